@@ -1,0 +1,231 @@
+// Image loading and text drawing on display surfaces.
+//
+// Decoding: a 640 x 480 PNG and JPEG go through the whole path of the game (a SurfaceHolder loading
+// from an in-memory archive: decoder, device context into the A8R8G8B8 source, converting copy into
+// the display-format surface) and, in the same loop, through the bare library with the same
+// decoding settings. The counter "ratio" is our time over the library's (goal: within 1.3).
+//
+// Text: one line of 40 characters of a bitmap font drawn into a 640 x 480 back buffer.
+#include "compat/ddraw/ddraw.h"
+#include "platform/BitmapFont.h"
+#include "platform/MemorySurface.h"
+#include "platform/SurfaceFactory.h"
+#include "platform/SurfaceHolder.h"
+#include "runtime/Buffer.h"
+#include "tests/support/ImageFixtures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int width = 640;
+constexpr int height = 480;
+
+IDirectDraw4* directDraw()
+{
+    static IDirectDraw4* dd = [] {
+        IDirectDraw* first = nullptr;
+        DirectDrawCreate(nullptr, &first, nullptr);
+        IDirectDraw4* dd4 = nullptr;
+        first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&dd4));
+        first->Release();
+        return dd4;
+    }();
+    return dd;
+}
+
+// Serves one file from memory, as an archive would.
+class MemoryArchive : public Archive {
+public:
+    explicit MemoryArchive(testsupport::Bytes bytes) : bytes(std::move(bytes)) {}
+    bool holdsFile(const std::string&) override { return true; }
+    bool openFile(const std::string&) override { return true; }
+    bool readWhole(Buffer& buffer) override
+    {
+        buffer.allocate(static_cast<unsigned>(bytes.size()));
+        std::memcpy(buffer.data, bytes.data(), bytes.size());
+        return true;
+    }
+    testsupport::Bytes bytes;
+};
+
+// The display's own format, as the resource catalogue asks for images.
+void loadThroughHolder(MemoryArchive& archive)
+{
+    SurfaceDesc desc;
+    desc.memoryType = SurfaceDesc::SystemMemory;
+    auto* holder = new SurfaceHolder;
+    holder->addRef();
+    if (holder->loadFromArchiveOrFile(directDraw(), &archive, "picture", desc) != S_OK)
+        std::abort();
+    benchmark::DoNotOptimize(holder->getSurface());
+    holder->release();
+}
+
+void readPng(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* cursor = static_cast<const std::uint8_t**>(png_get_io_ptr(png));
+    std::memcpy(data, *cursor, length);
+    *cursor += length;
+}
+
+// libpng alone, with the transforms our reader asks for (BGR order and a filler byte).
+void decodePngBare(const testsupport::Bytes& file, std::vector<std::uint8_t>& pixels)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)))
+        std::abort();
+    const std::uint8_t* cursor = file.data();
+    png_set_read_fn(png, &cursor, readPng);
+    png_read_info(png, info);
+    png_set_bgr(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    std::vector<png_bytep> rows(height);
+    for (int y = 0; y < height; ++y)
+        rows[static_cast<std::size_t>(y)] = pixels.data() + static_cast<std::size_t>(y) * width * 4;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+}
+
+// libjpeg alone, with our reader's settings (floating-point DCT, plain upsampling, 4 bytes a pixel).
+void decodeJpegBare(const testsupport::Bytes& file, std::vector<std::uint8_t>& pixels)
+{
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&info, TRUE);
+    info.do_fancy_upsampling = FALSE;
+    info.dct_method = JDCT_FLOAT;
+    info.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&info);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = pixels.data() + static_cast<std::size_t>(info.output_scanline) * width * 4;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+}
+
+template <class Bare>
+void comparePaths(benchmark::State& state, const testsupport::Bytes& file, Bare bare)
+{
+    MemoryArchive archive(file);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration ours{}, library{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        loadThroughHolder(archive);
+        auto middle = Clock::now();
+        bare(file, pixels);
+        benchmark::DoNotOptimize(pixels.data());
+        auto end = Clock::now();
+        ours += middle - start;
+        library += end - middle;
+    }
+    auto ms = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(state.iterations());
+    };
+    state.counters["ours_ms"] = ms(ours);
+    state.counters["library_ms"] = ms(library);
+    state.counters["ratio"] = ms(ours) / ms(library);
+}
+
+void BM_PngIntoDisplaySurface(benchmark::State& state)
+{
+    testsupport::PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.rows = testsupport::naturalRgb(width, height);
+    comparePaths(state, testsupport::encodePng(spec), decodePngBare);
+}
+BENCHMARK(BM_PngIntoDisplaySurface)->Unit(benchmark::kMillisecond);
+
+void BM_JpegIntoDisplaySurface(benchmark::State& state)
+{
+    comparePaths(state, testsupport::encodeJpeg(width, height, 3, testsupport::naturalRgb(width, height)),
+                 decodeJpegBare);
+}
+BENCHMARK(BM_JpegIntoDisplaySurface)->Unit(benchmark::kMillisecond);
+
+// A band-mask font of the 95 printable characters, 8 x 12 pixels each with an empty column after
+// each, on one band closed by the marker below it.
+struct TextFixture {
+    TextFixture()
+    {
+        for (int c = 32; c < 127; ++c)
+            characters += static_cast<char>(c);
+        const int glyphs = static_cast<int>(characters.size());
+        const std::uint32_t w = 2 + static_cast<std::uint32_t>(glyphs) * 9, h = 14;
+        image = new SurfaceHolder;
+        image->addRef();
+        image->setSurface(createDirectDrawSurface(directDraw(), w, h));
+        image->getSurface()->fill(0x00FFFFFF);
+        MemorySurface* map = createMemorySurface(w, h);
+        auto* bytes = static_cast<std::uint8_t*>(map->pixels());
+        std::memset(bytes, 0, w * h);
+        bytes[12 * w] = 0xFF; // closes the band of rows 0-11
+        for (int g = 0; g < glyphs; ++g)
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 8; ++x)
+                    bytes[static_cast<std::uint32_t>(y) * w + 2 + static_cast<std::uint32_t>(g * 9 + x)] =
+                        static_cast<std::uint8_t>(((x + y + g) % 3) ? 0xFF : 0x60);
+        image->setMask(map);
+        image->getOptions()->flags |= BlitOptions::BlendMask;
+        font = new BitmapFont(image, characters);
+        font->addRef();
+        target = createDirectDrawSurface(directDraw(), width, height);
+        target->addRef();
+    }
+    ~TextFixture()
+    {
+        font->release();
+        image->release();
+        target->release();
+    }
+
+    std::string characters;
+    SurfaceHolder* image;
+    BitmapFont* font;
+    Surface* target;
+};
+
+const std::string line40 = "The quick brown fox jumps over 13 lazy d";
+
+void BM_FontLineTinted(benchmark::State& state)
+{
+    TextFixture f;
+    for (auto _ : state)
+        f.font->drawStringTinted(f.target, 10, 10, line40, 0x00FFCC00, 255);
+}
+BENCHMARK(BM_FontLineTinted)->Unit(benchmark::kMicrosecond);
+
+void BM_FontLineBlended(benchmark::State& state)
+{
+    TextFixture f;
+    for (auto _ : state)
+        f.font->drawStringBlended(f.target, 10, 10, line40, 200);
+}
+BENCHMARK(BM_FontLineBlended)->Unit(benchmark::kMicrosecond);
+
+void BM_FontMeasureLine(benchmark::State& state)
+{
+    TextFixture f;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.font->measure(line40));
+}
+BENCHMARK(BM_FontMeasureLine);
+
+} // namespace
+
+BENCHMARK_MAIN();
