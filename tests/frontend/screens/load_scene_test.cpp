@@ -1,13 +1,21 @@
 // The load screen run by the game's own application on the staged data set, as the program starts it,
-// on the virtual clock: whatever happened to the back buffer, a frame that has to show the load screen
-// again leaves it whole there.
+// on the virtual clock: the bar follows the percentage, the other screens, the title's sounds and its
+// music come at 100 % in their order, and whatever happened to the back buffer, a frame that has to
+// show the load screen again leaves it whole there.
 #include "compat/win32/registry/registry.h"
+#include "compat/fmod/fmod.h"
+#include "compat/fmod/testing.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/app/GameMain.h"
 #include "frontend/screens/LoadScene.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/font/BitmapFont.h"
+#include "platform/sound/SoundManager.h"
+#include "platform/surface/SurfaceHolder.h"
+#include "resources/properties/PropertyManager.h"
+#include "toolkit/component/AnimationComponent.h"
 #include "toolkit/component/Label.h"
+#include "toolkit/scene/TransitionScene.h"
 #include "platform/surface/SurfaceTestSupport.h"
 #include "support/AppTestSupport.h"
 #include "support/TempDir.h"
@@ -21,6 +29,23 @@
 
 namespace {
 
+// The game's application, noting what already stands when the load screen hands the loaded data over.
+class WatchedApp : public GameApp {
+public:
+    void onResourcesLoaded() override
+    {
+        ++loadedCalls;
+        screensAtLoaded = (findScene("SCENE_TITLE") != nullptr) + (findScene("SCENE_PLAY") != nullptr) +
+                          (findScene("SCENE_TREASURE") != nullptr);
+        soundsAtLoaded = compat::testing::playedSounds().size();
+        GameApp::onResourcesLoaded();
+    }
+
+    int loadedCalls = 0;
+    int screensAtLoaded = -1;
+    std::size_t soundsAtLoaded = 0;
+};
+
 class LoadScreen : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,7 +58,8 @@ protected:
         setenv("XDG_DATA_HOME", home.path().c_str(), 1);
         previous = std::filesystem::current_path();
         std::filesystem::current_path(std::filesystem::path(QUARRY_PROGRAM).parent_path());
-        app = new GameApp();
+        compat::testing::clearPlayedSounds();
+        app = new WatchedApp();
         ASSERT_EQ(app->init(), 0);
         ASSERT_EQ(app->createSoundManager(), 0);
         ASSERT_EQ(app->createInputManager(), 0);
@@ -63,10 +89,15 @@ protected:
             tick();
     }
     Surface* back() const { return app->getScreen()->getBackBuffer()->getSurface(); }
+    int screens() const
+    {
+        return (app->findScene("SCENE_TITLE") != nullptr) + (app->findScene("SCENE_PLAY") != nullptr) +
+               (app->findScene("SCENE_TREASURE") != nullptr);
+    }
 
     testsupport::TempDir home, registry;
     std::filesystem::path previous;
-    GameApp* app = nullptr;
+    WatchedApp* app = nullptr;
 };
 
 } // namespace
@@ -126,4 +157,126 @@ TEST_F(LoadScreen, TheLoadingMessageLiesOnThePictureWithoutBlackCells)
         }
     EXPECT_EQ(black, 0) << "black pixels in the message's " << width << "x" << height << " line";
     EXPECT_GT(lit, width * height / 10) << "the letters are drawn";
+}
+
+// The bar is the image "IMAGE_LOADBAR" at "POINT_LOADINGBAR", uncovered from the left as far as the
+// percentage goes: on the screen its last column is the bar's and the next one the picture's.
+TEST_F(LoadScreen, TheBarUncoversItsImageFromTheLeftAsThePercentageRises)
+{
+    LoadScene* scene = load();
+    ASSERT_NE(scene, nullptr);
+    AnimationComponent* bar = scene->getLoadBar();
+    ASSERT_NE(bar, nullptr);
+    SurfaceHolder* barImage = ResourceManager::getImage("IMAGE_LOADBAR");
+    Surface* picture = ResourceManager::getImage("IMAGE_LOADSCREEN")->getSurface();
+    ASSERT_EQ(bar->getImage(), barImage);
+    EXPECT_TRUE(bar->isClipped());
+    const int full = static_cast<int>(barImage->getSurface()->getDesc().width);
+    const int height = static_cast<int>(barImage->getSurface()->getDesc().height);
+    const PointValue at = app->getPropertyManager()->getPoint("POINT_LOADINGBAR");
+    EXPECT_EQ(bar->getAbsoluteX(), at.x);
+    EXPECT_EQ(bar->getAbsoluteY(), at.y);
+    const int row = at.y + height / 2;
+
+    struct Case {
+        const char* what;
+        float atLeast; // the shown percentage the case waits for
+    } cases[] = {
+        {"before the first step", 0.0f}, {"a fifth", 20.0f}, {"half", 50.0f}, {"most", 85.0f}, {"all", 100.0f},
+    };
+    tick(); // the first frame, still waiting
+    ASSERT_FALSE(scene->getProgress()->isStarted());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 3000 && scene->getProgress()->getShown() < c.atLeast; ++i)
+            tick();
+        const float shown = scene->getProgress()->getShown();
+        ASSERT_GE(shown, c.atLeast);
+        const int width = static_cast<int>(static_cast<float>(full) / 100.0f * shown);
+        // The part of the bar that shows: as much of the image as the percentage says.
+        EXPECT_EQ(bar->getWidth(), c.atLeast == 0.0f ? full : width) << "the size is the image's until the first rise";
+        EXPECT_EQ(std::min(bar->getWidth(), bar->getClipRect().width), width);
+        EXPECT_EQ(bar->getClipRect().x, at.x);
+        EXPECT_EQ(bar->getClipRect().height, height);
+        if (width > 4) {
+            EXPECT_NE(peek(back(), at.x + width - 2, row) & 0xFFFFFFu, peek(picture, at.x + width - 2, row) & 0xFFFFFFu)
+                << "the bar covers the picture up to its edge";
+        }
+        if (width < full) {
+            EXPECT_EQ(peek(back(), at.x + width + 1, row) & 0xFFFFFFu, peek(picture, at.x + width + 1, row) & 0xFFFFFFu)
+                << "the picture shows past the bar's edge";
+        }
+    }
+    EXPECT_EQ(bar->getWidth(), full);
+    EXPECT_EQ(bar->getClipRect().width, full);
+}
+
+// At 100 %, in this order: the application reads its data, the title, play and treasure screens are
+// made, the tune plays once and the mine's ambience loops, the message goes and the title is asked for,
+// with the load screen as the screen it slides in over. Before 100 % none of the three exists.
+TEST_F(LoadScreen, At100PercentTheOtherScreensAreMadeThenTheTitleSoundsPlayAndTheTitleFollows)
+{
+    LoadScene* scene = load();
+    ASSERT_NE(scene, nullptr);
+    for (int i = 0; i < 3000 && !scene->getProgress()->isDone(); ++i) {
+        ASSERT_EQ(screens(), 0) << "frame " << i << ", " << scene->getProgress()->getShown() << " %";
+        ASSERT_TRUE(compat::testing::playedSounds().empty());
+        tick();
+    }
+    ASSERT_TRUE(scene->getProgress()->isDone());
+    EXPECT_EQ(app->loadedCalls, 1);
+    EXPECT_EQ(app->screensAtLoaded, 0) << "the data is read before the screens that use it are made";
+    EXPECT_EQ(app->soundsAtLoaded, 0u);
+    EXPECT_EQ(screens(), 3);
+
+    const auto& played = compat::testing::playedSounds();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0].slot, ResourceManager::getSound("SOUND_VANTREL_TUNE"));
+    EXPECT_NE(played[0].loopMode & FSOUND_LOOP_NORMAL, FSOUND_LOOP_NORMAL);
+    EXPECT_EQ(played[1].slot, ResourceManager::getSound("SOUND_MINE_AMBIENCE"));
+    EXPECT_EQ(played[1].loopMode & FSOUND_LOOP_NORMAL, FSOUND_LOOP_NORMAL);
+    for (const auto& sound : played)
+        EXPECT_EQ(sound.volume, 255);
+
+    ASSERT_NE(scene->getLabel(), nullptr);
+    EXPECT_FALSE(scene->getLabel()->isVisible()) << "the message goes as the title takes over";
+    auto* title = dynamic_cast<TransitionScene*>(app->getCurrentScene());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getName(), "SCENE_TITLE");
+    EXPECT_EQ(title->getPreviousScene(), static_cast<SceneSnapshot*>(scene));
+    EXPECT_TRUE(title->isRunning()) << "the title slides in over a picture of the load screen";
+
+    // Once done, a key or a click asks for the title again; the screens are not made twice.
+    app->setPendingScene(nullptr);
+    scene->keyPressed(' ');
+    tick();
+    EXPECT_EQ(app->getCurrentScene(), title);
+    EXPECT_EQ(screens(), 3);
+    EXPECT_EQ(app->loadedCalls, 1);
+}
+
+// The title music is due 3 s after loading ends, but the title is asked for in the same frame: leaving
+// the load screen starts it at once, silent, rising to full over half a second.
+TEST_F(LoadScreen, LeavingTheLoadScreenStartsTheTitleMusicWithAHalfSecondFadeIn)
+{
+    LoadScene* scene = load();
+    ASSERT_NE(scene, nullptr);
+    SoundManager* sound = app->getSoundManager();
+    ASSERT_NE(sound, nullptr);
+    for (int i = 0; i < 3000 && !scene->getProgress()->isDone(); ++i) {
+        ASSERT_EQ(scene->getMusicStartTime(), 0u);
+        tick();
+    }
+    ASSERT_TRUE(scene->getProgress()->isDone());
+    ASSERT_NE(app->getCurrentScene(), scene);
+    EXPECT_EQ(scene->getMusicStartTime(), 0u) << "cleared as the music started";
+    EXPECT_EQ(sound->getFadeTarget(), 1.0f);
+    EXPECT_LT(sound->getFade(), 0.2f) << "the music starts (nearly) silent";
+    EXPECT_NE(compat::testing::musicState().fileName.find("title.ogg"), std::string::npos)
+        << "the stream of STRING_MUSIC_SELECTIONSCREEN: " << compat::testing::musicState().fileName;
+    tick(10); // 0.2 s
+    EXPECT_GT(sound->getFade(), 0.2f);
+    EXPECT_LT(sound->getFade(), 0.8f);
+    tick(20); // 0.6 s in all
+    EXPECT_FLOAT_EQ(sound->getFade(), 1.0f);
 }
