@@ -1,10 +1,8 @@
 #include "compat/ddraw/PixelBlockPool.h"
 
 #include <malloc.h>
-#include <sys/mman.h>
 
 #include <mutex>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -67,14 +65,6 @@ Pool& pool()
 
 } // namespace
 
-void PixelBlockRelease::operator()(std::uint8_t* block) const
-{
-    if (mappedBytes != 0)
-        munmap(block, mappedBytes);
-    else
-        delete[] block;
-}
-
 PixelBlock takePixelBlock(std::size_t bytes)
 {
     if (bytes >= smallestPooled) {
@@ -96,22 +86,17 @@ PixelBlock takePixelBlock(std::size_t bytes)
             return block;
         }
     }
-    return PixelBlock(new (std::nothrow) std::uint8_t[bytes]);
+    return memory::takeLargeBlock(bytes);
 }
 
 PixelBlock takeZeroedPixelBlock(std::size_t bytes)
 {
-    if (bytes < smallestPooled)
-        return PixelBlock(new (std::nothrow) std::uint8_t[bytes]());
-    void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        return PixelBlock();
-    return PixelBlock(static_cast<std::uint8_t*>(mapped), PixelBlockRelease{bytes});
+    return memory::mapZeroedBlock(bytes);
 }
 
 void givePixelBlock(PixelBlock block, std::size_t bytes)
 {
-    if (!block || bytes < smallestPooled || block.get_deleter().mappedBytes != 0)
+    if (!block || bytes < smallestPooled || block.get_deleter().from == memory::LargeBlockRelease::From::Mapping)
         return;
     Pool& p = pool();
     std::lock_guard<std::mutex> lock(p.mutex);

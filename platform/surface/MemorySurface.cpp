@@ -10,7 +10,7 @@ MemorySurface::MemorySurface(const SurfaceDesc& desc) : Surface(desc)
     description.format.set(0xFF, 0xFF, 0xFF, 0xFF, 8);
     description.pitch = static_cast<std::int32_t>(description.width);
     const std::size_t bytes = static_cast<std::size_t>(description.width) * description.height;
-    buffer.reset(new (std::nothrow) std::uint8_t[bytes]);
+    buffer = compat::memory::takeLargeBlock(bytes);
 }
 
 HRESULT MemorySurface::fill(std::uint32_t colour)

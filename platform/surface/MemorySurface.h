@@ -1,6 +1,7 @@
 // An 8-bit byte map: one byte of coverage or alpha per pixel, read without locking.
 #pragma once
 
+#include "compat/memory/LargeBlocks.h"
 #include "platform/surface/Surface.h"
 
 #include <memory>
@@ -15,5 +16,5 @@ public:
     HRESULT fill(std::uint32_t colour) override;
 
 private:
-    std::unique_ptr<std::uint8_t[]> buffer;
+    compat::memory::LargeBlock buffer;
 };

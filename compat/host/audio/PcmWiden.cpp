@@ -10,28 +10,38 @@ std::int16_t clampSample(int value)
     return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
 }
 
-} // namespace
-
-bool widenPcm16(const std::int16_t* samples, std::size_t frames, int channels, int rate, int deviceChannels,
-                int deviceRate, std::vector<std::int16_t>& out)
+// How many device frames one frame becomes: 1 or 2, or 0 for no plain widening.
+int rateFactor(int channels, int rate, int deviceChannels, int deviceRate)
 {
     if (rate <= 0 || (channels != 1 && channels != 2) || (deviceChannels != 1 && deviceChannels != 2) ||
         channels > deviceChannels)
-        return false;
-    int factor = 0;
+        return 0;
     if (deviceRate == rate)
-        factor = 1;
-    else if (deviceRate == 2 * rate)
-        factor = 2;
-    else
-        return false;
+        return 1;
+    if (deviceRate == 2 * rate)
+        return 2;
+    return 0;
+}
 
-    out.resize(frames * static_cast<std::size_t>(factor) * static_cast<std::size_t>(deviceChannels));
+} // namespace
+
+std::size_t widenedSamples(std::size_t frames, int channels, int rate, int deviceChannels, int deviceRate)
+{
+    const int factor = rateFactor(channels, rate, deviceChannels, deviceRate);
+    return frames * static_cast<std::size_t>(factor) * static_cast<std::size_t>(deviceChannels);
+}
+
+bool widenPcm16(const std::int16_t* samples, std::size_t frames, int channels, int rate, int deviceChannels,
+                int deviceRate, std::int16_t* out)
+{
+    const int factor = rateFactor(channels, rate, deviceChannels, deviceRate);
+    if (factor == 0 || frames == 0)
+        return false;
     const auto count = static_cast<std::ptrdiff_t>(frames);
     const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(factor) * deviceChannels;
     for (int channel = 0; channel < deviceChannels; ++channel) {
         const std::int16_t* in = samples + (channel < channels ? channel : 0);
-        std::int16_t* target = out.data() + channel;
+        std::int16_t* target = out + channel;
         if (factor == 1) {
             for (std::ptrdiff_t n = 0; n < count; ++n)
                 target[n * step] = in[n * channels];

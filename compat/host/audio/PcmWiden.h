@@ -6,13 +6,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace compat::host {
 
-// The interleaved samples at `deviceRate` with `deviceChannels`, or false (and `out` untouched) when
-// the shapes are not a plain widening, so the caller converts another way.
+// How many samples `frames` frames become at `deviceRate` with `deviceChannels`; 0 when the shapes are
+// not a plain widening (or there are no frames), so the caller converts another way.
+std::size_t widenedSamples(std::size_t frames, int channels, int rate, int deviceChannels, int deviceRate);
+
+// Writes the interleaved samples at the device's shape to `out`, which has room for
+// widenedSamples(...) of them; false, with nothing written, when that is 0. The caller chooses where
+// they live (the sounds of the game stay loaded, so they go straight where they are kept).
 bool widenPcm16(const std::int16_t* samples, std::size_t frames, int channels, int rate, int deviceChannels,
-                int deviceRate, std::vector<std::int16_t>& out);
+                int deviceRate, std::int16_t* out);
 
 } // namespace compat::host

@@ -2,6 +2,7 @@
 // mixer's one music stream, whose volume the mixer keeps apart from the channels'.
 #include "compat/host/audio/audio.h"
 #include "compat/host/audio/PcmWiden.h"
+#include "compat/memory/LargeBlocks.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -64,9 +65,12 @@ void closeTone()
 
 class SdlClip : public AudioClip {
 public:
-    explicit SdlClip(Mix_Chunk* chunk) : chunk(chunk) {}
+    // `samples`, when given, is the memory the chunk plays from (a chunk that does not own it).
+    explicit SdlClip(Mix_Chunk* chunk, memory::LargeBlock samples = {}) : chunk(chunk), samples(std::move(samples)) {}
+    // The mixer stops the chunk wherever it plays before it goes, so its samples go after it.
     ~SdlClip() override { Mix_FreeChunk(chunk); }
     Mix_Chunk* chunk;
+    memory::LargeBlock samples;
 };
 
 class SdlMusic : public AudioMusic {
@@ -87,10 +91,11 @@ std::unique_ptr<AudioClip> wrapChunk(Mix_Chunk* chunk)
     return std::make_unique<SdlClip>(chunk);
 }
 
-// A 16-bit PCM WAV whose shape only needs widening to the device's (widenPcm16) becomes a chunk here;
+// A 16-bit PCM WAV whose shape only needs widening to the device's (widenPcm16) becomes a clip here;
 // null for anything else (another encoding or rate, or no WAV at all), which the mixer then loads.
-// The stream is left open.
-Mix_Chunk* loadPlainWav(SDL_RWops* stream)
+// The samples are widened straight into the memory the clip keeps them in, and a sound already at the
+// device's shape keeps the buffer it was read into: no sample is copied twice. The stream is left open.
+std::unique_ptr<AudioClip> loadPlainWav(SDL_RWops* stream)
 {
     int deviceRate = 0, deviceChannels = 0;
     Uint16 deviceFormat = 0;
@@ -106,28 +111,37 @@ Mix_Chunk* loadPlainWav(SDL_RWops* stream)
         SDL_RWseek(stream, start, RW_SEEK_SET);
         return nullptr;
     }
-    std::vector<std::int16_t> samples;
-    const std::size_t frameBytes = 2 * static_cast<std::size_t>(spec.channels > 0 ? spec.channels : 1);
-    const bool widened = spec.format == AUDIO_S16SYS &&
-                         widenPcm16(reinterpret_cast<const std::int16_t*>(data), length / frameBytes, spec.channels,
-                                    spec.freq, deviceChannels, deviceRate, samples);
-    SDL_FreeWAV(data);
-    SDL_RWseek(stream, start, RW_SEEK_SET);
-    if (!widened || samples.empty())
-        return nullptr;
-    const std::size_t bytes = samples.size() * sizeof(std::int16_t);
-    auto* buffer = static_cast<Uint8*>(SDL_malloc(bytes));
-    if (buffer == nullptr)
-        return nullptr;
-    std::memcpy(buffer, samples.data(), bytes);
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(buffer, static_cast<Uint32>(bytes));
-    if (chunk == nullptr) {
-        SDL_free(buffer);
+    const int channels = spec.channels > 0 ? spec.channels : 1;
+    const std::size_t frames = length / (2 * static_cast<std::size_t>(channels));
+    const std::size_t samples =
+        spec.format == AUDIO_S16SYS ? widenedSamples(frames, channels, spec.freq, deviceChannels, deviceRate) : 0;
+    const std::size_t bytes = samples * sizeof(std::int16_t);
+    if (samples == 0 || bytes > UINT32_MAX) {
+        SDL_FreeWAV(data);
+        SDL_RWseek(stream, start, RW_SEEK_SET);
         return nullptr;
     }
-    // The chunk owns the buffer now: freeing the chunk frees it, as for a chunk the mixer loaded.
-    chunk->allocated = 1;
-    return chunk;
+    if (samples == frames * static_cast<std::size_t>(channels)) {
+        // The device's own shape: the chunk takes the buffer the file was read into, and frees it.
+        Mix_Chunk* chunk = Mix_QuickLoad_RAW(data, static_cast<Uint32>(bytes));
+        if (chunk == nullptr) {
+            SDL_FreeWAV(data);
+            return nullptr;
+        }
+        chunk->allocated = 1;
+        return std::make_unique<SdlClip>(chunk);
+    }
+    memory::LargeBlock widened = memory::takeLargeBlock(bytes);
+    if (widened)
+        widenPcm16(reinterpret_cast<const std::int16_t*>(data), frames, channels, spec.freq, deviceChannels,
+                   deviceRate, reinterpret_cast<std::int16_t*>(widened.get()));
+    SDL_FreeWAV(data);
+    Mix_Chunk* chunk = widened ? Mix_QuickLoad_RAW(widened.get(), static_cast<Uint32>(bytes)) : nullptr;
+    if (chunk == nullptr)
+        return nullptr;
+    // The clip keeps the samples and frees them after the chunk.
+    chunk->allocated = 0;
+    return std::make_unique<SdlClip>(chunk, std::move(widened));
 }
 
 class SdlAudioDevice : public AudioDevice {
@@ -213,9 +227,9 @@ private:
     {
         if (stream == nullptr)
             return nullptr;
-        if (Mix_Chunk* chunk = loadPlainWav(stream)) {
+        if (std::unique_ptr<AudioClip> clip = loadPlainWav(stream)) {
             SDL_RWclose(stream);
-            return wrapChunk(chunk);
+            return clip;
         }
         return wrapChunk(Mix_LoadWAV_RW(stream, 1));
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+using compat::host::widenedSamples;
 using compat::host::widenPcm16;
 
 namespace {
@@ -12,9 +13,14 @@ namespace {
 std::vector<std::int16_t> widen(const std::vector<std::int16_t>& in, int channels, int rate, int deviceChannels,
                                 int deviceRate, bool* ok = nullptr)
 {
-    std::vector<std::int16_t> out = {7};
-    const bool done = widenPcm16(in.data(), in.size() / static_cast<std::size_t>(channels), channels, rate,
-                                 deviceChannels, deviceRate, out);
+    const std::size_t frames = in.size() / static_cast<std::size_t>(channels);
+    const std::size_t samples = widenedSamples(frames, channels, rate, deviceChannels, deviceRate);
+    // One sample more than asked for, which must stay as it was.
+    std::vector<std::int16_t> out(samples + 1, 7);
+    const bool done = widenPcm16(in.data(), frames, channels, rate, deviceChannels, deviceRate, out.data());
+    EXPECT_EQ(out.back(), 7) << "written past the samples it said";
+    EXPECT_EQ(done, samples != 0);
+    out.pop_back();
     if (ok != nullptr)
         *ok = done;
     return out;
@@ -70,6 +76,6 @@ TEST(PcmWiden, ShapesThatAreNoPlainWideningAreLeftToTheGeneralConverter)
         bool ok = true;
         const std::vector<std::int16_t> out = widen({1, 2, 3, 4, 5, 6}, c.channels, c.rate, c.deviceChannels, c.deviceRate, &ok);
         EXPECT_FALSE(ok) << c.channels << " " << c.rate << " " << c.deviceChannels << " " << c.deviceRate;
-        EXPECT_EQ(out, std::vector<std::int16_t>{7}) << "left untouched";
+        EXPECT_TRUE(out.empty()) << "no samples";
     }
 }
