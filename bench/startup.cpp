@@ -6,7 +6,9 @@
 // follows the number of entries.
 //
 // Counters: "wall_ms" and "cpu_ms" (all threads) of the start-up, "setup_cpu_ms" the part of it before
-// the first frame, "frames" it took, "rss_title_MiB" the resident memory at the title; in the same run
+// the first frame, "frames" it took, "rss_title_MiB" the resident memory at the title, "page_faults" the
+// pages the start-up touched for the first time (each costs a trip into the kernel; on a virtual machine
+// a dear one) and "system_cpu_ms" the part of its CPU spent in the kernel; in the same run
 // "bare_cpu_ms": the bare libraries decoding every PNG and JPEG picture of the data set into 32-bit
 // buffers and reading every WAV sound ("cpu_ratio" is ours over that; the music stream is opened, not
 // decoded, at start-up, so it is in neither side), and "pacing_cpu_ms": what the frames' sleeps and
@@ -50,6 +52,7 @@
 #include <iterator>
 #include <malloc.h>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -60,6 +63,18 @@ double cpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+rusage usage()
+{
+    rusage now{};
+    getrusage(RUSAGE_SELF, &now);
+    return now;
+}
+
+double milliseconds(const timeval& time)
+{
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
 }
 
 double residentMiB()
@@ -232,6 +247,7 @@ void BM_StartupToTitle(benchmark::State& state)
         // Under callgrind (--collect-atstart=no) only the start-up itself is counted, and the run ends
         // at the title: one start, instruction for instruction, for comparing before and after a change.
         CALLGRIND_TOGGLE_COLLECT;
+        const rusage usageStart = usage();
         const auto wallStart = std::chrono::steady_clock::now();
         const double cpuStart = cpuSeconds();
         auto* app = new GameApp();
@@ -276,6 +292,9 @@ void BM_StartupToTitle(benchmark::State& state)
         state.counters["setup_cpu_ms"] = setupCpu * 1000.0;
         state.counters["frames"] = frames;
         state.counters["rss_title_MiB"] = residentMiB();
+        const rusage usageEnd = usage();
+        state.counters["page_faults"] = static_cast<double>(usageEnd.ru_minflt - usageStart.ru_minflt);
+        state.counters["system_cpu_ms"] = milliseconds(usageEnd.ru_stime) - milliseconds(usageStart.ru_stime);
         if (!titleDrawn) {
             state.SkipWithError("the title screen did not show within two minutes");
             delete app;
