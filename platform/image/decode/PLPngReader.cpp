@@ -127,6 +127,11 @@ void PLPngReader::decode(PLBitmap& bmp, PLSource& source)
     if (job.png == nullptr)
         PLTrace::raise(PLTextException::OutOfMemory, "Out of memory.");
     PngJobOwner owner(job);
+    // Every chunk's CRC already covers the compressed bytes, so zlib's second checksum over the
+    // inflated pixels only costs time (a tenth of the decoding): a damaged file still fails its CRC.
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(job.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     job.info = png_create_info_struct(job.png);
     if (job.info == nullptr)
         PLTrace::raise(PLTextException::OutOfMemory, "Out of memory.");
