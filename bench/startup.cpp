@@ -8,7 +8,8 @@
 // Counters: "wall_ms" and "cpu_ms" (all threads) of the start-up, "setup_cpu_ms" the part of it before
 // the first frame, "frames" it took, "rss_title_MiB" the resident memory at the title, "page_faults" the
 // pages the start-up touched for the first time (each costs a trip into the kernel; on a virtual machine
-// a dear one) and "system_cpu_ms" the part of its CPU spent in the kernel; in the same run
+// a dear one) and "system_cpu_ms" the part of its CPU spent in the kernel (the kernel's split, sampled
+// at its clock tick: a rough share, not a measurement); in the same run
 // "bare_cpu_ms": the bare libraries decoding every PNG and JPEG picture of the data set into 32-bit
 // buffers and reading every WAV sound ("cpu_ratio" is ours over that; the music stream is opened, not
 // decoded, at start-up, so it is in neither side), and "pacing_cpu_ms": what the frames' sleeps and

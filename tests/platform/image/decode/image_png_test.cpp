@@ -136,13 +136,15 @@ TEST(ImagePng, DamagedFilesAreRefused)
     Bytes truncated(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
     Bytes badCrc = good;
     badCrc[30] ^= 0xFF; // inside the header chunk
-    // A flipped bit in the compressed pixels: the chunk's CRC catches it (zlib's own checksum is not
-    // checked, to save its cost).
+    // A flipped bit in zlib's own checksum at the end of the pixel data: the stream still inflates and
+    // that checksum is not checked, so only the chunk's CRC can refuse the file.
     Bytes badPixels = good;
     const char idat[] = "IDAT";
     const auto chunk = std::search(badPixels.begin(), badPixels.end(), idat, idat + 4);
     ASSERT_NE(chunk, badPixels.end());
-    chunk[6] ^= 0x01;
+    const std::size_t length = std::size_t(chunk[-4]) << 24 | std::size_t(chunk[-3]) << 16 |
+                               std::size_t(chunk[-2]) << 8 | std::size_t(chunk[-1]);
+    chunk[static_cast<std::ptrdiff_t>(4 + length - 1)] ^= 0x01;
     Bytes huge = encodePng(spec(1, 1, PNG_COLOR_TYPE_GRAY, 8, {0}));
     // Width 100000 in the header, with its checksum made to match so only the size is wrong.
     Bytes wide = huge;
@@ -158,7 +160,10 @@ TEST(ImagePng, DamagedFilesAreRefused)
         const char* name;
         Bytes bytes;
         int code;
-    } cases[] = {{"truncated", truncated, 11}, {"bad checksum", badCrc, 2}, {"damaged pixels", badPixels, 2}, {"too wide", wide, 2}};
+    } cases[] = {{"truncated", truncated, 11},
+                 {"bad checksum", badCrc, 2},
+                 {"damaged pixel data", badPixels, 2},
+                 {"too wide", wide, 2}};
     for (const Case& c : cases) {
         PLDibBitmap bmp;
         try {
