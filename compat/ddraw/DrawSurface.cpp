@@ -4,6 +4,7 @@
 #include "compat/ddraw/DrawDevice.h"
 #include "compat/ddraw/PixelBlockPool.h"
 #include "compat/ddraw/PixelTransfer.h"
+#include "compat/ddraw/display.h"
 #include "compat/win32/gdi/dib.h"
 
 #include <algorithm>
@@ -592,6 +593,12 @@ HRESULT DrawSurface::SetColorKey(DWORD flags, LPDDCOLORKEY key)
     hasSourceKey = key != nullptr;
     sourceKey = key != nullptr ? *key : DDCOLORKEY{};
     return DD_OK;
+}
+
+std::uint64_t contentVersion(IDirectDrawSurface4* surface)
+{
+    const auto* ours = dynamic_cast<const DrawSurface*>(surface);
+    return ours != nullptr ? ours->version() : 0;
 }
 
 } // namespace compat::ddraw

@@ -38,6 +38,8 @@ public:
     HRESULT Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, HANDLE event) override;
     HRESULT ReleaseDC(HDC dc) override;
     HRESULT Restore() override;
+    // Changes with every write (see contentVersion in display.h).
+    std::uint64_t version() const { return contentVersion; }
     HRESULT SetClipper(LPDIRECTDRAWCLIPPER clipper) override;
     HRESULT SetColorKey(DWORD flags, LPDDCOLORKEY key) override;
     HRESULT Unlock(LPRECT rect) override;

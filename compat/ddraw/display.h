@@ -4,6 +4,8 @@
 
 #include "compat/ddraw/ddraw.h"
 
+#include <cstdint>
+
 namespace compat::ddraw {
 
 struct DisplayMode {
@@ -38,5 +40,10 @@ public:
 };
 // null detaches; the caller keeps ownership.
 void setPresentObserver(PresentObserver* observer);
+
+// A number that changes whenever anything is written into the surface: a blit or fill into it, an
+// unlock after writing, a released DC, a restore. Equal numbers mean the pixels are as they were. 0 for
+// a surface that is not this layer's.
+std::uint64_t contentVersion(IDirectDrawSurface4* surface);
 
 } // namespace compat::ddraw

@@ -1,5 +1,6 @@
 #include "frontend/screens/LoadScene.h"
 
+#include "compat/ddraw/display.h"
 #include "compat/win32/system/machine/timer.h"
 #include "frontend/app/AdSdk.h"
 #include "frontend/app/EntryShellLink.h"
@@ -15,11 +16,14 @@
 #include "platform/font/BitmapFont.h"
 #include "platform/raster/Fill.h"
 #include "platform/surface/Blit.h"
+#include "platform/surface/DirectDrawSurface.h"
 #include "platform/surface/SurfaceFactory.h"
 #include "platform/surface/SurfaceHolder.h"
 #include "resources/properties/PropertyManager.h"
 #include "toolkit/component/AnimationComponent.h"
 #include "toolkit/component/Label.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +38,14 @@ void drawImage(const char* id, Surface* target, int x, int y)
     Surface* surface = image->getSurface();
     blitSurface(image, 0, 0, static_cast<int>(surface->getDesc().width), static_cast<int>(surface->getDesc().height),
                 target, x, y, nullptr);
+}
+
+// A number that changes with every write into the surface; 0 when it cannot be told.
+std::uint64_t contentVersion(Surface* surface)
+{
+    auto* drawn = dynamic_cast<DirectDrawSurface*>(surface);
+    IDirectDrawSurface4* memory = drawn != nullptr ? drawn->getInterface() : nullptr;
+    return memory != nullptr ? compat::ddraw::contentVersion(memory) : 0;
 }
 
 // True when the picture, drawn whole at (0, 0), sets every pixel of a target of that description: it
@@ -288,8 +300,11 @@ void LoadScene::draw(Surface* target, const FrameTime& frameInfo)
         painted.number = frame.number;
         return;
     }
+    const bool barOnly = redrawsBarOnly(frame, target, frameInfo);
     painted = frame;
-    Scene::draw(target, frameInfo);
+    if (!barOnly)
+        Scene::draw(target, frameInfo);
+    painted.version = contentVersion(target);
 }
 
 void LoadScene::paint(Surface* target, const FrameTime&)
@@ -306,19 +321,64 @@ void LoadScene::paint(Surface* target, const FrameTime&)
     drawImage("IMAGE_LOADSCREEN", target, 0, 0);
 }
 
-bool LoadScene::keepsLastFrame(const PaintedFrame& frame)
+bool LoadScene::backHoldsLastFrame(const PaintedFrame& frame)
 {
-    // Half the load screen's frames show what the frame before showed (a step runs, the bar moves only
-    // in the next frame). The back buffer still holds that picture when the last frame drew it there,
-    // nothing was lost or drawn over since, and presenting copies rather than flips the buffers; then
-    // drawing it again would only write the same pixels, and the unchanged buffer costs nothing to
-    // present.
+    // The back buffer still holds the last frame's picture when the last frame drew it there, nothing
+    // was lost or written into it since, and presenting copies rather than flips the buffers.
     Application* app = getOwner();
     Screen* screen = app->getScreen();
     SurfaceHolder* back = screen != nullptr ? screen->getBackBuffer() : nullptr;
     const bool copiedToScreen = screen != nullptr && (screen->isWindowed() != 0 || screen->usesBlitPresent() != 0);
     return !isDirty() && copiedToScreen && app->isStatisticsOverlayOn() == 0 && back != nullptr &&
-           back->getSurface() == frame.target && painted.target == frame.target &&
+           back->getSurface() == frame.target && painted.target == frame.target && painted.version != 0 &&
+           contentVersion(frame.target) == painted.version &&
            painted.number + 1 == frame.number && painted.picture == frame.picture && painted.bar == frame.bar &&
-           painted.barWidth == frame.barWidth && painted.message == frame.message;
+           painted.message == frame.message;
+}
+
+bool LoadScene::keepsLastFrame(const PaintedFrame& frame)
+{
+    // Half the load screen's frames show what the frame before showed (a step runs, the bar moves only
+    // in the next frame): drawing it again would only write the same pixels, and the unchanged buffer
+    // costs nothing to present.
+    return painted.barWidth == frame.barWidth && backHoldsLastFrame(frame);
+}
+
+bool LoadScene::redrawsBarOnly(const PaintedFrame& frame, Surface* target, const FrameTime& frameInfo)
+{
+    // The other half only move the bar's edge. Everything else on the back buffer is as the last frame
+    // left it, so only the columns between the old edge and the new one are drawn again: the picture,
+    // then the bar over it where it now reaches. Each pixel is blended on its own, so these are the same
+    // pixels as drawing the whole screen gives. The message must lie clear of them, as it does, or the
+    // whole screen is drawn.
+    if (bar == nullptr || frame.barWidth < 0 || painted.barWidth < 0 || !backHoldsLastFrame(frame))
+        return false;
+    SurfaceHolder* picture = ResourceManager::getImage("IMAGE_LOADSCREEN");
+    const SurfaceDesc& desc = target->getDesc();
+    if (!coversOpaquely(picture, desc))
+        return false;
+    RectangleValue& clip = bar->getClipRect();
+    const int from = std::min(frame.barWidth, painted.barWidth);
+    const int to = std::max(frame.barWidth, painted.barWidth);
+    const long long left = std::max<long long>(static_cast<long long>(clip.x) + from, 0);
+    const long long top = std::max<long long>(clip.y, 0);
+    const long long right = std::min<long long>(static_cast<long long>(clip.x) + to, desc.width);
+    const long long bottom = std::min<long long>(static_cast<long long>(clip.y) + clip.height, desc.height);
+    if (frame.message) {
+        const long long x = label->getAbsoluteX(), y = label->getAbsoluteY();
+        if (x < right && left < x + label->getWidth() && y < bottom && top < y + label->getHeight())
+            return false;
+    }
+    if (left >= right || top >= bottom)
+        return true;
+    blitSurface(picture, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                static_cast<int>(bottom - top), target, static_cast<int>(left), static_cast<int>(top), nullptr);
+    if (frame.barWidth > painted.barWidth) {
+        const RectangleValue uncovered = clip;
+        clip.x = static_cast<int>(left);
+        clip.width = static_cast<int>(right - left);
+        bar->draw(target, frameInfo);
+        clip = uncovered;
+    }
+    return true;
 }

@@ -53,9 +53,14 @@ private:
         int barWidth = -1;
         bool message = false;
         std::uint32_t number = 0;
+        std::uint64_t version = 0; // the target's content after the drawing
     };
 
+    bool backHoldsLastFrame(const PaintedFrame& frame);
     bool keepsLastFrame(const PaintedFrame& frame);
+    // Draws only the bar's strip when nothing else changed since the last frame; false when the whole
+    // screen must be drawn.
+    bool redrawsBarOnly(const PaintedFrame& frame, Surface* target, const FrameTime& frameInfo);
     void makeLabel();
     void makeBar();
     // The shown percentage on the screen: the message set again, the bar as wide as its share.

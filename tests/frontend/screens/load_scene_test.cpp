@@ -12,6 +12,7 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/font/BitmapFont.h"
 #include "platform/sound/SoundManager.h"
+#include "platform/surface/DirectDrawSurface.h"
 #include "platform/surface/SurfaceHolder.h"
 #include "resources/properties/PropertyManager.h"
 #include "toolkit/component/AnimationComponent.h"
@@ -101,7 +102,64 @@ protected:
     WatchedApp* app = nullptr;
 };
 
+// Where two surfaces of the same size first differ in colour, "" when nowhere. Read through read-only
+// locks, which leave the surfaces as written.
+std::string firstDifference(Surface* a, Surface* b)
+{
+    auto* left = dynamic_cast<DirectDrawSurface*>(a);
+    auto* right = dynamic_cast<DirectDrawSurface*>(b);
+    if (left == nullptr || right == nullptr || left->getInterface() == nullptr || right->getInterface() == nullptr)
+        return "not DirectDraw surfaces";
+    DDSURFACEDESC2 one{}, two{};
+    one.dwSize = two.dwSize = sizeof(DDSURFACEDESC2);
+    if (left->getInterface()->Lock(nullptr, &one, DDLOCK_READONLY | DDLOCK_WAIT, nullptr) != DD_OK)
+        return "no lock";
+    if (right->getInterface()->Lock(nullptr, &two, DDLOCK_READONLY | DDLOCK_WAIT, nullptr) != DD_OK) {
+        left->getInterface()->Unlock(nullptr);
+        return "no lock";
+    }
+    std::string where;
+    if (one.dwWidth != two.dwWidth || one.dwHeight != two.dwHeight || one.ddpfPixelFormat.dwRGBBitCount != 32 ||
+        two.ddpfPixelFormat.dwRGBBitCount != 32)
+        where = "sizes or depths differ";
+    for (DWORD y = 0; where.empty() && y < one.dwHeight; ++y) {
+        const auto* p = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(one.lpSurface) +
+                                                               static_cast<std::ptrdiff_t>(y) * one.lPitch);
+        const auto* q = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(two.lpSurface) +
+                                                               static_cast<std::ptrdiff_t>(y) * two.lPitch);
+        for (DWORD x = 0; x < one.dwWidth; ++x)
+            if (((p[x] ^ q[x]) & 0xFFFFFFu) != 0) {
+                where = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                break;
+            }
+    }
+    right->getInterface()->Unlock(nullptr);
+    left->getInterface()->Unlock(nullptr);
+    return where;
+}
+
 } // namespace
+
+// Whether a frame draws the whole screen, only the bar's strip, or keeps the frame before, the back
+// buffer ends every frame of loading holding exactly what drawing the whole screen gives.
+TEST_F(LoadScreen, EveryFrameLeavesWhatDrawingTheWholeScreenWouldShow)
+{
+    LoadScene* scene = load();
+    ASSERT_NE(scene, nullptr);
+    int compared = 0;
+    for (int i = 0; i < 3000 && !scene->getProgress()->isDone(); ++i) {
+        tick();
+        if (app->getCurrentScene() != scene)
+            break;
+        Surface* whole = scene->takeSnapshot("");
+        ASSERT_NE(whole, nullptr);
+        const std::string difference = firstDifference(back(), whole);
+        whole->release();
+        ASSERT_EQ(difference, "") << "frame " << i << ", " << scene->getProgress()->getShown() << " %";
+        ++compared;
+    }
+    EXPECT_GT(compared, 100) << "loading takes a few hundred frames";
+}
 
 TEST_F(LoadScreen, AFrameDrawnOverOrRestoredOrOverlaidShowsTheWholeLoadScreenAgain)
 {
