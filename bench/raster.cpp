@@ -1,7 +1,8 @@
 // The software rasteriser's fast paths on a 640 x 480 picture in the two display formats, each next to
 // pixman doing the equivalent composite on the same pixels: constant alpha (OVER through a solid
 // mask), per-pixel alpha (OVER through an a8 mask), the colour-keyed copy (OVER of a source whose
-// keyed pixels have alpha 0) and the fill. Ours run through the public routines on DirectDraw
+// keyed pixels have alpha 0), the fill, and the converting copy of a decoded 32-bit picture into the
+// display format (SRC). Ours run through the public routines on DirectDraw
 // surfaces, locks included. Every benchmark reports ns_per_px; after the run a summary prints
 // ours / pixman for every pair, and each pair is held to the goal of 1.0 (ours no slower than pixman,
 // wall time as the table).
@@ -10,6 +11,7 @@
 #include "platform/system/CpuFeatures.h"
 #include "platform/surface/SurfaceFactory.h"
 #include "platform/raster/Blend.h"
+#include "platform/raster/Convert.h"
 #include "platform/raster/Fill.h"
 
 #include <benchmark/benchmark.h>
@@ -169,6 +171,16 @@ void oursFill(benchmark::State& state, const Format& f)
     setPixelCounter(state);
 }
 
+// A decoded 32-bit picture copied into the display format, as a picture is at load and again after a
+// lost display.
+void oursConvert(benchmark::State& state, const Format& f)
+{
+    OurSurface src(kXrgb, pictures().src), dst(f, pictures().dst);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(drawSurfaceConverted(src.surface, dst.surface, 0, 0));
+    setPixelCounter(state);
+}
+
 // ---- pixman: the same pixels in pixman images ----------------------------------------------------
 
 struct PixmanPicture {
@@ -243,6 +255,12 @@ void pixmanFill(benchmark::State& state, const Format& f)
     setPixelCounter(state);
 }
 
+void pixmanConvert(benchmark::State& state, const Format& f)
+{
+    PixmanPicture src(PIXMAN_x8r8g8b8, 4, pictures().src), dst(f.pixman, f.bytes, pictures().dst);
+    pixmanComposite(state, PIXMAN_OP_SRC, src.image, nullptr, dst.image);
+}
+
 // ---- summary -------------------------------------------------------------------------------------
 
 // Prints the usual console report, then ours / pixman for every benchmark that has both sides, then
@@ -287,7 +305,7 @@ int main(int argc, char** argv)
     std::vector<bench::RatioGoal> goals;
     for (const Format* f : {&kXrgb, &kRgb565}) {
         const std::string suffix = std::string("/") + f->name;
-        for (const std::string what : {"constant_alpha", "mask_alpha", "keyed_copy", "fill"}) {
+        for (const std::string what : {"constant_alpha", "mask_alpha", "keyed_copy", "fill", "convert"}) {
             goals.push_back({"ours/" + what + suffix, "pixman/" + what + suffix, false, 1.0, true,
                              what + suffix + ": ours / pixman"});
         }
@@ -299,6 +317,8 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("pixman/keyed_copy" + suffix).c_str(), pixmanKeyedCopy, *f);
         benchmark::RegisterBenchmark(("ours/fill" + suffix).c_str(), oursFill, *f);
         benchmark::RegisterBenchmark(("pixman/fill" + suffix).c_str(), pixmanFill, *f);
+        benchmark::RegisterBenchmark(("ours/convert" + suffix).c_str(), oursConvert, *f);
+        benchmark::RegisterBenchmark(("pixman/convert" + suffix).c_str(), pixmanConvert, *f);
     }
     RatioReporter reporter(std::move(goals));
     return bench::runWithReporter(argc, argv, reporter);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 using raster::convertPixel;
 
 namespace {
@@ -37,4 +40,45 @@ TEST(PixelConvert, ChannelsPassThroughEightBits)
     };
     for (const Case& c : cases)
         EXPECT_EQ(convertPixel(*c.from, *c.to, c.in), c.out) << std::hex << c.in;
+}
+
+// Whole rows give every pixel exactly as convertPixel does, for every pair of formats: shared
+// channels, narrowing, widening, moved channels, odd and over-wide masks; rows with padding between.
+TEST(PixelConvert, RowsMatchThePixelByPixelConversion)
+{
+    const PixelFormat formats[] = {
+        format(0, 0xF800, 0x07E0, 0x001F, 16),                       // R5G6B5
+        format(0, 0x7C00, 0x03E0, 0x001F, 16),                       // X1R5G5B5
+        format(0xF000, 0x0F00, 0x00F0, 0x000F, 16),                  // A4R4G4B4
+        format(0, 0x00FF0000, 0x0000FF00, 0x000000FF, 32),           // X8R8G8B8
+        format(0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF, 32),  // A8R8G8B8
+        format(0, 0x000000FF, 0x0000FF00, 0x00FF0000, 32),           // X8B8G8R8: channels move
+        format(0xC0000000, 0x3FF00000, 0x000FFC00, 0x000003FF, 32),  // A2R10G10B10: wider than 8 bits
+    };
+    constexpr int width = 37, height = 3, pad = 3;
+    std::uint32_t seed = 12345;
+    for (const PixelFormat& from : formats)
+        for (const PixelFormat& to : formats) {
+            const int inBytes = static_cast<int>(from.bitsPerPixel / 8), outBytes = static_cast<int>(to.bitsPerPixel / 8);
+            const std::ptrdiff_t srcPitch = width * inBytes + pad, dstPitch = width * outBytes + pad;
+            std::vector<std::uint8_t> src(static_cast<std::size_t>(srcPitch * height));
+            for (std::uint8_t& byte : src) {
+                seed = seed * 1103515245u + 12345u;
+                byte = static_cast<std::uint8_t>(seed >> 16);
+            }
+            std::vector<std::uint8_t> dst(static_cast<std::size_t>(dstPitch * height), 0xA5);
+            raster::convertRows(from, src.data(), srcPitch, to, dst.data(), dstPitch, width, height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    std::uint32_t in = 0, out = 0;
+                    std::memcpy(&in, &src[static_cast<std::size_t>(y * srcPitch + x * inBytes)], static_cast<std::size_t>(inBytes));
+                    std::memcpy(&out, &dst[static_cast<std::size_t>(y * dstPitch + x * outBytes)], static_cast<std::size_t>(outBytes));
+                    ASSERT_EQ(out, convertPixel(from, to, in)) << from.bitsPerPixel << " -> " << to.bitsPerPixel << " bits, "
+                                                                << std::hex << from.redMask << " -> " << to.redMask << " at " << x;
+                }
+            // The padding after each row is left alone.
+            for (int y = 0; y < height; ++y)
+                for (int i = 0; i < pad; ++i)
+                    ASSERT_EQ(dst[static_cast<std::size_t>(y * dstPitch + width * outBytes + i)], 0xA5);
+        }
 }
