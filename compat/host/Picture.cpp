@@ -8,10 +8,15 @@ namespace compat::host {
 
 void copyIntoPicture(const Frame& frame, const Area& area, Picture& picture)
 {
+    copyIntoPixels(frame, area, picture.pixels.data());
+}
+
+void copyIntoPixels(const Frame& frame, const Area& area, std::uint32_t* pixels)
+{
     const auto* base = static_cast<const std::uint8_t*>(frame.pixels);
     for (int y = area.y; y < area.y + area.height; ++y) {
         const std::uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * frame.pitch;
-        std::uint32_t* out = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+        std::uint32_t* out = pixels + static_cast<std::size_t>(y) * frame.width;
         if (frame.bitsPerPixel == 16) {
             for (int x = area.x; x < area.x + area.width; ++x) {
                 std::uint16_t p;

@@ -22,6 +22,8 @@ struct Picture {
 Picture toPicture(const Frame& frame);
 // Converts one part of a frame into the same place of a picture of the frame's size.
 void copyIntoPicture(const Frame& frame, const Area& area, Picture& picture);
+// The same into rows of frame.width 0x00RRGGBB pixels.
+void copyIntoPixels(const Frame& frame, const Area& area, std::uint32_t* pixels);
 // PNG files of pictures (RGB, 8 bits a channel). False when the file cannot be written or read.
 bool writePng(const Picture& picture, const std::string& path);
 bool readPng(const std::string& path, Picture& picture);

@@ -20,8 +20,10 @@
 
 namespace compat::memory {
 
-// Blocks smaller than this come from the C library, which packs small blocks better.
-constexpr std::size_t smallestLargeBlock = 16 * 1024;
+// Blocks smaller than this come from the C library, whose bins serve the tiniest best. From here up (the
+// small pictures and masks among them) a block packed among the large ones costs no page fault of its
+// own, where the C library's heap would fault in each new page.
+constexpr std::size_t smallestLargeBlock = 1024;
 
 // A set of regions that blocks are carved from. The program shares one (takeLargeBlock); tests make
 // their own with small regions.

@@ -81,10 +81,21 @@ void HeadlessHost::present(const Frame& frame)
     std::lock_guard<std::mutex> lock(mutex);
     // The frame kept from before is brought up to date where it changed; a frame of another size, or
     // the first one, is taken whole.
-    if (frame.pixels != nullptr && state.lastFrame.width == frame.width && state.lastFrame.height == frame.height)
-        copyIntoPicture(frame, changed, state.lastFrame);
-    else
-        state.lastFrame = toPicture(frame);
+    Picture& last = state.lastFrame;
+    if (frame.pixels != nullptr && lastPixels && last.width == frame.width && last.height == frame.height) {
+        copyIntoPixels(frame, changed, reinterpret_cast<std::uint32_t*>(lastPixels.get()));
+    } else {
+        last.width = last.height = 0;
+        lastPixels.reset();
+        const std::size_t count = static_cast<std::size_t>(std::max(frame.width, 0)) * std::max(frame.height, 0);
+        if (frame.pixels != nullptr && count > 0)
+            lastPixels = memory::takeLargeBlock(count * sizeof(std::uint32_t));
+        if (lastPixels) {
+            last.width = frame.width;
+            last.height = frame.height;
+            copyIntoPixels(frame, Area{0, 0, frame.width, frame.height}, reinterpret_cast<std::uint32_t*>(lastPixels.get()));
+        }
+    }
     ++state.framesPresented;
 }
 
@@ -129,7 +140,12 @@ void HeadlessHost::setDesktop(int width, int height)
 HeadlessState HeadlessHost::snapshot() const
 {
     std::lock_guard<std::mutex> lock(mutex);
-    return state;
+    HeadlessState copy = state;
+    if (lastPixels) {
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(lastPixels.get());
+        copy.lastFrame.pixels.assign(pixels, pixels + static_cast<std::size_t>(copy.lastFrame.width) * copy.lastFrame.height);
+    }
+    return copy;
 }
 
 } // namespace compat::host

@@ -4,6 +4,7 @@
 
 #include "compat/host/Host.h"
 #include "compat/host/testing.h"
+#include "compat/memory/LargeBlocks.h"
 
 #include <deque>
 #include <mutex>
@@ -33,7 +34,10 @@ public:
 
 private:
     mutable std::mutex mutex;
-    HeadlessState state;
+    HeadlessState state; // all but the last frame's pixels, which are kept below
+    // The last frame's 0x00RRGGBB pixels, state.lastFrame's size: kept with the pictures, a region
+    // whose pages the first frame does not fault in one by one.
+    memory::LargeBlock lastPixels;
     std::deque<Message> injected;
     int desktopWidth = 1024;
     int desktopHeight = 768;
