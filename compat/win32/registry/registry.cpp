@@ -293,6 +293,12 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, cons
     bool created = false;
     compat::RegistryKey& target = registry.createKey(path, created);
     if (compat::RegistryValue* existing = target.findValue(value.name)) {
+        // The value it already holds changes nothing: the file stays as it is, without a rewrite and its
+        // flush to the disk (the game stores every option again at each start and exit).
+        const bool same = existing->type == value.type &&
+                          (type == REG_DWORD ? existing->number == value.number : existing->text == value.text);
+        if (same && !created)
+            return ERROR_SUCCESS;
         value.name = existing->name;
         *existing = value;
     } else {

@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <tuple>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -195,6 +198,44 @@ TEST_F(Registry, DamagedFileKeepsEveryReadableValue)
     setDword("Software\\A", "new", 5);
     EXPECT_EQ(dword("Software\\A", "good"), 42u);
     EXPECT_EQ(dword("Software\\A", "new"), 5u);
+}
+
+// Storing what a value already holds leaves the file alone (no new file takes its place); a different
+// value, a different type or a new value still writes it.
+TEST_F(Registry, TheSameValueAgainLeavesTheFileAsItIs)
+{
+    setDword("Software\\A", "n", 7);
+    setString("Software\\A", "s", "text", 5);
+    // The file's inode and change time: a file written anew and renamed into place differs in both.
+    const auto identity = [this] {
+        struct stat info {};
+        EXPECT_EQ(stat(file.c_str(), &info), 0);
+        return std::make_tuple(info.st_ino, info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
+    };
+    const auto before = identity();
+    setDword("Software\\A", "N", 7);
+    setString("Software\\A", "s", "text", 5);
+    EXPECT_EQ(identity(), before) << "an unchanged value rewrote the file";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    } changes[] = {
+        {"another number", [this] { setDword("Software\\A", "n", 8); }},
+        {"another text", [this] { setString("Software\\A", "s", "other", 6); }},
+        {"another type", [this] { setString("Software\\A", "n", "8", 2); }},
+        {"a new value", [this] { setDword("Software\\A", "m", 0); }},
+    };
+    for (const Change& change : changes) {
+        const auto last = identity();
+        change.make();
+        EXPECT_NE(identity(), last) << change.what;
+    }
+    DWORD type = 0;
+    std::string bytes;
+    ASSERT_TRUE(query("Software\\A", "n", type, bytes));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(dword("Software\\A", "m"), 0u);
 }
 
 TEST_F(Registry, ControlBytesAndQuotesRoundTripThroughTheFile)
