@@ -1,34 +1,39 @@
-// Start-up of the game, measured once per run, with the host the environment names (headless unless
-// QUARRYTIDE_HOST says otherwise; tools/run-bench runs it again with the SDL host under a virtual X
-// server): from a fresh application object, started as the program's entry starts it, to the first
-// frame the title screen draws, with the program's own message loop (a look at the queue, else a
+// Start-up of the game, with the host the environment names (headless unless QUARRYTIDE_HOST says
+// otherwise; tools/run-bench runs it again with the SDL host under a virtual X server, in a window and
+// in full screen): from a fresh application object, started as the program's entry starts it, to the
+// first frame the title screen draws, with the program's own message loop (a look at the queue, else a
 // frame). The load screen keeps its pace of one catalogue step every other frame, so the wall time
-// follows the number of entries.
+// follows the number of entries. The game starts several times, each time in a process of its own, and
+// every counter is the median over the starts (see BM_StartupToTitle).
 //
 // Counters: "wall_ms" and "cpu_ms" (all threads) of the start-up, "setup_cpu_ms" the part of it before
 // the first frame, "frames" it took, "rss_title_MiB" the resident memory at the title, "page_faults" the
 // pages the start-up touched for the first time (each costs a trip into the kernel; on a virtual machine
-// a dear one) and "system_cpu_ms" the part of its CPU spent in the kernel (the kernel's split, sampled
-// at its clock tick: a rough share, not a measurement); in the same run
+// a dear one), "system_cpu_ms" the part of its CPU spent in the kernel (the kernel's split, sampled
+// at its clock tick: a rough share, not a measurement) and "full_screen" 1 when the game took the whole
+// screen (on a desktop no larger than its window); in the same process
 // "bare_cpu_ms": the bare libraries decoding every PNG and JPEG picture of the data set into 32-bit
-// buffers and reading every WAV sound ("cpu_ratio" is ours over that; the music stream is opened, not
-// decoded, at start-up, so it is in neither side), and "pacing_cpu_ms": what the frames' sleeps and
-// wake-ups alone cost, measured as that many bare sleeps of one frame period ("cpu_ratio_beyond_pacing"
-// leaves it out of ours); "bare_kept_cpu_ms" the same decoding keeping every picture until the end,
-// as the game does ("cpu_ratio_to_kept", for information). Afterwards the still title screen runs for a while
+// buffers and reading every WAV sound ("cpu_ratio" is ours over that, with "cpu_ratio_min" and
+// "cpu_ratio_max" over the starts; the music stream is opened, not decoded, at start-up, so it is in
+// neither side), and "pacing_cpu_ms": what the frames' sleeps and wake-ups alone cost, measured as that
+// many bare sleeps of one frame period ("cpu_ratio_beyond_pacing" leaves it out of ours);
+// "bare_kept_cpu_ms" the same decoding keeping every picture until the end, as the game does
+// ("cpu_ratio_to_kept", for information). After the last start the still title screen runs for a while
 // ("title_cpu_share_percent", the share of one core the process takes), then a classic game is started
 // through the title's buttons and its full field runs ("play_cpu_share_percent", "rss_play_MiB" the
 // resident memory at its end, "rss_peak_MiB" the highest of the whole run).
 //
 // For an exact before-and-after of the start-up's own work, whatever the machine's load:
 //   valgrind --tool=callgrind --collect-atstart=no bench/bench_startup
-// counts the instructions from the new application to the title's first frame and stops there.
+// counts the instructions from the new application to the title's first frame, in this process, and
+// stops there. With QUARRY_STARTUP_ONLY set, any run does the same (for a profiler such as `perf record`).
 #include "bench/support/BareDecode.h"
 #include "bench/support/Goals.h"
 #include "compat/win32/system/machine/timer.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/app/GameMain.h"
 #include "platform/app/Scene.h"
+#include "platform/app/Screen.h"
 #include "runtime/properties/Properties.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/scene/SpriteScene.h"
@@ -43,15 +48,18 @@
 #define RUNNING_ON_VALGRIND 0
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <malloc.h>
+#include <map>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -232,7 +240,12 @@ bool click(SpriteScene& scene, const char* name)
     return true;
 }
 
-void BM_StartupToTitle(benchmark::State& state)
+using Figures = std::map<std::string, double>;
+
+// One start of the game in this process, from a fresh application to the title's first frame, with its
+// figures; with `stillTitleAndGame`, then the still title and a classic game. False, with the reason,
+// when the game does not get that far.
+bool startOnce(bool stillTitleAndGame, Figures& figures, std::string& why)
 {
     const std::filesystem::path runDir = QUARRY_RUN_DIR;
     testsupport::TempDir home;
@@ -242,67 +255,66 @@ void BM_StartupToTitle(benchmark::State& state)
     setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
     setenv("QUARRYTIDE_REGISTRY", home.file("registry").c_str(), 1);
     std::filesystem::current_path(runDir);
-    state.SetLabel(std::string("host ") + std::getenv("QUARRYTIDE_HOST"));
 
-    for (auto _ : state) {
-        // Under callgrind (--collect-atstart=no) only the start-up itself is counted, and the run ends
-        // at the title: one start, instruction for instruction, for comparing before and after a change.
-        CALLGRIND_TOGGLE_COLLECT;
-        const rusage usageStart = usage();
-        const auto wallStart = std::chrono::steady_clock::now();
-        const double cpuStart = cpuSeconds();
-        auto* app = new GameApp();
-        bool ok = SUCCEEDED(app->init());
-        if (ok) {
-            app->createSoundManager();
-            app->createInputManager();
-            ok = SUCCEEDED(app->createScreen(nullptr, WndProc, 1));
+    // Under callgrind (--collect-atstart=no) only the start-up itself is counted, and the run ends
+    // at the title: one start, instruction for instruction, for comparing before and after a change.
+    CALLGRIND_TOGGLE_COLLECT;
+    const rusage usageStart = usage();
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = cpuSeconds();
+    auto* app = new GameApp();
+    bool ok = SUCCEEDED(app->init());
+    if (ok) {
+        app->createSoundManager();
+        app->createInputManager();
+        ok = SUCCEEDED(app->createScreen(nullptr, WndProc, 1));
+    }
+    if (!ok) {
+        why = "the game could not start";
+        delete app;
+        return false;
+    }
+    app->setDisplayState(Application::Active);
+    const double setupCpu = cpuSeconds() - cpuStart;
+    // A returning player: the title opens without asking for a name.
+    GameApp::getConfig().setString("currentplayer", "Bench");
+    const auto giveUp = wallStart + std::chrono::seconds(120);
+    int frames = 0;
+    bool titleDrawn = false;
+    while (!titleDrawn && std::chrono::steady_clock::now() < giveUp) {
+        // The frame that starts on the title screen is the title's first.
+        const bool onTitle = currentIs(*app, "SCENE_TITLE");
+        const unsigned before = app->getFrameCounter();
+        loopOnce(*app);
+        if (app->getFrameCounter() != before) {
+            ++frames;
+            titleDrawn = onTitle;
         }
-        if (!ok) {
-            state.SkipWithError("the game could not start");
-            delete app;
-            return;
-        }
-        app->setDisplayState(Application::Active);
-        const double setupCpu = cpuSeconds() - cpuStart;
-        // A returning player: the title opens without asking for a name.
-        GameApp::getConfig().setString("currentplayer", "Bench");
-        const auto giveUp = wallStart + std::chrono::seconds(120);
-        int frames = 0;
-        bool titleDrawn = false;
-        while (!titleDrawn && std::chrono::steady_clock::now() < giveUp) {
-            // The frame that starts on the title screen is the title's first.
-            const bool onTitle = currentIs(*app, "SCENE_TITLE");
-            const unsigned before = app->getFrameCounter();
-            loopOnce(*app);
-            if (app->getFrameCounter() != before) {
-                ++frames;
-                titleDrawn = onTitle;
-            }
-        }
-        const double cpu = cpuSeconds() - cpuStart;
-        CALLGRIND_TOGGLE_COLLECT;
-        if (RUNNING_ON_VALGRIND) {
-            delete app;
-            return;
-        }
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        state.SetIterationTime(wall);
-        state.counters["wall_ms"] = wall * 1000.0;
-        state.counters["cpu_ms"] = cpu * 1000.0;
-        state.counters["setup_cpu_ms"] = setupCpu * 1000.0;
-        state.counters["frames"] = frames;
-        state.counters["rss_title_MiB"] = residentMiB();
-        const rusage usageEnd = usage();
-        state.counters["page_faults"] = static_cast<double>(usageEnd.ru_minflt - usageStart.ru_minflt);
-        state.counters["system_cpu_ms"] = milliseconds(usageEnd.ru_stime) - milliseconds(usageStart.ru_stime);
-        if (!titleDrawn) {
-            state.SkipWithError("the title screen did not show within two minutes");
-            delete app;
-            return;
-        }
+    }
+    const double cpu = cpuSeconds() - cpuStart;
+    CALLGRIND_TOGGLE_COLLECT;
+    if (RUNNING_ON_VALGRIND || std::getenv("QUARRY_STARTUP_ONLY") != nullptr) {
+        delete app;
+        return titleDrawn;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    figures["wall_ms"] = wall * 1000.0;
+    figures["cpu_ms"] = cpu * 1000.0;
+    figures["setup_cpu_ms"] = setupCpu * 1000.0;
+    figures["frames"] = frames;
+    figures["rss_title_MiB"] = residentMiB();
+    const rusage usageEnd = usage();
+    figures["page_faults"] = static_cast<double>(usageEnd.ru_minflt - usageStart.ru_minflt);
+    figures["system_cpu_ms"] = milliseconds(usageEnd.ru_stime) - milliseconds(usageStart.ru_stime);
+    if (!titleDrawn) {
+        why = "the title screen did not show within two minutes";
+        delete app;
+        return false;
+    }
+    figures["full_screen"] = app->getScreen() != nullptr && app->getScreen()->isWindowed() == 0 ? 1 : 0;
 
-        state.counters["title_cpu_share_percent"] = runAndMeasureShare(*app);
+    if (stillTitleAndGame) {
+        figures["title_cpu_share_percent"] = runAndMeasureShare(*app);
 
         // A classic game from the title's button and the start-game dialog's OK.
         auto* title = dynamic_cast<SpriteScene*>(app->getCurrentScene());
@@ -313,47 +325,154 @@ void BM_StartupToTitle(benchmark::State& state)
         while (started && !currentIs(*app, "SCENE_PLAY") && std::chrono::steady_clock::now() < playGiveUp)
             loopOnce(*app);
         if (!currentIs(*app, "SCENE_PLAY")) {
-            state.SkipWithError("no classic game started from the title screen");
+            why = "no classic game started from the title screen";
             delete app;
+            return false;
+        }
+        figures["play_cpu_share_percent"] = runAndMeasureShare(*app);
+        figures["rss_play_MiB"] = residentMiB();
+        figures["rss_peak_MiB"] = peakResidentMiB();
+    }
+    delete app;
+
+    const double bare = decodeDataSetBare(runDir);
+    figures["bare_cpu_ms"] = bare * 1000.0;
+    figures["cpu_ratio"] = bare > 0 ? cpu / bare : 0.0;
+    // The bare side above reuses one buffer's pages for the next picture; the game keeps every
+    // picture, and a page the process touches for the first time costs a page fault (on this kind
+    // of virtual machine about 10 us, more than decoding its pixels). The same decoding keeping
+    // every picture, from memory handed back to the system first, shows how much of the ratio
+    // that is. For information: the goal stays on cpu_ratio.
+    malloc_trim(0);
+    const double bareKept = decodeDataSetBare(runDir, true);
+    figures["bare_kept_cpu_ms"] = bareKept * 1000.0;
+    figures["cpu_ratio_to_kept"] = bareKept > 0 ? cpu / bareKept : 0.0;
+    // The pace alone (every frame's sleep and wake-up) costs this much however little a frame
+    // does; the ratio without it shows what the work itself costs.
+    const double pacing = frames * pacingCpuPerFrame(20);
+    figures["pacing_cpu_ms"] = pacing * 1000.0;
+    figures["cpu_ratio_beyond_pacing"] = bare > 0 ? (cpu - pacing) / bare : 0.0;
+    return true;
+}
+
+constexpr const char* kChildVariable = "QUARRY_STARTUP_CHILD";
+
+// The program run as one start of a series (see BM_StartupToTitle): its figures on standard output,
+// a line each.
+int runAsChild()
+{
+    Figures figures;
+    std::string why;
+    const bool full = std::string(std::getenv(kChildVariable)) == "full";
+    if (!startOnce(full, figures, why)) {
+        std::printf("error %s\n", why.c_str());
+        return 1;
+    }
+    for (const auto& [name, value] : figures)
+        std::printf("figure %s %.17g\n", name.c_str(), value);
+    return 0;
+}
+
+// One start in a process of its own: this program again. False, with the reason, when it failed.
+bool startInChild(bool full, Figures& figures, std::string& why)
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        why = "this program's own path is unknown";
+        return false;
+    }
+    setenv(kChildVariable, full ? "full" : "1", 1);
+    std::FILE* child = popen(("exec '" + self.string() + "'").c_str(), "r");
+    unsetenv(kChildVariable);
+    if (child == nullptr) {
+        why = "no process for a start";
+        return false;
+    }
+    char line[512];
+    while (std::fgets(line, sizeof line, child) != nullptr) {
+        char name[128];
+        double value = 0;
+        if (std::sscanf(line, "figure %127s %lf", name, &value) == 2)
+            figures[name] = value;
+        else if (std::strncmp(line, "error ", 6) == 0)
+            why = std::string(line + 6, std::strcspn(line + 6, "\n"));
+    }
+    const int status = pclose(child);
+    if (status != 0 && why.empty())
+        why = "a start ended with status " + std::to_string(status);
+    return status == 0 && why.empty();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Start-ups in a row (QUARRY_STARTUP_STARTS, 5 unless set), each in a fresh process as the program
+// starts: on a virtual machine one start's CPU varies by a third from the next, with the state of
+// the memory the kernel hands out. Each counter is the median over the starts; "cpu_ratio_min" and
+// "cpu_ratio_max" give the spread. The last start also runs the still title and a classic game.
+void BM_StartupToTitle(benchmark::State& state)
+{
+    const char* host = std::getenv("QUARRYTIDE_HOST");
+    std::string label = std::string("host ") + (host != nullptr ? host : "headless");
+    for (auto _ : state) {
+        if (RUNNING_ON_VALGRIND || std::getenv("QUARRY_STARTUP_ONLY") != nullptr) {
+            Figures ignored;
+            std::string why;
+            if (!startOnce(false, ignored, why))
+                state.SkipWithError(why.empty() ? "the title screen did not show" : why.c_str());
+            continue; // the only iteration
+        }
+        const char* asked = std::getenv("QUARRY_STARTUP_STARTS");
+        const int starts = std::max(1, asked != nullptr ? std::atoi(asked) : 5);
+        std::map<std::string, std::vector<double>> series;
+        for (int i = 0; i < starts; ++i) {
+            Figures figures;
+            std::string why;
+            if (!startInChild(i == starts - 1, figures, why)) {
+                state.SkipWithError(why.c_str());
+                return;
+            }
+            for (const auto& [name, value] : figures)
+                series[name].push_back(value);
+        }
+        if (series["cpu_ratio"].size() != static_cast<std::size_t>(starts)) {
+            state.SkipWithError("a start gave no figures");
             return;
         }
-        state.counters["play_cpu_share_percent"] = runAndMeasureShare(*app);
-        state.counters["rss_play_MiB"] = residentMiB();
-        state.counters["rss_peak_MiB"] = peakResidentMiB();
-        delete app;
-
-        const double bare = decodeDataSetBare(runDir);
-        state.counters["bare_cpu_ms"] = bare * 1000.0;
-        state.counters["cpu_ratio"] = bare > 0 ? cpu / bare : 0.0;
-        // The bare side above reuses one buffer's pages for the next picture; the game keeps every
-        // picture, and a page the process touches for the first time costs a page fault (on this kind
-        // of virtual machine about 10 us, more than decoding its pixels). The same decoding keeping
-        // every picture, from memory handed back to the system first, shows how much of the ratio
-        // that is. For information: the goal stays on cpu_ratio.
-        malloc_trim(0);
-        const double bareKept = decodeDataSetBare(runDir, true);
-        state.counters["bare_kept_cpu_ms"] = bareKept * 1000.0;
-        state.counters["cpu_ratio_to_kept"] = bareKept > 0 ? cpu / bareKept : 0.0;
-        // The pace alone (every frame's sleep and wake-up) costs this much however little a frame
-        // does; the ratio without it shows what the work itself costs.
-        const double pacing = frames * pacingCpuPerFrame(20);
-        state.counters["pacing_cpu_ms"] = pacing * 1000.0;
-        state.counters["cpu_ratio_beyond_pacing"] = bare > 0 ? (cpu - pacing) / bare : 0.0;
+        for (const auto& [name, values] : series)
+            state.counters[name] = median(values);
+        const auto& ratios = series["cpu_ratio"];
+        state.counters["cpu_ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["cpu_ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+        state.SetIterationTime(state.counters["wall_ms"] / 1000.0);
+        if (state.counters["full_screen"] > 0)
+            label += " (full screen)";
+        label += ", median of " + std::to_string(starts) + " starts";
     }
+    state.SetLabel(label);
 }
-// One application a process: the platform keeps one instance.
+// One application a process: the platform keeps one instance, so each start runs in a process of its own.
 BENCHMARK(BM_StartupToTitle)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The run's host, as the benchmark chooses it.
+    if (std::getenv(kChildVariable) != nullptr)
+        return runAsChild();
+    // The run's host, as the benchmark chooses it. The memory goal is the headless game's: on a
+    // desktop the display libraries and the window's own pixels come on top.
     const char* host = std::getenv("QUARRYTIDE_HOST");
     const std::string hostName = host != nullptr ? host : "headless";
-    return bench::runWithGoals(
-        argc, argv,
-        {{"BM_StartupToTitle", "cpu_ratio", 2.0, true, "CPU to the title / bare decoding of the data set"},
-         {"BM_StartupToTitle", "rss_title_MiB", 52.0, false, "resident MiB at the title (" + hostName + " host)"},
-         {"BM_StartupToTitle", "title_cpu_share_percent", 2.0, true, "still title, % of one core"}});
+    std::vector<bench::Goal> goals = {
+        {"BM_StartupToTitle", "cpu_ratio", 2.0, true, "CPU to the title / bare decoding (" + hostName + ")"},
+        {"BM_StartupToTitle", "title_cpu_share_percent", 2.0, true, "still title, % of one core (" + hostName + ")"}};
+    if (hostName == "headless")
+        goals.push_back({"BM_StartupToTitle", "rss_title_MiB", 52.0, false, "resident MiB at the title (headless)"});
+    return bench::runWithGoals(argc, argv, goals);
 }
