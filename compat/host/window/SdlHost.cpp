@@ -2,6 +2,7 @@
 
 #include "compat/host/dialog/BoxPlacement.h"
 #include "compat/host/dialog/NativePresenter.h"
+#include "compat/memory/LargeBlocks.h"
 #include "compat/win32/window/messages.h"
 
 #include <SDL.h>
@@ -476,7 +477,13 @@ private:
             return shadow;
         if (shadow != nullptr)
             SDL_FreeSurface(shadow);
-        shadow = SDL_CreateRGBSurfaceWithFormat(0, frame.width, frame.height, 32, format);
+        shadow = nullptr;
+        // Its pixels are kept with the pictures, in memory whose pages the first frame does not fault
+        // in one by one; that frame writes them whole, so they need no clearing.
+        const int pitch = (frame.width * SDL_BYTESPERPIXEL(format) + 3) & ~3;
+        shadowPixels = memory::takeLargeBlock(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(frame.height));
+        if (shadowPixels)
+            shadow = SDL_CreateRGBSurfaceWithFormatFrom(shadowPixels.get(), frame.width, frame.height, 32, pitch, format);
         shadowBits = frame.bitsPerPixel;
         painted = nullptr; // the whole window is painted from the new shadow
         fresh = true;
@@ -706,6 +713,7 @@ private:
     int textureWidth = 0, textureHeight = 0, textureBits = 0;
     Gpu gpu = graphicsDeviceNode() ? Gpu::Unknown : Gpu::Absent;
     SDL_Surface* shadow = nullptr;
+    memory::LargeBlock shadowPixels; // the shadow's pixels, freed after it
     int shadowBits = 0;
     // The window surface last painted whole, and its size: a different one holds nothing of ours yet.
     const SDL_Surface* painted = nullptr;
