@@ -175,21 +175,24 @@ HRESULT DirectDrawSurface::recreate()
     return result;
 }
 
-void DirectDrawSurface::restoreLost()
+bool DirectDrawSurface::isStale()
 {
     if (surface == nullptr)
-        return;
-    if (surface->IsLost() != DD_OK) {
-        recreate();
-        return;
-    }
+        return false;
+    if (surface->IsLost() != DD_OK)
+        return true;
     // Every DirectDraw object shares the one display, so the surface's own creator tells its depth.
     IDirectDraw4* directDraw = nullptr;
     if (FAILED(surface->GetDDInterface(reinterpret_cast<LPVOID*>(&directDraw))))
-        return;
+        return false;
     const std::uint32_t depth = getDisplayBitDepth(directDraw);
     directDraw->Release();
-    if (depth != description.format.bitsPerPixel)
+    return depth != description.format.bitsPerPixel;
+}
+
+void DirectDrawSurface::restoreLost()
+{
+    if (isStale())
         recreate();
 }
 

@@ -27,7 +27,9 @@ public:
     void setColorKey(const std::uint32_t* colour) override;
     void setColorKeyValue(std::uint32_t colour) override;
 
-    // Rebuilds the surface when it was lost or is left in an old display depth.
+    // Lost, or left in an old display depth: what it shows must be rebuilt before it is drawn.
+    bool isStale();
+    // Rebuilds the surface when it is stale.
     void restoreLost() override;
 
     HRESULT create(IDirectDraw4* directDraw);

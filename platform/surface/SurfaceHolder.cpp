@@ -1,5 +1,6 @@
 #include "platform/surface/SurfaceHolder.h"
 
+#include "platform/surface/DirectDrawSurface.h"
 #include "platform/surface/ImageLoader.h"
 #include "platform/surface/SurfaceFactory.h"
 #include "platform/raster/Convert.h"
@@ -226,6 +227,27 @@ HRESULT SurfaceHolder::createSource(IDirectDraw4* directDraw, const SurfaceDesc&
     return creationResult(created);
 }
 
+HRESULT SurfaceHolder::keepSurfaceAsSource()
+{
+    if (!surface)
+        return E_FAIL;
+    return setSource(surface);
+}
+
+HRESULT SurfaceHolder::separateFromSource()
+{
+    auto* drawn = dynamic_cast<DirectDrawSurface*>(surface);
+    IDirectDraw4* directDraw = nullptr;
+    if (!drawn || !drawn->getInterface() ||
+        FAILED(drawn->getInterface()->GetDDInterface(reinterpret_cast<LPVOID*>(&directDraw))))
+        return E_FAIL;
+    // No format: the new surface takes the display's.
+    DirectDrawSurface* created = createDirectDrawSurface(directDraw, source->getDesc().width, source->getDesc().height);
+    directDraw->Release();
+    setSurface(created);
+    return creationResult(created);
+}
+
 HRESULT SurfaceHolder::setMask(MemorySurface* newMask)
 {
     hold(mask, newMask);
@@ -251,6 +273,10 @@ HRESULT SurfaceHolder::makeCheckerMask()
 
 HRESULT SurfaceHolder::recreate()
 {
+    if (surface && surface == source) {
+        const HRESULT result = separateFromSource();
+        return FAILED(result) ? result : copySourceToSurface();
+    }
     if (surface) {
         HRESULT result = surface->recreate();
         if (FAILED(result))
@@ -289,8 +315,14 @@ HRESULT SurfaceHolder::copySourceToSurface()
 
 void SurfaceHolder::restoreLost()
 {
-    if (surface)
+    if (surface && surface == source) {
+        // Still as it was drawn: nothing to rebuild, and the picture stays held once.
+        auto* drawn = dynamic_cast<DirectDrawSurface*>(surface);
+        if (!drawn || !drawn->isStale() || FAILED(separateFromSource()))
+            return;
+    } else if (surface) {
         surface->check();
+    }
     // The source lives in system memory and keeps its pixels through a lost display, but DirectDraw
     // wants it restored before it can be read again; without this the picture would never return.
     if (source && FAILED(lockable(source)))

@@ -57,6 +57,12 @@ public:
     virtual HRESULT buildFromSource(IDirectDraw4* directDraw, const SurfaceDesc& desc);
     virtual HRESULT setSource(Surface* newSource);
     virtual HRESULT createSource(IDirectDraw4* directDraw, const SurfaceDesc& desc);
+    // Makes the surface its own source: a picture that nothing can load again and that is drawn only
+    // once (a snapshot) is held once instead of twice. The surface must be this holder's alone and must
+    // not be drawn on afterwards. When a lost display or a new depth makes it stale, it stays on as the
+    // source (its pixels live in system memory) and a new surface in the display's format takes a
+    // converted copy.
+    virtual HRESULT keepSurfaceAsSource();
     virtual HRESULT setMask(MemorySurface* newMask);
     // A mask map of 8 by 8 squares at half and quarter strength, in the surface's size.
     virtual HRESULT makeCheckerMask();
@@ -76,6 +82,9 @@ public:
     BlitOptions* getOptions() const { return options.get(); }
 
 private:
+    // A surface that is its own source hands that role on to a new surface in the display's format.
+    HRESULT separateFromSource();
+
     std::unique_ptr<BlitOptions> options;
     Surface* surface = nullptr;
     Surface* source = nullptr;

@@ -1,5 +1,6 @@
 #include "toolkit/scene/TransitionSprite.h"
 
+#include "platform/surface/SurfaceHolder.h"
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 
@@ -10,9 +11,9 @@ BitmapSprite* makeImage(Surface* surface)
     auto* image = new BitmapSprite(surface, nullptr, 0, 0);
     image->addRef();
     image->fitSizeToImage();
-    // A snapshot has no picture behind it to load again: the holder keeps its original, so that a
-    // display lost during the transition gives it back.
-    image->copyToOwnSurface();
+    // A snapshot has no picture behind it to load again: the holder keeps it as the original that a
+    // display lost during the transition restores from, held once (a snapshot is never drawn on).
+    image->getHolder()->keepSurfaceAsSource();
     return image;
 }
 

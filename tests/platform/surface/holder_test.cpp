@@ -397,6 +397,48 @@ TEST_F(Holder, OnA32BitDisplayAPictureIsDecodedIntoItsSurfaceAsTheConvertingCopy
     }
 }
 
+// A snapshot kept as its own source is held once while it can be drawn as it is; a lost display, or
+// one of another depth, gives the holder a new surface of the display's format with the picture
+// converted in, the snapshot staying on as the source.
+TEST_F(Holder, ASurfaceKeptAsItsOwnSourceIsHeldOnceUntilTheDisplayChanges)
+{
+    struct Case {
+        const char* what;
+        void (*change)();
+        std::uint32_t bits;
+    } cases[] = {
+        {"a lost display", [] { compat::testing::loseAllSurfaces(); }, 32},
+        {"a 16-bit display", [] { compat::testing::setDisplayDepth(16); }, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        compat::testing::setDisplayDepth(32);
+        DirectDrawSurface* snapshot = make32(3, 2);
+        for (int i = 0; i < 6; ++i)
+            poke(snapshot, i % 3, i / 3, picturePixels[static_cast<std::size_t>(i)]);
+        auto* holder = keep(new SurfaceHolder);
+        holder->setSurface(snapshot);
+        ASSERT_EQ(holder->keepSurfaceAsSource(), S_OK);
+        EXPECT_EQ(holder->getSource(), holder->getSurface());
+        holder->restoreLost();
+        EXPECT_EQ(holder->getSurface(), snapshot) << "nothing changed: still held once";
+
+        c.change();
+        holder->restoreLost();
+        Surface* drawn = holder->getSurface();
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_NE(drawn, snapshot);
+        EXPECT_EQ(holder->getSource(), snapshot);
+        EXPECT_EQ(drawn->getDesc().format.bitsPerPixel, c.bits);
+        for (int i = 0; i < 6; ++i) {
+            const std::uint32_t expected = c.bits == 16 ? pack565(picturePixels[static_cast<std::size_t>(i)])
+                                                        : picturePixels[static_cast<std::size_t>(i)];
+            EXPECT_EQ(peek(drawn, i % 3, i / 3) & 0xFFFFFF, expected) << "pixel " << i;
+        }
+    }
+    compat::testing::setDisplayDepth(32);
+}
+
 TEST_F(Holder, RefusedSurfaceDuringADecodeGivesNoPicture)
 {
     Buffer buffer;

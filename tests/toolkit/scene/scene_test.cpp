@@ -3,6 +3,7 @@
 #include "compat/ddraw/testing.h"
 #include "platform/app/FrameTime.h"
 #include "platform/surface/FrameCounter.h"
+#include "platform/surface/SurfaceHolder.h"
 #include "platform/surface/SurfaceTestSupport.h"
 #include "resources/layout/LayoutFixture.h"
 #include "runtime/ObjectFactory.h"
@@ -360,6 +361,8 @@ TEST_F(SceneTest, ATransitionsPicturesComeBackAfterALostDisplay)
     scene->enter();
     frame(scene.p);
     ASSERT_EQ(pixel(), Red);
+    for (BitmapSprite* image : {fade->getFromImage(), fade->getToImage()})
+        EXPECT_EQ(image->getHolder()->getSource(), image->getSurface()) << "each snapshot is held once";
 
     compat::testing::loseAllSurfaces();
     target = make32(8, 8);
