@@ -2,7 +2,8 @@
 // is drawn, and its A8R8G8B8 source that is never drawn, so that the surface can be rebuilt and filled
 // again whenever the display is lost. A picture loaded from disk keeps its source as the file: the
 // source decodes it again when it is read (after a lost display), instead of holding a second copy of
-// every picture all the time. An optional 8-bit mask map gives the picture per-pixel coverage.
+// every picture all the time; a snapshot, which nothing can load again, is its own source until the
+// display changes (keepSurfaceAsSource). An optional 8-bit mask map gives the picture per-pixel coverage.
 #pragma once
 
 #include "compat/ddraw/ddraw.h"
