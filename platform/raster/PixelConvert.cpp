@@ -44,6 +44,66 @@ std::uint32_t convertPixel(const PixelFormat& from, const PixelFormat& to, std::
 
 namespace {
 
+// How a kernel reaches a row's pixels: 4 or 2 bytes each.
+struct Wide {
+    static std::uint32_t load(const std::uint8_t* row, int x) { return load32(row + 4 * x); }
+    static void store(std::uint8_t* row, int x, std::uint32_t p) { store32(row + 4 * x, p); }
+};
+struct Narrow {
+    static std::uint32_t load(const std::uint8_t* row, int x) { return load16(row + 2 * x); }
+    static void store(std::uint8_t* row, int x, std::uint32_t p) { store16(row + 2 * x, p); }
+};
+
+// Rows of pixels through one kernel (a pixel in, a pixel out; `In` and `Out` its pixel sizes), built
+// twice: for the baseline processor and for AVX2, which takes twice the pixels an instruction, chosen
+// by the processor the game runs on. The kernel's shift counts are the same for the whole call, so the
+// compiler keeps them in registers and runs the loop over several pixels at once.
+template <typename In, typename Out, typename Kernel>
+inline void kernelRows(const std::uint8_t* src, std::ptrdiff_t srcPitch, std::uint8_t* dst, std::ptrdiff_t dstPitch,
+                       int width, int height, const Kernel& kernel)
+{
+    for (int y = 0; y < height; ++y, src += srcPitch, dst += dstPitch)
+        for (int x = 0; x < width; ++x)
+            Out::store(dst, x, kernel(In::load(src, x)));
+}
+
+template <typename In, typename Out, typename Kernel>
+__attribute__((target("avx2"))) void kernelRowsAvx2(const std::uint8_t* src, std::ptrdiff_t srcPitch,
+                                                    std::uint8_t* dst, std::ptrdiff_t dstPitch, int width,
+                                                    int height, const Kernel& kernel)
+{
+    kernelRows<In, Out>(src, srcPitch, dst, dstPitch, width, height, kernel);
+}
+
+template <typename In, typename Out, typename Kernel>
+void runKernel(const std::uint8_t* src, std::ptrdiff_t srcPitch, std::uint8_t* dst, std::ptrdiff_t dstPitch,
+               int width, int height, const Kernel& kernel)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        kernelRowsAvx2<In, Out>(src, srcPitch, dst, dstPitch, width, height, kernel);
+    else
+        kernelRows<In, Out>(src, srcPitch, dst, dstPitch, width, height, kernel);
+}
+
+// A 32-bit pixel into a 32-bit format that shares its channels: the shared bits kept, the rest cleared.
+struct KeepBits {
+    std::uint32_t keep;
+    std::uint32_t operator()(std::uint32_t p) const { return p & keep; }
+};
+
+// A pixel with 8-bit red, green and blue at bits 16, 8 and 0 (the decoded format, whatever its alpha)
+// into a 16-bit format without alpha, red at bit `redShift` and green of `greenBits`: each channel
+// keeps its top bits, as convertPixel does it, with the shifts known when compiling.
+template <int redShift, int greenBits>
+struct NarrowRgb {
+    static constexpr std::uint32_t redMask = 0x1Fu << redShift, greenMask = ((1u << greenBits) - 1u) << 5;
+    std::uint32_t operator()(std::uint32_t p) const
+    {
+        return ((p >> (19 - redShift)) & redMask) | ((p >> (11 - greenBits)) & greenMask) | ((p >> 3) & 0x1Fu);
+    }
+};
+
 // What converting a pixel does to one channel, as convertPixel does it, with every shift count
 // reduced modulo 32 once: unpacked to its 8 bits, then placed in the target's mask.
 struct ChannelMove {
@@ -63,73 +123,17 @@ struct ChannelMove {
     }
 };
 
-// Every pixel of the rows through the four channel moves. The shift counts are the same for the
-// whole call, so the compiler keeps them in registers and runs the loop over several pixels at once;
-// the pixels come out as convertPixel gives them.
-template <typename Load, typename Store>
-void convertChannelwise(const PixelFormat& from, const std::uint8_t* src, std::ptrdiff_t srcPitch,
-                        const PixelFormat& to, std::uint8_t* dst, std::ptrdiff_t dstPitch, int width, int height,
-                        Load load, Store store)
-{
-    const ChannelMove a(from.alphaShift, from.alphaLoss, to.alphaLoss, to.alphaShift, to.alphaMask);
-    const ChannelMove r(from.redShift, from.redLoss, to.redLoss, to.redShift, to.redMask);
-    const ChannelMove g(from.greenShift, from.greenLoss, to.greenLoss, to.greenShift, to.greenMask);
-    const ChannelMove b(from.blueShift, from.blueLoss, to.blueLoss, to.blueShift, to.blueMask);
-    for (int y = 0; y < height; ++y, src += srcPitch, dst += dstPitch)
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t p = load(src, x);
-            store(dst, x, a(p) | r(p) | g(p) | b(p));
-        }
-}
-
-// Rows of pixels through one kernel (a pixel in, a pixel out), built twice: for the baseline processor
-// and for AVX2, which takes twice the pixels an instruction, chosen by the processor the game runs on.
-template <typename Kernel>
-inline void kernelRows(const std::uint8_t* src, std::ptrdiff_t srcPitch, std::uint8_t* dst, std::ptrdiff_t dstPitch,
-                       int width, int height, Kernel kernel)
-{
-    for (int y = 0; y < height; ++y, src += srcPitch, dst += dstPitch)
-        for (int x = 0; x < width; ++x)
-            kernel.store(dst, x, kernel(load32(src + 4 * x)));
-}
-
-template <typename Kernel>
-__attribute__((target("avx2"))) void kernelRowsAvx2(const std::uint8_t* src, std::ptrdiff_t srcPitch,
-                                                    std::uint8_t* dst, std::ptrdiff_t dstPitch, int width,
-                                                    int height, Kernel kernel)
-{
-    kernelRows(src, srcPitch, dst, dstPitch, width, height, kernel);
-}
-
-template <typename Kernel>
-void runKernel(const std::uint8_t* src, std::ptrdiff_t srcPitch, std::uint8_t* dst, std::ptrdiff_t dstPitch,
-               int width, int height, Kernel kernel)
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
-        kernelRowsAvx2(src, srcPitch, dst, dstPitch, width, height, kernel);
-    else
-        kernelRows(src, srcPitch, dst, dstPitch, width, height, kernel);
-}
-
-// A 32-bit pixel into a 32-bit format that shares its channels: the shared bits kept, the rest cleared.
-struct KeepBits {
-    std::uint32_t keep;
-    std::uint32_t operator()(std::uint32_t p) const { return p & keep; }
-    static void store(std::uint8_t* row, int x, std::uint32_t p) { store32(row + 4 * x, p); }
-};
-
-// A pixel with 8-bit red, green and blue at bits 16, 8 and 0 (the decoded format, whatever its alpha)
-// into a 16-bit format without alpha, red at bit `redShift` and green of `greenBits`: each channel
-// keeps its top bits, as the channel moves do it, with the shifts known when compiling.
-template <int redShift, int greenBits>
-struct Narrow {
-    static constexpr std::uint32_t redMask = 0x1Fu << redShift, greenMask = ((1u << greenBits) - 1u) << 5;
-    std::uint32_t operator()(std::uint32_t p) const
+// Any pair of formats: the four channels moved one by one, the pixels as convertPixel gives them.
+struct Channelwise {
+    ChannelMove a, r, g, b;
+    Channelwise(const PixelFormat& from, const PixelFormat& to)
+        : a(from.alphaShift, from.alphaLoss, to.alphaLoss, to.alphaShift, to.alphaMask),
+          r(from.redShift, from.redLoss, to.redLoss, to.redShift, to.redMask),
+          g(from.greenShift, from.greenLoss, to.greenLoss, to.greenShift, to.greenMask),
+          b(from.blueShift, from.blueLoss, to.blueLoss, to.blueShift, to.blueMask)
     {
-        return ((p >> (19 - redShift)) & redMask) | ((p >> (11 - greenBits)) & greenMask) | ((p >> 3) & 0x1Fu);
     }
-    static void store(std::uint8_t* row, int x, std::uint32_t p) { store16(row + 2 * x, p); }
+    std::uint32_t operator()(std::uint32_t p) const { return a(p) | r(p) | g(p) | b(p); }
 };
 
 bool hasEightBitRgb(const PixelFormat& f)
@@ -147,27 +151,24 @@ void convertRows(const PixelFormat& from, const std::uint8_t* src, std::ptrdiff_
     // The common case, a decoded A8R8G8B8 image copied into an X8R8G8B8 display, is a masked copy.
     if (wideSrc && wideDst) {
         if (const std::uint32_t keep = sharedChannelBits(from, to))
-            return runKernel(src, srcPitch, dst, dstPitch, width, height, KeepBits{keep});
+            return runKernel<Wide, Wide>(src, srcPitch, dst, dstPitch, width, height, KeepBits{keep});
     }
     // A decoded picture into a 16-bit display, as every picture is loaded there.
     if (hasEightBitRgb(from) && to.bitsPerPixel == 16 && to.alphaMask == 0 && to.blueMask == 0x001Fu) {
         if (to.redMask == 0xF800u && to.greenMask == 0x07E0u)
-            return runKernel(src, srcPitch, dst, dstPitch, width, height, Narrow<11, 6>{});
+            return runKernel<Wide, Narrow>(src, srcPitch, dst, dstPitch, width, height, NarrowRgb<11, 6>{});
         if (to.redMask == 0x7C00u && to.greenMask == 0x03E0u)
-            return runKernel(src, srcPitch, dst, dstPitch, width, height, Narrow<10, 5>{});
+            return runKernel<Wide, Narrow>(src, srcPitch, dst, dstPitch, width, height, NarrowRgb<10, 5>{});
     }
-    const auto wideLoad = [](const std::uint8_t* row, int x) -> std::uint32_t { return load32(row + 4 * x); };
-    const auto narrowLoad = [](const std::uint8_t* row, int x) -> std::uint32_t { return load16(row + 2 * x); };
-    const auto wideStore = [](std::uint8_t* row, int x, std::uint32_t p) { store32(row + 4 * x, p); };
-    const auto narrowStore = [](std::uint8_t* row, int x, std::uint32_t p) { store16(row + 2 * x, p); };
+    const Channelwise kernel(from, to);
     if (wideSrc && wideDst)
-        convertChannelwise(from, src, srcPitch, to, dst, dstPitch, width, height, wideLoad, wideStore);
+        runKernel<Wide, Wide>(src, srcPitch, dst, dstPitch, width, height, kernel);
     else if (wideSrc)
-        convertChannelwise(from, src, srcPitch, to, dst, dstPitch, width, height, wideLoad, narrowStore);
+        runKernel<Wide, Narrow>(src, srcPitch, dst, dstPitch, width, height, kernel);
     else if (wideDst)
-        convertChannelwise(from, src, srcPitch, to, dst, dstPitch, width, height, narrowLoad, wideStore);
+        runKernel<Narrow, Wide>(src, srcPitch, dst, dstPitch, width, height, kernel);
     else
-        convertChannelwise(from, src, srcPitch, to, dst, dstPitch, width, height, narrowLoad, narrowStore);
+        runKernel<Narrow, Narrow>(src, srcPitch, dst, dstPitch, width, height, kernel);
 }
 
 }  // namespace raster
