@@ -79,6 +79,7 @@ void PlayScene::saveGame()
         // player may not open, which the game never saw, stays).
         removeXMLDocument(path);
         saveState = SaveState::Saved;
+        saveProgress();
         return;
     }
 
@@ -101,6 +102,12 @@ void PlayScene::saveGame()
     // and tells the player, and the game goes on.
     const std::string& message = getResourceString("STRING_ERROR_WRITING_SAVEGAME_TEXT");
     saveXMLDocument(document, path, message.c_str());
+    saveProgress();
+}
+
+void PlayScene::saveProgress()
+{
+    FieldServices::get().saveProgress();
 }
 
 bool PlayScene::restoreSavedGame()
