@@ -10,6 +10,7 @@
 #include <functional>
 #include <grp.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -42,6 +43,34 @@ inline void giveToCaseUser(const std::filesystem::path& path)
         for (const auto& entry : std::filesystem::recursive_directory_iterator(path, error))
             if (::lchown(entry.path().c_str(), kUnprivilegedUser, kUnprivilegedGroup) != 0)
                 ADD_FAILURE() << "cannot hand " << entry.path() << " to the unprivileged user";
+}
+
+// The two ways a file is closed to the user the case runs as: the user's own file with no rights at all
+// (mode 000), or another user's file (root's, mode 0600), which only root can make.
+enum class Closed { ModeNone, AnotherOwner };
+constexpr Closed kClosedKinds[] = {Closed::ModeNone, Closed::AnotherOwner};
+
+inline const char* describe(Closed kind)
+{
+    return kind == Closed::AnotherOwner ? "another user's file" : "mode 000";
+}
+
+// Whether the kind can be made here.
+inline bool canClose(Closed kind)
+{
+    return kind == Closed::ModeNone || runningAsRoot();
+}
+
+// Closes the file (handed to the case's user before) to that user in that way.
+inline void closeToCaseUser(const std::filesystem::path& file, Closed kind)
+{
+    if (kind == Closed::AnotherOwner) {
+        if (::chown(file.c_str(), 0, 0) != 0)
+            ADD_FAILURE() << "cannot give " << file << " to root";
+        ::chmod(file.c_str(), 0600);
+    } else {
+        ::chmod(file.c_str(), 0);
+    }
 }
 
 // Runs `body` in a child process as the unprivileged user and waits for it: 0 when it passed,

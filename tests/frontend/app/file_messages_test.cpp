@@ -171,10 +171,10 @@ TEST_F(FileMessages, PlayersHighscoresAndStatisticsThatCannotBeSavedAreTold)
 TEST_F(FileMessages, AConfigurationThatCannotBeReadIsToldAndNeverWrittenOver)
 {
     const std::string config = compat::hostPath(GameApp::configPath());
-    for (const bool anotherOwner : {false, true}) {
-        SCOPED_TRACE(anotherOwner ? "another user's file" : "mode 000");
-        if (anotherOwner && !testsupport::runningAsRoot())
-            continue; // only root can make a file of another user
+    for (const testsupport::Closed closed : testsupport::kClosedKinds) {
+        SCOPED_TRACE(testsupport::describe(closed));
+        if (!testsupport::canClose(closed))
+            continue;
         {
             Properties kept;
             kept.setString("cfgversion", "1.1.0");
@@ -188,12 +188,7 @@ TEST_F(FileMessages, AConfigurationThatCannotBeReadIsToldAndNeverWrittenOver)
         }
         const std::string before = testsupport::readFile(config);
         testsupport::giveToCaseUser(dir.path());
-        if (anotherOwner) {
-            ASSERT_EQ(::chown(config.c_str(), 0, 0), 0);
-            ::chmod(config.c_str(), 0600);
-        } else {
-            ::chmod(config.c_str(), 0);
-        }
+        testsupport::closeToCaseUser(config, closed);
         auto asUser = [&] {
             GameFieldServices::instance().install();
             GameApp::setConfig(new Properties());

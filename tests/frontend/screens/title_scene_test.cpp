@@ -38,8 +38,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -518,10 +516,10 @@ TEST_F(TitleSceneTest, ADamagedSavedGameIsToldOnceAndKeptAsideForTheNewGame)
 // unprivileged user, for whom the permissions hold.
 TEST_F(TitleSceneTest, ASavedGameThePlayerMayNotOpenIsToldAndKept)
 {
-    for (const bool anotherOwner : {false, true}) {
-        SCOPED_TRACE(anotherOwner ? "another user's file" : "mode 000");
-        if (anotherOwner && !testsupport::runningAsRoot())
-            continue; // only root can make a file of another user
+    for (const testsupport::Closed closed : testsupport::kClosedKinds) {
+        SCOPED_TRACE(testsupport::describe(closed));
+        if (!testsupport::canClose(closed))
+            continue;
         enterAs("Ann");
         const std::string path = GameApp::getSaveGamePath("CLASSIC", "Ann", "savegames");
         const std::string stored = compat::hostPath(path + ".!");
@@ -529,12 +527,7 @@ TEST_F(TitleSceneTest, ASavedGameThePlayerMayNotOpenIsToldAndKept)
             scrambledText("<Root><SaveGame difficulty=\"HARD\" blockset=\"1\" isquattro=\"0\" levelnr=\"7\"/></Root>");
         testsupport::writeFile(stored, game);
         testsupport::giveToCaseUser(home.path());
-        if (anotherOwner) {
-            ASSERT_EQ(::chown(stored.c_str(), 0, 0), 0);
-            ::chmod(stored.c_str(), 0600);
-        } else {
-            ::chmod(stored.c_str(), 0);
-        }
+        testsupport::closeToCaseUser(stored, closed);
         auto asUser = [&] {
             setXMLMessageHandler(recordFileMessage);
             fileMessages().clear();

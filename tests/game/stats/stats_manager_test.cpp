@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -227,19 +226,14 @@ TEST_F(StatsFile, AnUnreadableFileIsReportedAndTheDefaultsStand)
 // for whom the permissions hold.
 TEST_F(StatsFile, AFileThePlayerMayNotReadIsNeverReplaced)
 {
-    for (const bool anotherOwner : {false, true}) {
-        SCOPED_TRACE(anotherOwner ? "another user's file" : "mode 000");
-        if (anotherOwner && !testsupport::runningAsRoot())
-            continue; // only root can make a file of another user
+    for (const testsupport::Closed closed : testsupport::kClosedKinds) {
+        SCOPED_TRACE(testsupport::describe(closed));
+        if (!testsupport::canClose(closed))
+            continue;
         storeFile("<Root><GlobalStats globaltreasurecounter=\"7\"/></Root>");
         const std::string before = readFile(storedFile());
         testsupport::giveToCaseUser(dir.path());
-        if (anotherOwner) {
-            ASSERT_EQ(::chown(storedFile().c_str(), 0, 0), 0);
-            ::chmod(storedFile().c_str(), 0600);
-        } else {
-            ::chmod(storedFile().c_str(), 0);
-        }
+        testsupport::closeToCaseUser(storedFile(), closed);
         auto asUser = [&] {
             layouttest::messages().clear();
             stats.saveEnabled = false;

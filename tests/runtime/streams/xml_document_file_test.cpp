@@ -12,8 +12,6 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -222,30 +220,25 @@ TEST_F(XMLDocumentFile, AStoredFormThatCannotBeReadIsNeitherWrittenOverNorDelete
     struct Case {
         const char* name;
         const char* unreadable; // the stored form that cannot be read
-        bool anotherOwner;      // root's file, readable by root alone; else the user's own with no rights
+        testsupport::Closed closed;
     };
     const Case cases[] = {
-        {"scrambled form of mode 000", "game.sav.!", false},
-        {"plain form of mode 000", "game.sav", false},
-        {"scrambled form of another user", "game.sav.!", true},
+        {"scrambled form of mode 000", "game.sav.!", testsupport::Closed::ModeNone},
+        {"plain form of mode 000", "game.sav", testsupport::Closed::ModeNone},
+        {"scrambled form of another user", "game.sav.!", testsupport::Closed::AnotherOwner},
     };
     const std::string kept = scrambled("<Root><SaveGame score=\"7\"/></Root>");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.anotherOwner && !testsupport::runningAsRoot())
-            continue; // only root can make a file of another user
+        if (!testsupport::canClose(c.closed))
+            continue;
         std::filesystem::remove_all("case");
         std::filesystem::create_directory("case");
         const std::string unreadable = std::string("case/") + c.unreadable;
         writeFile(unreadable, kept);
         // The working folder and all in it are the user's; then the one file is taken away.
         testsupport::giveToCaseUser(dir.path());
-        if (c.anotherOwner) {
-            ASSERT_EQ(::chown(unreadable.c_str(), 0, 0), 0);
-            ::chmod(unreadable.c_str(), 0600);
-        } else {
-            ::chmod(unreadable.c_str(), 0);
-        }
+        testsupport::closeToCaseUser(unreadable, c.closed);
         auto asUser = [&] {
             ASSERT_TRUE(xmlDocumentUnreadable("case/game.sav"));
             TiXmlDocument document;
