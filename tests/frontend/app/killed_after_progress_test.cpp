@@ -96,7 +96,10 @@ TEST_F(KilledAfterProgress, ATakenTreasureAndAFinishedGameAreThereAfterAKill)
     ASSERT_TRUE(told && mark == 'P') << "the game in the child failed (see above)";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-    // Started again in the same home: the player, the treasure and the finished game are there.
+    // Started again in the same home: the player, the treasure and the finished game are there. This
+    // process's statistics are those of a program that has not started yet (an earlier test may have
+    // left a record that would be saved first).
+    StatsManager::instance().saveEnabled = false;
     ASSERT_NO_FATAL_FAILURE(startProgram());
     EXPECT_EQ(GameApp::getCurrentPlayer(), "Ann");
     const StatsManager& stats = StatsManager::instance();
