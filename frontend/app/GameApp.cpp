@@ -42,6 +42,27 @@ namespace {
 const char kConfigVersion[] = "1.1.0";
 const char kConfigFile[] = "Quarrytide.cfg";
 const char kConfigWriteError[] = "STRING_ERROR_WRITING_CONFIG_TEXT";
+const char kConfigReadError[] = "STRING_ERROR_READING_CONFIG_TEXT";
+
+// A configuration file that is there but could not be opened (its permissions, its owner) holds the
+// players and highscores the game never saw: the game starts as on a first run, and never writes over
+// it. The refused write is told once.
+struct UnreadConfig {
+    bool unread = false;
+    bool refusalTold = false;
+};
+UnreadConfig& unreadConfig()
+{
+    static UnreadConfig state;
+    return state;
+}
+
+// The property text of that identifier, or the identifier while the store lacks it.
+std::string propertyText(const char* id)
+{
+    PropertyManager* store = LayoutDocument::propertyStore();
+    return store != nullptr && store->hasString(id) ? store->getString(id) : std::string(id);
+}
 
 std::unique_ptr<Properties>& configSlot()
 {
@@ -287,7 +308,13 @@ void GameApp::loadConfig()
 {
     Properties& config = getConfig();
     bool valid = false;
-    if (fileExists(configFile())) {
+    unreadConfig() = UnreadConfig();
+    if (fileUnreadable(configFile())) {
+        unreadConfig().unread = true;
+        DebugLog::instance().log("The configuration file could not be read\n");
+        reportXMLMessage(propertyText(kConfigReadError).c_str(), compat::hostPath(configFile()),
+                         "STRING_ERROR_READING_XML_HEADER");
+    } else if (fileExists(configFile())) {
         try {
             DataReaderFacade reader(1);
             reader.open(configFile());
@@ -323,6 +350,14 @@ bool GameApp::saveConfig()
 {
     Properties& config = getConfig();
     Highscores::instance().write(config);
+    if (unreadConfig().unread) {
+        DebugLog::instance().log("The configuration is not written over a file that could not be read\n");
+        if (!unreadConfig().refusalTold)
+            reportXMLMessage(propertyText(kConfigWriteError).c_str(), compat::hostPath(configFile()),
+                             "STRING_ERROR_WRITING_XML_HEADER");
+        unreadConfig().refusalTold = true;
+        return false;
+    }
     createDirectory(compat::userDataFolder());
     try {
         DataWriterFacade writer(1);
@@ -334,11 +369,8 @@ bool GameApp::saveConfig()
         // The replacing writer leaves the old file whole; the next save tries again. The player is told
         // that the players and highscores were not kept.
         DebugLog::instance().log("The configuration file could not be written\n");
-        PropertyManager* store = LayoutDocument::propertyStore();
-        const std::string message = store != nullptr && store->hasString(kConfigWriteError)
-                                        ? store->getString(kConfigWriteError)
-                                        : std::string(kConfigWriteError);
-        reportXMLMessage(message.c_str(), compat::hostPath(configFile()), "STRING_ERROR_WRITING_XML_HEADER");
+        reportXMLMessage(propertyText(kConfigWriteError).c_str(), compat::hostPath(configFile()),
+                         "STRING_ERROR_WRITING_XML_HEADER");
         return false;
     }
 }
@@ -434,5 +466,7 @@ std::string GameApp::getPlayerFilePath(const std::string& player, const std::str
 
 bool GameApp::saveGameExists(const std::string& name, const std::string& player, const std::string& directory)
 {
-    return fileExists(getSaveGamePath(name, player, directory) + ".!");
+    // A saved game the player may not open still exists: it is told when it is to be continued, and kept.
+    const std::string stored = getSaveGamePath(name, player, directory) + ".!";
+    return fileExists(stored) || fileUnreadable(stored);
 }

@@ -28,10 +28,12 @@ public:
     static void setConfig(Properties* config);
     static void deleteConfig();
     // Reads "Quarrytide.cfg" from the player's data folder; a missing, foreign or playerless file is
-    // deleted and the game starts as on a first run ("firstplay" 1, made-up highscores).
+    // deleted and the game starts as on a first run ("firstplay" 1, made-up highscores). A file that is
+    // there but cannot be opened is told, left as it is, and counts as missing.
     static void loadConfig();
     // Writes the highscores into the tree and the tree to the file (replacing it whole); false when the
-    // file could not be written (the old one is kept).
+    // file could not be written (the old one is kept), and when the file loaded was there but could not
+    // be opened: it is never written over (told once).
     static bool saveConfig();
     // The file's path inside the player's data folder.
     static std::string configPath();

@@ -119,3 +119,9 @@ void GameFieldServices::postGameWindowMessage(unsigned message, long wParam, lon
     if (window != nullptr)
         PostMessageA(window, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
 }
+
+void GameFieldServices::saveProgress()
+{
+    StatsManager::instance().save();
+    GameApp::saveConfig();
+}

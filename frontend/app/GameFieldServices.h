@@ -44,6 +44,8 @@ public:
                                     const std::vector<std::string>& rowValues) override;
     int getStatsDialogHeaderY(Dialog* dialog) override;
     void postGameWindowMessage(unsigned message, long wParam, long lParam) override;
+    // The statistics (when they changed), then the configuration.
+    void saveProgress() override;
 
     // PlayerFiles
     std::string getCurrentPlayer() const override;

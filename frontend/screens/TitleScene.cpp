@@ -1,6 +1,5 @@
 #include "frontend/screens/TitleScene.h"
 
-#include "compat/win32/path.h"
 #include "compat/win32/system/process/shell.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/dialogs/DialogOpeners.h"
@@ -425,21 +424,25 @@ Dialog* TitleScene::savedGameQuestion(GameSettings& settings)
     const std::string path = GameApp::getSaveGamePath(settings.mode, GameApp::getCurrentPlayer(), "savegames");
     TiXmlDocument document;
     const std::string error = layoutString("STRING_ERROR_READING_SAVEGAME_TEXT");
-    if (!loadXMLDocument(document, path, error.c_str(), true) || document.Error())
-        return nullptr;
+    // A file that could not be read is told by the loader.
+    const bool read = loadXMLDocument(document, path, error.c_str(), true);
     // The game is the first "SaveGame" child of the document's first element, whatever that is named.
-    const TiXmlElement* root = document.RootElement();
+    const TiXmlElement* root = read && !document.Error() ? document.RootElement() : nullptr;
     const TiXmlElement* save = root ? root->FirstChildElement("SaveGame") : nullptr;
-    if (!save)
-        return nullptr;
     const bool classic = settings.mode == "CLASSIC";
-    const TiXmlElement* numbered = classic ? save : save->FirstChildElement("GameStats");
+    const TiXmlElement* numbered = save && !classic ? save->FirstChildElement("GameStats") : save;
     double number = 0.0;
-    const char* difficulty = save->Attribute("difficulty");
-    // A saved game lacking what the question shows is offered as a new game instead.
+    const char* difficulty = save ? save->Attribute("difficulty") : nullptr;
     if (!numbered || !difficulty ||
-        numbered->QueryDoubleAttribute(classic ? "levelnr" : "depth", &number) != TIXML_SUCCESS)
+        numbered->QueryDoubleAttribute(classic ? "levelnr" : "depth", &number) != TIXML_SUCCESS) {
+        // A saved game that cannot be continued is offered as a new game instead, and the player is told
+        // once. The damaged file is kept aside for the player rather than deleted with the new game; one
+        // the player may not open stays where it is, and the new game does not replace it.
+        if (read)
+            reportXMLMessage(error.c_str(), path, "STRING_ERROR_READING_XML_HEADER");
+        keepDamagedXMLDocument(path);
         return nullptr;
+    }
     int blockset = 0;
     int quattro = 0;
     save->QueryIntAttribute("blockset", &blockset);
@@ -521,11 +524,8 @@ void TitleScene::startGame()
     if (!play)
         return;
     GameSettings& settings = play->getSettings();
-    if (!settings.continueSaved) {
-        const std::string path = GameApp::getSaveGamePath(settings.mode, GameApp::getCurrentPlayer(), "savegames");
-        std::remove(compat::hostPath((path + ".!").c_str()).c_str());
-        std::remove(compat::hostPath(path.c_str()).c_str());
-    }
+    if (!settings.continueSaved)
+        removeXMLDocument(GameApp::getSaveGamePath(settings.mode, GameApp::getCurrentPlayer(), "savegames"));
     play->setPreviousScene(this);
     StatsManager::instance().onGameStarted(settings);
     app->setPendingScene(play);

@@ -466,6 +466,7 @@ void EndlessPlayScene::updateGame()
         levelStats.reset();
         level->setLevelNumber(level->getLevelNumber() + 1);
         level->startLevel();
+        saveProgress();
     }
 
     PlayScene::updateGame();

@@ -350,6 +350,7 @@ void ClassicPlayScene::openDialog(int kind)
 void ClassicPlayScene::goldDone()
 {
     saveState = SaveState::LevelDone;
+    saveProgress();
     level->setShakingRows(0);
     gameoverTimer.setPaused(true);
     hourglassTimer.stop();

@@ -51,6 +51,7 @@ public:
     }
     int getStatsDialogHeaderY(Dialog*) override { return 0; }
     void postGameWindowMessage(unsigned, long, long) override {}
+    void saveProgress() override {}
 
 private:
     Properties config;

@@ -56,4 +56,8 @@ public:
 
     // Posts a private message to the game's own window.
     virtual void postGameWindowMessage(unsigned message, long wParam, long lParam) = 0;
+
+    // Writes what the game keeps of the player's progress (the statistics when they changed, the
+    // configuration with its highscores) the way the program writes them at exit.
+    virtual void saveProgress() = 0;
 };

@@ -248,6 +248,7 @@ void PlayScene::enterHighscore()
         services.addScore(settings->mode, settings->quattro, services.getCurrentPlayer(), levelNumber, score.get(),
                           static_cast<int>(gameStats.time), gameStats.gold, gameStats.depth);
     StatsManager::instance().onGameEnded(gameStats);
+    saveProgress();
     setPhase(PlayPhase::GameOver);
 }
 

@@ -483,6 +483,10 @@ public:
     // replaces the saved game whole (the old one stays when the write fails); a game not started or lost
     // deletes it; a game already saved is left as it is. The state becomes Saved in every case.
     void saveGame();
+    // Has the player's statistics and the configuration written now, as the game makes progress: when
+    // a game ends (lost, a level finished, the field left) and when a treasure is taken. A crash later
+    // keeps what was won.
+    void saveProgress();
     // Fills the "SaveGame" element from the field as it stands.
     void writeSavedGame(TiXmlElement& saveGame);
     // For the modes' start of a game: when the saved game was in progress, takes back the level's cells

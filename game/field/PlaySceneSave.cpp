@@ -3,7 +3,6 @@
 // level's cells and the field's stopwatches.
 #include "game/field/PlayScene.h"
 
-#include "compat/win32/path.h"
 #include "game/block/Block.h"
 #include "game/field/FieldServices.h"
 #include "game/level/Level.h"
@@ -15,17 +14,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
-
-namespace {
-
-void removeGameFile(const std::string& path)
-{
-    std::remove(compat::hostPath(path).c_str());
-}
-
-} // namespace
 
 // The stopwatches of a game in progress: the readers of each mode pick the ones they need by name.
 const char* const PlayScene::kSavedTimerNames[kSavedTimerCount] = {
@@ -86,10 +75,11 @@ void PlayScene::saveGame()
     const std::string path = getSaveGamePath();
 
     if (state != SaveState::Playing && state != SaveState::LevelDone && state != SaveState::Ended) {
-        // Nothing worth continuing: no saved game of this player and mode is left behind.
-        removeGameFile(path + ".!");
-        removeGameFile(path);
+        // Nothing worth continuing: no saved game of this player and mode is left behind (but one the
+        // player may not open, which the game never saw, stays).
+        removeXMLDocument(path);
         saveState = SaveState::Saved;
+        saveProgress();
         return;
     }
 
@@ -112,6 +102,12 @@ void PlayScene::saveGame()
     // and tells the player, and the game goes on.
     const std::string& message = getResourceString("STRING_ERROR_WRITING_SAVEGAME_TEXT");
     saveXMLDocument(document, path, message.c_str());
+    saveProgress();
+}
+
+void PlayScene::saveProgress()
+{
+    FieldServices::get().saveProgress();
 }
 
 bool PlayScene::restoreSavedGame()
@@ -137,6 +133,9 @@ bool PlayScene::restoreSavedGame()
         }
     }
     if (!element) {
+        // The new game that starts instead would replace it when it is saved: a damaged file is kept
+        // aside for the player first.
+        keepDamagedXMLDocument(path);
         delete document;
         settings->continueSaved = 0;
         return false;

@@ -92,6 +92,7 @@ void PlayScene::takeTreasure(Block* block, Sprite* icon)
     levelStats.acquiredTreasures.push_back(block->getColour());
     StatsManager& stats = StatsManager::instance();
     stats.acquireTreasure();
+    saveProgress();
     dropSprite(droppedTreasure);
     animateIconAway(icon, "INT_TREASURE_ICON_REMOVE_MOVES_PER_FRAME", Modifier::OptionBlocking);
 

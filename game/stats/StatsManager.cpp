@@ -4,6 +4,7 @@
 #include "game/stats/PlayerFiles.h"
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
+#include "runtime/DebugLog.h"
 #include "runtime/Random.h"
 #include "runtime/streams/XMLDocumentFile.h"
 
@@ -79,21 +80,6 @@ void countUp(int32_t& count)
         ++count;
 }
 
-// The defaults will be saved over a file that could not be read: a copy stays beside it (".damaged"
-// added to the stored name) so the player's data can still be rescued by hand.
-void keepDamagedFile(const std::string& path)
-{
-    std::error_code ignored;
-    for (const std::string& name : {path + ".!", path}) {
-        std::string host = compat::hostPath(name);
-        if (std::filesystem::is_regular_file(host, ignored)) {
-            std::filesystem::copy_file(host, host + ".damaged", std::filesystem::copy_options::overwrite_existing,
-                                       ignored);
-            return;
-        }
-    }
-}
-
 } // namespace
 
 StatsManager::StatsManager() = default;
@@ -159,6 +145,8 @@ std::string StatsManager::statsFilePath() const
 
 void StatsManager::resetToDefaults()
 {
+    unreadFile.clear();
+    refusalTold = false;
     saveEnabled = true;
     dirty = true;
     hintsEnabled = true;
@@ -211,17 +199,21 @@ void StatsManager::load()
 
     std::string message = messageText(kReadErrorId);
     TiXmlDocument document;
-    if (!loadXMLDocument(document, path, message.c_str(), true)) {
-        keepDamagedFile(path);
+    const bool read = loadXMLDocument(document, path, message.c_str(), true);
+    if (read && !document.Error() && document.RootElement() != nullptr) {
+        readDocument(document);
+        dirty = false;
         return;
     }
-    if (document.Error() || document.RootElement() == nullptr) {
+    if (read)
         reportXMLMessage(message.c_str(), path, "STRING_ERROR_READING_XML_HEADER");
-        keepDamagedFile(path);
-        return;
-    }
-    readDocument(document);
-    dirty = false;
+    // The defaults stand. A file the player may not open holds records the game never saw: it is never
+    // written over while this player plays. A damaged one is kept aside for the player, and the next
+    // save starts the file afresh.
+    if (xmlDocumentUnreadable(path))
+        unreadFile = path;
+    else
+        keepDamagedXMLDocument(path);
 }
 
 void StatsManager::readDocument(const TiXmlDocument& document)
@@ -351,6 +343,14 @@ bool StatsManager::save()
     std::string path = statsFilePath();
     if (path.empty())
         return true;
+    if (path == unreadFile) {
+        // Told once; the records stay in memory for the rest of the session.
+        DebugLog::instance().log("The statistics are not written over a file that could not be read: " + path + "\n");
+        if (!refusalTold)
+            reportXMLMessage(messageText(kWriteErrorId).c_str(), path, "STRING_ERROR_WRITING_XML_HEADER");
+        refusalTold = true;
+        return false;
+    }
     TiXmlDocument document;
     writeDocument(document);
     // The player's folder may not exist yet (a first save); a failure to make it shows as the write's.

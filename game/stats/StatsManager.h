@@ -51,12 +51,13 @@ public:
 
     // Saves the player before, then starts the current player from the defaults and reads their file.
     // A player without a file starts silently from the defaults and stays dirty so the next save
-    // creates it; a file that exists but cannot be read is reported and the defaults stand; damaged
-    // entries keep their defaults.
+    // creates it; a file that exists but cannot be read or parsed is reported and the defaults stand
+    // (a damaged file is kept aside under its name with ".damaged" added; one the player may not open
+    // stays and is never written over while the player plays); damaged entries keep their defaults.
     void load();
-    // Writes the file when saving is enabled and something changed. False only when a write failed:
-    // the message "STRING_ERROR_WRITING_STATS_TEXT" was reported, the previous file is untouched and
-    // the record stays dirty.
+    // Writes the file when saving is enabled and something changed. False only when a write failed or
+    // was refused: the message "STRING_ERROR_WRITING_STATS_TEXT" was reported (a refusal once), the
+    // previous file is untouched and the record stays dirty.
     bool save();
     // The statistics file's path for the current player (without the ".!" of its stored form); empty
     // when no player is current.
@@ -132,4 +133,7 @@ private:
 
     std::vector<ModeStats> modeStats;
     PlayerFiles* playerFiles = nullptr;
+    // The current player's file when it could not be opened at load: never written over.
+    std::string unreadFile;
+    bool refusalTold = false;
 };

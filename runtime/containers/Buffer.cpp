@@ -84,6 +84,12 @@ bool fileExists(const std::string& path)
     return true;
 }
 
+bool fileUnreadable(const std::string& path)
+{
+    struct stat info;
+    return ::stat(compat::hostPath(path).c_str(), &info) == 0 && !fileExists(path);
+}
+
 std::string makeSafeFileName(const std::string& name, bool keepSpaces)
 {
     std::string safe = name;

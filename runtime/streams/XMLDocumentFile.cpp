@@ -9,6 +9,8 @@
 #include <tinyxml.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -111,6 +113,12 @@ bool loadXMLDocument(TiXmlDocument& document, const std::string& path, const cha
 
 bool saveXMLDocument(const TiXmlDocument& document, const std::string& path, const char* messageFormat)
 {
+    // A file the game could not read holds what the player had; writing over it would lose that unseen.
+    if (xmlDocumentUnreadable(path)) {
+        DebugLog::instance().log("Not written over, since it cannot be read: " + path + "\n");
+        reportXMLMessage(messageFormat, path, "STRING_ERROR_WRITING_XML_HEADER");
+        return false;
+    }
     TiXmlPrinter printer;
     document.Accept(&printer);
     std::string text = printer.Str();
@@ -120,6 +128,39 @@ bool saveXMLDocument(const TiXmlDocument& document, const std::string& path, con
         return false;
     }
     // Only now that the scrambled form is safely in place may the plain one go.
+    std::remove(compat::hostPath(path).c_str());
+    return true;
+}
+
+bool xmlDocumentUnreadable(const std::string& path)
+{
+    return fileUnreadable(path + ".!") || fileUnreadable(path);
+}
+
+bool keepDamagedXMLDocument(const std::string& path)
+{
+    bool kept = false;
+    for (const std::string& stored : {path + ".!", path}) {
+        const std::string host = compat::hostPath(stored);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(host, error) || !fileExists(stored))
+            continue;
+        std::filesystem::rename(host, host + ".damaged", error);
+        if (error)
+            DebugLog::instance().log("A damaged file could not be kept aside: " + stored + "\n");
+        else
+            kept = true;
+    }
+    return kept;
+}
+
+bool removeXMLDocument(const std::string& path)
+{
+    if (xmlDocumentUnreadable(path)) {
+        DebugLog::instance().log("Not deleted, since it cannot be read: " + path + "\n");
+        return false;
+    }
+    std::remove(compat::hostPath(path + ".!").c_str());
     std::remove(compat::hostPath(path).c_str());
     return true;
 }

@@ -11,8 +11,10 @@
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
 #include "runtime/properties/Properties.h"
+#include "runtime/streams/DataWriterFacade.h"
 #include "runtime/streams/XMLDocumentFile.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -23,6 +25,7 @@
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -31,6 +34,7 @@ const char* const kProperties = R"xml(<String id="STRING_ERROR_READING_XML_HEADE
 <String id="STRING_ERROR_WRITING_XML_HEADER">Write failed</String>
 <String id="STRING_ERROR_WRITING_STATS_TEXT">Statistics not saved.</String>
 <String id="STRING_ERROR_WRITING_CONFIG_TEXT">Players not saved to %s.</String>
+<String id="STRING_ERROR_READING_CONFIG_TEXT">Players unreadable at %s.</String>
 )xml";
 
 // The disk "fills up" after a few bytes of any new file while it lives.
@@ -158,6 +162,59 @@ TEST_F(FileMessages, PlayersHighscoresAndStatisticsThatCannotBeSavedAreTold)
     EXPECT_EQ(boxes[0].caption, "Write failed");
     EXPECT_EQ(boxes[1].text, "Statistics not saved.");
     EXPECT_EQ(testsupport::readFile(compat::hostPath(config)), before);
+}
+
+// A configuration file that is there but the user may not read (no read permission, or another user's
+// file) holds players and highscores the game never saw: the game starts as on a first run, tells it
+// once, and never writes over the file; the refused write is told once. Run as an unprivileged user,
+// for whom the permissions hold.
+TEST_F(FileMessages, AConfigurationThatCannotBeReadIsToldAndNeverWrittenOver)
+{
+    const std::string config = compat::hostPath(GameApp::configPath());
+    for (const testsupport::Closed closed : testsupport::kClosedKinds) {
+        SCOPED_TRACE(testsupport::describe(closed));
+        if (!testsupport::canClose(closed))
+            continue;
+        {
+            Properties kept;
+            kept.setString("cfgversion", "1.1.0");
+            kept.setString("currentplayer", "Anna");
+            kept.defineChild("players");
+            kept.getChild("players")->defineChild("Anna");
+            DataWriterFacade writer(1);
+            writer.open(config);
+            kept.write(writer);
+            writer.close();
+        }
+        const std::string before = testsupport::readFile(config);
+        testsupport::giveToCaseUser(dir.path());
+        testsupport::closeToCaseUser(config, closed);
+        auto asUser = [&] {
+            GameFieldServices::instance().install();
+            GameApp::setConfig(new Properties());
+            GameApp::loadConfig();
+            EXPECT_EQ(GameApp::getConfig().getInt("firstplay"), 1);
+            EXPECT_EQ(GameApp::getCurrentPlayer(), "");
+            auto boxes = compat::testing::takeShownMessageBoxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].caption, "Read failed");
+            EXPECT_EQ(boxes[0].text, "Players unreadable at " + config + ".");
+
+            // The first player's name, a game's end, the exit: each write is refused, told the first time.
+            GameApp::selectPlayer("Bert");
+            EXPECT_FALSE(GameApp::saveConfig());
+            EXPECT_FALSE(GameApp::saveConfig());
+            GameFieldServices::instance().uninstall();
+            boxes = compat::testing::takeShownMessageBoxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].caption, "Write failed");
+            EXPECT_EQ(boxes[0].text, "Players not saved to " + config + ".");
+        };
+        RUN_UNPRIVILEGED(asUser);
+        ::chmod(config.c_str(), 0600);
+        EXPECT_EQ(testsupport::readFile(config), before);
+        std::filesystem::remove(config);
+    }
 }
 
 // Only names of the writer's exact form are taken: a marker then six letters or digits, after a name.

@@ -2,6 +2,7 @@
 // canvas: the first run's name entry, the buttons' answers, the saved-game question and the start of a
 // game on the play screen.
 #include "compat/win32/registry/registry.h"
+#include "compat/win32/path.h"
 #include "compat/win32/system/process/shell.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/screens/QuarrytideTransition.h"
@@ -16,9 +17,11 @@
 #include "resources/settings/Settings.h"
 #include "runtime/Random.h"
 #include "runtime/properties/Properties.h"
+#include "runtime/scramble/ScrambleTable.h"
 #include "runtime/streams/XMLDocumentFile.h"
 #include "support/StagedDataSet.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
@@ -35,6 +38,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +53,24 @@ public:
 PlayScene* noField(GameSettings*)
 {
     return nullptr;
+}
+
+// The file messages the title screen gives, as (caption, text).
+std::vector<std::pair<std::string, std::string>>& fileMessages()
+{
+    static std::vector<std::pair<std::string, std::string>> told;
+    return told;
+}
+
+void recordFileMessage(const std::string& text, const char* captionId)
+{
+    fileMessages().emplace_back(captionId != nullptr ? captionId : "", text);
+}
+
+std::string scrambledText(std::string text)
+{
+    scrambleBuffer(reinterpret_cast<unsigned char*>(text.data()), text.size());
+    return text;
 }
 
 class TitleSceneTest : public DisplayTest {
@@ -75,6 +97,7 @@ protected:
     }
     void TearDown() override
     {
+        setXMLMessageHandler(nullptr);
         app->switchScene(nullptr);
         GameScene::setPlayFieldFactory(nullptr);
         StatsManager::instance().distinctOwned = ownedBefore;
@@ -428,4 +451,104 @@ TEST_F(TitleSceneTest, AResultThatEnteredTheTablesShowsThemOnceBackFromTheGame)
     enterAs("Ann");
     title->onTransitionFinished();
     EXPECT_EQ(find("DIALOG_HIGHSCORE"), nullptr);
+}
+
+// A saved game that is there but cannot be continued is told once when its mode is chosen, and kept
+// aside beside it under its stored name with ".damaged" added (replacing an earlier one), never deleted
+// with the new game that the start-game dialog then starts as usual.
+TEST_F(TitleSceneTest, ADamagedSavedGameIsToldOnceAndKeptAsideForTheNewGame)
+{
+    enterAs("Ann");
+    setXMLMessageHandler(recordFileMessage);
+    const std::string plain =
+        "<Root><SaveGame difficulty=\"HARD\" blockset=\"1\" isquattro=\"0\" levelnr=\"7\" score=\"1200\"/></Root>";
+    const std::string game = scrambledText(plain);
+    // The scrambling works byte by byte: one bit of the stored byte is one bit of the game's text, here
+    // of the element's name.
+    std::string flipped = game;
+    flipped[plain.find("<SaveGame") + 1] ^= 0x01;
+    std::string nested;
+    for (int i = 0; i < 100000; ++i)
+        nested += "<a>";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"truncated", game.substr(0, game.size() / 2)},
+        {"one bit flipped", flipped},
+        {"nested past any real game", scrambledText("<Root><SaveGame difficulty=\"HARD\" levelnr=\"7\">" + nested)},
+        {"not XML at all", std::string("\x01\x02 plain words \xFF", 16)},
+        {"empty", ""},
+        {"without its game", scrambledText("<Root><Other levelnr=\"7\"/></Root>")},
+    };
+    const std::string path = GameApp::getSaveGamePath("CLASSIC", "Ann", "savegames");
+    const std::string stored = compat::hostPath(path + ".!");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(stored + ".damaged", "an earlier damaged game");
+        testsupport::writeFile(stored, c.bytes);
+        ASSERT_TRUE(GameApp::saveGameExists("CLASSIC", "Ann", "savegames"));
+        fileMessages().clear();
+        click("BUTTON_TITLE_CLASSIC");
+        EXPECT_EQ(find("DIALOG_START_SAVEGAME_QUESTION"), nullptr);
+        ASSERT_NE(find("DIALOG_START_GAME"), nullptr);
+        ASSERT_EQ(fileMessages().size(), 1u);
+        EXPECT_EQ(fileMessages()[0].first, "STRING_ERROR_READING_XML_HEADER");
+        EXPECT_NE(fileMessages()[0].second.find("Ann_CLASSIC.sav"), std::string::npos) << fileMessages()[0].second;
+        EXPECT_NE(fileMessages()[0].second.find("could not be read"), std::string::npos) << fileMessages()[0].second;
+        EXPECT_EQ(testsupport::readFile(stored + ".damaged"), c.bytes);
+        EXPECT_FALSE(GameApp::saveGameExists("CLASSIC", "Ann", "savegames"));
+
+        app->pending = nullptr;
+        click("BUTTON_OK");
+        EXPECT_EQ(app->pending, play);
+        EXPECT_EQ(play->getSettings().continueSaved, 0);
+        EXPECT_EQ(testsupport::readFile(stored + ".damaged"), c.bytes) << "the new game keeps it";
+        EXPECT_EQ(fileMessages().size(), 1u);
+        app->switchScene(nullptr);
+        enterAs("Ann");
+    }
+}
+
+// A saved game the player may not open (no read permission, or another user's file) is told when its
+// mode is chosen, and the new game the player then starts neither deletes nor moves it. Run as an
+// unprivileged user, for whom the permissions hold.
+TEST_F(TitleSceneTest, ASavedGameThePlayerMayNotOpenIsToldAndKept)
+{
+    for (const testsupport::Closed closed : testsupport::kClosedKinds) {
+        SCOPED_TRACE(testsupport::describe(closed));
+        if (!testsupport::canClose(closed))
+            continue;
+        enterAs("Ann");
+        const std::string path = GameApp::getSaveGamePath("CLASSIC", "Ann", "savegames");
+        const std::string stored = compat::hostPath(path + ".!");
+        const std::string game =
+            scrambledText("<Root><SaveGame difficulty=\"HARD\" blockset=\"1\" isquattro=\"0\" levelnr=\"7\"/></Root>");
+        testsupport::writeFile(stored, game);
+        testsupport::giveToCaseUser(home.path());
+        testsupport::closeToCaseUser(stored, closed);
+        auto asUser = [&] {
+            setXMLMessageHandler(recordFileMessage);
+            fileMessages().clear();
+            title->updateTexts();
+            EXPECT_NE(find<ButtonBlit>("BUTTON_TITLE_CLASSIC")->getTooltip().find("(a saved game waits for you)"),
+                      std::string::npos);
+            click("BUTTON_TITLE_CLASSIC");
+            EXPECT_EQ(find("DIALOG_START_SAVEGAME_QUESTION"), nullptr);
+            ASSERT_NE(find("DIALOG_START_GAME"), nullptr);
+            ASSERT_EQ(fileMessages().size(), 1u);
+            EXPECT_EQ(fileMessages()[0].first, "STRING_ERROR_READING_XML_HEADER");
+            EXPECT_NE(fileMessages()[0].second.find("Ann_CLASSIC.sav"), std::string::npos);
+            click("BUTTON_OK");
+            EXPECT_EQ(app->pending, play);
+            EXPECT_TRUE(GameApp::saveGameExists("CLASSIC", "Ann", "savegames"));
+            EXPECT_FALSE(std::filesystem::exists(stored + ".damaged"));
+        };
+        RUN_UNPRIVILEGED(asUser);
+        EXPECT_EQ(testsupport::readFile(stored), game);
+        EXPECT_FALSE(std::filesystem::exists(stored + ".damaged"));
+        std::filesystem::remove(stored);
+        app->switchScene(nullptr);
+    }
 }

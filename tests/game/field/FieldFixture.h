@@ -133,6 +133,7 @@ public:
     {
         calls.push_back("post " + std::to_string(message));
     }
+    void saveProgress() override { calls.push_back("saveProgress"); }
 
     // How often a call starting with `prefix` was made.
     int count(const std::string& prefix) const

@@ -53,7 +53,9 @@ TEST_F(ClassicGameOverTest, BlockedTopRunsTheCountdownDropsTheRocksAndShowsTheFi
     EXPECT_EQ(field->getLevel()->getNewRow().size(), 6u);
     EXPECT_NE(cell(0, 0), nullptr);
 
+    EXPECT_EQ(figures.count("saveProgress"), 0);
     ASSERT_TRUE(runUntil([&] { return field->getPhase() == PlayPhase::GameOver; }, 400));
+    EXPECT_EQ(figures.count("saveProgress"), 1) << "the finished game is written at once";
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(cell(x, y), nullptr) << x << "," << y;

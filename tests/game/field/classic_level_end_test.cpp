@@ -50,6 +50,7 @@ TEST_F(ClassicLevelEndTest, AWholeLevelFromTheFirstRowToLevelTwo)
     press(cellX(0), cellY(4));
     EXPECT_EQ(field->getPhase(), PlayPhase::LevelUp);
     EXPECT_EQ(field->getSaveState(), SaveState::LevelDone);
+    EXPECT_EQ(services.count("saveProgress"), 1) << "a finished level is written at once";
     EXPECT_EQ(field->getScore(), 95);
     EXPECT_EQ(field->pendingSprites.size(), 3u);
 

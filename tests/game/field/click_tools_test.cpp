@@ -219,6 +219,7 @@ TEST_F(ClickToolsTest, ATreasureInTheBottomRowIsTakenAndRecorded)
     EXPECT_EQ(scene->getScore(), 250);
     EXPECT_EQ(scene->getLevelStats().acquiredTreasures, std::vector<int32_t>{3});
     EXPECT_EQ(stats().totalTaken, taken + 1);
+    EXPECT_EQ(services.count("saveProgress"), 1) << "a treasure taken is written at once";
     EXPECT_EQ(scene->droppedTreasure, nullptr);
     EXPECT_FALSE(scene->treasureTimer.isEnabled());
     EXPECT_NE(scene->treasureSprite, nullptr);

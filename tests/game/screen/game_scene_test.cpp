@@ -154,7 +154,8 @@ TEST_F(GameSceneTest, AFinishedFieldStoresTheGameAndReturnsToTheTitleScreen)
     EXPECT_EQ(title->getPreviousScene(), play);
     EXPECT_EQ(play->getPlayScene(), nullptr);
     EXPECT_FALSE(play->isRegistered());
-    EXPECT_EQ(services.calls, std::vector<std::string>{"fadeMusicOut"});
+    // The player's progress is written with the game.
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"saveProgress", "fadeMusicOut"}));
     // The game in progress was written where the field keeps its saved game.
     const std::string saved = services.getSaveGamePath("CLASSIC", "tester", "");
     EXPECT_TRUE(std::ifstream(saved).good() || std::ifstream(saved + ".!").good());

@@ -4,6 +4,7 @@
 
 #include "runtime/scramble/ScrambleTable.h"
 #include "runtime/streams/XMLDocumentFile.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -215,6 +217,43 @@ TEST_F(StatsFile, AnUnreadableFileIsReportedAndTheDefaultsStand)
         EXPECT_EQ(layouttest::messages()[0].text, "STRING_ERROR_READING_STATS_TEXT");
         // The next save replaces it, but the damaged file is kept aside, not lost.
         EXPECT_EQ(readFile(storedFile() + ".damaged"), scrambled(text)) << text;
+    }
+}
+
+// A statistics file that is there but the player may not read (no read permission, or another user's
+// file) holds records the game never saw: the defaults stand for the session, the load is told, and the
+// file is never written over (the refused write is told once) nor moved. Run as an unprivileged user,
+// for whom the permissions hold.
+TEST_F(StatsFile, AFileThePlayerMayNotReadIsNeverReplaced)
+{
+    for (const testsupport::Closed closed : testsupport::kClosedKinds) {
+        SCOPED_TRACE(testsupport::describe(closed));
+        if (!testsupport::canClose(closed))
+            continue;
+        storeFile("<Root><GlobalStats globaltreasurecounter=\"7\"/></Root>");
+        const std::string before = readFile(storedFile());
+        testsupport::giveToCaseUser(dir.path());
+        testsupport::closeToCaseUser(storedFile(), closed);
+        auto asUser = [&] {
+            layouttest::messages().clear();
+            stats.saveEnabled = false;
+            stats.load();
+            EXPECT_EQ(stats.treasureCountdown, 40);
+            ASSERT_EQ(layouttest::messages().size(), 1u);
+            EXPECT_EQ(layouttest::messages()[0].text, "STRING_ERROR_READING_STATS_TEXT");
+            stats.treasureCountdown = 3;
+            stats.dirty = true;
+            EXPECT_FALSE(stats.save());
+            EXPECT_FALSE(stats.save());
+            EXPECT_TRUE(stats.dirty);
+            ASSERT_EQ(layouttest::messages().size(), 2u);
+            EXPECT_EQ(layouttest::messages()[1].text, "STRING_ERROR_WRITING_STATS_TEXT");
+            EXPECT_FALSE(std::filesystem::exists(storedFile() + ".damaged"));
+        };
+        RUN_UNPRIVILEGED(asUser);
+        ::chmod(storedFile().c_str(), 0600);
+        EXPECT_EQ(readFile(storedFile()), before);
+        std::filesystem::remove(storedFile());
     }
 }
 

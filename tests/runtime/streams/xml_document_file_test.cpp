@@ -3,6 +3,7 @@
 #include "runtime/streams/XMLDocumentFile.h"
 
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -190,4 +191,68 @@ TEST_F(XMLDocumentFile, SaveIntoAMissingFolderFails)
     EXPECT_FALSE(saveXMLDocument(document, "nowhere\\a.xml", "%s"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_FALSE(writeFileAtomically("nowhere/b", "x", 1));
+}
+
+// A damaged document is moved aside under its own name with ".damaged" added, replacing an earlier one,
+// so nothing the player had is deleted and the next load finds no document; a folder in its place stays.
+TEST_F(XMLDocumentFile, ADamagedDocumentIsKeptAsideUnderItsOwnName)
+{
+    writeFile("game.sav.!", "cut in the midd");
+    writeFile("game.sav.!.damaged", "an earlier damage");
+    writeFile("game.sav", "<plain");
+    EXPECT_TRUE(keepDamagedXMLDocument("game.sav"));
+    EXPECT_EQ(fileNames(dir.path()), "game.sav.!.damaged game.sav.damaged ");
+    EXPECT_EQ(readFile("game.sav.!.damaged"), "cut in the midd");
+    EXPECT_EQ(readFile("game.sav.damaged"), "<plain");
+    EXPECT_FALSE(keepDamagedXMLDocument("game.sav")) << "nothing is left to keep";
+
+    std::filesystem::create_directory("folder.sav.!");
+    EXPECT_FALSE(keepDamagedXMLDocument("folder.sav"));
+    EXPECT_TRUE(std::filesystem::is_directory("folder.sav.!"));
+    EXPECT_TRUE(messages.empty());
+}
+
+// A stored form that is there but cannot be read (no read permission, or another user's file) holds what
+// the player had: loading it is told, and it is neither written over, deleted nor moved aside. Run as an
+// unprivileged user, for whom the permissions hold.
+TEST_F(XMLDocumentFile, AStoredFormThatCannotBeReadIsNeitherWrittenOverNorDeleted)
+{
+    struct Case {
+        const char* name;
+        const char* unreadable; // the stored form that cannot be read
+        testsupport::Closed closed;
+    };
+    const Case cases[] = {
+        {"scrambled form of mode 000", "game.sav.!", testsupport::Closed::ModeNone},
+        {"plain form of mode 000", "game.sav", testsupport::Closed::ModeNone},
+        {"scrambled form of another user", "game.sav.!", testsupport::Closed::AnotherOwner},
+    };
+    const std::string kept = scrambled("<Root><SaveGame score=\"7\"/></Root>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!testsupport::canClose(c.closed))
+            continue;
+        std::filesystem::remove_all("case");
+        std::filesystem::create_directory("case");
+        const std::string unreadable = std::string("case/") + c.unreadable;
+        writeFile(unreadable, kept);
+        // The working folder and all in it are the user's; then the one file is taken away.
+        testsupport::giveToCaseUser(dir.path());
+        testsupport::closeToCaseUser(unreadable, c.closed);
+        auto asUser = [&] {
+            ASSERT_TRUE(xmlDocumentUnreadable("case/game.sav"));
+            TiXmlDocument document;
+            document.Parse("<Root><SaveGame score=\"1\"/></Root>");
+            EXPECT_FALSE(saveXMLDocument(document, "case/game.sav", "Not saved: %s"));
+            EXPECT_FALSE(removeXMLDocument("case/game.sav"));
+            EXPECT_FALSE(keepDamagedXMLDocument("case/game.sav"));
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text, "Not saved: case/game.sav");
+            EXPECT_EQ(messages[0].caption, "STRING_ERROR_WRITING_XML_HEADER");
+            EXPECT_EQ(fileNames("case"), std::string(c.unreadable) + " ");
+        };
+        RUN_UNPRIVILEGED(asUser);
+        EXPECT_EQ(readFile(unreadable), kept);
+        EXPECT_EQ(fileNames("case"), std::string(c.unreadable) + " ");
+    }
 }
