@@ -6,6 +6,7 @@
 #include "frontend/app/StaleTemporaries.h"
 #include "compat/win32/atomic_file.h"
 #include "compat/win32/path.h"
+#include "compat/win32/window/userdata.h"
 #include "compat/win32/system/notify/messagebox.h"
 #include "game/stats/StatsManager.h"
 #include "resources/layout/LayoutDocument.h"
@@ -99,9 +100,13 @@ protected:
     PropertyManager* store = nullptr;
 };
 
+// The boxes name the file the game really writes or reads, with "/" only: a saved game is stored
+// scrambled, under its name + ".!", in the player's folder that the game's backslashed paths lead to.
 TEST_F(FileMessages, AFailedSaveOrLoadShowsOneBoxWithItsCaption)
 {
-    const std::string path = (dir.path() / "quarrytide" / "game").string();
+    std::filesystem::create_directories(dir.path() / "quarrytide" / "savegames");
+    const std::string path = compat::userDataPath("savegames\\Ann_Lee_CLASSIC.sav");
+    const std::string shown = (dir.path() / "quarrytide" / "savegames" / "Ann_Lee_CLASSIC.sav").string();
     {
         FullDisk full;
         EXPECT_FALSE(saveXMLDocument(document(), path, "The game could not be saved to %s."));
@@ -111,13 +116,13 @@ TEST_F(FileMessages, AFailedSaveOrLoadShowsOneBoxWithItsCaption)
 
     const auto boxes = compat::testing::takeShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "The game could not be saved to " + path + ".");
+    EXPECT_EQ(boxes[0].text, "The game could not be saved to " + shown + ".!.");
     EXPECT_EQ(boxes[0].caption, "Write failed");
     EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONERROR);
-    EXPECT_EQ(boxes[1].text, "The saved game " + path + "-missing could not be read.");
+    EXPECT_EQ(boxes[1].text, "The saved game " + shown + "-missing could not be read.");
     EXPECT_EQ(boxes[1].caption, "Read failed");
     // Nothing of the failed write stays behind.
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "quarrytide"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "quarrytide" / "savegames"));
 }
 
 TEST_F(FileMessages, AMessageFromAnotherThreadWaitsForTheGamesNextFrame)
