@@ -113,8 +113,9 @@ TEST(DataRules, ServiceTextsAreThirtyFiveWithTwoNumbers)
 // past them.
 TEST(DataRules, FormatTextsTakeTheArgumentsTheCodePasses)
 {
-    // The configuration's write error names the file it could not write.
-    std::map<std::string, std::string> propertyFormats = {{"STRING_ERROR_WRITING_CONFIG_TEXT", "s"}};
+    // The configuration's and the settings' write errors name the file they could not write.
+    std::map<std::string, std::string> propertyFormats = {{"STRING_ERROR_WRITING_CONFIG_TEXT", "s"},
+                                                          {"STRING_ERROR_WRITING_SETTINGS_TEXT", "s"}};
     std::map<unsigned, std::string> serviceFormats = {{2, "s"}, {5, "ss"}, {22, "d"}};
     std::map<std::string, std::string> layoutFormats = {
         {"ABOUT_VERSION", "s"},

@@ -6,6 +6,7 @@
 #include "frontend/app/StaleTemporaries.h"
 #include "compat/win32/atomic_file.h"
 #include "compat/win32/path.h"
+#include "compat/win32/registry/registry.h"
 #include "compat/win32/window/userdata.h"
 #include "compat/win32/system/notify/messagebox.h"
 #include "game/stats/StatsManager.h"
@@ -32,6 +33,7 @@ const char* const kProperties = R"xml(<String id="STRING_ERROR_READING_XML_HEADE
 <String id="STRING_ERROR_WRITING_XML_HEADER">Write failed</String>
 <String id="STRING_ERROR_WRITING_STATS_TEXT">Statistics not saved.</String>
 <String id="STRING_ERROR_WRITING_CONFIG_TEXT">Players not saved to %s.</String>
+<String id="STRING_ERROR_WRITING_SETTINGS_TEXT">Settings not saved to %s.</String>
 )xml";
 
 // The disk "fills up" after a few bytes of any new file while it lives.
@@ -163,6 +165,27 @@ TEST_F(FileMessages, PlayersHighscoresAndStatisticsThatCannotBeSavedAreTold)
     EXPECT_EQ(boxes[0].caption, "Write failed");
     EXPECT_EQ(boxes[1].text, "Statistics not saved.");
     EXPECT_EQ(testsupport::readFile(compat::hostPath(config)), before);
+}
+
+// The settings live in the registry, below the game's layers: a change that cannot be written is told
+// as the player's files are, once however many changes fail, with the registry file's path.
+TEST_F(FileMessages, SettingsThatCannotBeSavedAreToldOnce)
+{
+    const std::string registry = (dir.path() / "config" / "registry").string();
+    compat::testing::setRegistryFile(registry);
+    std::filesystem::create_directories(registry); // a folder in the file's place
+    for (DWORD volume : {10u, 20u, 30u}) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "", 0, KEY_WRITE, &key), ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExA(key, "musicvolume", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&volume), 4),
+                  ERROR_CANTWRITE);
+        RegCloseKey(key);
+    }
+    compat::testing::setRegistryFile("");
+    const auto boxes = compat::testing::takeShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Settings not saved to " + registry + ".");
+    EXPECT_EQ(boxes[0].caption, "Write failed");
 }
 
 // Only names of the writer's exact form are taken: a marker then six letters or digits, after a name.
