@@ -14,17 +14,16 @@
 #include "resources/properties/PropertyManager.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/XMLDocumentFile.h"
+#include "support/FullDisk.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -35,28 +34,6 @@ const char* const kProperties = R"xml(<String id="STRING_ERROR_READING_XML_HEADE
 <String id="STRING_ERROR_WRITING_CONFIG_TEXT">Players not saved to %s.</String>
 <String id="STRING_ERROR_WRITING_SETTINGS_TEXT">Settings not saved to %s.</String>
 )xml";
-
-// The disk "fills up" after a few bytes of any new file while it lives.
-class FullDisk {
-public:
-    FullDisk()
-    {
-        getrlimit(RLIMIT_FSIZE, &old);
-        struct rlimit small = old;
-        small.rlim_cur = 16;
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    struct rlimit old;
-    void (*previousHandler)(int);
-};
 
 class FileMessages : public testing::Test {
 protected:
@@ -110,7 +87,7 @@ TEST_F(FileMessages, AFailedSaveOrLoadShowsOneBoxWithItsCaption)
     const std::string path = compat::userDataPath("savegames\\Ann_Lee_CLASSIC.sav");
     const std::string shown = (dir.path() / "quarrytide" / "savegames" / "Ann_Lee_CLASSIC.sav").string();
     {
-        FullDisk full;
+        testsupport::FullDisk full;
         EXPECT_FALSE(saveXMLDocument(document(), path, "The game could not be saved to %s."));
     }
     TiXmlDocument read;
@@ -154,7 +131,7 @@ TEST_F(FileMessages, PlayersHighscoresAndStatisticsThatCannotBeSavedAreTold)
     StatsManager::instance().treasureCountdown = 7;
     StatsManager::instance().dirty = true;
     {
-        FullDisk full;
+        testsupport::FullDisk full;
         EXPECT_FALSE(GameApp::saveConfig());
         EXPECT_FALSE(StatsManager::instance().save());
     }

@@ -1,5 +1,6 @@
 #include "compat/win32/registry/registry.h"
 
+#include "support/FullDisk.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <tuple>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -320,35 +319,13 @@ LONG trySetDword(const char* key, const char* name, DWORD value)
     return result;
 }
 
-// The disk "fills up" after a few bytes of any new file while it lives.
-class FullDisk {
-public:
-    FullDisk()
-    {
-        getrlimit(RLIMIT_FSIZE, &old);
-        struct rlimit small = old;
-        small.rlim_cur = 16;
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    struct rlimit old;
-    void (*previousHandler)(int);
-};
-
 // However many changes fail, the failure is told once, with the registry file's path; once a change
 // was written again, the next failure is told again.
 TEST_F(Registry, AWriteThatFailsIsToldOnceUntilOneSucceeds)
 {
     compat::setRegistryWriteFailureHandler(recordFailure);
     setDword("Software\\A", "n", 1);
-    std::optional<FullDisk> full;
+    std::optional<testsupport::FullDisk> full;
     struct Case {
         const char* what;
         std::function<void()> spoil;
