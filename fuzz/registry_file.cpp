@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     compat::RegistryFile first = compat::RegistryFile::parse(text);
     std::string written = first.format();
     compat::RegistryFile second = compat::RegistryFile::parse(written);
-    if (!second.unreadableLines().empty() || second.format() != written)
+    if (second.unreadableCount() != 0 || second.format() != written)
         std::abort();
     return 0;
 }

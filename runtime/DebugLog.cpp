@@ -2,6 +2,50 @@
 
 #include "compat/win32/system/notify/debug.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Opens the log for appending (emptied first when `truncate`) without following a link. A link in its
+// place could send the log into any file the user may write: a symbolic link is removed rather than
+// followed, a plain file that has another name too is unlinked from this one, and the log starts in a
+// file of its own. Anything else that is no plain file is left alone. -1 when there is no log to write.
+int openLog(const std::string& path, bool truncate)
+{
+    // Twice at most: a link that comes back at once is left to win, and the write goes nowhere.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno != ELOOP || ::unlink(path.c_str()) != 0)
+                return -1;
+            continue;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            return -1;
+        }
+        if (info.st_nlink > 1) {
+            ::close(fd);
+            if (::unlink(path.c_str()) != 0)
+                return -1;
+            continue;
+        }
+        // Emptied only now that it is known to be the log's own.
+        if (truncate && ::ftruncate(fd, 0) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
 DebugLog& DebugLog::instance()
 {
     static DebugLog log;
@@ -13,7 +57,8 @@ DebugLog::DebugLog() = default;
 DebugLog::~DebugLog()
 {
     close();
-    delete file;
+    if (file != nullptr)
+        std::fclose(file);
 }
 
 void DebugLog::log(const std::string& message)
@@ -34,21 +79,18 @@ void DebugLog::writeOut(const std::string& message)
     if (!fileOutput || closed)
         return;
     if (file == nullptr) {
-        std::ios::openmode mode = std::ios::out | std::ios::binary;
-        if (truncateOnOpen) {
-            truncateOnOpen = false;
-            mode |= std::ios::trunc;
-        } else {
-            mode |= std::ios::app;
-        }
-        file = new std::ofstream(filePath, mode);
+        const bool truncate = truncateOnOpen;
+        truncateOnOpen = false;
+        int fd = openLog(filePath, truncate);
+        file = fd >= 0 ? ::fdopen(fd, "ab") : nullptr;
+        if (file == nullptr && fd >= 0)
+            ::close(fd);
     }
     // A log that cannot be opened loses the write; the in-memory text keeps it.
-    if (file->is_open()) {
-        file->write(message.data(), static_cast<std::streamsize>(message.size()));
-        file->flush();
+    if (file != nullptr) {
+        std::fwrite(message.data(), 1, message.size(), file);
+        std::fclose(file);
     }
-    delete file;
     file = nullptr;
 }
 
@@ -56,5 +98,5 @@ void DebugLog::close()
 {
     closed = true;
     if (file != nullptr)
-        file->flush();
+        std::fflush(file);
 }

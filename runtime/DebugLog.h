@@ -1,11 +1,13 @@
 // The program-wide diagnostic log. The texts are kept in memory, the oldest dropped once they pass
 // kKeptText characters (the terminate handler reports the tail); with write-through on it also goes to the debugger output and, with file output on, to
 // "game.log" (or the file set with setFilePath), which is opened and closed around every text so a
-// crash loses nothing.
+// crash loses nothing. The log is never written through a link: a symbolic link (or a second name of
+// another file) in its place is replaced by a file of the log's own, and anything else that is no plain
+// file (a folder, a pipe) gets nothing.
 #pragma once
 
 #include <cstddef>
-#include <fstream>
+#include <cstdio>
 #include <string>
 
 class DebugLog {
@@ -34,7 +36,7 @@ public:
     DebugLog& operator=(const DebugLog&) = delete;
 
 private:
-    std::ofstream* file = nullptr;
+    std::FILE* file = nullptr;
     bool debuggerOutput = true;
     bool fileOutput = false;
     bool writeThrough = true;

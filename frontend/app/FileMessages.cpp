@@ -1,5 +1,6 @@
 #include "frontend/app/FileMessages.h"
 
+#include "compat/win32/registry/registry.h"
 #include "compat/win32/system/notify/messagebox.h"
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
@@ -46,12 +47,25 @@ void onFileMessage(const std::string& text, const char* captionId)
     show(text, id);
 }
 
+// The options and service settings live in the registry, below the game's own layers: it tells a write
+// that failed through a hook of its own, with the file's path.
+void onRegistryWriteFailure(const std::string& path)
+{
+    const char* const id = "STRING_ERROR_WRITING_SETTINGS_TEXT";
+    PropertyManager* store = LayoutDocument::propertyStore();
+    const std::string format = store != nullptr && store->hasString(id)
+                                   ? store->getString(id)
+                                   : std::string("Your settings could not be saved to %s.");
+    reportXMLMessage(format.c_str(), path, "STRING_ERROR_WRITING_XML_HEADER");
+}
+
 } // namespace
 
 void installFileMessages()
 {
     gameThread = std::this_thread::get_id();
     setXMLMessageHandler(onFileMessage);
+    compat::setRegistryWriteFailureHandler(onRegistryWriteFailure);
     installed = true;
 }
 
@@ -62,6 +76,7 @@ void uninstallFileMessages()
         return;
     installed = false;
     setXMLMessageHandler(nullptr);
+    compat::setRegistryWriteFailureHandler(nullptr);
 }
 
 void showWaitingFileMessages()

@@ -59,6 +59,16 @@ bool nestingWithin(const std::string& text, size_t limit)
     return true;
 }
 
+// The file a message about the document or file at `path` names: the stored form where it exists.
+std::string shownPath(const std::string& path)
+{
+    std::error_code ignored;
+    const std::string stored = compat::hostPath(path + ".!");
+    if (std::filesystem::symlink_status(stored, ignored).type() != std::filesystem::file_type::not_found)
+        return stored;
+    return compat::hostPath(path);
+}
+
 } // namespace
 
 void reportXMLMessage(const char* messageFormat, const std::string& path, const char* captionId)
@@ -68,7 +78,7 @@ void reportXMLMessage(const char* messageFormat, const std::string& path, const 
     std::string text = messageFormat ? messageFormat : "%s";
     std::string::size_type slot = text.find("%s");
     if (slot != std::string::npos)
-        text.replace(slot, 2, path);
+        text.replace(slot, 2, shownPath(path));
     if (messageHandler)
         messageHandler(text, captionId);
     else
@@ -124,7 +134,7 @@ bool saveXMLDocument(const TiXmlDocument& document, const std::string& path, con
     std::string text = printer.Str();
     scrambleBuffer(reinterpret_cast<unsigned char*>(text.data()), text.size());
     if (!writeFileAtomically(path + ".!", text.data(), text.size())) {
-        reportXMLMessage(messageFormat, path, "STRING_ERROR_WRITING_XML_HEADER");
+        reportXMLMessage(messageFormat, path + ".!", "STRING_ERROR_WRITING_XML_HEADER");
         return false;
     }
     // Only now that the scrambled form is safely in place may the plain one go.

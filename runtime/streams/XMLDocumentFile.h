@@ -16,7 +16,9 @@ class TiXmlDocument;
 using XMLMessageHandler = void (*)(const std::string& text, const char* captionId);
 void setXMLMessageHandler(XMLMessageHandler handler);
 // Hands `messageFormat` (one "%s", replaced by `path`) to the installed handler, else to the debug log.
-// For callers that find a document unusable after it was read (a parse error).
+// For callers that find a document unusable after it was read (a parse error). The message names the
+// file the game really reads or writes, as a host path (with "/"): the stored, scrambled form
+// path + ".!" where that exists, else `path` itself.
 void reportXMLMessage(const char* messageFormat, const std::string& path, const char* captionId);
 
 // Reads path + ".!" (unscrambled) or else path, from `archive` when it holds the file, and parses it into

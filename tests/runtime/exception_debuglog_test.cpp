@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 TEST(GameTextException, FormatsOneArgumentAndCopiesOwnText)
 {
@@ -64,4 +65,57 @@ TEST(DebugLog, FirstWriteAfterStartTruncatesThenAppendsUntilClosed)
     log.log("after close\n");
     EXPECT_EQ(testsupport::readFile("game.log"), "first\nsecond\n");
     EXPECT_EQ(log.getText(), "first\nsecond\nafter close\n");
+}
+
+// A link in the log's place would send the log into whatever file it names: the victim keeps its text,
+// and the log goes into a plain file of its own, emptied at the start and appended to afterwards.
+TEST(DebugLog, NeverWritesThroughALink)
+{
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& victim);
+    } cases[] = {
+        {"symbolic link", [](const std::string& victim) { std::filesystem::create_symlink(victim, "game.log"); }},
+        {"dangling symbolic link",
+         [](const std::string& victim) { std::filesystem::create_symlink(victim + "-new", "game.log"); }},
+        {"hard link", [](const std::string& victim) { std::filesystem::create_hard_link(victim, "game.log"); }},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir(true);
+        const std::string victim = dir.file("victim");
+        testsupport::writeFile(victim, "precious\n");
+        c.make(victim);
+        DebugLog log;
+        log.setDebuggerOutput(false);
+        log.setTruncateOnOpen(true);
+        log.setFileOutput(true);
+        log.log("first\n");
+        log.log("second\n");
+        EXPECT_EQ(testsupport::readFile(victim), "precious\n") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(victim + "-new")) << c.what;
+        EXPECT_FALSE(std::filesystem::is_symlink("game.log")) << c.what;
+        EXPECT_EQ(std::filesystem::hard_link_count("game.log"), 1u) << c.what;
+        EXPECT_EQ(testsupport::readFile("game.log"), "first\nsecond\n") << c.what;
+    }
+}
+
+// Something in the log's place that is no file gets nothing, and the game neither waits nor stops:
+// a pipe nobody reads would otherwise hold the first write for good.
+TEST(DebugLog, AFolderOrPipeInTheLogsPlaceGetsNothing)
+{
+    for (bool pipe : {false, true}) {
+        testsupport::TempDir dir(true);
+        if (pipe)
+            ASSERT_EQ(mkfifo("game.log", 0600), 0);
+        else
+            std::filesystem::create_directory("game.log");
+        DebugLog log;
+        log.setDebuggerOutput(false);
+        log.setTruncateOnOpen(true);
+        log.setFileOutput(true);
+        log.log("lost\n");
+        EXPECT_EQ(log.getText(), "lost\n");
+        EXPECT_EQ(std::filesystem::is_fifo("game.log"), pipe);
+        EXPECT_EQ(std::filesystem::is_directory("game.log"), !pipe);
+    }
 }

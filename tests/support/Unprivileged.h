@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
@@ -73,6 +74,16 @@ inline void closeToCaseUser(const std::filesystem::path& file, Closed kind)
     }
 }
 
+// The failed checks the running test has recorded so far.
+inline int failedParts()
+{
+    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    int failed = 0;
+    for (int i = 0; i < result->total_part_count(); ++i)
+        failed += result->GetTestPartResult(i).failed() ? 1 : 0;
+    return failed;
+}
+
 // Runs `body` in a child process as the unprivileged user and waits for it: 0 when it passed,
 // kCannotDrop when the privileges could not be dropped here (the caller skips), else non-zero.
 inline int runUnprivileged(const std::function<void()>& body)
@@ -86,8 +97,11 @@ inline int runUnprivileged(const std::function<void()>& body)
              ::setresgid(kUnprivilegedGroup, kUnprivilegedGroup, kUnprivilegedGroup) != 0 ||
              ::setresuid(kUnprivilegedUser, kUnprivilegedUser, kUnprivilegedUser) != 0))
             ::_exit(kCannotDrop);
+        // The child inherits the failures the test had before it; only its own count.
+        const int failedBefore = failedParts();
         body();
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+        ::fflush(nullptr);
+        ::_exit(failedParts() > failedBefore ? 1 : 0);
     }
     int status = 0;
     if (::waitpid(child, &status, 0) != child)

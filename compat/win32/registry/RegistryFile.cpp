@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
+#include <memory>
 
 namespace compat {
 
@@ -135,6 +135,37 @@ bool parseValueLine(const std::string& line, RegistryValue& value)
     return true;
 }
 
+
+// The name with ASCII letters folded: the index's key.
+std::string foldedName(const std::string& name)
+{
+    std::string folded(name);
+    for (char& c : folded)
+        c = foldCase(c);
+    return folded;
+}
+
+// Case-insensitive name order, byte by byte as unsigned values.
+bool foldedLess(const std::string& a, const std::string& b)
+{
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        unsigned char x = static_cast<unsigned char>(foldCase(a[i]));
+        unsigned char y = static_cast<unsigned char>(foldCase(b[i]));
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+// The text of a skipped line as the report keeps it: the start of it.
+std::string keptLineText(const std::string& line)
+{
+    if (line.size() <= RegistryFile::kKeptLineText)
+        return line;
+    return line.substr(0, RegistryFile::kKeptLineText) + "...";
+}
+
 } // namespace
 
 bool sameRegistryName(const std::string& a, const std::string& b)
@@ -149,10 +180,14 @@ bool sameRegistryName(const std::string& a, const std::string& b)
 
 RegistryValue* RegistryKey::findValue(const std::string& name)
 {
-    for (RegistryValue& value : values)
-        if (sameRegistryName(value.name, name))
-            return &value;
-    return nullptr;
+    auto found = valueIndex.find(foldedName(name));
+    return found != valueIndex.end() ? &values_[found->second] : nullptr;
+}
+
+void RegistryKey::addValue(RegistryValue value)
+{
+    valueIndex.emplace(foldedName(value.name), values_.size());
+    values_.push_back(std::move(value));
 }
 
 std::string RegistryFile::normalizePath(const std::string& path)
@@ -179,15 +214,21 @@ RegistryFile RegistryFile::parse(const std::string& text)
     RegistryKey* current = nullptr;
     // A byte-order mark that an editor put before the first line.
     const char bom[] = "\xEF\xBB\xBF";
-    std::istringstream in(text.compare(0, 3, bom) == 0 ? text.substr(3) : text);
-    std::string raw;
+    size_t pos = text.compare(0, 3, bom) == 0 ? 3 : 0;
     int number = 0;
-    while (std::getline(in, raw)) {
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
         ++number;
-        std::string line = trimLine(raw);
+        std::string line = trimLine(text.substr(pos, end - pos));
+        pos = end + 1;
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
-        auto skip = [&] { file.unreadable.push_back(UnreadableLine{number, line}); };
+        auto skip = [&] {
+            if (file.unreadable++ == 0)
+                file.firstSkipped = UnreadableLine{number, keptLineText(line)};
+        };
         if (line[0] == '[') {
             current = nullptr;
             if (line.size() < 2 || line.back() != ']') {
@@ -211,7 +252,7 @@ RegistryFile RegistryFile::parse(const std::string& text)
         if (RegistryValue* existing = current->findValue(value.name))
             *existing = value;
         else
-            current->values.push_back(value);
+            current->addValue(std::move(value));
     }
     return file;
 }
@@ -219,9 +260,9 @@ RegistryFile RegistryFile::parse(const std::string& text)
 std::string RegistryFile::format() const
 {
     std::string out = "; Quarrytide registry. Edit only while the game is not running.\n";
-    for (const RegistryKey& key : keys) {
-        out += "\n[" + key.path + "]\n";
-        for (const RegistryValue& value : key.values) {
+    for (const auto& key : keys) {
+        out += "\n[" + key->path + "]\n";
+        for (const RegistryValue& value : key->values()) {
             appendQuoted(out, value.name);
             out += '=';
             if (value.type == kDword) {
@@ -237,12 +278,31 @@ std::string RegistryFile::format() const
     return out;
 }
 
+void RegistryFile::forgetUnreadable()
+{
+    unreadable = 0;
+    firstSkipped = UnreadableLine{};
+}
+
 RegistryKey* RegistryFile::findKey(const std::string& path)
 {
-    for (RegistryKey& key : keys)
-        if (sameRegistryName(key.path, path))
-            return &key;
-    return nullptr;
+    auto found = index.find(foldedName(path));
+    return found != index.end() ? found->second : nullptr;
+}
+
+RegistryKey& RegistryFile::addKey(const std::string& path)
+{
+    keys.push_back(std::make_unique<RegistryKey>(path));
+    RegistryKey& key = *keys.back();
+    index.emplace(foldedName(path), &key);
+    size_t cut = path.rfind('\\');
+    if (cut != std::string::npos) {
+        // The parent was made before its child.
+        std::vector<std::string>& siblings = findKey(path.substr(0, cut))->subKeys;
+        std::string name = path.substr(cut + 1);
+        siblings.insert(std::upper_bound(siblings.begin(), siblings.end(), name, foldedLess), name);
+    }
+    return key;
 }
 
 RegistryKey& RegistryFile::createKey(const std::string& path, bool& created)
@@ -252,45 +312,42 @@ RegistryKey& RegistryFile::createKey(const std::string& path, bool& created)
     while (cut != std::string::npos) {
         std::string parent = path.substr(0, cut);
         if (findKey(parent) == nullptr) {
-            keys.push_back(RegistryKey{parent, {}});
+            addKey(parent);
             created = true;
         }
         cut = path.find('\\', cut + 1);
     }
     if (RegistryKey* key = findKey(path))
         return *key;
-    keys.push_back(RegistryKey{path, {}});
     created = true;
-    return keys.back();
+    return addKey(path);
 }
 
-std::vector<std::string> RegistryFile::subKeyNames(const std::string& path) const
+const std::vector<std::string>& RegistryFile::subKeyNames(const std::string& path)
 {
-    std::vector<std::string> names;
-    size_t prefix = path.size() + 1;
-    for (const RegistryKey& key : keys) {
-        if (key.path.size() <= prefix || key.path[path.size()] != '\\'
-            || key.path.find('\\', prefix) != std::string::npos
-            || !sameRegistryName(key.path.substr(0, path.size()), path))
-            continue;
-        names.push_back(key.path.substr(prefix));
-    }
-    auto folded = [](std::string name) {
-        std::transform(name.begin(), name.end(), name.begin(), foldCase);
-        return name;
-    };
-    std::sort(names.begin(), names.end(),
-              [&](const std::string& a, const std::string& b) { return folded(a) < folded(b); });
-    return names;
+    static const std::vector<std::string> none;
+    const RegistryKey* key = findKey(path);
+    return key != nullptr ? key->subKeys : none;
 }
 
 bool RegistryFile::removeKey(const std::string& path)
 {
-    auto found = std::find_if(keys.begin(), keys.end(),
-                              [&](const RegistryKey& key) { return sameRegistryName(key.path, path); });
-    if (found == keys.end())
+    RegistryKey* key = findKey(path);
+    if (key == nullptr || !key->subKeys.empty())
         return false;
-    keys.erase(found);
+    size_t cut = key->path.rfind('\\');
+    if (cut != std::string::npos) {
+        if (RegistryKey* parent = findKey(key->path.substr(0, cut))) {
+            std::vector<std::string>& siblings = parent->subKeys;
+            const std::string name = key->path.substr(cut + 1);
+            auto found = std::find_if(siblings.begin(), siblings.end(),
+                                      [&](const std::string& sibling) { return sameRegistryName(sibling, name); });
+            if (found != siblings.end())
+                siblings.erase(found);
+        }
+    }
+    index.erase(foldedName(key->path));
+    keys.erase(std::find_if(keys.begin(), keys.end(), [&](const auto& held) { return held.get() == key; }));
     return true;
 }
 

@@ -1,8 +1,7 @@
 #include "compat/win32/registry/registry.h"
 
+#include "compat/win32/registry/RegistryCache.h"
 #include "compat/win32/registry/RegistryFile.h"
-#include "compat/win32/atomic_file.h"
-#include "compat/win32/system/notify/debug.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,8 +17,8 @@
 
 namespace {
 
-// An open key: the full path of the key it stands for. The file is read afresh for every call, so a
-// handle stays meaningful when the file changes underneath it.
+// An open key: the full path of the key it stands for. Every call looks the key up in the registry as
+// it is then, so a handle stays meaningful when the file changes underneath it.
 struct OpenKey {
     std::string path;
 };
@@ -27,6 +26,9 @@ struct OpenKey {
 std::mutex registryMutex;
 std::set<HKEY> openKeys;
 std::string registryOverride;
+compat::RegistryCache cache;
+compat::RegistryWriteFailureHandler failureHandler = nullptr;
+std::string failureToldFor; // the registry file whose failed write was told, until a write succeeds
 
 const char* rootName(HKEY key)
 {
@@ -75,37 +77,52 @@ LONG fullPath(HKEY key, LPCSTR subKey, std::string& path)
     return ERROR_SUCCESS;
 }
 
-// A file that is missing or cannot be read counts as an empty registry.
-compat::RegistryFile loadRegistry()
+// The registry as it is now. A file that is missing or cannot be read counts as an empty registry.
+compat::RegistryFile& currentRegistry()
 {
-    std::string text;
-    if (std::FILE* in = std::fopen(compat::registryFilePath().c_str(), "rb")) {
-        char chunk[4096];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
-            text.append(chunk, n);
-        std::fclose(in);
-    }
-    return compat::RegistryFile::parse(text);
+    return cache.current(compat::registryFilePath());
 }
 
-// Every line the file held that cannot be read would vanish with this write: the debug output names
-// each one with its line number, so a hand edit that went wrong can be found and mended.
-void reportUnreadableLines(const compat::RegistryFile& registry)
-{
-    for (const compat::RegistryFile::UnreadableLine& line : registry.unreadableLines()) {
-        std::string text = "Registry file " + compat::registryFilePath() + ", line " + std::to_string(line.number)
-                           + " cannot be read and is dropped: " + line.text + "\n";
-        OutputDebugStringA(text.c_str());
+// Tells a failed write to the handler once the registry's mutex is let go (declared before the lock, it
+// outlives it), so the handler may use the registry itself.
+class FailureTeller {
+public:
+    FailureTeller() = default;
+    FailureTeller(const FailureTeller&) = delete;
+    FailureTeller& operator=(const FailureTeller&) = delete;
+    ~FailureTeller()
+    {
+        if (handler != nullptr)
+            handler(path);
     }
-}
 
-// The old file stays whole until the new one is complete (temporary file, then rename).
-bool saveRegistry(const compat::RegistryFile& registry)
+    // Under the mutex: the outcome of a write. A failure is told once, until a write succeeds again.
+    void noteWrite(bool written)
+    {
+        const std::string file = compat::registryFilePath();
+        if (written) {
+            failureToldFor.clear();
+        } else if (failureToldFor != file && failureHandler != nullptr) {
+            failureToldFor = file;
+            handler = failureHandler;
+            path = file;
+        }
+    }
+
+private:
+    compat::RegistryWriteFailureHandler handler = nullptr;
+    std::string path;
+};
+
+// Writes the changed registry back (the old file stays whole until the new one is complete: temporary
+// file, then rename). A file that exists but could not be read is never replaced: the change is refused.
+bool saveRegistry(FailureTeller& teller)
 {
-    reportUnreadableLines(registry);
-    std::string text = registry.format();
-    return compat::writeFileAtomically(compat::registryFilePath(), text.data(), text.size());
+    const bool written = cache.readable() && cache.write();
+    if (!written)
+        cache.forget();
+    teller.noteWrite(written);
+    return written;
 }
 
 void makeRegistryFolder()
@@ -173,6 +190,12 @@ std::string registryFilePath()
     return config + "/quarrytide/registry";
 }
 
+void setRegistryWriteFailureHandler(RegistryWriteFailureHandler handler)
+{
+    std::lock_guard<std::mutex> lock(registryMutex);
+    failureHandler = handler;
+}
+
 #ifdef QUARRY_TESTING
 namespace testing {
 void setRegistryFile(const std::string& path)
@@ -193,9 +216,8 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY 
     std::string path;
     if (LONG error = fullPath(key, subKey, path); error != ERROR_SUCCESS)
         return error;
-    compat::RegistryFile registry = loadRegistry();
     if (!isRootPath(path)) {
-        compat::RegistryKey* found = registry.findKey(path);
+        compat::RegistryKey* found = currentRegistry().findKey(path);
         if (found == nullptr)
             return ERROR_FILE_NOT_FOUND;
         path = found->path;
@@ -207,6 +229,7 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY 
 LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
                      REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition)
 {
+    FailureTeller teller;
     std::lock_guard<std::mutex> lock(registryMutex);
     if (result == nullptr)
         return ERROR_INVALID_PARAMETER;
@@ -216,9 +239,8 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DW
     bool created = false;
     if (!isRootPath(path)) {
         ChangeLock change;
-        compat::RegistryFile registry = loadRegistry();
-        path = registry.createKey(path, created).path;
-        if (created && !saveRegistry(registry))
+        path = currentRegistry().createKey(path, created).path;
+        if (created && !saveRegistry(teller))
             return ERROR_CANTWRITE;
     }
     if (disposition != nullptr)
@@ -242,8 +264,7 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type
         return ERROR_INVALID_HANDLE;
     if (data != nullptr && size == nullptr)
         return ERROR_INVALID_PARAMETER;
-    compat::RegistryFile registry = loadRegistry();
-    compat::RegistryKey* found = registry.findKey(path);
+    compat::RegistryKey* found = currentRegistry().findKey(path);
     compat::RegistryValue* value = found != nullptr ? found->findValue(valueName != nullptr ? valueName : "") : nullptr;
     if (value == nullptr)
         return ERROR_FILE_NOT_FOUND;
@@ -269,6 +290,7 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type
 
 LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size)
 {
+    FailureTeller teller;
     std::lock_guard<std::mutex> lock(registryMutex);
     std::string path;
     if (!keyPath(key, path))
@@ -289,9 +311,8 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, cons
         return ERROR_INVALID_PARAMETER;
     }
     ChangeLock change;
-    compat::RegistryFile registry = loadRegistry();
     bool created = false;
-    compat::RegistryKey& target = registry.createKey(path, created);
+    compat::RegistryKey& target = currentRegistry().createKey(path, created);
     if (compat::RegistryValue* existing = target.findValue(value.name)) {
         // The value it already holds changes nothing: the file stays as it is, without a rewrite and its
         // flush to the disk (the game stores every option again at each start and exit).
@@ -302,9 +323,9 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, cons
         value.name = existing->name;
         *existing = value;
     } else {
-        target.values.push_back(value);
+        target.addValue(value);
     }
-    return saveRegistry(registry) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    return saveRegistry(teller) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPSTR keyClass,
@@ -316,10 +337,10 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD 
         return ERROR_INVALID_HANDLE;
     if (name == nullptr || nameSize == nullptr || (keyClass != nullptr && classSize == nullptr))
         return ERROR_INVALID_PARAMETER;
-    compat::RegistryFile registry = loadRegistry();
+    compat::RegistryFile& registry = currentRegistry();
     if (!isRootPath(path) && registry.findKey(path) == nullptr)
         return ERROR_FILE_NOT_FOUND;
-    std::vector<std::string> names = registry.subKeyNames(path);
+    const std::vector<std::string>& names = registry.subKeyNames(path);
     if (index >= names.size())
         return ERROR_NO_MORE_ITEMS;
     const std::string& found = names[index];
@@ -340,6 +361,7 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD 
 
 LONG RegDeleteKeyA(HKEY key, LPCSTR subKey)
 {
+    FailureTeller teller;
     std::lock_guard<std::mutex> lock(registryMutex);
     if (subKey == nullptr)
         return ERROR_INVALID_PARAMETER;
@@ -349,7 +371,7 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey)
     if (isRootPath(path))
         return ERROR_ACCESS_DENIED;
     ChangeLock change;
-    compat::RegistryFile registry = loadRegistry();
+    compat::RegistryFile& registry = currentRegistry();
     compat::RegistryKey* found = registry.findKey(path);
     if (found == nullptr)
         return ERROR_FILE_NOT_FOUND;
@@ -357,7 +379,7 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey)
     if (!registry.subKeyNames(path).empty())
         return ERROR_ACCESS_DENIED;
     registry.removeKey(path);
-    return saveRegistry(registry) ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    return saveRegistry(teller) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
 LONG RegCloseKey(HKEY key)

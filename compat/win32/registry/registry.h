@@ -5,10 +5,17 @@
 // then rename), so a crash never leaves half a registry behind, and holds an exclusive lock on the lock
 // file beside it (the registry file's name + ".lock") from reading the file to writing it back, so
 // processes changing the registry at the same time lose none of each other's values.
+//
+// The parsed file is kept in memory: every call looks at the file on disk (its identity, size and
+// times) and reads it again only when it changed, or when it changed so recently that a change within
+// the same tick of the file system's clock would not show; the process's own changes update the copy in
+// memory as they write the file. Only the first kRegistryFileLimit bytes of a file are read: the
+// registry of a game is a few KiB, and a damaged or hostile file costs no more than that.
 #pragma once
 
 #include "compat/win32/base.h"
 
+#include <cstddef>
 #include <string>
 
 using HKEY = struct HKEY__*;
@@ -64,8 +71,8 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, cons
 // ERROR_NO_MORE_ITEMS past the last one. `nameSize` holds the buffer's size in characters, the zero
 // included, and on success the name's length without it. A buffer too small for the name and its zero
 // gets nothing, `nameSize` stays as it was, and the result is ERROR_MORE_DATA. The file keeps no class
-// or time of last write: a class buffer gets an empty text and the time is zero. Each call reads the
-// file afresh, so indexes count the sub-keys as they are now.
+// or time of last write: a class buffer gets an empty text and the time is zero. Each call sees the
+// file as it is now, so indexes count the sub-keys as they are now.
 LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPSTR keyClass,
                    LPDWORD classSize, PFILETIME lastWriteTime);
 // Deletes the sub-key `subKey` of `key` with its values. As in the system registry, a key that has
@@ -78,6 +85,18 @@ namespace compat {
 
 // The file the registry lives in now.
 std::string registryFilePath();
+
+// How much of the registry file is read. A larger file is read up to its last whole line within the
+// limit; the next change writes only what was read, and says so on the debug output.
+constexpr std::size_t kRegistryFileLimit = 1 << 20;
+
+// Told when a change to the registry could not be written (a full disk, a folder the user may not
+// write, something else in the file's place, a file that exists but could not be read and is therefore
+// kept as it is): `path` is the registry file. Told once, on the thread that made the change, after the
+// registry's own lock is let go; again only after a change was written since. A failure while no
+// handler is installed is told at the next failure that finds one.
+using RegistryWriteFailureHandler = void (*)(const std::string& path);
+void setRegistryWriteFailureHandler(RegistryWriteFailureHandler handler);
 
 #ifdef QUARRY_TESTING
 namespace testing {

@@ -6,6 +6,8 @@
 #include "frontend/app/StaleTemporaries.h"
 #include "compat/win32/atomic_file.h"
 #include "compat/win32/path.h"
+#include "compat/win32/registry/registry.h"
+#include "compat/win32/window/userdata.h"
 #include "compat/win32/system/notify/messagebox.h"
 #include "game/stats/StatsManager.h"
 #include "resources/layout/LayoutDocument.h"
@@ -13,18 +15,17 @@
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/DataWriterFacade.h"
 #include "runtime/streams/XMLDocumentFile.h"
+#include "support/FullDisk.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -35,29 +36,8 @@ const char* const kProperties = R"xml(<String id="STRING_ERROR_READING_XML_HEADE
 <String id="STRING_ERROR_WRITING_STATS_TEXT">Statistics not saved.</String>
 <String id="STRING_ERROR_WRITING_CONFIG_TEXT">Players not saved to %s.</String>
 <String id="STRING_ERROR_READING_CONFIG_TEXT">Players unreadable at %s.</String>
+<String id="STRING_ERROR_WRITING_SETTINGS_TEXT">Settings not saved to %s.</String>
 )xml";
-
-// The disk "fills up" after a few bytes of any new file while it lives.
-class FullDisk {
-public:
-    FullDisk()
-    {
-        getrlimit(RLIMIT_FSIZE, &old);
-        struct rlimit small = old;
-        small.rlim_cur = 16;
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    struct rlimit old;
-    void (*previousHandler)(int);
-};
 
 class FileMessages : public testing::Test {
 protected:
@@ -103,11 +83,15 @@ protected:
     PropertyManager* store = nullptr;
 };
 
+// The boxes name the file the game really writes or reads, with "/" only: a saved game is stored
+// scrambled, under its name + ".!", in the player's folder that the game's backslashed paths lead to.
 TEST_F(FileMessages, AFailedSaveOrLoadShowsOneBoxWithItsCaption)
 {
-    const std::string path = (dir.path() / "quarrytide" / "game").string();
+    std::filesystem::create_directories(dir.path() / "quarrytide" / "savegames");
+    const std::string path = compat::userDataPath("savegames\\Ann_Lee_CLASSIC.sav");
+    const std::string shown = (dir.path() / "quarrytide" / "savegames" / "Ann_Lee_CLASSIC.sav").string();
     {
-        FullDisk full;
+        testsupport::FullDisk full;
         EXPECT_FALSE(saveXMLDocument(document(), path, "The game could not be saved to %s."));
     }
     TiXmlDocument read;
@@ -115,13 +99,13 @@ TEST_F(FileMessages, AFailedSaveOrLoadShowsOneBoxWithItsCaption)
 
     const auto boxes = compat::testing::takeShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "The game could not be saved to " + path + ".");
+    EXPECT_EQ(boxes[0].text, "The game could not be saved to " + shown + ".!.");
     EXPECT_EQ(boxes[0].caption, "Write failed");
     EXPECT_EQ(boxes[0].type, MB_OK | MB_ICONERROR);
-    EXPECT_EQ(boxes[1].text, "The saved game " + path + "-missing could not be read.");
+    EXPECT_EQ(boxes[1].text, "The saved game " + shown + "-missing could not be read.");
     EXPECT_EQ(boxes[1].caption, "Read failed");
     // Nothing of the failed write stays behind.
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "quarrytide"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "quarrytide" / "savegames"));
 }
 
 TEST_F(FileMessages, AMessageFromAnotherThreadWaitsForTheGamesNextFrame)
@@ -151,7 +135,7 @@ TEST_F(FileMessages, PlayersHighscoresAndStatisticsThatCannotBeSavedAreTold)
     StatsManager::instance().treasureCountdown = 7;
     StatsManager::instance().dirty = true;
     {
-        FullDisk full;
+        testsupport::FullDisk full;
         EXPECT_FALSE(GameApp::saveConfig());
         EXPECT_FALSE(StatsManager::instance().save());
     }
@@ -215,6 +199,27 @@ TEST_F(FileMessages, AConfigurationThatCannotBeReadIsToldAndNeverWrittenOver)
         EXPECT_EQ(testsupport::readFile(config), before);
         std::filesystem::remove(config);
     }
+}
+
+// The settings live in the registry, below the game's layers: a change that cannot be written is told
+// as the player's files are, once however many changes fail, with the registry file's path.
+TEST_F(FileMessages, SettingsThatCannotBeSavedAreToldOnce)
+{
+    const std::string registry = (dir.path() / "config" / "registry").string();
+    compat::testing::setRegistryFile(registry);
+    std::filesystem::create_directories(registry); // a folder in the file's place
+    for (DWORD volume : {10u, 20u, 30u}) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "", 0, KEY_WRITE, &key), ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExA(key, "musicvolume", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&volume), 4),
+                  ERROR_CANTWRITE);
+        RegCloseKey(key);
+    }
+    compat::testing::setRegistryFile("");
+    const auto boxes = compat::testing::takeShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Settings not saved to " + registry + ".");
+    EXPECT_EQ(boxes[0].caption, "Write failed");
 }
 
 // Only names of the writer's exact form are taken: a marker then six letters or digits, after a name.

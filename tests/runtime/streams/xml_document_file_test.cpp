@@ -180,7 +180,7 @@ TEST_F(XMLDocumentFile, FailedSaveKeepsThePreviousFilesAndReportsFailure)
     EXPECT_EQ(readFile("stats.xml"), "plain");
     EXPECT_EQ(fileNames(dir.path()), "stats.xml stats.xml.! ");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Error writing statistics: stats.xml");
+    EXPECT_EQ(messages[0].text, "Error writing statistics: stats.xml.!");
     EXPECT_EQ(messages[0].caption, "STRING_ERROR_WRITING_XML_HEADER");
 }
 
@@ -247,7 +247,7 @@ TEST_F(XMLDocumentFile, AStoredFormThatCannotBeReadIsNeitherWrittenOverNorDelete
             EXPECT_FALSE(removeXMLDocument("case/game.sav"));
             EXPECT_FALSE(keepDamagedXMLDocument("case/game.sav"));
             ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0].text, "Not saved: case/game.sav");
+            EXPECT_EQ(messages[0].text, std::string("Not saved: case/") + c.unreadable) << "the file refused";
             EXPECT_EQ(messages[0].caption, "STRING_ERROR_WRITING_XML_HEADER");
             EXPECT_EQ(fileNames("case"), std::string(c.unreadable) + " ");
         };
@@ -255,4 +255,32 @@ TEST_F(XMLDocumentFile, AStoredFormThatCannotBeReadIsNeitherWrittenOverNorDelete
         EXPECT_EQ(readFile(unreadable), kept);
         EXPECT_EQ(fileNames("case"), std::string(c.unreadable) + " ");
     }
+}
+
+// A message names the file the game really reads or writes, with "/" only: the stored, scrambled form
+// of a document wherever it exists or is being written, the plain name where only that one is there.
+TEST_F(XMLDocumentFile, MessagesNameTheFileReallyReadOrWritten)
+{
+    std::filesystem::create_directories("games/slot");
+    writeFile("games/slot/damaged.sav.!", scrambled("<Root"));
+    writeFile("games/slot/plain.xml", "<Root");
+    std::filesystem::create_directory("games/slot/blocked.sav.!"); // a folder where the file belongs
+    TiXmlDocument document;
+    document.Parse("<a/>");
+
+    EXPECT_FALSE(saveXMLDocument(document, "games\\slot\\blocked.sav", "%s"));
+    EXPECT_FALSE(loadXMLDocument(document, "games\\slot\\blocked.sav", "%s", true));
+    EXPECT_FALSE(loadXMLDocument(document, "games\\slot\\missing.xml", "%s", true));
+    for (const char* path : {"games\\slot\\damaged.sav", "games\\slot\\plain.xml"}) {
+        ASSERT_TRUE(loadXMLDocument(document, path, "%s", true));
+        ASSERT_TRUE(document.Error());
+        reportXMLMessage("%s", path, "STRING_ERROR_READING_XML_HEADER");
+    }
+
+    std::vector<std::string> shown;
+    for (const Message& message : messages)
+        shown.push_back(message.text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"games/slot/blocked.sav.!", "games/slot/blocked.sav.!",
+                                               "games/slot/missing.xml", "games/slot/damaged.sav.!",
+                                               "games/slot/plain.xml"}));
 }

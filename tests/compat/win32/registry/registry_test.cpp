@@ -1,17 +1,25 @@
 #include "compat/win32/registry/registry.h"
 
+#include "support/FullDisk.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -20,7 +28,11 @@ namespace {
 class Registry : public ::testing::Test {
 protected:
     void SetUp() override { compat::testing::setRegistryFile(file); }
-    void TearDown() override { compat::testing::setRegistryFile(""); }
+    void TearDown() override
+    {
+        compat::setRegistryWriteFailureHandler(nullptr);
+        compat::testing::setRegistryFile("");
+    }
 
     // Creates the key and sets one value in it, as the game's settings writer does.
     void setDword(const char* key, const char* name, DWORD value)
@@ -71,6 +83,21 @@ protected:
     testsupport::TempDir dir;
     std::string file = dir.file("config/quarrytide/registry");
 };
+
+// Every name RegEnumKeyExA gives for `key`, in index order, until it stops; `last` is what stopped it.
+std::vector<std::string> enumerate(HKEY key, LONG& last)
+{
+    std::vector<std::string> names;
+    for (DWORD index = 0;; ++index) {
+        char name[260];
+        DWORD size = sizeof name;
+        last = RegEnumKeyExA(key, index, name, &size, nullptr, nullptr, nullptr, nullptr);
+        if (last != ERROR_SUCCESS)
+            return names;
+        EXPECT_EQ(size, std::strlen(name)) << "the length comes back without the zero";
+        names.push_back(name);
+    }
+}
 
 TEST_F(Registry, ValuesSurviveInTheFileAndNamesIgnoreCase)
 {
@@ -271,6 +298,110 @@ TEST_F(Registry, WritesGoThroughATemporaryFileAndFailuresAreReported)
         EXPECT_TRUE(isOurs(entry.path().filename())) << entry.path();
 }
 
+// The registry files each failed write was told for. The handler reads the registry itself, as a
+// message box's window procedure may: it is called with the registry's lock let go.
+std::vector<std::string> toldFailures;
+void recordFailure(const std::string& path)
+{
+    HKEY k = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &k) == ERROR_SUCCESS)
+        RegCloseKey(k);
+    toldFailures.push_back(path);
+}
+
+LONG trySetDword(const char* key, const char* name, DWORD value)
+{
+    HKEY k = nullptr;
+    if (LONG error = RegCreateKeyA(HKEY_CURRENT_USER, key, &k); error != ERROR_SUCCESS)
+        return error;
+    LONG result = RegSetValueExA(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+    RegCloseKey(k);
+    return result;
+}
+
+// However many changes fail, the failure is told once, with the registry file's path; once a change
+// was written again, the next failure is told again.
+TEST_F(Registry, AWriteThatFailsIsToldOnceUntilOneSucceeds)
+{
+    compat::setRegistryWriteFailureHandler(recordFailure);
+    setDword("Software\\A", "n", 1);
+    std::optional<testsupport::FullDisk> full;
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+    } cases[] = {
+        {"a folder in the file's place",
+         [&] {
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+         },
+         [&] { std::filesystem::remove(file); }},
+        {"a full disk", [&] { full.emplace(); }, [&] { full.reset(); }},
+    };
+    for (const Case& c : cases) {
+        toldFailures.clear();
+        for (int time = 0; time < 2; ++time) {
+            c.spoil();
+            EXPECT_EQ(trySetDword("Software\\A", "n", 10), ERROR_CANTWRITE) << c.what;
+            EXPECT_EQ(trySetDword("Software\\A", "n", 11), ERROR_CANTWRITE) << c.what;
+            HKEY k = nullptr;
+            EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\B", &k), ERROR_CANTWRITE) << c.what;
+            c.mend();
+            EXPECT_EQ(toldFailures, std::vector<std::string>(time + 1, file)) << c.what;
+            EXPECT_EQ(trySetDword("Software\\A", "n", 12 + time), ERROR_SUCCESS) << c.what;
+        }
+    }
+    compat::setRegistryWriteFailureHandler(nullptr);
+}
+
+// As an ordinary user: a registry folder the user may not write keeps the file as it was, and a
+// registry file the user may not read is never replaced by the little a change knows of it. Both are
+// told once.
+TEST_F(Registry, ARegistryTheUserMayNotWriteOrReadIsKeptAndTold)
+{
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    setDword("Software\\A", "n", 1);
+    const std::string before = testsupport::readFile(file);
+    // The player's own folders and file, as the unprivileged user's.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    for (const std::filesystem::path& mine : {folder.parent_path(), folder, std::filesystem::path(file),
+                                               std::filesystem::path(file + ".lock")})
+        testsupport::giveToCaseUser(mine);
+    compat::setRegistryWriteFailureHandler(recordFailure);
+
+    struct Case {
+        const char* what;
+        std::filesystem::perms folderMode;
+        std::filesystem::perms fileMode;
+        bool readable;
+    } cases[] = {
+        {"a read-only folder", std::filesystem::perms(0555), std::filesystem::perms(0644), true},
+        {"a file the user may not read", std::filesystem::perms(0755), std::filesystem::perms(0), false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::permissions(folder, c.folderMode);
+        std::filesystem::permissions(file, c.fileMode);
+        const int status = testsupport::runUnprivileged([&] {
+            toldFailures.clear();
+            EXPECT_EQ(trySetDword("Software\\A", "n", 2), ERROR_CANTWRITE) << c.what;
+            EXPECT_EQ(trySetDword("Software\\A", "m", 3), ERROR_CANTWRITE) << c.what;
+            EXPECT_EQ(toldFailures, std::vector<std::string>{file}) << c.what;
+            HKEY k = nullptr;
+            const LONG open = RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\A", 0, KEY_READ, &k);
+            RegCloseKey(k);
+            EXPECT_EQ(open, c.readable ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND) << c.what;
+        });
+        std::filesystem::permissions(folder, std::filesystem::perms(0755));
+        std::filesystem::permissions(file, std::filesystem::perms(0644));
+        if (status == testsupport::kCannotDrop)
+            GTEST_SKIP() << "the unprivileged user 65534 cannot be taken on here";
+        EXPECT_EQ(status, 0) << c.what << ": the case failed as the unprivileged user (see above)";
+        EXPECT_EQ(testsupport::readFile(file), before) << c.what;
+    }
+    compat::setRegistryWriteFailureHandler(nullptr);
+}
+
 TEST_F(Registry, HandEditedFileIsReadAndWhatCannotBeReadIsReportedWhenItIsDropped)
 {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
@@ -286,18 +417,126 @@ TEST_F(Registry, HandEditedFileIsReadAndWhatCannotBeReadIsReportedWhenItIsDroppe
     ASSERT_TRUE(query("Software\\A", "tabbed", type, bytes));
     EXPECT_EQ(bytes, std::string("text", 5));
 
-    // Reading reports nothing; the write that drops the damaged line names it and its number.
+    // Reading reports nothing; the write that drops the damaged line names it and its number, in one line.
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(dword("Software\\A", "kept"), 1u);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     ::testing::internal::CaptureStderr();
     setDword("Software\\A", "new", 5);
     std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("line 4 cannot be read"), std::string::npos) << log;
-    EXPECT_NE(log.find("\"broken\"=dword:xyz"), std::string::npos) << log;
-    EXPECT_EQ(log.find("line 5"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("1 line that cannot be read (line 4: \"broken\"=dword:xyz)"), std::string::npos) << log;
     EXPECT_EQ(dword("Software\\A", "spaced"), 42u);
     EXPECT_EQ(dword("Software\\A", "new"), 5u);
+    // The file written holds no damage any more: the next write reports nothing.
+    ::testing::internal::CaptureStderr();
+    setDword("Software\\A", "newer", 6);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// The bytes this process has read from files so far.
+long long bytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    long long value = 0;
+    while (io >> field >> value)
+        if (field == "rchar:")
+            return value;
+    return -1;
+}
+
+// A damaged file of 100 MB: the registry reads its first MiB and no more, keeps what was sound there,
+// and the write that drops the rest says so in one line, however many lines were damaged.
+TEST_F(Registry, AHugeDamagedFileIsReadOnlyAsFarAsTheLimitAndReportedInOneLine)
+{
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::string text = "[HKEY_CURRENT_USER\\Software\\A]\n\"good\"=dword:0000002a\n";
+    for (int line = 0; text.size() < 2 * compat::kRegistryFileLimit; ++line)
+        text += "garbage " + std::to_string(line) + "\n";
+    text += "[HKEY_CURRENT_USER\\Software\\A]\n\"late\"=dword:00000001\n";
+    testsupport::writeFile(file, text);
+    // The rest of the 100 MB reads as zero bytes without a line end (and takes no room on the disk).
+    std::filesystem::resize_file(file, 100 << 20);
+    ASSERT_GT(bytesRead(), 0) << "no count of bytes read";
+
+    // A call reads the file once at most, and no further than the limit.
+    const long long before = bytesRead();
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\A", 0, KEY_READ, &k), ERROR_SUCCESS);
+    RegCloseKey(k);
+    EXPECT_LE(bytesRead() - before, static_cast<long long>(compat::kRegistryFileLimit + 65536));
+    EXPECT_EQ(dword("Software\\A", "good"), 42u);
+    DWORD type = 0;
+    std::string bytes;
+    EXPECT_FALSE(query("Software\\A", "late", type, bytes)) << "past the limit";
+
+    ::testing::internal::CaptureStderr();
+    setDword("Software\\A", "new", 5);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log.substr(0, 2000);
+    EXPECT_NE(log.find("lines that cannot be read (line 3: garbage 0)"), std::string::npos) << log.substr(0, 2000);
+    EXPECT_NE(log.find("everything past its first 1048576 bytes"), std::string::npos) << log.substr(0, 2000);
+    EXPECT_LT(std::filesystem::file_size(file), 1024u);
+    EXPECT_EQ(dword("Software\\A", "good"), 42u);
+    EXPECT_EQ(dword("Software\\A", "new"), 5u);
+}
+
+// The file is parsed once and kept: calls that find it unchanged on disk do not read it again.
+TEST_F(Registry, AnUnchangedFileIsReadOnce)
+{
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::string text = "[HKEY_CURRENT_USER\\Software\\A]\n\"n\"=dword:00000007\n";
+    for (int key = 0; key < 100; ++key)
+        text += "[HKEY_CURRENT_USER\\Software\\A\\" + std::to_string(key) + "]\n\"url\"=\"http://example/\"\n";
+    testsupport::writeFile(file, text);
+    // As an earlier run left it: older than the file system's clock can blur.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+
+    const long long before = bytesRead();
+    for (int round = 0; round < 50; ++round) {
+        EXPECT_EQ(dword("Software\\A", "n"), 7u);
+        HKEY a = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\A", 0, KEY_READ, &a), ERROR_SUCCESS);
+        LONG last = ERROR_SUCCESS;
+        EXPECT_EQ(enumerate(a, last).size(), 100u);
+        RegCloseKey(a);
+    }
+    EXPECT_LT(bytesRead() - before, static_cast<long long>(2 * text.size()));
+}
+
+// A change made by someone else is seen at the next call: another process's write, and a hand edit in
+// place of the same size, made at once, within the same tick of the file system's clock as the read
+// before it (same inode, same size, perhaps the same times).
+TEST_F(Registry, ChangesMadeElsewhereAreSeenAtTheNextCall)
+{
+    setDword("Software\\A", "n", 1);
+    EXPECT_EQ(dword("Software\\A", "n"), 1u);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        HKEY k = nullptr;
+        DWORD two = 2;
+        bool ok = RegCreateKeyA(HKEY_CURRENT_USER, "Software\\A", &k) == ERROR_SUCCESS &&
+                  RegSetValueExA(k, "n", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4) == ERROR_SUCCESS;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(dword("Software\\A", "n"), 2u);
+
+    for (DWORD round = 3; round < 40; ++round) {
+        std::string text = testsupport::readFile(file);
+        const size_t at = text.find("dword:");
+        ASSERT_NE(at, std::string::npos);
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(round));
+        text.replace(at + 6, 8, digits);
+        std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out).write(text.data(),
+                                                                                  static_cast<std::streamsize>(text.size()));
+        EXPECT_EQ(dword("Software\\A", "n"), round);
+    }
 }
 
 TEST_F(Registry, ConcurrentWritersFromSeveralProcessesLoseNothing)
@@ -334,21 +573,6 @@ TEST_F(Registry, ConcurrentWritersFromSeveralProcessesLoseNothing)
             std::string name = "p" + std::to_string(p) + "v" + std::to_string(v);
             EXPECT_EQ(dword("Software\\Shared", name.c_str()), static_cast<DWORD>(p * 100 + v)) << name;
         }
-}
-
-// Every name RegEnumKeyExA gives for `key`, in index order, until it stops; `last` is what stopped it.
-std::vector<std::string> enumerate(HKEY key, LONG& last)
-{
-    std::vector<std::string> names;
-    for (DWORD index = 0;; ++index) {
-        char name[260];
-        DWORD size = sizeof name;
-        last = RegEnumKeyExA(key, index, name, &size, nullptr, nullptr, nullptr, nullptr);
-        if (last != ERROR_SUCCESS)
-            return names;
-        EXPECT_EQ(size, std::strlen(name)) << "the length comes back without the zero";
-        names.push_back(name);
-    }
 }
 
 TEST_F(Registry, EnumerationListsDirectSubKeysOnceInNameOrder)
