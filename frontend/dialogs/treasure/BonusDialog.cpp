@@ -17,6 +17,17 @@ std::string listEntry(const char* listId, int index)
                                                                        : std::string();
 }
 
+// The row of a bonus not found yet: the text's "%s" replaced by the bonus's name, so that the row says
+// which bonus is still to come; a text without it is shown as it is.
+std::string notFoundText(const std::string& name)
+{
+    std::string text = layoutString("STRING_BONUS_NOT_FOUND");
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, name);
+    return text;
+}
+
 } // namespace
 
 std::string treasuresToGoText(int count)
@@ -54,7 +65,7 @@ void BonusDialog::addBonusItem(int index, bool found)
     if (found) {
         row->setTooltip(listEntry("STRINGS_BONUS_TOOLTIPS", index));
     } else {
-        label->setText(layoutString("STRING_BONUS_NOT_FOUND"));
+        label->setText(notFoundText(listEntry("STRINGS_BONUS_ITEMS", index)));
         row->setTooltip(treasuresToGoText(StatsManager::instance().getTreasuresUntilUnlock()));
     }
     addTooltip(row);
