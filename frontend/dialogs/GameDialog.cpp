@@ -150,6 +150,15 @@ std::string layoutString(const std::string& id)
     return text ? *text : id;
 }
 
+std::string layoutStringWith(const std::string& id, const char* directive, const std::string& value)
+{
+    std::string text = layoutString(id);
+    const std::size_t at = text.find(directive);
+    if (at != std::string::npos)
+        text.replace(at, std::char_traits<char>::length(directive), value);
+    return text;
+}
+
 int layoutInt(const std::string& id, int fallback)
 {
     const int value = getResourceInt(id);

@@ -346,7 +346,7 @@ void EndlessPlayScene::updatePhase()
 
 void EndlessPlayScene::updateRockFall()
 {
-    PlayScene::updateRockFall({"LAYER_MENU_BUTTON", level->getBlockHeight(), true, 35});
+    PlayScene::updateRockFall({"LAYER_MENU_BUTTON", level->getBlockHeight(), true, 35, 15});
 }
 
 void EndlessPlayScene::updateEndlessEnd()

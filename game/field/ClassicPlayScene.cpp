@@ -241,7 +241,7 @@ void ClassicPlayScene::updatePhase()
 
 void ClassicPlayScene::updateRockFall()
 {
-    PlayScene::updateRockFall({"LAYER_FLOATERS", 0, false, 20});
+    PlayScene::updateRockFall({"LAYER_FLOATERS", 0, false, 20, -1});
 }
 
 void ClassicPlayScene::updateGame()

@@ -255,15 +255,20 @@ public:
     void dropBlockOut(Block* block, int extra, int delay);
     // The rock fall that ends a game, as each mode times it: the header over the named layer after two
     // frames, every block falling out of the field after five (each column by its own extra drop and
-    // delay; the waiting row too where it shows), and the step done once the fall has run its frames
-    // and nothing is left falling.
+    // delay; the waiting row too where it shows), where the mode has one the cart's own fall after
+    // `cartFallFrame` frames, and the step done once the fall has run its frames and nothing is left
+    // falling.
     struct RockFall {
         const char* headerLayer;
         int extraDrop;
         bool waitingRowFalls;
         int lastFrame;
+        int cartFallFrame; // below 0: the cart stays where it is
     };
     void updateRockFall(const RockFall& fall);
+    // The cart rocks where it hangs, then jumps up and falls out of the bottom of the screen, its
+    // miner with it.
+    void dropCartOut();
     void createFloater(const std::string& text, int x, int y, std::uint32_t colour);
     // Makes the sliding header text and holds it as the header sprite (replacing one held before); the
     // caller puts it on the canvas.

@@ -3,6 +3,7 @@
 // with its shaking rows and earthquake, and the gold shine; and the field effects the modes share (top-row
 // warnings, blocks put on the canvas or dropped out of the field, floaters, the sliding header text).
 #include "compat/win32/system/machine/timer.h"
+#include "game/actors/MineCart.h"
 #include "game/block/Block.h"
 #include "game/block/BlockIcon.h"
 #include "game/effects/Floater.h"
@@ -199,6 +200,7 @@ void PlayScene::putBlocksOnCanvas(bool hide)
 void PlayScene::updateRockFall(const RockFall& fall)
 {
     const int frames = phaseFrames();
+    const int lastStep = fall.cartFallFrame >= 0 ? 3 : 2;
     if (frames > 2 && subStep == 0) {
         subStep = 1;
         FieldServices::get().fadeMusicOut(0.5f);
@@ -218,11 +220,32 @@ void PlayScene::updateRockFall(const RockFall& fall)
                     dropBlockOut(block, extra, delay);
         }
         level->clear();
-    } else if (frames > fall.lastFrame && level->getRemovingCount() < 1 && subStep == 2) {
+    } else if (fall.cartFallFrame >= 0 && frames > fall.cartFallFrame && subStep == 2) {
         subStep = 3;
+        dropCartOut();
+    } else if (frames > fall.lastFrame && level->getRemovingCount() < 1 && subStep == lastStep) {
+        ++subStep;
         stopSound(earthquakeChannel);
         earthquakeChannel = -1;
         sendEvent(PlayEvent::StepDone);
+    }
+}
+
+void PlayScene::dropCartOut()
+{
+    if (!mineCart)
+        return;
+    // The rocking runs to its end before the jump: the drop waits behind it.
+    const int y = mineCart->getY();
+    if (ModifierLocationWave* wave = ModifierLocationWave::start(mineCart, mineCart->getX(), y, 4, 0, 0.0f, 100.0f,
+                                                                 0.06f, 0.004f, Modifier::OptionBlocking))
+        wave->setAdjustX(false);
+    if (ModifierLocationDrop* drop =
+            ModifierLocationDrop::start(mineCart, 0.0f, static_cast<float>(y - 100), 0.0f,
+                                        static_cast<float>(getResourceInt("INT_GAME_HEIGHT")), 0.01f, 0.001f,
+                                        Modifier::OptionBlocking)) {
+        drop->setAdjustX(false);
+        drop->setEaseInOut(true);
     }
 }
 

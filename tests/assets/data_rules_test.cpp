@@ -126,6 +126,7 @@ TEST(DataRules, FormatTextsTakeTheArgumentsTheCodePasses)
         {"STRING_TOOLTIP_WELCOME", "s"},
         {"STRING_REMOVE_NAME_TEXT", "s"},
         {"STRING_TREASURE_N_MORE_TO_GO", "d"},
+        {"STRING_BONUS_NOT_FOUND", "s"},
         {"STRING_START_SAVEGAME_DESCRIPTION_CLASSIC", "sf"},
         {"STRING_START_SAVEGAME_DESCRIPTION_ENDLESS", "sf"},
         {"STRING_ERROR_READING_SAVEGAME_TEXT", "s"},

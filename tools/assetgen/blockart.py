@@ -304,7 +304,16 @@ def sparkle():
                "A sparkle, %d frames; the game draws it through its mask in white." % len(SPARKLE_FRAMES))
 
 
-# ---- Treasures: 48 x 48, gems 0-11, antiquities 12-23 ----
+# ---- Treasures: 48 x 48 drawings, gems 0-11, antiquities 12-23 ----
+# Each picture is a whole cell of the treasure chest's grid, TREASURE_W x TREASURE_H, with the 48 x 48
+# drawing in its middle: the chest places a picture at its cell's top-left corner (149 by 131 apart from
+# (32, 63)), so the margin is what centres the four columns on the screen. Everywhere else a treasure is
+# drawn by its centre, where the margin is clear and changes nothing; the close-up fits its height to its
+# children, counting the centred picture from its middle down, so the picture stays low enough (72) to end
+# above the close-up's buttons.
+TREASURE_W, TREASURE_H = 128, 72
+TREASURE_DX, TREASURE_DY = (TREASURE_W - 48) // 2, (TREASURE_H - 48) // 2
+
 
 def gem(outline, facets, base, light, dark):
     return ('<path d="%s" fill="%s" stroke="%s" stroke-width="2" stroke-linejoin="round"/>'
@@ -435,7 +444,9 @@ FREQUENCIES = {"common": (10, 4), "uncommon": (6, 2), "rare": (3, 1)}
 
 
 def treasure_svg(index, drawing, name):
-    return svg(48, 48, "  %s\n" % drawing, "Treasure %d: %s." % (index, name.lower()))
+    body = '  <g transform="translate(%d %d)">%s</g>\n' % (TREASURE_DX, TREASURE_DY, drawing)
+    return svg(TREASURE_W, TREASURE_H, body, "Treasure %d: %s, drawn in the middle of its chest cell."
+               % (index, name.lower()))
 
 
 def treasures():
@@ -495,7 +506,8 @@ def preview(rendered, out):
                                 ox + 170, y))
                 parts.append("".join(row))
     for i in range(24):
-        parts.append(cell("treasure_%02d" % i, 0, 0, 8 + (i % 12) * 52, 370 + (i // 12) * 52, 48, 48))
+        parts.append(cell("treasure_%02d" % i, TREASURE_DX, TREASURE_DY, 8 + (i % 12) * 52, 370 + (i // 12) * 52,
+                          48, 48))
     width, height = 3 * 8 * 36 + 16, 480
     body = '<rect width="%d" height="%d" fill="%s"/>' % (width, height, ROCK_DARK) + "".join(parts)
     with open(out, "w") as f:

@@ -59,11 +59,7 @@ ListBoxItem* createNameItem(const std::string& name)
 // The question's format takes the name once; the name itself is never read as a format.
 std::string removeQuestion(const std::string& name)
 {
-    std::string text = layoutString("STRING_REMOVE_NAME_TEXT");
-    const std::size_t at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, name);
-    return text;
+    return layoutStringWith("STRING_REMOVE_NAME_TEXT", "%s", name);
 }
 
 } // namespace

@@ -23,11 +23,7 @@ std::string treasuresToGoText(int count)
 {
     if (count == 1)
         return layoutString("STRING_TREASURE_1_MORE_TO_GO");
-    std::string text = layoutString("STRING_TREASURE_N_MORE_TO_GO");
-    const std::size_t at = text.find("%d");
-    if (at != std::string::npos)
-        text.replace(at, 2, std::to_string(count));
-    return text;
+    return layoutStringWith("STRING_TREASURE_N_MORE_TO_GO", "%d", std::to_string(count));
 }
 
 BonusDialog::BonusDialog()
@@ -54,7 +50,8 @@ void BonusDialog::addBonusItem(int index, bool found)
     if (found) {
         row->setTooltip(listEntry("STRINGS_BONUS_TOOLTIPS", index));
     } else {
-        label->setText(layoutString("STRING_BONUS_NOT_FOUND"));
+        // The row names the bonus still to come through the text's "%s".
+        label->setText(layoutStringWith("STRING_BONUS_NOT_FOUND", "%s", listEntry("STRINGS_BONUS_ITEMS", index)));
         row->setTooltip(treasuresToGoText(StatsManager::instance().getTreasuresUntilUnlock()));
     }
     addTooltip(row);

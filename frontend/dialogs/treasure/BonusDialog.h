@@ -1,5 +1,6 @@
 // The six bonuses that different treasures earn: a found bonus shows its name and explains itself in
-// a tooltip, one not found yet says so and tells how many more treasures the next bonus needs.
+// a tooltip, one not found yet is named as not found and tells how many more treasures the next bonus
+// needs.
 #pragma once
 
 #include "frontend/dialogs/GameDialog.h"

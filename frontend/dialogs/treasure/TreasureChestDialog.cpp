@@ -141,12 +141,17 @@ void TreasureChestDialog::showPage(bool gemstones)
         for (ButtonBlit* button : {antiquitiesButton, gemstonesButton, bonusButton})
             tooltipManager->addSource(button);
 
+    // The tab of the page shown takes its disabled look, which the art draws as the open page's mark,
+    // from the chest's first frame on as after a click; being unusable, it also stays unclickable when
+    // the chest is enabled again with all its children after a dialog over it closes.
     ButtonBlit* shown = gemstones ? gemstonesButton : antiquitiesButton;
     ButtonBlit* other = gemstones ? antiquitiesButton : gemstonesButton;
     shown->setEnabled(false);
     shown->setSelected(true);
+    shown->setUsable(false);
     other->setSelected(false);
     other->setEnabled(true);
+    other->setUsable(true);
 
     page = new SpriteContainer();
     page->addRef();

@@ -49,7 +49,7 @@ const char* const kLayout = R"xml(<Layout>
   <StringVector id="STRINGS_BONUS_ITEMS"><Item>b0</Item><Item>b1</Item><Item>b2</Item><Item>b3</Item><Item>b4</Item></StringVector>
   <StringVector id="STRINGS_BONUS_TOOLTIPS"><Item>t0</Item><Item>t1</Item><Item>t2</Item><Item>t3</Item><Item>t4</Item><Item>t5</Item></StringVector>
   <String id="STRING_BONUS_FOUND">found</String>
-  <String id="STRING_BONUS_NOT_FOUND">not yet</String>
+  <String id="STRING_BONUS_NOT_FOUND">%s: not yet</String>
   <String id="STRING_TREASURE_1_MORE_TO_GO">one more</String>
   <String id="STRING_TREASURE_N_MORE_TO_GO">%d more, not %s</String>
   <String id="MESSAGE_STOP_GAME_QUESTION">stop the game</String>
@@ -381,17 +381,25 @@ TEST_F(GameDialogTest, StartGameChoicesFollowClicks)
 }
 
 // With the test's unlock list and no treasure owned, bonuses 0, 1 and 4 are found and the next one
-// needs 99 treasures. The list of names is one short: the last row still gets a text.
+// needs 99 treasures. Every row names its bonus, found or not. The list of names is one short: the last
+// row still gets a text.
 TEST_F(GameDialogTest, BonusRowsTellWhatIsFoundAndWhatTheNextNeeds)
 {
     Shown<Dialog> dialog(this, openBonusDialog());
     EXPECT_EQ(dialog->getName(), "DIALOG_BONUS");
     std::vector<std::string> tips;
+    std::vector<std::string> rows;
     for (Sprite* child : dialog->getChildren())
-        if (child->isKindOf(&SpriteContainer::classRecord) && !child->isKindOf(&ButtonBlit::classRecord))
-            tips.push_back(static_cast<SpriteContainer*>(child)->getTooltip());
+        if (child->isKindOf(&SpriteContainer::classRecord) && !child->isKindOf(&ButtonBlit::classRecord)) {
+            auto* row = static_cast<SpriteContainer*>(child);
+            tips.push_back(row->getTooltip());
+            for (Sprite* part : row->getChildren())
+                if (auto* label = dynamic_cast<PixelFontLabel*>(part))
+                    rows.push_back(label->getText());
+        }
     const std::string toGo = "99 more, not %s";
     EXPECT_EQ(tips, (std::vector<std::string>{"t0", "t1", toGo, toGo, "t4", toGo}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"b0", "b1", "b2: not yet", "b3: not yet", "b4", ": not yet"}));
     EXPECT_EQ(buttons(dialog.get()).size(), 1u);
     EXPECT_EQ(treasuresToGoText(1), "one more");
 }

@@ -343,6 +343,9 @@ TEST(WholeGamePlayThrough, APlayerPlaysEveryScreen)
         ASSERT_TRUE(expectScreen("endless-start", kPlayAnimations, 45, 4));
         ASSERT_TRUE(fillUntilGameOver(255, 316, 240));
         ASSERT_TRUE(expectScreen("endless-game-over", kPlayAnimations, 30));
+        // The cart, which hung still behind the falling rocks, jumps and falls out of the screen with its
+        // miner while the figures show: a moment later the rails stand empty.
+        ASSERT_TRUE(expectScreen("endless-cart-fallen", kPlayAnimations, 30, 3));
         press(255, 316);
         ASSERT_TRUE(expectScreen("endless-single-player", kPlayAnimations, 30));
         press(320, 157);

@@ -8,6 +8,8 @@
 #include "game/endless/EndlessPlayScene.h"
 #include "runtime/Random.h"
 #include "runtime/streams/XMLDocumentFile.h"
+#include "toolkit/modifier/ModifierLocation.h"
+#include "toolkit/modifier/ModifierLocationWave.h"
 #include "toolkit/sprite/ScrollSprite.h"
 #include "toolkit/widget/PixelFontLabel.h"
 
@@ -301,6 +303,97 @@ TEST_F(EndlessFieldTest, ALostGameShowsTheDepthReachedAndLeavesThroughTheEndless
     scorePending = false;
     uploadScore = 0;
     FieldServices::install(&services);
+}
+
+// The end of the rock fall: a while after the blocks, the cart rocks where it hangs, then jumps up and
+// falls out of the bottom of the screen with its miner, while the game-over figures come up.
+TEST_F(EndlessFieldTest, ALostGameDropsTheCartWithItsMinerOutOfTheScreen)
+{
+    EndlessProbe* scene = playing();
+    fillTopRow(scene->getEndlessLevel());
+    ASSERT_TRUE(runUntil([&] { return scene->getPhase() == PlayPhase::RockFall; }, 100));
+    MineCart* cart = scene->getMineCart();
+    Jack* miner = scene->getJack();
+    ASSERT_TRUE(cart->getModifiers().empty());
+    const int hangX = cart->getX();
+    const int hangY = cart->getY();
+    const int riderX = miner->getAbsoluteX() - hangX;
+    const int riderY = miner->getAbsoluteY() - hangY;
+    const auto reading = [&] { return scene->getPhaseTimer().getElapsed() / 50; };
+
+    // Nothing moves the cart until the reading passes 15; then it rocks, with the drop waiting behind.
+    int frames = 0;
+    while (scene->getSubStep() < 3 && frames < 100) {
+        EXPECT_TRUE(cart->getModifiers().empty()) << "frame " << frames;
+        EXPECT_LE(reading(), 15);
+        frame();
+        ++frames;
+    }
+    ASSERT_EQ(scene->getSubStep(), 3);
+    EXPECT_EQ(scene->getPhase(), PlayPhase::RockFall);
+    EXPECT_GT(reading(), 15);
+    const std::vector<Modifier*> moves = cart->getModifiers();
+    ASSERT_EQ(moves.size(), 2u);
+    auto* wave = dynamic_cast<ModifierLocationWave*>(moves[0]);
+    ASSERT_NE(wave, nullptr);
+    EXPECT_TRUE(wave->hasOption(Modifier::OptionBlocking));
+    EXPECT_FALSE(wave->getAdjustX());
+    EXPECT_EQ(wave->getStart().y, hangY);
+    auto* drop = dynamic_cast<ModifierLocationDrop*>(moves[1]);
+    ASSERT_NE(drop, nullptr);
+    EXPECT_FALSE(drop->getAdjustX());
+    EXPECT_TRUE(drop->getEaseInOut());
+    EXPECT_EQ(drop->getStart().y, hangY - 100);
+    EXPECT_EQ(drop->getEnd().y, 480);
+    EXPECT_FLOAT_EQ(drop->getSpeed(), 0.01f);
+    EXPECT_FLOAT_EQ(drop->getAcceleration(), 0.001f);
+
+    // Frame by frame until the cart has left: the phase ends after a reading of 35 from sub-step 3 while
+    // the cart still rocks; the rocking keeps within its radius of 4 around where it hung; the jump
+    // takes the cart 100 pixels up, and from there it only falls, to the screen's bottom edge. The miner
+    // rides along all the way.
+    const int rockStart = frames;
+    int jumpFrame = -1;
+    int lowest = hangY;
+    int lastY = hangY;
+    bool rocking = true;
+    while (!cart->getModifiers().empty() && frames < rockStart + 400) {
+        const int stepBefore = scene->getSubStep();
+        const bool falling = scene->getPhase() == PlayPhase::RockFall;
+        const int elapsed = scene->getPhaseTimer().getElapsed();
+        frame();
+        ++frames;
+        if (falling && scene->getPhase() != PlayPhase::RockFall) {
+            EXPECT_EQ(stepBefore, 3);
+            EXPECT_GT((elapsed + 20) / 50, 35) << "the reading of the frame that ended the phase";
+            EXPECT_TRUE(rocking) << "the figures come while the cart still hangs";
+        }
+        const int y = cart->getY();
+        EXPECT_EQ(cart->getX(), hangX);
+        EXPECT_EQ(miner->getAbsoluteX() - cart->getX(), riderX) << "frame " << frames;
+        EXPECT_EQ(miner->getAbsoluteY() - y, riderY) << "frame " << frames;
+        if (rocking && y < hangY - 4) {
+            rocking = false;
+            jumpFrame = frames;
+            EXPECT_EQ(y, hangY - 100);
+        } else if (rocking) {
+            EXPECT_LE(std::abs(y - hangY), 4) << "frame " << frames;
+        } else {
+            EXPECT_GE(y, lastY) << "frame " << frames;
+        }
+        lowest = std::min(lowest, y);
+        lastY = y;
+    }
+    EXPECT_EQ(scene->getPhase(), PlayPhase::GameOver);
+    ASSERT_NE(jumpFrame, -1) << "the cart never jumped";
+    // The rocking runs its whole course first: 250 frames at 0.004 of its angle a frame.
+    EXPECT_NEAR(jumpFrame - rockStart, 250, 3);
+    EXPECT_EQ(lowest, hangY - 100);
+    EXPECT_TRUE(cart->getModifiers().empty());
+    EXPECT_EQ(cart->getY(), 480);
+    EXPECT_EQ(miner->getAbsoluteY(), 480 + riderY);
+    scorePending = false;
+    uploadScore = 0;
 }
 
 TEST_F(EndlessFieldTest, ANonPositiveCountdownEndsABlockedGameAtOnce)

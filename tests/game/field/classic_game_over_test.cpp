@@ -53,8 +53,14 @@ TEST_F(ClassicGameOverTest, BlockedTopRunsTheCountdownDropsTheRocksAndShowsTheFi
     EXPECT_EQ(field->getLevel()->getNewRow().size(), 6u);
     EXPECT_NE(cell(0, 0), nullptr);
 
+    // The rocks fall; the classic cart stays on its track (only the endless one falls too).
+    MineCart* cart = field->getMineCart();
+    const int cartY = cart->getY();
     EXPECT_EQ(figures.count("saveProgress"), 0);
-    ASSERT_TRUE(runUntil([&] { return field->getPhase() == PlayPhase::GameOver; }, 400));
+    ASSERT_TRUE(runUntil([&] { return field->getPhase() == PlayPhase::GameOver || !cart->getModifiers().empty(); },
+                         400));
+    EXPECT_EQ(field->getPhase(), PlayPhase::GameOver);
+    EXPECT_EQ(cart->getY(), cartY);
     EXPECT_EQ(figures.count("saveProgress"), 1) << "the finished game is written at once";
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 6; ++x)

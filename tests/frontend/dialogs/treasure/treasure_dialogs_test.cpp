@@ -199,18 +199,25 @@ TEST_F(TreasureDialogsTest, ChestShowsOwnedTreasuresPerPageAndRemembersThePage)
     Sprite* opal = page->getChildren()[3];
     EXPECT_EQ(opal->getX(), 149);
     EXPECT_EQ(opal->getY(), 131);
-    EXPECT_FALSE(find(chest, "BUTTON_TREASURE_CHEST_GEMSTONES")->isEnabled());
-    EXPECT_TRUE(find(chest, "BUTTON_TREASURE_CHEST_ANTIQUITIES")->isEnabled());
+    // The tab of the open page is marked (its disabled look) from the start, as after a click.
+    auto* gemstonesTab = static_cast<ButtonBlit*>(find(chest, "BUTTON_TREASURE_CHEST_GEMSTONES"));
+    auto* antiquitiesTab = static_cast<ButtonBlit*>(find(chest, "BUTTON_TREASURE_CHEST_ANTIQUITIES"));
+    EXPECT_FALSE(gemstonesTab->isEnabled());
+    EXPECT_EQ(gemstonesTab->getState(), ButtonBlit::StateSelectedDisabled);
+    EXPECT_TRUE(antiquitiesTab->isEnabled());
+    EXPECT_TRUE(antiquitiesTab->isUsable());
 
-    click(find(chest, "BUTTON_TREASURE_CHEST_ANTIQUITIES"));
+    click(antiquitiesTab);
     EXPECT_FALSE(chest->isShowingGemstones());
     EXPECT_FALSE(stats.lasttabpage);
     EXPECT_TRUE(stats.dirty);
     page = chest->getPage();
     ASSERT_EQ(page->getChildren().size(), 3u) << "the coin without a picture keeps its cell";
     EXPECT_EQ(text(page->getChildren()[2]), "x2");
-    EXPECT_TRUE(find(chest, "BUTTON_TREASURE_CHEST_GEMSTONES")->isEnabled());
-    EXPECT_FALSE(find(chest, "BUTTON_TREASURE_CHEST_ANTIQUITIES")->isEnabled());
+    EXPECT_TRUE(gemstonesTab->isEnabled());
+    EXPECT_TRUE(gemstonesTab->isUsable());
+    EXPECT_FALSE(antiquitiesTab->isEnabled());
+    EXPECT_EQ(antiquitiesTab->getState(), ButtonBlit::StateSelectedDisabled);
 
     // A cell opens its close-up over the disabled chest; closing it brings the chest back.
     click(page->getChildren()[1]);
@@ -222,6 +229,10 @@ TEST_F(TreasureDialogsTest, ChestShowsOwnedTreasuresPerPageAndRemembersThePage)
     click(find(closeUp, "BUTTON_OK"));
     EXPECT_TRUE(chest->isEnabled());
     EXPECT_TRUE(chest->areSparklesOn());
+    // Enabled again with the chest, the open page's tab still takes no click: the page stays.
+    click(antiquitiesTab);
+    EXPECT_FALSE(chest->isShowingGemstones());
+    EXPECT_EQ(antiquitiesTab->getState(), ButtonBlit::StateSelectedDisabled);
 
     click(find(chest, "BUTTON_TREASURE_CHEST_BACK"));
     EXPECT_EQ(listener.results, std::vector<std::string>{"BUTTON_TREASURE_CHEST_BACK"});
