@@ -11,8 +11,13 @@ svg = svg_maker("endlessart.py")
 
 # The field is 12 cells of 32 pixels wide; the floor's lower edge lies one cell below the bottom row.
 FLOOR_W, FLOOR_H = 384, 48
-# The cart hangs from a rope that leaves the picture at its top; the gold pile has five stages.
-CART_W, CART_H = 112, 96
+# The cart hangs from its hook. The rope is part of the fixed frame (it runs down from a pulley on the
+# top bar and the miner and the cart cover its lower end), so the cart's picture holds the hook, the
+# bail and the bucket, below HEADROOM clear rows: the cart rides up by the rope's height
+# (INT_JACK_ROPE_HEIGHT, 64) from its rest at y 0, and the clear rows keep the bucket and the miner
+# (SPRITE_JACK_*_ENDLESS at (24, HEADROOM - 6)) on the screen even at the top of the ride.
+HEADROOM = 80
+CART_W, CART_H = 112, HEADROOM + 96
 GOLD_W, GOLD_H, GOLD_STAGES = 96, 32, 5
 # The miner shows from the waist up over the cart's rim.
 JACK_W, JACK_H = 64, 56
@@ -42,12 +47,11 @@ def mine_bottom():
 
 
 def cart():
-    """IMAGE_CART_ENDLESS: an iron-banded bucket cart hanging from a rope and a hook."""
-    body = ('  <path d="M56 0 L56 22" stroke="%s" stroke-width="4"/>\n'
-            '  <path d="M56 0 L56 22" stroke="%s" stroke-width="2" stroke-dasharray="3 3"/>\n'
-            '  <path d="M12 46 L56 24 L100 46" fill="none" stroke="%s" stroke-width="3"/>\n'
-            '  <circle cx="56" cy="25" r="4" fill="%s" stroke="%s" stroke-width="1.5"/>\n'
-            % (ROCK_LIGHT, ROCK_DARK, STEEL_DARK, STEEL, NIGHT))
+    """IMAGE_CART_ENDLESS: an iron-banded bucket cart on a hook, below the clear headroom."""
+    body = '  <g transform="translate(0 %d)">\n' % HEADROOM
+    body += ('  <path d="M12 46 L56 24 L100 46" fill="none" stroke="%s" stroke-width="3"/>\n'
+             '  <circle cx="56" cy="25" r="4" fill="%s" stroke="%s" stroke-width="1.5"/>\n'
+             % (STEEL_DARK, STEEL, NIGHT))
     body += ('  <path d="M4 46 L108 46 L98 92 L14 92 Z" fill="%s" stroke="%s" stroke-width="2"/>\n'
              '  <rect x="2" y="42" width="108" height="6" rx="2" fill="%s" stroke="%s" stroke-width="1.5"/>\n'
              '  <path d="M9 68 L103 68" stroke="%s" stroke-width="2"/>\n'
@@ -55,7 +59,8 @@ def cart():
     for x in (18, 56, 94):
         body += '  <circle cx="%d" cy="56" r="2" fill="%s"/><circle cx="%d" cy="80" r="2" fill="%s"/>\n' % (
             x, STEEL, x, STEEL)
-    return svg(CART_W, CART_H, body, "The elevator cart of the endless mode on its rope.")
+    body += '  </g>\n'
+    return svg(CART_W, CART_H, body, "The elevator cart of the endless mode on its hook, below clear headroom.")
 
 
 def gold_stages():

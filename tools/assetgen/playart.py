@@ -25,6 +25,9 @@ CAP_W, CAP_H = 48, 24
 # The endless wall repeats every WALL_H pixels; the elevator shaft of the endless cart is at the right.
 WALL_H = 160
 ELEVATOR_X = 520
+# The endless cart (IMAGE_CART_ENDLESS, 112 wide, at the screen's right edge) hangs from its hook at
+# (56, 105) of its picture; the frame's rope ends there.
+ROPE_CART_W, ROPE_HOOK_X, ROPE_HOOK_Y = 112, 56, 105
 
 PIT = "#120D0A"        # the pit behind the blocks: darker than Night's outlines would show
 PIT_LINE = "#241A14"   # the faint seams of the pit's back wall
@@ -92,16 +95,16 @@ def socket(x, y, w, h):
 def top_bar(endless):
     """The beam across the top. Classic: the score's plate (the score label ends at x 443) and the menu
     button's socket at the right. Endless: the menu button slides in at the left end with the score
-    beside it (ending at x 273), and the depth sits at the right (x 370 to 525), clear of the hint
-    panel in the middle, which the depth label would be drawn over."""
+    beside it (ending at x 273), and the depth's plate at the right (x 312 to 530) holds "Depth 9999 m"
+    in FONT_BIG (LABEL_DEPTH_ENDLESS, x 320 to 524)."""
     out = ('  <rect x="-2" y="-2" width="%d" height="%d" fill="%s" stroke="%s" stroke-width="2"/>\n'
            % (SCREEN_W + 4, BAR_H + 2, ROCK, NIGHT))
     out += ('  <path d="M0 %d H%d" stroke="%s" stroke-width="2"/>\n'
             '  <path d="M0 8 H%d M0 %d H%d" stroke="%s" stroke-width="1"/>\n'
             % (BAR_H - 4, SCREEN_W, ROCK_LIGHT, SCREEN_W, BAR_H - 10, SCREEN_W, ROCK_DARK))
     if endless:
-        out += socket(-8, 12, 92, 40) + plate(88, 12, 192, 36) + plate(364, 12, 166, 36)
-        bolts = (300, 322, 344)
+        out += socket(-8, 12, 92, 40) + plate(88, 12, 192, 36) + plate(312, 12, 218, 36)
+        bolts = (296,)
     else:
         out += plate(284, 12, 168, 36) + socket(544, 12, 88, 40)
         bolts = (16, 160, 472, 520)
@@ -219,6 +222,16 @@ def endless_frame():
         body += ('  <rect x="%d" y="%d" width="6" height="%d" fill="%s" stroke="%s" stroke-width="1"/>\n'
                  % (x, BAR_H - 2, SCREEN_H - BAR_H + 4, STEEL, NIGHT))
     body += top_bar(True)
+    # The elevator's rope, from a pulley on the beam down to the cart's hook where the cart rests (y 0):
+    # the cart and the miner in it stand in front of it, so it seems to shorten as the cart rides up.
+    px = SCREEN_W - ROPE_CART_W + ROPE_HOOK_X
+    body += ('  <path d="M%d %d V%d" stroke="%s" stroke-width="4"/>\n'
+             '  <path d="M%d %d V%d" stroke="%s" stroke-width="2" stroke-dasharray="3 3"/>\n'
+             % (px, 30, ROPE_HOOK_Y, ROCK_LIGHT, px, 30, ROPE_HOOK_Y, ROCK_DARK))
+    body += ('  <rect x="%d" y="16" width="24" height="8" rx="2" fill="%s" stroke="%s" stroke-width="1.5"/>\n'
+             '  <circle cx="%d" cy="30" r="8" fill="%s" stroke="%s" stroke-width="2"/>\n'
+             '  <circle cx="%d" cy="30" r="2.5" fill="%s" stroke="%s" stroke-width="1"/>\n'
+             % (px - 12, STEEL_DARK, NIGHT, px, STEEL, NIGHT, px, STEEL_DARK, NIGHT))
     write("playscene_frame_endless.svg",
           svg(SCREEN_W, SCREEN_H, body, "The endless play screen's fixed frame over the scrolling wall."))
 

@@ -1,6 +1,10 @@
 // Every dialog of the game checked from its sprites' rectangles on the headless host, so a machine
 // without a display runs the check too: each button lies inside its dialog's frame, and the tooltip it
 // shows when the pointer rests on its middle stays inside the frame and covers no other control's text.
+// At every stop the play screen's pieces are checked too: no figure and not the hourglass's timer on a
+// button, the timer on no figure, the classic pipe's shaft under every dialog, every figure on the
+// screen; the endless cart and its miner are followed through whole rides of the elevator, and the
+// depth's words are measured against their boxes at every depth a player reaches.
 // The dialogs are reached by the same tour as the screens' pictures test takes under a virtual X server
 // (the same clicks, the same seeds); the tooltips known to stick out are the accepted exceptions, and one that no
 // longer does must come off their list.
@@ -8,9 +12,14 @@
 
 #include "support/DialogRectangles.h"
 
+#include "game/endless/EndlessActors.h"
+#include "game/endless/EndlessPlayScene.h"
+#include "toolkit/widget/PixelFontLabel.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,9 +39,27 @@ protected:
         ASSERT_NE(shown, nullptr) << stop;
         for (const testsupport::RectangleFault& fault : testsupport::newDialogRectangleFaults(*shown, kWidth, kHeight, &knownSeen))
             ADD_FAILURE() << stop << ": " << fault.text;
+        for (const testsupport::StandingFault& fault : testsupport::standingFaults(*shown, kWidth, kHeight, painted))
+            ADD_FAILURE() << stop << ": " << fault.text;
+    }
+
+    // Whether a label shows its text on one line inside its own box.
+    static ::testing::AssertionResult oneLineInside(PixelFontLabel* label)
+    {
+        label->invalidate();
+        const auto& lines = label->getLines();
+        const auto& at = label->getLinePositions();
+        if (lines.size() != 1 || at.size() != 1)
+            return ::testing::AssertionFailure() << "\"" << label->getText() << "\" takes " << lines.size() << " lines";
+        const testsupport::Box words{at[0].x, at[0].y, label->styledWidth(lines[0]), label->styledHeight()};
+        if (!words.inside({0, 0, label->getWidth(), label->getHeight()}))
+            return ::testing::AssertionFailure() << "\"" << lines[0] << "\" " << words << " leaves its box "
+                                                 << label->getWidth() << "x" << label->getHeight();
+        return ::testing::AssertionSuccess();
     }
 
     std::vector<std::string> knownSeen;
+    testsupport::PaintedAreas painted;
 };
 
 TEST_F(DialogRectangles, EveryDialogOfEveryScreenKeepsItsButtonsAndTooltipsInItsFrame)
@@ -52,6 +79,80 @@ TEST_F(DialogRectangles, AnEndlessGameAndTheTitleWithItsSavedGame)
 {
     ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
     tourEndlessGame();
+}
+
+// The cart rides up with the field by the rope's height and the elevator brings it back; the whole ride
+// is every place the cart takes while the field scrolls. Two rides, each frame checked.
+TEST_F(DialogRectangles, TheEndlessCartAndItsMinerStayOnTheScreenWhileTheFieldScrolls)
+{
+    ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
+    ASSERT_NO_FATAL_FAILURE(startGame("ENDLESS"));
+    auto* play = dynamic_cast<EndlessPlayScene*>(field());
+    ASSERT_NE(play, nullptr);
+    auto* cart = dynamic_cast<MineCartEndless*>(play->getMineCart());
+    ASSERT_NE(cart, nullptr);
+    int rides = 0, highest = 0;
+    bool riding = !cart->getModifiers().empty();
+    std::set<testsupport::StandingFault::Kind> told; // the first fault of each kind is enough
+    for (int frame = 0; frame < 6000 && rides < 2; ++frame) {
+        frames(1);
+        ASSERT_EQ(play->getPhase(), PlayPhase::Playing) << "frame " << frame;
+        highest = std::min(highest, cart->getY());
+        const bool moving = !cart->getModifiers().empty();
+        rides += moving && !riding ? 1 : 0;
+        riding = moving;
+        for (const testsupport::StandingFault& fault : testsupport::standingFaults(*canvas(), kWidth, kHeight, painted))
+            if (told.insert(fault.kind).second)
+                ADD_FAILURE() << "frame " << frame << ", cart at y " << cart->getY() << ": " << fault.text;
+    }
+    EXPECT_EQ(rides, 2) << "the elevator never brought the cart back twice";
+    EXPECT_LE(highest, -getResourceInt("INT_JACK_ROPE_HEIGHT")) << "the cart rode up the rope's whole height";
+}
+
+// "Depth %.0f m" over the field and "%.0f m" on the game-over panel, for the depths a player reaches:
+// each on one line inside its label's box, and the panel's value clear of its row's words.
+TEST_F(DialogRectangles, TheDepthFitsItsBoxAtEveryDepthOverTheFieldAndOnTheGameOverPanel)
+{
+    ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
+    ASSERT_NO_FATAL_FAILURE(startGame("ENDLESS"));
+    auto* play = dynamic_cast<EndlessPlayScene*>(field());
+    ASSERT_NE(play, nullptr);
+    PixelFontLabel* label = play->getDepthLabel();
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(oneLineInside(label)) << "as the field shows it first";
+    const testsupport::Box shown = testsupport::boxOf(label);
+    EXPECT_TRUE(shown.inside({0, 0, kWidth, kHeight})) << shown;
+
+    // Every count of digits, the widest digits, and fractions the format rounds.
+    for (double depth :
+         {0.0, 3.0, 9.4, 10.0, 44.0, 99.0, 100.0, 888.0, 999.0, 1000.0, 4444.0, 8888.0, 9999.0, 9998.6}) {
+        SCOPED_TRACE(depth);
+        label->setText(formatDepth(getResourceString("STRING_DEPTH_LABEL_TEMPLATE"), depth));
+        EXPECT_TRUE(oneLineInside(label));
+
+        // The panel is shown as the field shows it, and taken down again before the next.
+        play->getGameStats().depth = depth;
+        play->openDialog(PlayDialog::GameOver);
+        auto* panel = dynamic_cast<Dialog*>(play->getOpenDialog());
+        ASSERT_NE(panel, nullptr);
+        canvas()->addSprite(panel);
+        frames(1);
+        ASSERT_GE(panel->getChildren().size(), 3u);
+        auto* words = dynamic_cast<PixelFontLabel*>(panel->getChildren()[1]);
+        auto* value = dynamic_cast<PixelFontLabel*>(panel->getChildren()[2]);
+        ASSERT_NE(words, nullptr);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(words->getText(), getResourceString("STRING_GAMEOVER_DEPTH_REACHED"));
+        EXPECT_TRUE(oneLineInside(words));
+        EXPECT_TRUE(oneLineInside(value));
+        const testsupport::Box wordsBox{words->getLinePositions()[0].x, 0, words->styledWidth(words->getLines()[0]), 1};
+        const testsupport::Box valueBox{value->getX() - words->getX() + value->getLinePositions()[0].x, 0,
+                                        value->styledWidth(value->getLines()[0]), 1};
+        EXPECT_FALSE(wordsBox.overlaps(valueBox))
+            << "\"" << value->getText() << "\" runs into \"" << words->getText() << "\"";
+        panel->setObsolete(true);
+        frames(1);
+    }
 }
 
 } // namespace

@@ -104,7 +104,8 @@ protected:
         return client;
     }
 
-    // Every dialog shown keeps its buttons and their tooltips inside its frame, clear of other text.
+    // Every dialog shown keeps its buttons and their tooltips inside its frame, clear of other text, and
+    // the play screen's pieces stand where they may.
     void expectDialogsInOrder(const std::string& name)
     {
         SpriteCanvas* shown = canvas();
@@ -112,7 +113,10 @@ protected:
             return;
         for (const testsupport::RectangleFault& fault : testsupport::newDialogRectangleFaults(*shown, kWidth, kHeight))
             ADD_FAILURE() << name << ": " << fault.text;
+        for (const testsupport::StandingFault& fault : testsupport::standingFaults(*shown, kWidth, kHeight, painted))
+            ADD_FAILURE() << name << ": " << fault.text;
     }
+    testsupport::PaintedAreas painted;
 
     // Checks the dialogs' rectangles, and compares the X screen with golden/<name>.png where the stop
     // keeps a picture.

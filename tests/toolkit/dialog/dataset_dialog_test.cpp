@@ -62,15 +62,30 @@ TEST_F(DataSetDialogTest, OkDialogShowsItsFrameTextAndButtonInTheMiddleOfTheScre
     const int left = dialog->getX(), top = dialog->getY(), w = dialog->getWidth(), h = dialog->getHeight();
     EXPECT_EQ(left, 160);
     EXPECT_EQ(top, 240 - h / 2);
-    // Outside the panel (13 pixels in from either side) the screen shows through.
+    // Outside the panel (13 pixels in from either side) the screen shows through: on the left as it is,
+    // on the right and below darkened by the panel's drop shadow, most next to the panel.
+    auto shaded = [&](int x, int y) {
+        const std::uint32_t p = peek(target, x, y) & 0xFFFFFF;
+        bool darker = false;
+        for (int shift : {16, 8, 0}) {
+            const int seen = (p >> shift) & 0xFF, bare = (sky >> shift) & 0xFF;
+            if (seen > bare)
+                return false;
+            darker = darker || seen < bare;
+        }
+        return darker;
+    };
+    auto red = [&](int x, int y) { return (peek(target, x, y) >> 16) & 0xFF; };
     for (int y : {top + 60, top + h / 2, top + h - 20}) {
         EXPECT_EQ(peek(target, left + 5, y) & 0xFFFFFF, sky) << y;
-        EXPECT_EQ(peek(target, left + w - 5, y) & 0xFFFFFF, sky) << y;
+        EXPECT_TRUE(shaded(left + w - 5, y)) << y;
+        EXPECT_LT(red(left + w - 12, y), red(left + w - 5, y)) << "the shadow fades outward at " << y;
         EXPECT_EQ(peek(target, left + 20, y) & 0xFFFFFF, rock) << "the panel at " << y;
         EXPECT_EQ(peek(target, left + w - 20, y) & 0xFFFFFF, rock) << "the panel at " << y;
     }
     EXPECT_EQ(peek(target, left + 20, top + 2) & 0xFFFFFF, sky) << "above the header's rounded top";
-    EXPECT_EQ(peek(target, left + 20, top + h - 1) & 0xFFFFFF, sky) << "below the bottom piece";
+    EXPECT_EQ(peek(target, left + 5, top + h - 1) & 0xFFFFFF, sky) << "below the bottom piece, left of its shadow";
+    EXPECT_TRUE(shaded(left + w / 2, top + h - 3)) << "under the bottom piece";
 
     // The text: light ink inside the label's box, nothing of it outside.
     auto* label = static_cast<PixelFontLabel*>(dialog->getChildren().front());
