@@ -1,12 +1,16 @@
 #include "compat/win32/system/process/mutex.h"
 
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +96,131 @@ TEST_F(MutexTest, OpeningFindsOnlyAHeldName)
     CloseHandle(held);
     EXPECT_EQ(childOpens("Everyone"), 0);
     EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, 1, ""), nullptr);
+}
+
+// Without XDG_RUNTIME_DIR the locks live in a folder of the user's own below TMPDIR (here a temporary
+// folder that every user may write to, as /tmp is), never in files shared by every user.
+class FallbackLockFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        remember("XDG_RUNTIME_DIR", runtime);
+        remember("TMPDIR", temporary);
+        unsetenv("XDG_RUNTIME_DIR");
+        setenv("TMPDIR", dir.path().c_str(), 1);
+        ::chmod(dir.path().c_str(), 01777);
+    }
+    void TearDown() override
+    {
+        restore("XDG_RUNTIME_DIR", runtime);
+        restore("TMPDIR", temporary);
+    }
+    std::filesystem::path folderOf(uid_t user) const
+    {
+        return dir.path() / ("quarrytide-runtime-" + std::to_string(user));
+    }
+
+    testsupport::TempDir dir;
+
+private:
+    struct Saved {
+        bool set = false;
+        std::string value;
+    };
+    static void remember(const char* name, Saved& saved)
+    {
+        const char* value = std::getenv(name);
+        saved.set = value != nullptr;
+        saved.value = value != nullptr ? value : "";
+    }
+    static void restore(const char* name, const Saved& saved)
+    {
+        if (saved.set)
+            setenv(name, saved.value.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    Saved runtime;
+    Saved temporary;
+};
+
+// A game another user runs (and the lock files it leaves) never locks this user out, and this user's
+// folder is made closed to everybody else.
+TEST_F(FallbackLockFolder, EachUserHasAFolderOfTheirOwn)
+{
+    if (!testsupport::canDropPrivileges())
+        GTEST_SKIP() << "needs root to run a second user";
+    HANDLE root = CreateMutexA(nullptr, 1, "Quarrytide");
+    ASSERT_NE(root, nullptr) << compat::mutexProblem();
+    ASSERT_EQ(GetLastError(), ERROR_SUCCESS);
+
+    const std::filesystem::path own = folderOf(testsupport::kUnprivilegedId);
+    const auto said = testsupport::asUnprivilegedUser([&]() -> std::string {
+        HANDLE handle = CreateMutexA(nullptr, 1, "Quarrytide");
+        if (handle == nullptr)
+            return "locked out: " + compat::mutexProblem();
+        if (GetLastError() != ERROR_SUCCESS)
+            return "another user's game counts as a running copy";
+        struct stat status {};
+        if (::lstat(own.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+            return "no folder " + own.string();
+        if (status.st_uid != geteuid() || (status.st_mode & 07777) != 0700)
+            return "the folder is not the user's alone";
+        if (!std::filesystem::exists(own / "Quarrytide.lock"))
+            return "the lock file is elsewhere";
+        return "";
+    });
+    CloseHandle(root);
+    ASSERT_TRUE(said.has_value());
+    EXPECT_EQ(*said, "");
+    EXPECT_TRUE(std::filesystem::exists(folderOf(geteuid()) / "Quarrytide.lock"));
+}
+
+// A folder in the place of the user's own that is not sound: no lock is taken, and the reason names it.
+TEST_F(FallbackLockFolder, AFolderThatIsNotTheUsersAloneIsRefused)
+{
+    const uid_t user = testsupport::kUnprivilegedId;
+    const std::filesystem::path own = folderOf(user);
+    const std::filesystem::path elsewhere = dir.path() / "elsewhere";
+    struct Case {
+        const char* name;
+        std::function<void()> make; // made as root, before the user's child runs
+        const char* reason;
+    } cases[] = {
+        {"another user's", [&] { std::filesystem::create_directory(own); ::chmod(own.c_str(), 0700); },
+         "belongs to another user"},
+        {"open to the group", [&] { std::filesystem::create_directory(own); ::chmod(own.c_str(), 0770); ::chown(own.c_str(), user, user); },
+         "open to other users (mode 0770)"},
+        {"open to all", [&] { std::filesystem::create_directory(own); ::chmod(own.c_str(), 0755); ::chown(own.c_str(), user, user); },
+         "open to other users (mode 0755)"},
+        {"a link to a sound folder",
+         [&] {
+             std::filesystem::create_directory(elsewhere);
+             ::chmod(elsewhere.c_str(), 0700);
+             ::chown(elsewhere.c_str(), user, user);
+             std::filesystem::create_directory_symlink(elsewhere, own);
+         },
+         "is not a folder"},
+        {"a file", [&] { testsupport::writeFile(own.string(), ""); ::chown(own.c_str(), user, user); }, "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        std::error_code ignored;
+        std::filesystem::remove_all(own, ignored);
+        std::filesystem::remove_all(elsewhere, ignored);
+        c.make();
+        const auto said = testsupport::asUnprivilegedUser([&]() -> std::string {
+            if (CreateMutexA(nullptr, 1, "Quarrytide") != nullptr)
+                return "a lock was taken";
+            const std::string& why = compat::mutexProblem();
+            if (why.find(own.string()) == std::string::npos || why.find(c.reason) == std::string::npos)
+                return "the reason is \"" + why + "\"";
+            return "";
+        });
+        if (!said)
+            GTEST_SKIP() << "needs root to run a second user";
+        EXPECT_EQ(*said, "") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(elsewhere / "Quarrytide.lock")) << c.name;
+    }
 }
 
 } // namespace
