@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,6 +87,9 @@ struct Case {
     // The messages that say it: a plain one, or the box of a data file the game cannot do without.
     const char* caption;
 };
+
+// Cases print as their names in test listings.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class StartUpRefused : public ::testing::TestWithParam<Case> {};
 

@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -62,6 +64,9 @@ const Case kCases[] = {
     {"CutShort", "CheckDownloadableUpdate\ntrue\n2.0\n", kFailed, 1},
     {"NothingListens", "", kFailed, 1},
 };
+
+// Cases print as their names in test listings.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class UpdateRunWithoutADesktop : public ::testing::TestWithParam<Case> {};
 
