@@ -42,4 +42,6 @@ void closeWindowOnTerminationSignals()
 
 bool takeCloseRequest() { return requests.load() > 0 && !taken.exchange(true); }
 
+bool closeRequested() { return requests.load() > 0; }
+
 } // namespace compat::host

@@ -10,5 +10,7 @@ namespace compat::host {
 void closeWindowOnTerminationSignals();
 // True once after a request arrived: the caller closes the window.
 bool takeCloseRequest();
+// True when a request has arrived, taken or not.
+bool closeRequested();
 
 } // namespace compat::host

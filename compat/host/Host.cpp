@@ -18,17 +18,22 @@ std::mutex choiceMutex;
 std::unique_ptr<Host> chosen;
 std::string report;
 
+std::string wantedHost()
+{
+    const char* asked = std::getenv("QUARRYTIDE_HOST");
+    return asked != nullptr ? asked : "";
+}
+
 std::unique_ptr<Host> choose()
 {
     report.clear();
-    const char* asked = std::getenv("QUARRYTIDE_HOST");
-    const std::string wanted = asked != nullptr ? asked : "";
+    const std::string wanted = wantedHost();
     if (wanted == "headless") {
         report = "headless: started";
         return std::make_unique<HeadlessHost>();
     }
-    if (!wanted.empty() && wanted != "sdl")
-        throw std::runtime_error("QUARRYTIDE_HOST=" + wanted + " names no host; known hosts: headless, sdl");
+    if (std::string problem = unknownHostProblem(); !problem.empty())
+        throw HostUnavailable(problem);
 
     std::string why;
     std::unique_ptr<Host> sdl = SdlHost::start(why);
@@ -38,7 +43,7 @@ std::unique_ptr<Host> choose()
     }
     report = "sdl: " + why;
     if (wanted == "sdl")
-        throw std::runtime_error("no host could start (tried " + report + ")");
+        throw HostUnavailable("no host could start (tried " + report + ")");
     report += "; headless: started";
     return std::make_unique<HeadlessHost>();
 }
@@ -79,6 +84,14 @@ Host& current()
         }
     }
     std::rethrow_exception(failure);
+}
+
+std::string unknownHostProblem()
+{
+    const std::string wanted = wantedHost();
+    if (wanted.empty() || wanted == "headless" || wanted == "sdl")
+        return {};
+    return "QUARRYTIDE_HOST=" + wanted + " names no host; known hosts: headless, sdl";
 }
 
 const std::string& selectionReport()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -108,9 +109,18 @@ public:
     virtual void synchronize() {}
 };
 
-// The host chosen at start-up, made on first use. Throws std::runtime_error naming what was tried
-// when QUARRYTIDE_HOST names a host that cannot start here, or no host at all.
+// Why no host can serve: QUARRYTIDE_HOST names no host, or the host it names cannot start here.
+class HostUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The host chosen at start-up, made on first use. Throws HostUnavailable naming what was tried when
+// QUARRYTIDE_HOST names a host that cannot start here, or no host at all.
 Host& current();
+// What is wrong with QUARRYTIDE_HOST when it names no host: the unknown name and the known ones, in one
+// line. Empty when it is unset or names a known host. Starts nothing.
+std::string unknownHostProblem();
 // What the choice tried, one line per host, e.g. "sdl: no display (...); headless: started".
 const std::string& selectionReport();
 

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include <tinyxml.h>
+
 #include "frontend/app/FileMessages.h"
 #include "frontend/app/GameFieldServices.h"
 #include "frontend/app/StaleTemporaries.h"
@@ -24,6 +26,7 @@
 #include "resources/properties/PropertyManager.h"
 #include "resources/settings/Settings.h"
 #include "runtime/DebugLog.h"
+#include "runtime/GameException.h"
 #include "runtime/Random.h"
 #include "runtime/containers/Buffer.h"
 #include "runtime/properties/Properties.h"
@@ -242,6 +245,28 @@ void GameApp::updateAndDraw(Surface* target, const FrameTime& frameTime)
     Application::updateAndDraw(target, frameTime);
 }
 
+namespace {
+
+// Every screen is built from the two layout documents: a game without one would show screens without
+// their buttons. The reader has told the player which file it could not read; the game then ends as it
+// does for any other data file it cannot do without.
+void requireLayoutDocuments(PropertyManager* store)
+{
+    const struct {
+        int slot;
+        const char* property;
+    } documents[] = {{LayoutDocument::kBase, "BASE_XML_DOCUMENT"}, {LayoutDocument::kLanguage, "LANG_XML_DOCUMENT"}};
+    for (const auto& document : documents) {
+        const TiXmlDocument* read = LayoutDocument::document(document.slot);
+        if (read == nullptr || read->RootElement() == nullptr) {
+            const std::string file = store != nullptr ? store->getString(document.property) : document.property;
+            throw GameTextException(0, "ERROR - Could not load layout document: %s.\n", file.c_str());
+        }
+    }
+}
+
+} // namespace
+
 int GameApp::initGame()
 {
     // From here on a file that cannot be read or written is told to the player.
@@ -254,6 +279,7 @@ int GameApp::initGame()
     GameFieldServices::instance().setTreasureClaimedOpener(openTreasureClaimedDialog);
     LayoutDocument::setPropertyStore(getPropertyManager());
     LayoutDocument::loadAll(false);
+    requireLayoutDocuments(getPropertyManager());
     loadConfig();
     // The load screen is the only screen until loading ends: it makes the others.
     addScene(new LoadScene(this));

@@ -1,5 +1,9 @@
 #include "frontend/app/GameMain.h"
 
+#include "compat/host/CloseSignals.h"
+#include "compat/host/Host.h"
+#include "compat/host/dialog/NativePresenter.h"
+#include "compat/win32/registry/registry.h"
 #include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/window/messages.h"
 #include "compat/win32/system/process/mutex.h"
@@ -20,10 +24,16 @@
 #include "runtime/DebugLog.h"
 #include "runtime/GameException.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -155,21 +165,104 @@ void installShellLink(const std::vector<std::string>& arguments)
 HANDLE systemGuard = nullptr;
 HANDLE instanceGuard = nullptr;
 
-// True when another of the publisher's games runs, which the player is told; else this process takes
-// the shared guard.
-bool anotherGameRuns()
+namespace {
+
+enum class Guard { Taken, AnotherRuns, Unavailable };
+
+// Another of the publisher's games runs, which the player is told; else this process takes the shared
+// guard, or cannot have it at all.
+Guard takeSystemGuard()
 {
     if (systemGuard != nullptr)
-        return false; // this process took it already
+        return Guard::Taken; // this process took it already
     const char* name = "CORVEL_CHINA_GAME";
     if (HANDLE other = OpenMutexA(MUTEX_ALL_ACCESS, 1, name); other != nullptr) {
         CloseHandle(other);
         MessageBoxW(nullptr, L"\u5DF2\u7ECF\u6709CorvelGame\u6E38\u620F\u5728\u8FD0\u884C\u4E86!", L"\u6CE8\u610F", 0);
-        return true;
+        return Guard::AnotherRuns;
     }
     systemGuard = CreateMutexA(nullptr, 1, name);
-    return systemGuard == nullptr;
+    return systemGuard != nullptr ? Guard::Taken : Guard::Unavailable;
 }
+
+void tell(const std::string& text)
+{
+    MessageBoxA(nullptr, text.c_str(), "Quarrytide", MB_OK | MB_ICONERROR);
+}
+
+// A guard that cannot be had for any reason but a running copy: the game cannot tell whether it runs
+// twice, so it does not start, and says why.
+void tellGuardUnavailable()
+{
+    const std::string& why = compat::mutexProblem();
+    tell("Quarrytide cannot start: it cannot make sure that only one copy runs" +
+         (why.empty() ? std::string(".") : " (" + why + ")."));
+}
+
+// The player's files need a place of their own: without a home (HOME unset, and the user unknown to the
+// password database) and without the XDG folders, there is none, and the game does not start rather than
+// write them into the folder it was started from.
+bool playerFoldersKnown()
+{
+    if (!compat::userDataFolder().empty() && !compat::registryFilePath().empty())
+        return true;
+    tell("Quarrytide cannot start: it has no place for your files. HOME is not set, and the user database "
+         "has no home for your user (uid " + std::to_string(::getuid()) +
+         "). Set HOME, or XDG_DATA_HOME and XDG_CONFIG_HOME, to folders of your own.");
+    return false;
+}
+
+// After a termination request the "/update" run ends at once. A check still under way is asked to end
+// and given as long as an exchange takes to notice (it looks five times a second); one that is still
+// connecting is left behind, and the process ends without waiting for it, with the usual status.
+constexpr int kEndingCheckMs = 1000;
+
+int endUpdateRunAtOnce()
+{
+    if (services::ServiceShell::instance().finishBackgroundWork(kEndingCheckMs))
+        return 0;
+    std::fflush(stdout);
+    DebugLog::instance().close();
+    std::_Exit(0);
+}
+
+// The "/update" run: only the update check. On a desktop the update dialog shows it; without one no
+// dialog could ever be answered, so the check runs at once, as the dialog's "Check now" runs it, and its
+// outcome is printed on standard output. Status 1 when that check did not work, else 0.
+int runUpdateCommand()
+{
+    services::ServiceShell& shell = services::ServiceShell::instance();
+    if (compat::host::nativeWindowsShown()) {
+        shell.forceUpdateDialog();
+        if (compat::host::closeRequested())
+            return endUpdateRunAtOnce();
+        // A check the player left running ends before the program does, within one exchange's deadline.
+        shell.finishBackgroundWork();
+        return 0;
+    }
+    struct Outcome {
+        services::UpdateResult result;
+        std::atomic<bool> finished{false};
+    };
+    auto outcome = std::make_shared<Outcome>();
+    std::thread check([&shell, outcome] {
+        shell.forceUpdateCheck(outcome->result);
+        outcome->finished = true;
+    });
+    // The check runs on a thread of its own, so that a termination signal is heard while it waits.
+    while (!outcome->finished.load() && !compat::host::closeRequested())
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!outcome->finished.load()) {
+        check.detach();
+        return endUpdateRunAtOnce();
+    }
+    check.join();
+    std::fputs(shell.describeUpdateResult(outcome->result).c_str(), stdout);
+    std::fflush(stdout);
+    return outcome->result.code == 0 || outcome->result.code == 1 ? 0 : 1;
+}
+
+} // namespace
 
 bool checkRunningInstance(const Application& app)
 {
@@ -192,14 +285,29 @@ bool checkRunningInstance(const Application& app)
 int GameMain(const std::vector<std::string>& arguments)
 {
     LockStep::start();
-    if (anotherGameRuns())
-        return -1;
+    // A host the environment asks for that does not exist: said in one line, before anything starts.
+    if (const std::string problem = compat::host::unknownHostProblem(); !problem.empty()) {
+        tell(problem + ".");
+        return 1;
+    }
+    if (!playerFoldersKnown())
+        return 1;
+    switch (takeSystemGuard()) {
+    case Guard::AnotherRuns: return -1;
+    case Guard::Unavailable: tellGuardUnavailable(); return 1;
+    case Guard::Taken: break;
+    }
     installShellLink(arguments);
     GameApp* app = new GameApp();
     app->getArguments() = arguments;
     if (checkRunningInstance(*app)) {
         delete app;
         return -1;
+    }
+    if (instanceGuard == nullptr) {
+        tellGuardUnavailable();
+        delete app;
+        return 1;
     }
     // The log is the player's file like the others: below the player's data folder, not wherever the
     // game was started from (an installed game's folder is not writable).
@@ -219,12 +327,10 @@ int GameMain(const std::vector<std::string>& arguments)
     const bool updateRun = app->hasArgument("/update");
     configureServiceShell(*app);
     if (updateRun) {
-        services::ServiceShell::instance().forceUpdateDialog();
-        // A check the player left running ends before the program does, within one exchange's deadline.
-        services::ServiceShell::instance().finishBackgroundWork();
+        const int status = runUpdateCommand();
         delete app;
         DebugLog::instance().close();
-        return 0;
+        return status;
     }
     int status = 0;
     try {
@@ -241,6 +347,12 @@ int GameMain(const std::vector<std::string>& arguments)
     } catch (const GameTextException& failure) {
         DebugLog::instance().log(failure.getText());
         MessageBoxA(nullptr, failure.getText(), "Fatal exception.", MB_OK | MB_ICONERROR);
+        delete Application::instance();
+        return 1;
+    } catch (const compat::host::HostUnavailable& failure) {
+        // No window can be opened here: said plainly, never as a crash.
+        DebugLog::instance().log(std::string(failure.what()) + "\n");
+        tell(std::string("Quarrytide cannot open its window: ") + failure.what() + ".");
         delete Application::instance();
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "platform/native/NativeDialog.h"
 
+#include "compat/host/CloseSignals.h"
 #include "compat/win32/system/machine/timer.h"
 #include "platform/native/UiRecord.h"
 #include "runtime/java/Thread.h"
@@ -88,6 +89,9 @@ const char* NativeDialog::format(const char* formatText, ...)
 bool NativeDialog::waitResult()
 {
     while (!done.load()) {
+        // A termination signal closes the dialog as its close box does.
+        if (compat::host::takeCloseRequest())
+            PostMessageA(getHandle(), WM_CLOSE, 0, 0);
         Sleep(300);
         java::Thread::yield();
     }

@@ -45,7 +45,8 @@ public:
 
     // Printf-style formatting into the dialog's text buffer (cut at 1024 characters); returns it.
     const char* format(const char* formatText, ...);
-    // Polls every 300 ms until the dialog is done; returns the result.
+    // Polls every 300 ms until the dialog is done; returns the result. A termination signal (SIGTERM,
+    // SIGINT, SIGHUP) closes the dialog as its close box does.
     bool waitResult();
     void showCheckOffer();
     // Makes the build end on the check-offer page; called before the dialog is shown.

@@ -47,9 +47,14 @@ ServiceShell::~ServiceShell()
 
 bool ServiceShell::finishBackgroundWork()
 {
+    return finishBackgroundWork(limits.exchangeDeadlineMs());
+}
+
+bool ServiceShell::finishBackgroundWork(int milliseconds)
+{
     closing = true;
     std::unique_lock<std::mutex> guard(activityLock);
-    return activityEnded.wait_for(guard, std::chrono::milliseconds(limits.exchangeDeadlineMs()),
+    return activityEnded.wait_for(guard, std::chrono::milliseconds(std::max(milliseconds, 0)),
                                   [this] { return activeChecks == 0; });
 }
 
@@ -247,12 +252,19 @@ void ServiceShell::sendDebugReport(bool systemException, const char* customText,
         httpPost(report, settings->getDebugUrl());
 }
 
+std::string ServiceShell::downloadPageUrl() const
+{
+    if (!settings)
+        return {};
+    return settings->getDownloadUrl() + "?s=" + std::to_string(settings->getSkinnedGameId()) +
+           "&g=" + std::to_string(settings->getGameSetId());
+}
+
 void ServiceShell::openDownloadPage()
 {
     if (!settings)
         return;
-    std::string url = settings->getDownloadUrl() + "?s=" + std::to_string(settings->getSkinnedGameId()) +
-                      "&g=" + std::to_string(settings->getGameSetId());
+    const std::string url = downloadPageUrl();
     openUrl(url.c_str(), 0, 0, false, false);
 }
 

@@ -61,6 +61,14 @@ public:
     // blocks until the dialog ends. True without a dialog otherwise.
     virtual bool forceUpdateDialog();
     virtual bool showUpdateDialog();
+    // The forced check without a dialog, for a run with no desktop to show one: the check date is stored
+    // as the dialog stores it, then the check runs on the calling thread as the dialog's "Check now" runs
+    // it (offered packages merged).
+    void forceUpdateCheck(UpdateResult& result);
+    // The outcome of a check in a line or two of plain text, in the dialog's own words: no update, the
+    // update offered (its version, its description and where to get it), or a check that did not work.
+    // What the server sent is shown without its control characters. Ends with a line feed.
+    std::string describeUpdateResult(const UpdateResult& result) const;
     virtual bool isUpdateCheckDue();
     virtual void runUpdateCheck(UpdateResult& result, bool merge);
     virtual void checkForUpdate(bool merge, const std::string& updateUrl, int gameSetId,
@@ -70,6 +78,8 @@ public:
     virtual void sendDebugReport(bool systemException, const char* customText, bool ask);
     virtual std::string buildDebugReport(bool systemException, const char* customText);
     virtual void openDownloadPage();
+    // The address openDownloadPage opens; empty without settings.
+    std::string downloadPageUrl() const;
     virtual void openMoreGamesPage();
     // Opens url in the desktop's browser. Size and window flags are hints the desktop opener ignores.
     virtual void openUrl(const char* url, int width, int height, bool plainWindow, bool wait);
@@ -81,6 +91,9 @@ public:
     // worker) to end at its next wait, and waits for them, never longer than one exchange's deadline.
     // True when none is left running. Later checks fail at once without sending anything.
     bool finishBackgroundWork();
+    // The same, waiting at most `milliseconds`: after a termination request, which ends the program at
+    // once, the program waits no longer than an exchange takes to notice.
+    bool finishBackgroundWork(int milliseconds);
     // How many update checks are under way.
     int runningChecks() const;
     // The update dialog's link to this shell. It lives as long as the shell, since the dialog's worker

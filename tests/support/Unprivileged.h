@@ -86,7 +86,8 @@ inline int failedParts()
 
 // Runs `body` in a child process as the unprivileged user and waits for it: 0 when it passed,
 // kCannotDrop when the privileges could not be dropped here (the caller skips), else non-zero.
-inline int runUnprivileged(const std::function<void()>& body)
+inline int runUnprivileged(const std::function<void()>& body, uid_t user = kUnprivilegedUser,
+                           gid_t group = kUnprivilegedGroup)
 {
     const pid_t child = ::fork();
     if (child < 0)
@@ -94,8 +95,7 @@ inline int runUnprivileged(const std::function<void()>& body)
     if (child == 0) {
         if (runningAsRoot() &&
             (::setgroups(0, nullptr) != 0 ||
-             ::setresgid(kUnprivilegedGroup, kUnprivilegedGroup, kUnprivilegedGroup) != 0 ||
-             ::setresuid(kUnprivilegedUser, kUnprivilegedUser, kUnprivilegedUser) != 0))
+             ::setresgid(group, group, group) != 0 || ::setresuid(user, user, user) != 0))
             ::_exit(kCannotDrop);
         // The child inherits the failures the test had before it; only its own count.
         const int failedBefore = failedParts();

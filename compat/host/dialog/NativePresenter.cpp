@@ -155,6 +155,20 @@ std::optional<int> showToolkitMessageBox(const MessageBox& box, const Rect& scre
     return answer;
 }
 
+bool nativeWindowsShown()
+{
+    if (replacement.load() != nullptr)
+        return true;
+    if (!toolkitWanted())
+        return false;
+    std::lock_guard<std::mutex> lock(toolkitMutex);
+    if (!toolkitTried) {
+        toolkitTried = true;
+        toolkitStarted = startGtk();
+    }
+    return toolkitStarted.load();
+}
+
 void wakeNativePresenter()
 {
     if (toolkitStarted.load())

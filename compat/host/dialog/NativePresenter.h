@@ -80,6 +80,10 @@ public:
 // This thread's presenter: the toolkit's when it can show windows for this thread, else the null one.
 // The reference stays valid until the thread ends.
 NativePresenter& nativePresenter();
+// True when the native windows are shown to somebody: the desktop toolkit starts here (or a test's
+// presenter stands in). False in a headless run and where no display opens: a window then waits for
+// clicks that can never come. Starts the toolkit when nothing has yet.
+bool nativeWindowsShown();
 // Ends the wait of a thread that waits in its presenter, so a message posted or sent to it is not held
 // up until the wait times out. Safe from any thread; does nothing while no toolkit runs.
 void wakeNativePresenter();

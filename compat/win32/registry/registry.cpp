@@ -2,6 +2,9 @@
 
 #include "compat/win32/registry/RegistryCache.h"
 #include "compat/win32/registry/RegistryFile.h"
+#include "compat/win32/atomic_file.h"
+#include "compat/win32/home.h"
+#include "compat/win32/system/notify/debug.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -178,16 +181,8 @@ std::string registryFilePath()
     const char* chosen = std::getenv("QUARRYTIDE_REGISTRY");
     if (chosen != nullptr && *chosen != '\0')
         return chosen;
-    std::string config;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    if (xdg != nullptr && *xdg != '\0')
-        config = xdg;
-    else if (home != nullptr && *home != '\0')
-        config = std::string(home) + "/.config";
-    else
-        config = ".config";
-    return config + "/quarrytide/registry";
+    const std::string config = xdgFolder("XDG_CONFIG_HOME", "/.config");
+    return config.empty() ? std::string() : config + "/quarrytide/registry";
 }
 
 void setRegistryWriteFailureHandler(RegistryWriteFailureHandler handler)

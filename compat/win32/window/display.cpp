@@ -87,8 +87,13 @@ HCURSOR SetCursor(HCURSOR cursor)
     std::lock_guard<std::recursive_mutex> lock(tableMutex);
     const HCURSOR old = currentCursor;
     currentCursor = cursor;
-    if (cursor != nullptr)
-        compat::host::current().setCursor(static_cast<int>(reinterpret_cast<std::uintptr_t>(cursor)));
+    if (cursor != nullptr) {
+        try {
+            compat::host::current().setCursor(static_cast<int>(reinterpret_cast<std::uintptr_t>(cursor)));
+        } catch (const compat::host::HostUnavailable&) {
+            // No host, no pointer to shape: a program that failed to start still takes its scenes down.
+        }
+    }
     return old;
 }
 

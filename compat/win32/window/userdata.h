@@ -8,7 +8,8 @@
 namespace compat {
 
 // The folder as a host path, without a trailing separator. Read from the environment on every call
-// (tests point XDG_DATA_HOME at a temporary folder).
+// (tests point XDG_DATA_HOME at a temporary folder). Empty when the user has no home (see home.h): the
+// program then ends before it touches a player's file.
 std::string userDataFolder();
 // A game path (backslashes allowed) below that folder, e.g. "data\\Anna.cfg"; file operations turn it
 // into a host path as they do every game path.

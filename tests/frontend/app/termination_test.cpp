@@ -64,22 +64,6 @@ TEST(SingleInstance, ASecondCopyEndsWhileTheFirstRuns)
     EXPECT_EQ(third.waitForExit(3), -1); // still running
 }
 
-// "/update" runs the update check's dialog alone: the check date is stored, and no part of the game
-// starts (no sound settings are made, no run is marked); the program waits on the dialog.
-TEST(UpdateRun, RunsOnlyTheUpdateDialog)
-{
-    testsupport::TempDir home;
-    RunningProgram update(home, "dummy", "/update");
-    ASSERT_TRUE(update.started);
-    const std::string registry = home.file("registry");
-    ASSERT_TRUE(waitFor([&] { return readFile(registry).find("\"lastcheckdate\"") != std::string::npos; }, 60))
-        << readFile(home.file("stderr"));
-    EXPECT_EQ(update.waitForExit(2), -1);
-    const std::string settings = readFile(registry);
-    EXPECT_EQ(settings.find("\"sfxvolume\""), std::string::npos) << settings;
-    EXPECT_EQ(settings.find("\"shutdowncorrect\""), std::string::npos) << settings;
-}
-
 struct Case {
     int signalNumber;
     const char* audioDriver;

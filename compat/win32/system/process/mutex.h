@@ -1,14 +1,18 @@
 // Named mutexes across processes, as the program's single-instance guard uses them: a name is an
-// exclusive lock (flock) on a file named after it in $XDG_RUNTIME_DIR (else /tmp). The kernel releases
-// the lock when the holder dies, so a crashed game never blocks the next start.
+// exclusive lock (flock) on a file named after it in $XDG_RUNTIME_DIR, else in a folder of the user's
+// own, $TMPDIR/quarrytide-runtime-<uid> (TMPDIR defaults to /tmp), made 0700 and used only while it is
+// the user's and closed to everybody else. The kernel releases the lock when the holder dies, so a
+// crashed game never blocks the next start, and no user's game ever locks another user out.
 #pragma once
 
 #include "compat/win32/base.h"
 
+#include <string>
+
 // Creates (or opens) the mutex. When another process already holds a mutex of that name, the handle
 // is still returned and GetLastError answers ERROR_ALREADY_EXISTS; else ERROR_SUCCESS. Null (with an
-// error) only when the lock file cannot be made; `attributes` and `initialOwner` are accepted and
-// ignored.
+// error, and the reason in compat::mutexProblem) only when the lock file cannot be made; `attributes`
+// and `initialOwner` are accepted and ignored.
 HANDLE CreateMutexA(LPVOID attributes, BOOL initialOwner, LPCSTR name);
 constexpr DWORD MUTEX_ALL_ACCESS = 0x1F0001;
 
@@ -20,3 +24,11 @@ BOOL CloseHandle(HANDLE handle);
 // The last error set by this layer's calls on this thread.
 DWORD GetLastError();
 void SetLastError(DWORD error);
+
+namespace compat {
+
+// Why the last CreateMutexA on this thread returned null, in words for the player (which folder or file,
+// and what is wrong with it); empty after a call that did not fail that way.
+const std::string& mutexProblem();
+
+} // namespace compat

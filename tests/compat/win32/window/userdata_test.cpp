@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 // Sets or clears an environment variable for the test's lifetime.
@@ -43,11 +46,15 @@ TEST(UserData, PlayerFilesLiveBelowTheDataHome)
         const char* home;
         const char* folder;
     };
+    // Neither variable: the password database's home, never the folder the program runs in.
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    const std::string database = std::string(user->pw_dir) + "/.local/share/quarrytide";
     const Case cases[] = {
         {"/tmp/xdg", "/home/anna", "/tmp/xdg/quarrytide"},
         {"", "/home/anna", "/home/anna/.local/share/quarrytide"},
         {nullptr, "/home/anna", "/home/anna/.local/share/quarrytide"},
-        {nullptr, nullptr, ".local/share/quarrytide"},
+        {nullptr, nullptr, database.c_str()},
     };
     for (const Case& c : cases) {
         ScopedEnv data("XDG_DATA_HOME", c.dataHome);

@@ -1,12 +1,16 @@
 #include "compat/win32/system/process/mutex.h"
 
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +96,126 @@ TEST_F(MutexTest, OpeningFindsOnlyAHeldName)
     CloseHandle(held);
     EXPECT_EQ(childOpens("Everyone"), 0);
     EXPECT_EQ(OpenMutexA(MUTEX_ALL_ACCESS, 1, ""), nullptr);
+}
+
+// Without XDG_RUNTIME_DIR the locks live in a folder of the user's own below TMPDIR (here a temporary
+// folder that every user may write to, as /tmp is), never in files shared by every user.
+class FallbackLockFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        remember("XDG_RUNTIME_DIR", runtime);
+        remember("TMPDIR", temporary);
+        unsetenv("XDG_RUNTIME_DIR");
+        setenv("TMPDIR", dir.path().c_str(), 1);
+        ::chmod(dir.path().c_str(), 01777);
+    }
+    void TearDown() override
+    {
+        restore("XDG_RUNTIME_DIR", runtime);
+        restore("TMPDIR", temporary);
+    }
+    std::filesystem::path folderOf(uid_t user) const
+    {
+        return dir.path() / ("quarrytide-runtime-" + std::to_string(user));
+    }
+
+    testsupport::TempDir dir;
+
+private:
+    struct Saved {
+        bool set = false;
+        std::string value;
+    };
+    static void remember(const char* name, Saved& saved)
+    {
+        const char* value = std::getenv(name);
+        saved.set = value != nullptr;
+        saved.value = value != nullptr ? value : "";
+    }
+    static void restore(const char* name, const Saved& saved)
+    {
+        if (saved.set)
+            setenv(name, saved.value.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    Saved runtime;
+    Saved temporary;
+};
+
+// A game another user runs (and the lock files it leaves) never locks this user out, and this user's
+// folder is made closed to everybody else.
+TEST_F(FallbackLockFolder, EachUserHasAFolderOfTheirOwn)
+{
+    if (!testsupport::runningAsRoot())
+        GTEST_SKIP() << "needs root to run a second user";
+    HANDLE root = CreateMutexA(nullptr, 1, "Quarrytide");
+    ASSERT_NE(root, nullptr) << compat::mutexProblem();
+    ASSERT_EQ(GetLastError(), ERROR_SUCCESS);
+
+    const std::filesystem::path own = folderOf(testsupport::kUnprivilegedUser);
+    auto asUser = [&] {
+        HANDLE handle = CreateMutexA(nullptr, 1, "Quarrytide");
+        ASSERT_NE(handle, nullptr) << "locked out: " << compat::mutexProblem();
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << "another user's game counts as a running copy";
+        struct stat status {};
+        ASSERT_EQ(::lstat(own.c_str(), &status), 0) << "no folder " << own;
+        EXPECT_TRUE(S_ISDIR(status.st_mode)) << own << " is not a folder";
+        EXPECT_EQ(status.st_uid, geteuid()) << "the folder is not the user's";
+        EXPECT_EQ(status.st_mode & 07777, 0700u) << "the folder is not the user's alone";
+        EXPECT_TRUE(std::filesystem::exists(own / "Quarrytide.lock")) << "the lock file is elsewhere";
+    };
+    const int result = testsupport::runUnprivileged(asUser);
+    CloseHandle(root);
+    EXPECT_EQ(result, 0) << "the case failed as the unprivileged user (see above)";
+    EXPECT_TRUE(std::filesystem::exists(folderOf(geteuid()) / "Quarrytide.lock"));
+}
+
+// A folder in the place of the user's own that is not sound: no lock is taken, and the reason names it.
+TEST_F(FallbackLockFolder, AFolderThatIsNotTheUsersAloneIsRefused)
+{
+    if (!testsupport::runningAsRoot())
+        GTEST_SKIP() << "needs root to make another user's folders and to run a second user";
+    const uid_t user = testsupport::kUnprivilegedUser;
+    const std::filesystem::path own = folderOf(user);
+    const std::filesystem::path elsewhere = dir.path() / "elsewhere";
+    struct Case {
+        const char* name;
+        std::function<void()> make; // made as root, before the user's child runs
+        const char* reason;
+    } cases[] = {
+        {"another user's", [&] { std::filesystem::create_directory(own); ::chmod(own.c_str(), 0700); },
+         "belongs to another user"},
+        {"open to the group", [&] { std::filesystem::create_directory(own); ::chmod(own.c_str(), 0770); ::chown(own.c_str(), user, user); },
+         "open to other users (mode 0770)"},
+        {"open to all", [&] { std::filesystem::create_directory(own); ::chmod(own.c_str(), 0755); ::chown(own.c_str(), user, user); },
+         "open to other users (mode 0755)"},
+        {"a link to a sound folder",
+         [&] {
+             std::filesystem::create_directory(elsewhere);
+             ::chmod(elsewhere.c_str(), 0700);
+             ::chown(elsewhere.c_str(), user, user);
+             std::filesystem::create_directory_symlink(elsewhere, own);
+         },
+         "is not a folder"},
+        {"a file", [&] { testsupport::writeFile(own.string(), ""); ::chown(own.c_str(), user, user); }, "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        std::error_code ignored;
+        std::filesystem::remove_all(own, ignored);
+        std::filesystem::remove_all(elsewhere, ignored);
+        c.make();
+        SCOPED_TRACE(c.name);
+        auto asUser = [&] {
+            EXPECT_EQ(CreateMutexA(nullptr, 1, "Quarrytide"), nullptr) << "a lock was taken";
+            const std::string& why = compat::mutexProblem();
+            EXPECT_NE(why.find(own.string()), std::string::npos) << "the reason is \"" << why << "\"";
+            EXPECT_NE(why.find(c.reason), std::string::npos) << "the reason is \"" << why << "\"";
+        };
+        RUN_UNPRIVILEGED(asUser);
+        EXPECT_FALSE(std::filesystem::exists(elsewhere / "Quarrytide.lock")) << c.name;
+    }
 }
 
 } // namespace

@@ -1,0 +1,70 @@
+// The update check of a run with no desktop: no dialog can be shown, so the check runs at once and its
+// outcome is told in words on the terminal.
+#include "services/shell/ServiceShell.h"
+
+#include <string>
+
+namespace services {
+
+namespace {
+
+// Words the record lacks fall back to these (the record of the data set holds all of them).
+const char* const kNoUpdate = "You have the newest version.";
+const char* const kUpdateReady = "A new version of the game is ready: %s";
+const char* const kCheckFailed = "The check did not work. Please check your Internet connection and try again.";
+
+// A server's text on a terminal: control characters (a terminal's escape sequences among them) become
+// blanks, except line feeds when the text may span lines.
+std::string printable(const std::string& text, bool lines)
+{
+    std::string shown;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += (byte < 0x20 && !(lines && c == '\n')) || byte == 0x7F ? ' ' : c;
+    }
+    return shown;
+}
+
+std::string withoutEndingLines(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+void ServiceShell::forceUpdateCheck(UpdateResult& result)
+{
+    forced = true;
+    // The date is stored whether or not a check was due, as the forced dialog stores it.
+    isUpdateCheckDue();
+    runUpdateCheck(result, true);
+}
+
+std::string ServiceShell::describeUpdateResult(const UpdateResult& result) const
+{
+    const auto word = [this](int index, const char* fallback) {
+        const char* text = getText(index);
+        return std::string(text != nullptr ? text : fallback);
+    };
+    if (result.code == 0)
+        return withoutEndingLines(word(26, kNoUpdate)) + "\n";
+    if (result.code != 1)
+        return withoutEndingLines(word(28, kCheckFailed)) + "\n";
+    // The dialog's "%s" is the version line; nothing else in the text is a format.
+    std::string told = word(2, kUpdateReady);
+    const std::size_t mark = told.find("%s");
+    if (mark != std::string::npos)
+        told.replace(mark, 2, printable(result.versionLine, false));
+    told = withoutEndingLines(told) + "\n";
+    const std::string description = withoutEndingLines(printable(result.description, true));
+    if (description.find_first_not_of(" \n") != std::string::npos)
+        told += description + "\n";
+    const std::string download = downloadPageUrl();
+    if (!download.empty())
+        told += withoutEndingLines(word(13, "Download")) + ": " + printable(download, false) + "\n";
+    return told;
+}
+
+} // namespace services

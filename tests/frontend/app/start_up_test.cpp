@@ -1,0 +1,244 @@
+// The program, started as a player starts it, when its start-up cannot go on: a host that does not
+// exist or cannot start, a single-instance lock that cannot be had (for any reason but a running copy),
+// a layout document that is missing, no place at all for the player's files. Each time it says why in
+// one message (a box; with nobody to see one, on standard error) and ends with status 1: never in
+// silence, never with a crash report's question, never going on to a broken game.
+#include "support/OwnRunDirectory.h"
+#include "support/RunningProgram.h"
+#include "support/TempDir.h"
+#include "support/Unprivileged.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::waitFor;
+
+// How a case starts the program: variables set and unset, and the user it runs as (0: the test's own).
+struct Launch {
+    explicit Launch(std::string program, std::vector<std::string> settings = {}, std::vector<std::string> unset = {},
+                    uid_t user = 0)
+        : program(std::move(program)), settings(std::move(settings)), unset(std::move(unset)), user(user)
+    {
+    }
+    std::string program;
+    std::vector<std::string> settings;
+    std::vector<std::string> unset;
+    uid_t user;
+};
+
+// The program started through a script that sets and unsets variables and drops to another user first,
+// which the runner cannot do itself; the script moves into the run directory, as a player's start does.
+std::string startScript(const testsupport::TempDir& home, const Launch& launch)
+{
+    const std::string script = home.file("start.sh");
+    std::string command = "#!/bin/sh\ncd \"" + std::filesystem::path(launch.program).parent_path().string() +
+                          "\" || exit 97\nexec env";
+    for (const std::string& name : launch.unset)
+        command += " -u " + name;
+    // Set here, they win over the runner's own (which point the runtime folder at the home).
+    for (const std::string& setting : launch.settings)
+        command += " '" + setting + "'";
+    if (launch.user != 0) {
+        const std::string id = std::to_string(launch.user);
+        command += " setpriv --reuid=" + id + " --regid=" + id + " --clear-groups";
+    }
+    command += " \"" + launch.program + "\" \"$@\"\n";
+    testsupport::writeFile(script, command);
+    ::chmod(script.c_str(), 0755);
+    return script;
+}
+
+void makeFolder(const std::filesystem::path& folder, mode_t mode, uid_t owner)
+{
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), mode);
+    if (owner != geteuid())
+        ::chown(folder.c_str(), owner, owner);
+}
+
+uid_t userTheDatabaseDoesNotKnow()
+{
+    uid_t stranger = 54321;
+    while (getpwuid(stranger) != nullptr)
+        ++stranger;
+    return stranger;
+}
+
+struct Case {
+    const char* name;
+    bool needsRoot;
+    // Prepares the home (and run directory) for the case and says how to start the program.
+    std::function<Launch(const testsupport::TempDir& home)> prepare;
+    // What the one message says, in parts; the part that names the trouble first.
+    std::vector<std::string> told;
+    // The messages that say it: a plain one, or the box of a data file the game cannot do without.
+    const char* caption;
+};
+
+// Cases print as their names in test listings.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class StartUpRefused : public ::testing::TestWithParam<Case> {};
+
+TEST_P(StartUpRefused, SaysWhyOnceAndEndsWithStatusOne)
+{
+    const Case& c = GetParam();
+    if (c.needsRoot && !testsupport::runningAsRoot())
+        GTEST_SKIP() << "needs root to make another user's files or to run as another user";
+    testsupport::TempDir home;
+    ::chmod(home.path().c_str(), 0755);
+    const Launch launch = c.prepare(home);
+    testsupport::RunningProgram game(startScript(home, launch), home, {});
+    ASSERT_TRUE(game.started);
+    EXPECT_EQ(game.waitForExit(60), 1) << readFile(home.file("stderr"));
+
+    const std::string said = readFile(home.file("stderr"));
+    const std::string box = std::string("Message box \"") + c.caption + "\": ";
+    EXPECT_EQ(said.find(box), said.rfind(box)) << "told more than once: " << said;
+    const std::size_t at = said.find(box);
+    ASSERT_NE(at, std::string::npos) << said;
+    const std::string line = said.substr(at, said.find('\n', at) - at);
+    for (const std::string& part : c.told)
+        EXPECT_NE(line.find(part), std::string::npos) << "\"" << part << "\" is not in: " << line;
+    EXPECT_EQ(said.find("Send the report"), std::string::npos) << said;
+    EXPECT_EQ(readFile(home.file("stdout")), "");
+}
+
+// Both guards are taken before anything else, so each case finds the first one's lock in trouble.
+const Case kCases[] = {
+    {"UnknownHost", false,
+     [](const testsupport::TempDir&) { return Launch{QUARRY_PROGRAM, {"QUARRYTIDE_HOST=vga"}}; },
+     {"QUARRYTIDE_HOST=vga names no host; known hosts: headless, sdl"}, "Quarrytide"},
+    {"HostThatCannotStart", false,
+     [](const testsupport::TempDir&) {
+         return Launch{QUARRY_PROGRAM, {"QUARRYTIDE_HOST=sdl", "SDL_VIDEODRIVER=quarrytide-no-such-driver"}};
+     },
+     {"cannot open its window", "tried sdl"}, "Quarrytide"},
+    {"MissingRuntimeFolder", false,
+     [](const testsupport::TempDir& home) {
+         return Launch{QUARRY_PROGRAM, {"XDG_RUNTIME_DIR=" + home.file("gone")}};
+     },
+     {"cannot make sure that only one copy runs", "gone cannot be opened"}, "Quarrytide"},
+    {"LockFolderOfAnotherUser", true,
+     [](const testsupport::TempDir& home) {
+         makeFolder(home.path() / "tmp", 01777, 0);
+         makeFolder(home.path() / "tmp" / ("quarrytide-runtime-" + std::to_string(geteuid())), 0700,
+                    testsupport::kUnprivilegedUser);
+         return Launch{QUARRY_PROGRAM, {"TMPDIR=" + home.file("tmp")}, {"XDG_RUNTIME_DIR"}};
+     },
+     {"only one copy runs", "quarrytide-runtime-", "belongs to another user"}, "Quarrytide"},
+    {"LockFolderOpenToOthers", false,
+     [](const testsupport::TempDir& home) {
+         makeFolder(home.path() / "tmp", 01777, geteuid());
+         makeFolder(home.path() / "tmp" / ("quarrytide-runtime-" + std::to_string(geteuid())), 0755, geteuid());
+         return Launch{QUARRY_PROGRAM, {"TMPDIR=" + home.file("tmp")}, {"XDG_RUNTIME_DIR"}};
+     },
+     {"only one copy runs", "is open to other users (mode 0755)"}, "Quarrytide"},
+    // A folder every user shares, where another user's game left its lock (mode 0600): the lock cannot be
+    // opened, which is not a running copy.
+    {"LockFileAnotherUserLeft", true,
+     [](const testsupport::TempDir& home) {
+         makeFolder(home.path() / "shared", 01777, 0);
+         const std::string left = home.file("shared/CORVEL_CHINA_GAME.lock");
+         testsupport::writeFile(left, "");
+         ::chmod(left.c_str(), 0600);
+         ::chown(home.path().c_str(), testsupport::kUnprivilegedUser, testsupport::kUnprivilegedUser);
+         return Launch{QUARRY_PROGRAM, {"XDG_RUNTIME_DIR=" + home.file("shared")}, {},
+                       testsupport::kUnprivilegedUser};
+     },
+     {"only one copy runs", "CORVEL_CHINA_GAME.lock cannot be made or opened: Permission denied"}, "Quarrytide"},
+    {"MissingBaseLayout", false,
+     [](const testsupport::TempDir& home) {
+         testsupport::OwnRunDirectory run(QUARRY_PROGRAM, home.path() / "run", {{"layout/base.xml", std::nullopt}});
+         return Launch{run.program()};
+     },
+     {"Could not load layout document: layout\\base.xml"}, "Fatal exception."},
+    {"MissingLanguageLayout", false,
+     [](const testsupport::TempDir& home) {
+         testsupport::OwnRunDirectory run(QUARRY_PROGRAM, home.path() / "run", {{"layout/lang_en.xml", std::nullopt}});
+         return Launch{run.program()};
+     },
+     {"Could not load layout document: layout\\lang_en.xml"}, "Fatal exception."},
+    // No HOME, no XDG folders and a user the password database does not know, in a run directory that
+    // user may write to: no place for the player's files, and none is made there.
+    {"NoHomeAnywhere", true,
+     [](const testsupport::TempDir& home) {
+         const uid_t stranger = userTheDatabaseDoesNotKnow();
+         testsupport::OwnRunDirectory run(QUARRY_PROGRAM, home.path() / "run");
+         ::chown(run.folder().c_str(), stranger, stranger);
+         makeFolder(home.path() / "tmp", 01777, 0);
+         return Launch{run.program(),
+                       {"TMPDIR=" + home.file("tmp")},
+                       {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QUARRYTIDE_REGISTRY"},
+                       stranger};
+     },
+     {"no place for your files", "HOME is not set", "uid "}, "Quarrytide"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartUpRefused, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The refused start without a home wrote nothing into the run directory it could write to.
+TEST(StartUpWithoutAHome, WritesNothingBesideTheProgram)
+{
+    if (!testsupport::runningAsRoot())
+        GTEST_SKIP() << "needs root to run as another user";
+    testsupport::TempDir home;
+    ::chmod(home.path().c_str(), 0755);
+    const Case& c = kCases[std::size(kCases) - 1];
+    const Launch launch = c.prepare(home);
+    std::vector<std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(home.path() / "run"))
+        before.push_back(entry.path().filename().string());
+    testsupport::RunningProgram game(startScript(home, launch), home, {});
+    ASSERT_TRUE(game.started);
+    EXPECT_EQ(game.waitForExit(60), 1) << readFile(home.file("stderr"));
+    std::vector<std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(home.path() / "run"))
+        after.push_back(entry.path().filename().string());
+    EXPECT_EQ(after.size(), before.size());
+}
+
+// Without XDG_RUNTIME_DIR the game makes its lock folder below TMPDIR, the user's alone, and runs; a
+// second copy still gives way to it as before.
+TEST(StartUpLocks, WithoutARuntimeFolderTheUsersOwnFolderHoldsThem)
+{
+    testsupport::TempDir home;
+    makeFolder(home.path() / "tmp", 01777, geteuid());
+    const Launch launch{QUARRY_PROGRAM, {"TMPDIR=" + home.file("tmp"), "QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"},
+                        {"XDG_RUNTIME_DIR"}};
+    testsupport::RunningProgram first(startScript(home, launch), home, {});
+    ASSERT_TRUE(first.started);
+    const std::string registry = home.file("registry");
+    ASSERT_TRUE(waitFor([&] { return readFile(registry).find("shutdowncorrect") != std::string::npos; }, 60))
+        << readFile(home.file("stderr"));
+    const std::filesystem::path folder = home.path() / "tmp" / ("quarrytide-runtime-" + std::to_string(geteuid()));
+    struct stat status {};
+    ASSERT_EQ(::lstat(folder.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0700u);
+    EXPECT_TRUE(std::filesystem::exists(folder / "CORVEL_CHINA_GAME.lock"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Quarrytide.lock"));
+
+    testsupport::TempDir other;
+    testsupport::RunningProgram second(startScript(other, launch), other, {});
+    ASSERT_TRUE(second.started);
+    EXPECT_EQ(second.waitForExit(60), 255);
+    EXPECT_NE(readFile(other.file("stderr")).find("CorvelGame"), std::string::npos);
+    EXPECT_EQ(first.waitForExit(0), -1) << "still running";
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// "quarrytide /update" runs only the update check. Without a desktop no dialog could ever be answered,
+// so the check runs at once, as the dialog's "Check now" runs it, its outcome is printed on standard
+// output in a line or two, and the program ends: 0, or 1 when the check did not work. With or without a
+// desktop, a termination signal ends it at once with the usual status. The update address is a server of
+// the test's own, given in the installation script of a run directory of the test's own.
+#include "support/OwnRunDirectory.h"
+#include "support/RunningProgram.h"
+#include "support/TempDir.h"
+#include "services/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using services::testing::LoopbackServer;
+using testsupport::readFile;
+using testsupport::waitFor;
+
+constexpr int kServerLifetimeMs = 120 * 1000;
+
+// The program in a run directory whose installation script names `url` for the update check.
+class UpdateRun {
+public:
+    UpdateRun(const testsupport::TempDir& home, const std::string& url, std::vector<std::string> settings)
+        : run(QUARRY_PROGRAM, home.path() / "run",
+              {{"setup.reg", testsupport::OwnRunDirectory::setupWithUpdateUrl(QUARRY_PROGRAM, url)}}),
+          program(run.program(), home, std::move(settings), "/update")
+    {
+    }
+    testsupport::OwnRunDirectory run;
+    testsupport::RunningProgram program;
+};
+
+std::string updateReply(const std::string& body) { return "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + body; }
+
+struct Case {
+    const char* name;
+    std::string body; // empty: nothing listens at the address
+    std::string printed;
+    int status;
+};
+
+const char* const kFailed = "The check did not work. Please check your Internet connection and try again.\n";
+
+const Case kCases[] = {
+    {"NoUpdate", "CheckDownloadableUpdate\nfalse\n1.1.0\n0\n", "You have the newest version.\n", 0},
+    // The version and the description as the server sent them, except the control characters: a server
+    // does not get to send escape sequences to the player's terminal.
+    {"UpdateOffered", "CheckDownloadableUpdate\nTRUE\n2.0\x1b[2J\n2\nFaster drills\a\nNew \x1b]0;gems\n0\n",
+     "A new version of the game is ready: 2.0 [2J\nFaster drills \nNew  ]0;gems\n"
+     "Download: http://www.quarrytide.invalid/download?s=4115&g=1\n",
+     0},
+    {"WrongMarker", "checkdownloadableupdate\nfalse\n1.1.0\n0\n", kFailed, 1},
+    {"CutShort", "CheckDownloadableUpdate\ntrue\n2.0\n", kFailed, 1},
+    {"NothingListens", "", kFailed, 1},
+};
+
+// Cases print as their names in test listings.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class UpdateRunWithoutADesktop : public ::testing::TestWithParam<Case> {};
+
+TEST_P(UpdateRunWithoutADesktop, PrintsTheOutcomeAndEnds)
+{
+    const Case& c = GetParam();
+    testsupport::TempDir home;
+    std::unique_ptr<LoopbackServer> server;
+    std::string url;
+    if (!c.body.empty()) {
+        server = std::make_unique<LoopbackServer>(updateReply(c.body), LoopbackServer::Mode::Reply, kServerLifetimeMs);
+        url = server->url("/check");
+    } else {
+        int listener = -1;
+        const int port = services::testing::listenOnLoopback(listener);
+        ::close(listener);
+        url = "http://127.0.0.1:" + std::to_string(port) + "/check";
+    }
+    UpdateRun update(home, url, {"QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(update.program.started);
+    EXPECT_EQ(update.program.waitForExit(60), c.status) << readFile(home.file("stderr"));
+    EXPECT_EQ(readFile(home.file("stdout")), c.printed);
+    EXPECT_EQ(readFile(home.file("stderr")), "");
+    if (server) {
+        ASSERT_EQ(server->requests().size(), 1u);
+        EXPECT_EQ(server->requests()[0].rfind("GET /check?", 0), 0u) << server->requests()[0];
+    }
+    // The check date is stored as the dialog stores it; no part of the game ran.
+    const std::string settings = readFile(home.file("registry"));
+    EXPECT_NE(settings.find("\"lastcheckdate\""), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("\"sfxvolume\""), std::string::npos) << settings;
+    EXPECT_EQ(settings.find("\"shutdowncorrect\""), std::string::npos) << settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, UpdateRunWithoutADesktop, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A server that takes the request and never answers: the check would wait for its time-out, but a
+// termination signal ends the run at once, with status 0 and nothing printed.
+class UpdateRunSignals : public ::testing::TestWithParam<int> {};
+
+TEST_P(UpdateRunSignals, EndTheWaitingCheckAtOnce)
+{
+    testsupport::TempDir home;
+    LoopbackServer silent("", LoopbackServer::Mode::Silent, kServerLifetimeMs);
+    UpdateRun update(home, silent.url("/check"), {"QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(update.program.started);
+    ASSERT_TRUE(waitFor([&] { return !silent.requests().empty(); }, 60)) << readFile(home.file("stderr"));
+    ASSERT_EQ(0, kill(update.program.pid, GetParam()));
+    // The check's own read limit is half a minute: a run that waited for it would end with status 1.
+    EXPECT_EQ(update.program.waitForExit(60), 0) << strsignal(GetParam());
+    EXPECT_EQ(readFile(home.file("stdout")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, UpdateRunSignals, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+// On a desktop the dialog waits for the player; a termination signal closes it as its close box does.
+// Runs under a virtual X server (the CTest test UpdateRunUnderXvfb); skipped without a display.
+TEST(UpdateRunOnDesktop, ASignalClosesTheDialog)
+{
+    if (std::getenv("DISPLAY") == nullptr || std::getenv("QUARRYTIDE_UPDATE_DESKTOP") == nullptr)
+        GTEST_SKIP() << "runs under xvfb-run only (UpdateRunUnderXvfb)";
+    for (int signalNumber : {SIGTERM, SIGHUP}) {
+        testsupport::TempDir home;
+        UpdateRun update(home, "http://127.0.0.1:9/check", {"QUARRYTIDE_HOST=sdl", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+        ASSERT_TRUE(update.program.started);
+        // The date is stored just before the dialog is made.
+        ASSERT_TRUE(waitFor([&] { return readFile(home.file("registry")).find("\"lastcheckdate\"") != std::string::npos; },
+                            60))
+            << readFile(home.file("stderr"));
+        EXPECT_EQ(update.program.waitForExit(1), -1) << "the dialog waits for the player";
+        ASSERT_EQ(0, kill(update.program.pid, signalNumber));
+        EXPECT_EQ(update.program.waitForExit(60), 0) << strsignal(signalNumber);
+        EXPECT_EQ(readFile(home.file("stdout")), "");
+    }
+}
+
+} // namespace
