@@ -259,7 +259,8 @@ void LargeBlockRelease::operator()(std::uint8_t* block) const
         sharedArena().give(block, bytes);
         break;
     case From::Mapping:
-        unpoison(block, zeroedMappingBytes(bytes));
+        // Only its tail was poisoned.
+        unpoison(block + bytes, zeroedMappingBytes(bytes) - bytes);
         munmap(block, zeroedMappingBytes(bytes));
         break;
     }
