@@ -13,12 +13,38 @@
 #if defined(__SANITIZE_ADDRESS__)
 #define QUARRY_LARGE_BLOCKS_ASAN 1
 #endif
+#ifdef QUARRY_LARGE_BLOCKS_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+// Under the address sanitizer the regions are checked as the C library's blocks are: everything not
+// handed out (free stretches, a block's rounding, a guard after each block) is poisoned, and a block is
+// unpoisoned, to the byte, when taken. The leak sanitizer does not scan the regions: a block holds pixels
+// and samples, never pointers, so nothing it points to is kept alive by it, and no stale bytes left in a
+// region hide a real leak. A block belongs to a LargeBlock, so it is lost only with its owner, and the
+// leak sanitizer reports the owner.
 
 namespace compat::memory {
 
 namespace {
 
 constexpr std::size_t blockAlignment = 64;
+
+#ifdef QUARRY_LARGE_BLOCKS_ASAN
+// Bytes kept poisoned after each block, so that an overrun into the next block is caught. Like the
+// sanitizer's own (its redzones grow with the block up to 2 KiB): a thirty-second of the block, from a
+// line to 2 KiB.
+std::size_t guardAfter(std::size_t bytes)
+{
+    return std::clamp<std::size_t>(bytes / 32 / blockAlignment * blockAlignment, blockAlignment, 2048);
+}
+void poison(const void* start, std::size_t bytes) { ASAN_POISON_MEMORY_REGION(start, bytes); }
+void unpoison(const void* start, std::size_t bytes) { ASAN_UNPOISON_MEMORY_REGION(start, bytes); }
+#else
+constexpr std::size_t guardAfter(std::size_t) { return 0; }
+void poison(const void*, std::size_t) {}
+void unpoison(const void*, std::size_t) {}
+#endif
 
 // `bytes` rounded up to a multiple of `unit` (a power of two); 0 when that overflows.
 std::size_t roundUp(std::size_t bytes, std::size_t unit)
@@ -51,7 +77,22 @@ std::uint8_t* mapAligned(std::size_t bytes, std::size_t pageBytes)
 
 constexpr std::size_t hugePageBytes = 2u << 20;
 
+// What a zeroed block of `bytes` maps: whole huge pages, with its guard; 0 when that overflows.
+std::size_t zeroedMappingBytes(std::size_t bytes)
+{
+    const std::size_t guard = guardAfter(bytes);
+    return bytes > SIZE_MAX - guard ? 0 : roundUp(bytes + guard, hugePageBytes);
+}
+
 } // namespace
+
+std::size_t BlockArena::footprint(std::size_t bytes)
+{
+    const std::size_t guard = guardAfter(bytes);
+    if (bytes == 0 || bytes > SIZE_MAX - guard)
+        return 0;
+    return roundUp(bytes + guard, blockAlignment);
+}
 
 BlockArena::BlockArena(std::size_t regionBytes, std::size_t pageBytes)
     : regionBytes(regionBytes), pageBytes(pageBytes)
@@ -60,8 +101,11 @@ BlockArena::BlockArena(std::size_t regionBytes, std::size_t pageBytes)
 
 BlockArena::~BlockArena()
 {
-    for (auto& region : regions)
+    for (auto& region : regions) {
+        // Whatever is mapped here next starts clean.
+        unpoison(region->base, region->bytes);
         munmap(region->base, region->bytes);
+    }
 }
 
 BlockArena::Region* BlockArena::mapRegion(std::size_t bytes)
@@ -74,6 +118,7 @@ BlockArena::Region* BlockArena::mapRegion(std::size_t bytes)
     region->bytes = bytes;
     region->free.emplace(0, bytes);
     region->released.assign(bytes / pageBytes, true);
+    poison(base, bytes);
     auto at = std::lower_bound(regions.begin(), regions.end(), base,
                                [](const std::unique_ptr<Region>& r, const std::uint8_t* b) { return r->base < b; });
     return regions.insert(at, std::move(region))->get();
@@ -82,13 +127,14 @@ BlockArena::Region* BlockArena::mapRegion(std::size_t bytes)
 void BlockArena::unmapRegion(std::size_t index)
 {
     Region& region = *regions[index];
+    unpoison(region.base, region.bytes);
     munmap(region.base, region.bytes);
     regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 std::uint8_t* BlockArena::take(std::size_t bytes)
 {
-    const std::size_t rounded = roundUp(bytes, blockAlignment);
+    const std::size_t rounded = footprint(bytes);
     if (rounded == 0)
         return nullptr;
     std::lock_guard<std::mutex> lock(mutex);
@@ -120,6 +166,7 @@ std::uint8_t* BlockArena::take(std::size_t bytes)
     chosen->inUse += rounded;
     for (std::size_t page = offset / pageBytes; page <= (offset + rounded - 1) / pageBytes; ++page)
         chosen->released[page] = false;
+    unpoison(chosen->base + offset, bytes);
     return chosen->base + offset;
 }
 
@@ -127,7 +174,7 @@ void BlockArena::give(std::uint8_t* block, std::size_t bytes)
 {
     if (block == nullptr)
         return;
-    const std::size_t rounded = roundUp(bytes, blockAlignment);
+    const std::size_t rounded = footprint(bytes);
     std::lock_guard<std::mutex> lock(mutex);
     auto after = std::upper_bound(regions.begin(), regions.end(), block,
                                   [](const std::uint8_t* b, const std::unique_ptr<Region>& r) { return b < r->base; });
@@ -140,6 +187,8 @@ void BlockArena::give(std::uint8_t* block, std::size_t bytes)
         return;
     std::size_t length = rounded;
     region.inUse -= rounded;
+    // Before the stretch is free for another thread to take.
+    poison(block, rounded);
     // Joined with the free stretches on either side.
     auto next = region.free.lower_bound(offset);
     if (next != region.free.end() && next->first == offset + length) {
@@ -210,17 +259,17 @@ void LargeBlockRelease::operator()(std::uint8_t* block) const
         sharedArena().give(block, bytes);
         break;
     case From::Mapping:
-        munmap(block, roundUp(bytes, hugePageBytes));
+        // Only its tail was poisoned.
+        unpoison(block + bytes, zeroedMappingBytes(bytes) - bytes);
+        munmap(block, zeroedMappingBytes(bytes));
         break;
     }
 }
 
 LargeBlock takeLargeBlock(std::size_t bytes)
 {
-#ifndef QUARRY_LARGE_BLOCKS_ASAN
     if (bytes >= smallestLargeBlock)
         return LargeBlock(sharedArena().take(bytes), LargeBlockRelease{LargeBlockRelease::From::Arena, bytes});
-#endif
     return LargeBlock(new (std::nothrow) std::uint8_t[bytes], LargeBlockRelease{LargeBlockRelease::From::Library, bytes});
 }
 
@@ -228,8 +277,10 @@ LargeBlock mapZeroedBlock(std::size_t bytes)
 {
     if (bytes < smallestLargeBlock)
         return LargeBlock(new (std::nothrow) std::uint8_t[bytes](), LargeBlockRelease{LargeBlockRelease::From::Library, bytes});
-    const std::size_t mappedBytes = roundUp(bytes, hugePageBytes);
+    const std::size_t mappedBytes = zeroedMappingBytes(bytes);
     std::uint8_t* block = mappedBytes != 0 ? mapAligned(mappedBytes, hugePageBytes) : nullptr;
+    if (block != nullptr)
+        poison(block + bytes, mappedBytes - bytes);
     return LargeBlock(block, LargeBlockRelease{LargeBlockRelease::From::Mapping, bytes});
 }
 

@@ -42,10 +42,13 @@ public:
     std::uint8_t* take(std::size_t bytes);
     // Gives back a block `take` handed out, with the same `bytes`.
     void give(std::uint8_t* block, std::size_t bytes);
+    // What a block of `bytes` takes of a region: whole 64-byte lines, and under the address sanitizer a
+    // poisoned guard after it. 0 for no bytes or more than the address space.
+    static std::size_t footprint(std::size_t bytes);
 
     struct Use {
         std::size_t regions = 0;     // regions mapped
-        std::size_t inUseBytes = 0;  // handed out, rounded as handed out
+        std::size_t inUseBytes = 0;  // handed out, each by its footprint
         std::size_t returnedBytes = 0; // free memory given back to the system since the arena was made
     };
     Use use() const;
@@ -80,9 +83,9 @@ struct LargeBlockRelease {
 };
 using LargeBlock = std::unique_ptr<std::uint8_t[], LargeBlockRelease>;
 
-// A block of `bytes` with undefined contents, from the shared arena when it is large (and the program is
-// not built with the address sanitizer, which checks only the C library's blocks); null when memory runs
-// out.
+// A block of `bytes` with undefined contents, from the shared arena when it is large; null when memory
+// runs out. Under the address sanitizer an access past its end, or after it was given back, is reported
+// as for the C library's blocks.
 LargeBlock takeLargeBlock(std::size_t bytes);
 
 // A block that reads as zero from the start and takes memory only where it is written, in huge pages

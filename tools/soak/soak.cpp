@@ -396,6 +396,7 @@ private:
 struct Sample {
     double seconds;
     long kib;
+    bool playing; // the player had had a turn: the start-up was over
 };
 
 // Gives the player its turns until `end`, reports resident memory and watches the saved games; then
@@ -431,7 +432,7 @@ void drive(Clock::time_point start, Clock::time_point end, const fs::path& home,
             const long kib = residentKiB();
             {
                 std::lock_guard<std::mutex> lock(samplesMutex);
-                samples.push_back({seconds, kib});
+                samples.push_back({seconds, kib, tally.clicks.load() > 0});
             }
             std::printf("soak: %4.0f s resident %ld KiB, %ld clicks, %ld games, %ld saves, %ld loads\n", seconds, kib,
                         tally.clicks.load(), tally.classicGames.load() + tally.endlessGames.load(), tally.saves.load(),
@@ -452,12 +453,15 @@ void drive(Clock::time_point start, Clock::time_point end, const fs::path& home,
 // doing, and a play field with a transition's pictures alive holds some 20 MiB more than the title, so
 // single readings are not compared: the lowest of the last three readings (what the game keeps at the
 // end whatever screen it shows) against the highest up to the baseline time. A leak lifts the former
-// above the latter; a game that happens to be starting at the last reading does not. Prints the
-// verdict; false when it grew by more than a tenth plus 16 MiB.
+// above the latter; a game that happens to be starting at the last reading does not. The baseline is a
+// reading of the game at play: on a slow or busy machine the start-up may still be loading at the
+// baseline time, and its memory then is no measure. Prints the verdict; false when it grew by more than
+// a tenth plus 16 MiB.
 bool memoryFlat(const std::vector<Sample>& samples, double baselineSeconds)
 {
-    auto baseline = std::find_if(samples.begin(), samples.end(),
-                                 [&](const Sample& sample) { return sample.seconds >= baselineSeconds; });
+    auto baseline = std::find_if(samples.begin(), samples.end(), [&](const Sample& sample) {
+        return sample.seconds >= baselineSeconds && sample.playing;
+    });
     if (baseline == samples.end() || baseline + 1 == samples.end()) {
         std::printf("soak: too short a run to judge the resident memory\n");
         return true;

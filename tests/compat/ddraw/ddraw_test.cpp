@@ -1,3 +1,4 @@
+#include "compat/ddraw/PixelBlockPool.h"
 #include "compat/ddraw/ddraw.h"
 #include "compat/ddraw/display.h"
 #include "compat/ddraw/testing.h"
@@ -210,6 +211,15 @@ TEST_F(DirectDrawTest, NewSurfacesStartBlackEvenInTheMemoryOfReleasedOnes)
     }
 }
 
+// Where a surface's pixels live, through a lock that reads them (after the first use, which defined them).
+const void* memoryOf(IDirectDrawSurface4* surface)
+{
+    DDSURFACEDESC2 desc{};
+    EXPECT_EQ(DD_OK, surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr));
+    surface->Unlock(nullptr);
+    return desc.lpSurface;
+}
+
 // A new surface's memory is cleared only on its first use, and not when that use writes every pixel;
 // whatever the first use, no pixel it did not write shows what the memory held before.
 TEST_F(DirectDrawTest, FirstUseOfANewSurfaceNeverShowsOldMemory)
@@ -218,6 +228,14 @@ TEST_F(DirectDrawTest, FirstUseOfANewSurfaceNeverShowsOldMemory)
     const RECT corner = {0, 0, 8, 8};
     IDirectDrawSurface4* white = makeSurface(side, side);
     fill(white, nullptr, 0xFFFFFFFF);
+    // Transparent but for its top left corner: a keyed copy of it covers a surface without writing it all.
+    const DWORD key = 0x00FF00FF;
+    IDirectDrawSurface4* keyed = makeSurface(side, side);
+    fill(keyed, nullptr, key);
+    RECT keyedCorner = corner;
+    fill(keyed, &keyedCorner, 0xFFFFFFFF);
+    DDCOLORKEY colourKey = {key, key};
+    ASSERT_EQ(DD_OK, keyed->SetColorKey(DDCKEY_SRCBLT, &colourKey));
     struct Case {
         const char* use;
         std::function<void(IDirectDrawSurface4*)> first;
@@ -247,6 +265,8 @@ TEST_F(DirectDrawTest, FirstUseOfANewSurfaceNeverShowsOldMemory)
              other->Release();
          },
          0, false},
+        {"keyed copy over all of it",
+         [&](IDirectDrawSurface4* s) { s->BltFast(0, 0, keyed, nullptr, DDBLTFAST_SRCCOLORKEY); }, 0xFFFFFFFF, false},
         {"whole fill", [](IDirectDrawSurface4* s) { fill(s, nullptr, 0x00ABCDEF); }, 0x00ABCDEF, true},
         {"whole lock to overwrite",
          [](IDirectDrawSurface4* s) {
@@ -258,18 +278,24 @@ TEST_F(DirectDrawTest, FirstUseOfANewSurfaceNeverShowsOldMemory)
          0x22222222, true},
     };
     for (const Case& c : cases) {
+        // Each case starts with nothing kept for reuse (a case may release surfaces of the size), so
+        // the dirty surface's memory is the one the next surface gets.
+        compat::ddraw::releaseIdlePixelBlocks();
         IDirectDrawSurface4* dirty = makeSurface(side, side);
         fill(dirty, nullptr, 0xA5A5A5A5);
+        const void* dirtyMemory = memoryOf(dirty);
         dirty->Release();
         IDirectDrawSurface4* s = makeSurface(side, side);
         ASSERT_NE(nullptr, s) << c.use;
         c.first(s);
+        ASSERT_EQ(dirtyMemory, memoryOf(s)) << c.use << ": not in the released surface's memory";
         EXPECT_EQ(c.inCorner, readPixel(s, 0, 0)) << c.use;
         if (!c.whole) {
             EXPECT_EQ(0u, readPixel(s, side - 1, side - 1)) << c.use;
         }
         s->Release();
     }
+    keyed->Release();
     white->Release();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -31,9 +32,11 @@ TEST(BlockArena, BlocksArePackedFromTheBottomAndAFreedStretchIsJoinedWithItsNeig
     std::uint8_t* b = arena.take(1000);
     std::uint8_t* c = arena.take(1000);
     ASSERT_NE(a, nullptr);
-    // Rounded to whole 64-byte lines, one after another.
-    EXPECT_EQ(b, a + 1024);
-    EXPECT_EQ(c, b + 1024);
+    // Rounded to whole 64-byte lines (with a guard under the address sanitizer), one after another.
+    const std::size_t line = BlockArena::footprint(1000);
+    EXPECT_EQ(line % 64, 0u);
+    EXPECT_EQ(b, a + line);
+    EXPECT_EQ(c, b + line);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % kPage, 0u) << "a region starts on a page boundary";
     std::memset(a, 1, 1000);
     std::memset(b, 2, 1000);
@@ -48,8 +51,8 @@ TEST(BlockArena, BlocksArePackedFromTheBottomAndAFreedStretchIsJoinedWithItsNeig
     // The lowest stretch that fits is taken: after c, not in a hole too small.
     arena.give(both, 2048);
     std::uint8_t* large = arena.take(4096);
-    EXPECT_EQ(large, c + 1024);
-    EXPECT_EQ(arena.use().inUseBytes, 1024u + 4096u);
+    EXPECT_EQ(large, c + line);
+    EXPECT_EQ(arena.use().inUseBytes, line + BlockArena::footprint(4096));
     EXPECT_EQ(arena.use().regions, 1u);
 }
 
@@ -143,6 +146,51 @@ TEST(LargeBlocks, ZeroedBlocksReadAsZeroAndEveryKindGoesBackWhereItCameFrom)
         ASSERT_TRUE(small);
         ASSERT_TRUE(large);
         std::memset(large.get(), 7, 1 << 20);
+        // In every build, the sanitizer's included: what it checks is what the game runs.
+        EXPECT_EQ(compat::memory::sharedArena().use().inUseBytes, before + BlockArena::footprint(1 << 20));
     }
     EXPECT_EQ(compat::memory::sharedArena().use().inUseBytes, before);
+}
+
+// The address sanitizer sees the regions as it sees the C library's blocks: a write just past a block
+// (one of whole lines, with the next block taken right after it) and a read of a block given back stop
+// the program with its report.
+TEST(LargeBlocksDeathTest, TheAddressSanitizerReportsAnOverrunAndAUseAfterTheBlockWasGivenBack)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "only the sanitizer build checks memory";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using compat::memory::LargeBlock;
+    constexpr std::size_t bytes = 64 * 1024;
+    const struct {
+        const char* fault;
+        std::function<void()> run;
+        const char* report;
+    } cases[] = {
+        {"write past the end",
+         [] {
+             LargeBlock block = compat::memory::takeLargeBlock(bytes);
+             LargeBlock next = compat::memory::takeLargeBlock(bytes);
+             static_cast<volatile std::uint8_t*>(block.get())[bytes] = 1;
+         },
+         "AddressSanitizer: use-after-poison.*WRITE of size 1"},
+        {"read after release",
+         [] {
+             LargeBlock block = compat::memory::takeLargeBlock(bytes);
+             volatile std::uint8_t* kept = block.get();
+             block.reset();
+             (void)kept[bytes / 2];
+         },
+         "AddressSanitizer: use-after-poison.*READ of size 1"},
+        {"write past a zeroed block",
+         [] {
+             LargeBlock block = compat::memory::mapZeroedBlock(3 << 20);
+             static_cast<volatile std::uint8_t*>(block.get())[3 << 20] = 1;
+         },
+         "AddressSanitizer: use-after-poison.*WRITE of size 1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_DEATH(c.run(), c.report) << c.fault;
+#endif
 }

@@ -110,15 +110,16 @@ TEST_F(FileMessages, AFailedSaveOrLoadShowsOneBoxWithItsCaption)
 
 TEST_F(FileMessages, AMessageFromAnotherThreadWaitsForTheGamesNextFrame)
 {
+    GameApp game;
     std::thread worker([] { reportXMLMessage("Worker: %s", "a.sav", "STRING_ERROR_WRITING_XML_HEADER"); });
     worker.join();
     EXPECT_TRUE(compat::testing::takeShownMessageBoxes().empty());
-    showWaitingFileMessages();
+    game.tick();
     const auto boxes = compat::testing::takeShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Worker: a.sav");
     EXPECT_EQ(boxes[0].caption, "Write failed");
-    showWaitingFileMessages();
+    game.tick();
     EXPECT_TRUE(compat::testing::takeShownMessageBoxes().empty());
 }
 

@@ -209,11 +209,7 @@ TEST_F(SurfaceTest, MemorySurfaceIsAByteMap)
 
 TEST_F(SurfaceTest, MemorySurfaceFactoryRefusesWhatItCannotAllocate)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer stops the process on impossible allocations";
-#else
     EXPECT_EQ(nullptr, createMemorySurface(0xFFFFFFFFu, 0xFFFFFFFFu));
-#endif
 }
 
 } // namespace
