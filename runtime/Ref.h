@@ -1,7 +1,8 @@
 // Ref<T>: an owning pointer to a counted object. While a Ref holds an object it holds one count on it,
-// and it gives that count back when it is reset, assigned another object, or destroyed.
+// and it gives that count back when it is reset, assigned another object, or destroyed. Use it for
+// every member, local and return that owns a count; a plain T* owns nothing.
 //
-// Ref keeps no rule of its own: it calls the object's own addRef() and release() (through refAdd and
+// Ref has no rule of its own: it calls the object's own addRef() and release() (through refAdd and
 // refRelease, which each counted root declares beside itself), so every root keeps its rule:
 //   RefCounted (runtime/RefCounted.h)  born with no count; destroyed when release() reaches exactly 0.
 //   RefObject  (runtime/RefCounted.h)  born with no count; destroyed when release() drops below 1.
@@ -9,13 +10,18 @@
 //                                         delete to its caller, which Ref then does.
 //
 // How a count comes into a Ref, and how it leaves:
-//   Ref<Sprite> sprite(new Sprite);               // takes a count of its own (RefCounted, RefObject)
+//   Ref<Sprite> sprite(new Sprite);          // takes a count of its own (a new RefCounted or RefObject)
 //   auto text = Ref<java::String>::adopt(new java::String);  // takes over the creator's count
-//   auto picture = Ref<Surface>::adopt(makePicture());       // takes over a count returned to us
-//   field.reset(other);                           // let go of the old object, hold `other` (own count)
-//   list->addElement(sprite.get());               // a counting container takes a count of its own
-//   return sprite.detach();                       // hands our count to the caller, who releases it
+//   auto shot = Ref<Surface>::adopt(scene->takeSnapshot());  // takes over a count returned to us
+//   field.reset(other);                      // holds `other` (a count of its own), lets the old one go
+//   canvas->addSprite(sprite.get());         // the canvas takes a count of its own
+//   return sprite.detach();                  // hands our count to the caller, who releases it
 // A Ref never turns into a plain pointer by itself: get() marks each place a pointer leaves its owner.
+//
+// Where a class holds a Ref<T> member, T must be complete wherever that class's constructors and
+// destructor are compiled (as with std::unique_ptr): define them in the .cpp, or include T's header.
+// A member Ref is released after the destructor's body has run and in reverse order of declaration;
+// where the order matters, reset() the members in the body.
 #pragma once
 
 #include "runtime/RefCounted.h"

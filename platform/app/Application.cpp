@@ -367,7 +367,7 @@ void Application::setPendingScene(Scene* scene)
     if (scene != nullptr)
         scene->addRef(); // the pending count, released when the switch is made or replaced
     if (pendingScene != nullptr)
-        pendingScene->release();
+        pendingScene->release(); // the count of the switch it replaces
     pendingScene = scene;
 }
 

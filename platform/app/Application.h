@@ -150,8 +150,8 @@ protected:
     // Owned (deleted by the destructor) but plain: a derived application may lend one of its own here
     // and take it back before the destructor runs.
     SoundManager* soundManager = nullptr;
-    // Holds one count, released by the destructor; plain, as a derived application may store its own
-    // store here together with the count it took on it.
+    // Holds one count, released by the destructor; plain, as a derived application may put a property
+    // store of its own here together with the count it took on it.
     PropertyManager* propertyManager = nullptr;
     int quitting = 0;
     int displayState = NoDisplay;

@@ -29,7 +29,8 @@ Socket::Socket(const String& host, int port, int connectTimeoutMs) : host(host),
 
     auto newConnector = std::make_unique<ACE_SOCK_Connector>();
     auto newStream = std::make_unique<ACE_SOCK_Stream>();
-    std::unique_ptr<ACE_Time_Value> limit = timeValue(connectTimeoutMs > 0 ? connectTimeoutMs : defaultConnectTimeoutMs);
+    std::unique_ptr<ACE_Time_Value> limit =
+        timeValue(connectTimeoutMs > 0 ? connectTimeoutMs : defaultConnectTimeoutMs);
     if (newConnector->connect(*newStream, *serverAddress, limit.get()) == -1) {
         if (newStream->get_handle() != ACE_INVALID_HANDLE)
             newStream->close();

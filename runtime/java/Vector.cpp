@@ -71,9 +71,8 @@ void Vector::removeAllElements()
 {
     int n = count_;
     count_ = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
         items[i].reset();
-    }
 }
 
 int Vector::size()

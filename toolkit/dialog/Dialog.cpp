@@ -46,7 +46,7 @@ void Dialog::setUp()
     if (!made)
         return;
     if (made->isKindOf(&TooltipManagerSprite::classRecord))
-        tooltipManager = Ref<TooltipManagerSprite>::adopt(static_cast<TooltipManagerSprite*>(made.detach()));
+        tooltipManager.reset(static_cast<TooltipManagerSprite*>(made.get()));
     else
         made->setObsolete(true);
 }

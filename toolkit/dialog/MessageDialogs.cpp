@@ -101,7 +101,7 @@ ButtonBlit* createDialogButton(const std::string& id, const TiXmlElement* elemen
             button = static_cast<ButtonBlit*>(made);
         } else {
             Ref<Sprite> unwanted(made);
-            unwanted->setObsolete(true); // lets it go of its own children before it goes
+            unwanted->setObsolete(true); // lets a discarded sprite go of its own children
         }
     }
     if (!button) {
