@@ -1,5 +1,5 @@
 // The two roots of objects whose lifetime is a count of holders. Neither locks: counts are touched
-// only on the frame-loop thread.
+// only on the frame-loop thread. Hold them with Ref (runtime/Ref.h), which calls addRef and release.
 #pragma once
 
 #include <cstddef>
@@ -60,3 +60,10 @@ public:
 private:
     int count = 0;
 };
+
+// How Ref (runtime/Ref.h) takes and gives back one count: the object's own addRef and release, so
+// each root keeps its rule of when it is destroyed.
+inline void refAdd(RefCounted* object) { object->addRef(); }
+inline void refRelease(RefCounted* object) { object->release(); }
+inline void refAdd(RefObject* object) { object->addRef(); }
+inline void refRelease(RefObject* object) { object->release(); }

@@ -1,6 +1,7 @@
 #include "compat/win32/atomic_file.h"
 
 #include "compat/win32/path.h"
+#include "compat/win32/unique_fd.h"
 
 #include <cctype>
 #include <filesystem>
@@ -60,14 +61,15 @@ bool ReplacingFile::open(const std::string& path, const char* mode)
         return false;
     target = hostPath(path);
     temporary = target + kPartialMarker + "XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
+    UniqueFd fd(::mkstemp(temporary.data()));
+    if (!fd)
         return false;
-    if (::fchmod(fd, 0644) != 0 || (file = ::fdopen(fd, mode)) == nullptr) {
-        ::close(fd);
+    if (::fchmod(fd.get(), 0644) != 0 || (file = ::fdopen(fd.get(), mode)) == nullptr) {
+        fd.reset();
         std::remove(temporary.c_str());
         return false;
     }
+    static_cast<void>(fd.release()); // the stream closes it now
     return true;
 }
 

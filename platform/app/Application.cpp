@@ -56,22 +56,20 @@ Application::~Application()
     while (eventQueue.size() > 0)
         delete eventQueue.removeElementAt(0);
     if (pendingScene != nullptr) {
-        pendingScene->release();
+        pendingScene->release(); // the count setPendingScene took
         pendingScene = nullptr;
     }
     sceneList.removeAllElements();
     if (screen != nullptr) {
         // The catalogue was given the screen's DirectDraw object; it goes with the screen.
         ResourceManager::setDirectDraw(nullptr);
-        delete screen;
-        screen = nullptr;
+        screen.reset();
     }
-    delete inputManager;
-    inputManager = nullptr;
+    inputManager.reset();
     delete soundManager;
     soundManager = nullptr;
     if (propertyManager != nullptr) {
-        propertyManager->release();
+        propertyManager->release(); // the count the member holds (see Application.h)
         propertyManager = nullptr;
     }
     arguments.clear();
@@ -102,9 +100,9 @@ HRESULT Application::init()
 {
     ResourceManager* resources = createResourceManager();
     if (propertyManager != nullptr)
-        propertyManager->release();
+        propertyManager->release(); // the member's count (see Application.h)
     propertyManager = new PropertyManager(resources);
-    propertyManager->addRef();
+    propertyManager->addRef(); // the member's count
     try {
         Archive* archive = resources != nullptr ? resources->getArchive() : nullptr;
         if (propertyManager->loadProperties(archive, "properties\\", "en", "US", "NORMAL") == 0)
@@ -128,8 +126,8 @@ void Application::catalogueProgress(int loaded, int total)
 
 int Application::createInputManager()
 {
-    delete inputManager;
-    inputManager = new InputManager();
+    inputManager.reset();
+    inputManager = std::make_unique<InputManager>();
     return 0;
 }
 
@@ -144,8 +142,8 @@ int Application::createSoundManager()
 
 HRESULT Application::createScreen(HINSTANCE instance, WNDPROC windowProcedure, int windowed)
 {
-    delete screen;
-    screen = new Screen(useBlitPresent);
+    screen.reset();
+    screen = std::make_unique<Screen>(useBlitPresent);
     const HRESULT opened = screen->create(instance, windowProcedure, windowTitle, width, height, windowed);
     if (FAILED(opened))
         return opened;
@@ -205,9 +203,8 @@ void Application::tick()
     ++framesInInterval;
 
     while (eventQueue.size() > 0) {
-        AppEvent* event = eventQueue.removeElementAt(0);
-        handleEvent(event);
-        delete event;
+        std::unique_ptr<AppEvent> event(eventQueue.removeElementAt(0));
+        handleEvent(event.get());
     }
 
     lastTickTime = now;
@@ -255,7 +252,7 @@ void Application::tick()
         // switchScene may have let go of it already; the pending reference is ours to drop.
         if (pendingScene == next) {
             pendingScene = nullptr;
-            next->release();
+            next->release(); // the count setPendingScene took
         }
     }
 }
@@ -368,9 +365,9 @@ void Application::requestScene(const std::string& sceneName) { setPendingScene(f
 void Application::setPendingScene(Scene* scene)
 {
     if (scene != nullptr)
-        scene->addRef();
+        scene->addRef(); // the pending count, released when the switch is made or replaced
     if (pendingScene != nullptr)
-        pendingScene->release();
+        pendingScene->release(); // the count of the switch it replaces
     pendingScene = scene;
 }
 
@@ -482,16 +479,13 @@ void Application::switchScene(Scene* scene)
 {
     setCursorShape(2);
     if (currentScene != nullptr) {
-        Scene* old = currentScene;
+        Ref<Scene> old = currentScene;
         old->leave();
         currentScene = nullptr;
-        old->release();
     }
-    currentScene = scene;
-    if (scene != nullptr) {
-        scene->addRef();
+    currentScene.reset(scene);
+    if (scene != nullptr)
         scene->enter();
-    }
 }
 
 void Application::setCursorShape(int shape)

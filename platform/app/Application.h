@@ -10,9 +10,11 @@
 #include "platform/app/FrameTime.h"
 #include "platform/app/Scene.h"
 #include "platform/catalogue/CatalogueHost.h"
+#include "runtime/Ref.h"
 #include "runtime/containers/DynamicArray.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,7 +65,7 @@ public:
     virtual void restoreDisplay();
     virtual void toggleFullScreen();
     virtual Scene* findScene(const std::string& name);
-    virtual Scene* getCurrentScene() { return currentScene; }
+    virtual Scene* getCurrentScene() { return currentScene.get(); }
     virtual RefDynamicArray<Scene>* getSceneList() { return &sceneList; }
     virtual void requestScene(const std::string& name);
     virtual void setPendingScene(Scene* scene);
@@ -133,8 +135,8 @@ public:
 
     // Null until made (and in tools and tests that run without them).
     SoundManager* getSoundManager() const { return soundManager; }
-    InputManager* getInputManager() const { return inputManager; }
-    Screen* getScreen() const { return screen; }
+    InputManager* getInputManager() const { return inputManager.get(); }
+    Screen* getScreen() const { return screen.get(); }
     PropertyManager* getPropertyManager() const { return propertyManager; }
 
     std::uint32_t getFrameCounter() const { return frameCounter; }
@@ -143,9 +145,13 @@ public:
 
 protected:
     std::uint32_t frameCounter = 0;
-    Screen* screen = nullptr;
-    InputManager* inputManager = nullptr;
+    std::unique_ptr<Screen> screen;
+    std::unique_ptr<InputManager> inputManager;
+    // Owned (deleted by the destructor) but plain: a derived application may lend one of its own here
+    // and take it back before the destructor runs.
     SoundManager* soundManager = nullptr;
+    // Holds one count, released by the destructor; plain, as a derived application may put a property
+    // store of its own here together with the count it took on it.
     PropertyManager* propertyManager = nullptr;
     int quitting = 0;
     int displayState = NoDisplay;
@@ -165,7 +171,8 @@ protected:
     int statsOverlay = 0;
     int detailedOverlay = 0;
     int modeSwitchEnabled = 0;
-    Scene* currentScene = nullptr;
+    Ref<Scene> currentScene;
+    // Holds one count while a switch is pending; plain, as derived applications read it.
     Scene* pendingScene = nullptr;
     int useBlitPresent;
     FrameTime frameTime;

@@ -2,19 +2,6 @@
 
 namespace {
 
-// Holds one count on a component for the length of a call that may drop the last other holder (a
-// child removing itself from its parent inside its own update, for example).
-class Hold {
-public:
-    explicit Hold(Component* c) : c(c) { c->addRef(); }
-    ~Hold() { c->release(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    Component* c;
-};
-
 unsigned checkedIndex(int index)
 {
     if (index < 0)
@@ -29,10 +16,7 @@ Component::Component() = default;
 Component::~Component()
 {
     removeAllChildren();
-    if (children) {
-        children->release();
-        children = nullptr;
-    }
+    children.reset();
     delete listeners;
     listeners = nullptr;
 }
@@ -54,7 +38,9 @@ void Component::updateChildren(Surface* target, const FrameTime& frameInfo)
             removeChild(child);
             --i;
         } else {
-            Hold hold(child);
+            // Held for the call: a child may drop the last other holder (removing itself from its
+            // parent inside its own update, for example).
+            Ref<Component> hold(child);
             child->update(target, frameInfo);
         }
     }
@@ -75,7 +61,7 @@ void Component::drawChildren(Surface* target, const FrameTime& frameInfo)
         Component* child = children->elementAt(static_cast<unsigned>(i));
         if (isDirty())
             child->setDirty(true);
-        Hold hold(child);
+        Ref<Component> hold(child);
         child->draw(target, frameInfo);
     }
 }
@@ -91,7 +77,7 @@ void Component::restoreChildren()
 {
     for (int i = 0; i < getChildCount(); ++i) {
         Component* child = children->elementAt(static_cast<unsigned>(i));
-        Hold hold(child);
+        Ref<Component> hold(child);
         child->restore();
     }
 }
@@ -104,7 +90,7 @@ void Component::dispatchEvent(ComponentEvent& event)
         Component* child = children->elementAt(static_cast<unsigned>(i));
         std::uint32_t mask = child->getEventMask();
         if ((mask & bits) == mask) {
-            Hold hold(child);
+            Ref<Component> hold(child);
             child->dispatchEvent(event);
         }
     }
@@ -148,10 +134,8 @@ void Component::handleEvent(ComponentEvent& event)
 
 void Component::addChild(Component* child)
 {
-    if (!children) {
-        children = new Children(ChildCapacityIncrement, ChildCapacityIncrement);
-        children->addRef();
-    }
+    if (!children)
+        children.reset(new Children(ChildCapacityIncrement, ChildCapacityIncrement));
     child->nextSibling = nullptr;
     if (children->size() != 0)
         children->lastElement()->nextSibling = child;
@@ -176,7 +160,7 @@ void Component::removeChildAt(int index)
     if (!children)
         throw DynamicArrayException(dynamic_array_messages::outOfBounds);
     Component* child = children->elementAt(checkedIndex(index));
-    Hold hold(child);
+    Ref<Component> hold(child);
     child->onRemoved();
     notifyMembership(child, ComponentEvent::ChildRemoved);
     // A hook or listener may have changed the list; unlink the child where it is now.
@@ -200,7 +184,7 @@ void Component::disposeChildren()
 {
     while (getChildCount() > 0) {
         Component* child = children->lastElement();
-        Hold hold(child);
+        Ref<Component> hold(child);
         child->dispose();
         // dispose may have changed this list (a hook that removes siblings); drop the child where it
         // is now, if it is still here.

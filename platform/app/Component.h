@@ -11,6 +11,7 @@
 #include "platform/app/ComponentListener.h"
 #include "platform/app/FrameTime.h"
 #include "platform/surface/Restorable.h"
+#include "runtime/Ref.h"
 #include "runtime/RefCounted.h"
 #include "runtime/containers/DynamicArray.h"
 #include "runtime/containers/ListenerList.h"
@@ -61,7 +62,7 @@ public:
     virtual void handleEvent(ComponentEvent& event);
 
     // Children. The array exists from the first addChild on.
-    virtual Children* getChildren() { return children; }
+    virtual Children* getChildren() { return children.get(); }
     virtual void addChild(Component* child);
     virtual void removeChild(Component* child);
     virtual void removeChildAt(int index);
@@ -130,7 +131,7 @@ public:
 protected:
     Component* parent = nullptr;
     Component* nextSibling = nullptr;
-    Children* children = nullptr;
+    Ref<Children> children;
     std::string name;
     std::int32_t enabled = 1;
     std::int32_t active = 1;

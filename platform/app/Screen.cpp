@@ -136,10 +136,8 @@ HRESULT probeDirectDraw(IDirectDraw4** directDraw)
 
 Screen::Screen(int useBlitPresent) : useBlitPresent(useBlitPresent)
 {
-    primary = new SurfaceHolder();
-    primary->addRef();
-    backBuffer = new SurfaceHolder();
-    backBuffer->addRef();
+    primary.reset(new SurfaceHolder());
+    backBuffer.reset(new SurfaceHolder());
     depthScreen = this;
     setDisplayDepthCheck(backBufferDepthDiffers);
 }
@@ -151,8 +149,8 @@ Screen::~Screen()
         flashClipper->Release();
         flashClipper = nullptr;
     }
-    primary->release();
-    backBuffer->release();
+    primary.reset();
+    backBuffer.reset();
     if (depthScreen == this) {
         depthScreen = nullptr;
         setDisplayDepthCheck(nullptr);
@@ -461,7 +459,7 @@ HRESULT Screen::createSurfaces(bool fullScreen, int backBufferCount)
         result = primaryOnly(DDSCAPS_PRIMARYSURFACE | DDSCAPS_SYSTEMMEMORY | DDSCAPS_ALPHA);
     if (FAILED(result))
         throwSurfaceFailure(result);
-    wrapInto(primary, front, "PrimaryBuffer", fullScreen);
+    wrapInto(primary.get(), front, "PrimaryBuffer", fullScreen);
 
     IDirectDrawSurface4* back = nullptr;
     auto separate = [&](DWORD memory) {
@@ -492,7 +490,7 @@ HRESULT Screen::createSurfaces(bool fullScreen, int backBufferCount)
     front->Release();
     if (FAILED(result))
         throwSurfaceFailure(result);
-    wrapInto(backBuffer, back, "BackBuffer", true);
+    wrapInto(backBuffer.get(), back, "BackBuffer", true);
     back->Release();
     return DD_OK;
 }

@@ -7,6 +7,7 @@
 
 #include "compat/ddraw/ddraw.h"
 #include "compat/win32/window/window.h"
+#include "runtime/Ref.h"
 
 #include <cstdint>
 #include <string>
@@ -26,8 +27,8 @@ public:
     virtual HRESULT toggleMode();
     virtual HRESULT reopen();
     virtual IDirectDraw4* getDirectDraw() { return directDraw; }
-    virtual SurfaceHolder* getPrimary() { return primary; }
-    virtual SurfaceHolder* getBackBuffer() { return backBuffer; }
+    virtual SurfaceHolder* getPrimary() { return primary.get(); }
+    virtual SurfaceHolder* getBackBuffer() { return backBuffer.get(); }
     virtual HWND getWindow() { return window; }
     virtual HINSTANCE getInstance() { return instance; }
     virtual HRESULT present();
@@ -68,8 +69,8 @@ private:
     HRESULT createSurfaces(bool fullScreen, int backBufferCount);
 
     IDirectDraw4* directDraw = nullptr;
-    SurfaceHolder* primary = nullptr;
-    SurfaceHolder* backBuffer = nullptr;
+    Ref<SurfaceHolder> primary;
+    Ref<SurfaceHolder> backBuffer;
     RECT savedWindowRect{};
     RECT clientRect{};
     RECT targetRect{};

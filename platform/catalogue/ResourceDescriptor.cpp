@@ -72,8 +72,7 @@ int FontDescriptor::load(Archive*)
     if (!holder)
         throw GameTextException(0, "NO SURFACE AVAILABLE\n");
 
-    auto* font = new BitmapFont(holder, characters);
-    font->addRef();
+    Ref<BitmapFont> font(new BitmapFont(holder, characters));
     font->setCharSpacing(charSpace);
     if (lineSpace != 0)
         font->setLineHeight(lineSpace);
@@ -91,8 +90,7 @@ int FontDescriptor::load(Archive*)
         font->setCompressed(1);
         font->loadCharacterFile(characterFile);
     }
-    manager.storeFont(id, font);
-    font->release();
+    manager.storeFont(id, font.get());
     loaded = 1;
     return loaded;
 }
@@ -111,15 +109,12 @@ int SoundDescriptor::load(Archive* archive)
 
 int ScriptDescriptor::load(Archive* archive)
 {
-    auto* buffer = new Buffer;
-    buffer->addRef();
+    Ref<Buffer> buffer(new Buffer);
     if (!Buffer::loadFile(archive, fileName, *buffer)) {
-        buffer->release();
         loaded = 0;
         return 0;
     }
-    catalogue().storeScript(id, buffer);
-    buffer->release();
+    catalogue().storeScript(id, buffer.get());
     loaded = 1;
     return loaded;
 }

@@ -165,35 +165,27 @@ void ResourceManager::addDeferred(ResourceDescriptor* descriptor) { queue(deferr
 
 void ResourceManager::queueResource(const ResourceRecord& entry)
 {
-    ResourceDescriptor* descriptor = describe(entry);
+    Ref<ResourceDescriptor> descriptor(describe(entry));
     if (!descriptor)
         return;
-    descriptor->addRef();
     if (entry.kind == ResourceRecord::Font)
-        addDeferred(descriptor);
+        addDeferred(descriptor.get());
     else
-        addPending(descriptor);
-    descriptor->release();
+        addPending(descriptor.get());
 }
 
 void ResourceManager::load(ResourceDescriptor* descriptor)
 {
     // The descriptor stays alive while it loads, whatever the load does to the lists.
-    descriptor->addRef();
-    try {
-        if (descriptor->load(archive)) {
-            descriptor->afterLoad();
-        } else {
-            // Marked, so that the pass moves on to the entries behind it instead of retrying this one.
-            descriptor->setFailed(true);
-            DebugLog::instance().log("ERROR - Could not load resource: " + descriptor->getId() + " (" +
-                                     descriptor->getFileName() + ")\n");
-        }
-    } catch (...) {
-        descriptor->release();
-        throw;
+    Ref<ResourceDescriptor> held(descriptor);
+    if (descriptor->load(archive)) {
+        descriptor->afterLoad();
+    } else {
+        // Marked, so that the pass moves on to the entries behind it instead of retrying this one.
+        descriptor->setFailed(true);
+        DebugLog::instance().log("ERROR - Could not load resource: " + descriptor->getId() + " (" +
+                                 descriptor->getFileName() + ")\n");
     }
-    descriptor->release();
 }
 
 void ResourceManager::loadById(const std::string& id)
@@ -284,11 +276,11 @@ void ResourceManager::finishLoading()
 void ResourceManager::restoreLoaded()
 {
     for (const auto& entry : images.all())
-        checkQuietly(entry.second);
+        checkQuietly(entry.second.get());
     for (const auto& entry : masks.all())
-        checkQuietly(entry.second);
+        checkQuietly(entry.second.get());
     for (const auto& entry : fonts.all())
-        checkQuietly(entry.second);
+        checkQuietly(entry.second.get());
 }
 
 SurfaceHolder* loadImageSurface(Archive* archive, const std::string& imageFile, const std::string& maskFile,
@@ -296,20 +288,12 @@ SurfaceHolder* loadImageSurface(Archive* archive, const std::string& imageFile, 
 {
     IDirectDraw4* directDraw = ResourceManager::getDirectDraw();
     // Handed over with a count of 0, as every loader does; deleted here on every failure.
-    auto* holder = new SurfaceHolder;
+    auto holder = std::make_unique<SurfaceHolder>();
     SurfaceDesc desc;
     desc.memoryType = static_cast<std::uint32_t>(memoryType);
-    HRESULT result = E_FAIL;
-    try {
-        result = holder->loadFromArchiveOrFile(directDraw, archive, imageFile, desc);
-    } catch (...) {
-        delete holder;
-        throw;
-    }
-    if (FAILED(result)) {
-        delete holder;
+    HRESULT result = holder->loadFromArchiveOrFile(directDraw, archive, imageFile, desc);
+    if (FAILED(result))
         throw GameTextException(0, "ERROR - Could not load image: %s.\n", imageFile.c_str());
-    }
     if (Surface* surface = holder->getSurface())
         surface->setName(imageFile);
     if (!maskFile.empty()) {
@@ -319,21 +303,18 @@ SurfaceHolder* loadImageSurface(Archive* archive, const std::string& imageFile, 
         } catch (...) {
             mask = nullptr;
         }
-        if (!mask) {
-            delete holder;
+        if (!mask)
             throw GameTextException(0, "ERROR - Could not load image: %s.\n", maskFile.c_str());
-        }
         holder->setMask(mask);
         holder->getOptions()->flags = BlitOptions::BlendMask;
         mask->setName(maskFile);
     }
-    return holder;
+    return holder.release();
 }
 
 int loadImageWithMask(const std::string& id, Archive* archive, const ImageRecord& record)
 {
-    SurfaceHolder* holder = loadImageSurface(archive, record.imageFile, record.maskFile, record.memoryType);
-    holder->addRef();
+    Ref<SurfaceHolder> holder(loadImageSurface(archive, record.imageFile, record.maskFile, record.memoryType));
     if (Surface* surface = holder->getSurface())
         surface->setName(record.imageId.empty() ? id + "_IMAGE" : record.imageId);
     ResourceManager* manager = ResourceManager::instance();
@@ -343,7 +324,6 @@ int loadImageWithMask(const std::string& id, Archive* archive, const ImageRecord
             manager->storeMask(record.maskId, mask);
     }
     if (manager)
-        manager->storeImage(id, holder);
-    holder->release();
+        manager->storeImage(id, holder.get());
     return 1;
 }

@@ -13,6 +13,7 @@
 #include "platform/surface/Restorable.h"
 #include "platform/surface/SurfaceHolder.h"
 #include "resources/properties/ResourceQueue.h"
+#include "runtime/Ref.h"
 #include "runtime/containers/Buffer.h"
 #include "runtime/containers/DynamicArray.h"
 
@@ -29,33 +30,24 @@ public:
     ResourceMap& operator=(const ResourceMap&) = delete;
     virtual ~ResourceMap()
     {
-        for (auto& entry : entries) {
-            if (entry.second)
-                entry.second->release();
-        }
+        // In identifier order.
+        for (auto& entry : entries)
+            entry.second.reset();
     }
 
     // The stored object; a missing identifier is inserted with null.
-    T* get(const std::string& id) { return entries[id]; }
+    T* get(const std::string& id) { return entries[id].get(); }
     // Null for a missing identifier, which stays missing.
     T* find(const std::string& id) const
     {
         auto found = entries.find(id);
-        return found == entries.end() ? nullptr : found->second;
+        return found == entries.end() ? nullptr : found->second.get();
     }
-    void store(const std::string& id, T* object)
-    {
-        if (object)
-            object->addRef();
-        T*& slot = entries[id];
-        if (slot)
-            slot->release();
-        slot = object;
-    }
-    const std::map<std::string, T*>& all() const { return entries; }
+    void store(const std::string& id, T* object) { entries[id].reset(object); }
+    const std::map<std::string, Ref<T>>& all() const { return entries; }
 
 private:
-    std::map<std::string, T*> entries;
+    std::map<std::string, Ref<T>> entries;
 };
 
 // What the image operations pass around: the names of an image entry and its memory type.

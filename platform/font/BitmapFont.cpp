@@ -78,8 +78,6 @@ private:
 BitmapFont::BitmapFont(SurfaceHolder* image, const std::string& characters)
     : image(image), characters(characters)
 {
-    if (image)
-        image->addRef();
     if (characters.empty()) {
         glyphs.emplace_back(0, 0, 0, 0);
         leftTrim.push_back(0);
@@ -109,11 +107,7 @@ void BitmapFont::scan(Surface* surface)
         scanGlyphMarkers(surface);
 }
 
-BitmapFont::~BitmapFont()
-{
-    if (image)
-        image->release();
-}
+BitmapFont::~BitmapFont() = default;
 
 Surface* BitmapFont::maskMap() const
 {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/surface/Restorable.h"
+#include "runtime/Ref.h"
 #include "runtime/RefCounted.h"
 #include "runtime/values/RectangleValue.h"
 
@@ -91,7 +92,7 @@ public:
     virtual std::uint8_t setCompressed(std::uint8_t value);
     virtual int getUserValue() { return userValue; }
     virtual void setUserValue(int value) { userValue = value; }
-    virtual SurfaceHolder* getImage() { return image; }
+    virtual SurfaceHolder* getImage() { return image.get(); }
 
     // Counts, per glyph, the ink columns before its first empty column (left trim) and after it (right
     // trim), testing a strip of `height` mask-map rows that ends just above the baseline.
@@ -120,7 +121,7 @@ private:
     int measureText(const std::string& text, std::size_t from, std::size_t to, bool skipMarkup);
     Surface* maskMap() const;
 
-    SurfaceHolder* image;
+    Ref<SurfaceHolder> image;
     int charSpacing = 1;
     int lineHeight = 0;
     int spaceWidth = 0;

@@ -11,8 +11,8 @@ FrameWindow::FrameWindow(HINSTANCE moduleInstance, HICON classIcon, int frameId,
     instance = moduleInstance;
     id = frameId;
     parentHandle = nullptr;
-    images = new java::Vector();
-    thread = new java::Thread(static_cast<java::Runnable*>(this));
+    images = Ref<java::Vector>::adopt(new java::Vector());
+    thread = Ref<java::Thread>::adopt(new java::Thread(static_cast<java::Runnable*>(this)));
     thread->start();
     // A thread that could not be started never sets ready.
     while (!ready.load() && thread->isRunning())
@@ -22,8 +22,7 @@ FrameWindow::FrameWindow(HINSTANCE moduleInstance, HICON classIcon, int frameId,
 FrameWindow::~FrameWindow()
 {
     detachWindow();
-    java::releaseAndDelete(images);
-    images = nullptr;
+    images.reset();
 }
 
 void FrameWindow::detachWindow()
@@ -31,8 +30,7 @@ void FrameWindow::detachWindow()
     if (detached)
         return;
     detached = true;
-    java::Thread* frameThread = thread;
-    thread = nullptr;
+    Ref<java::Thread> frameThread = std::move(thread);
     icon = nullptr;
     if (handle != nullptr) {
         // The window procedure stops reaching this object; the frame thread destroys the window and
@@ -40,8 +38,8 @@ void FrameWindow::detachWindow()
         SetWindowLongPtrA(handle, 0, 0);
         PostMessageA(handle, privateQuit, 0, 0);
     }
-    java::Thread::join(frameThread);
-    java::releaseAndDelete(frameThread);
+    java::Thread::join(frameThread.get());
+    frameThread.reset();
     handle = nullptr;
     defaultButton = nullptr;
 }
@@ -147,10 +145,9 @@ LRESULT FrameWindow::CALLBACK_Frame(HWND window, UINT message, WPARAM wParam, LP
         RECT client{};
         if (dc != nullptr && GetClientRect(window, &client)) {
             for (int i = 0; i < frame->images->size(); ++i) {
-                java::Object* element = frame->images->elementAt(i);
-                if (auto* holder = dynamic_cast<GdiObjectHolder*>(element))
+                auto element = Ref<java::Object>::adopt(frame->images->elementAt(i));
+                if (auto* holder = dynamic_cast<GdiObjectHolder*>(element.get()))
                     holder->draw(dc, paint, client);
-                java::releaseAndDelete(element);
             }
             frame->onPaint(dc, paint, client);
         }

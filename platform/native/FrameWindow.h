@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/native/NativeWindow.h"
+#include "runtime/Ref.h"
 #include "runtime/java/Object.h"
 #include "runtime/java/Runnable.h"
 
@@ -50,7 +51,7 @@ public:
     std::string className() const;
     NativeButton* getDefaultButton() const { return defaultButton; }
     // The bitmaps painted on every paint, in the order added.
-    java::Vector* getImages() const { return images; }
+    java::Vector* getImages() const { return images.get(); }
 
 protected:
     // Ends the frame thread and waits for it; the hooks are not called any more afterwards. Subclasses
@@ -68,10 +69,10 @@ private:
     static LRESULT CALLBACK_Frame(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     NativeButton* defaultButton = nullptr;
-    java::Vector* images = nullptr;
+    Ref<java::Vector> images;
     bool built = false; // frame thread only
     std::atomic<bool> ready{false};
-    java::Thread* thread = nullptr;
+    Ref<java::Thread> thread;
     std::string title;
     std::string classBase;
     HICON icon = nullptr;

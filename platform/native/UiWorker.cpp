@@ -1,6 +1,7 @@
 #include "platform/native/UiWorker.h"
 
 #include "platform/native/UiRecord.h"
+#include "runtime/Ref.h"
 #include "runtime/java/Object.h"
 #include "runtime/java/Thread.h"
 
@@ -29,7 +30,7 @@ bool UiWorker::isReportingThread()
 struct UiWorker::Shared {
     // Recursive: a listener may stop or restart the worker from inside its report.
     mutable std::recursive_mutex lock;
-    java::Thread* thread = nullptr; // one reference held while attached
+    Ref<java::Thread> thread; // held while attached
     UpdateResultListener* listener = nullptr;
     UpdateCheckService* shell = nullptr;
 };
@@ -66,7 +67,7 @@ void UiWorker::run()
     java::Thread* attached;
     {
         std::lock_guard<std::recursive_mutex> guard(shared->lock);
-        attached = shared->thread;
+        attached = shared->thread.get();
     }
     runFor(shared, attached);
 }
@@ -87,20 +88,17 @@ void UiWorker::runFor(const std::shared_ptr<Shared>& shared, java::Thread* attac
         record.set(UiRecord::CheckFailed, "", "");
     }
 
-    java::Thread* finished = nullptr;
+    Ref<java::Thread> finished; // let go of outside the lock
     {
         std::lock_guard<std::recursive_mutex> guard(shared->lock);
         if (shared->thread == attached) {
             if (shared->listener)
                 report(shared->listener, &record);
             // The listener may have stopped or restarted the worker from inside its report.
-            if (attached && shared->thread == attached) {
-                shared->thread = nullptr;
-                finished = attached;
-            }
+            if (attached && shared->thread == attached)
+                finished = std::move(shared->thread);
         }
     }
-    java::releaseAndDelete(finished);
 }
 
 void UiWorker::start(UpdateResultListener* listener)
@@ -112,40 +110,35 @@ void UiWorker::start(UpdateResultListener* listener)
             return;
         shared->listener = listener;
         thread = new WorkerThread(shared);
-        shared->thread = thread;
+        shared->thread = Ref<java::Thread>::adopt(thread);
     }
     thread->start();
 
     // While the thread is attached its run has not returned, so a thread that is not running now
     // never started: the check failed.
-    bool failed = false;
+    Ref<java::Thread> failed; // let go of outside the lock
     {
         std::lock_guard<std::recursive_mutex> guard(shared->lock);
         if (shared->thread == thread && !thread->isRunning()) {
-            shared->thread = nullptr;
-            failed = true;
+            failed = std::move(shared->thread);
             UiRecord record;
             record.set(UiRecord::CheckFailed, "", "");
             if (shared->listener)
                 report(shared->listener, &record);
         }
     }
-    if (failed)
-        java::releaseAndDelete(thread);
 }
 
 void UiWorker::stop(bool join)
 {
-    java::Thread* thread;
+    Ref<java::Thread> thread;
     {
         std::lock_guard<std::recursive_mutex> guard(shared->lock);
-        thread = shared->thread;
-        shared->thread = nullptr;
+        thread = std::move(shared->thread);
     }
     if (!thread)
         return;
     // A stop from inside the report runs on the worker thread itself, which cannot wait for itself.
     if (join && thread->getThreadId() != static_cast<uint32_t>(ACE_OS::thr_gettid()))
-        java::Thread::join(thread);
-    java::releaseAndDelete(thread);
+        java::Thread::join(thread.get());
 }

@@ -10,17 +10,6 @@
 
 namespace {
 
-// Holds `value` (one reference) in `field` in place of what it held before.
-template <class T>
-void hold(T*& field, T* value)
-{
-    if (value)
-        value->addRef();
-    if (field)
-        field->release();
-    field = value;
-}
-
 // DirectDraw's answer to the creation of a new surface; E_OUTOFMEMORY when there is no object at all.
 HRESULT creationResult(DirectDrawSurface* surface)
 {
@@ -62,7 +51,6 @@ public:
         : Surface(decoded->getDesc()), directDraw(directDraw), fileName(fileName), picture(decoded)
     {
         directDraw->AddRef();
-        picture->addRef();
     }
     // A source whose pixels are not decoded yet: the picture was decoded straight into its surface.
     DecodedSource(IDirectDraw4* directDraw, const std::string& fileName, std::uint32_t width, std::uint32_t height)
@@ -81,16 +69,13 @@ public:
     {
         if (!picture) {
             SurfaceDesc desc = sourceImageDesc();
-            DirectDrawSurface* decoded = decodeImageFromFile(directDraw, fileName, desc);
+            Ref<DirectDrawSurface> decoded(decodeImageFromFile(directDraw, fileName, desc));
             if (!decoded)
                 return E_FAIL;
-            decoded->addRef();
             // The file changed under the game: not the picture the surface was made for.
-            if (decoded->getDesc().width != description.width || decoded->getDesc().height != description.height) {
-                decoded->release();
+            if (decoded->getDesc().width != description.width || decoded->getDesc().height != description.height)
                 return E_FAIL;
-            }
-            picture = decoded;
+            picture = std::move(decoded);
         }
         const HRESULT result = picture->lock();
         description = picture->getDesc();
@@ -104,12 +89,7 @@ public:
     HRESULT restore() override { return picture ? picture->restore() : S_OK; }
 
     // Gives the decoded pixels back; the next lock decodes the file again.
-    void forget()
-    {
-        if (picture)
-            picture->release();
-        picture = nullptr;
-    }
+    void forget() { picture.reset(); }
 
 private:
     static SurfaceDesc describe(std::uint32_t width, std::uint32_t height)
@@ -124,7 +104,7 @@ private:
 
     IDirectDraw4* directDraw;
     std::string fileName;
-    DirectDrawSurface* picture = nullptr;
+    Ref<DirectDrawSurface> picture;
 };
 
 // After the source was copied in, a source kept as its file gives its pixels back.
@@ -177,18 +157,18 @@ HRESULT SurfaceHolder::loadFromFile(IDirectDraw4* directDraw, const std::string&
     DirectDrawSurface* picture = decodeImageFromFile(directDraw, fileName, sourceDesc);
     if (!picture)
         return E_FAIL;
-    std::unique_ptr<DirectDrawSurface> decoded(picture);
+    Ref<DirectDrawSurface> decoded(picture); // held while the source is made around it
     if (directDraw && picture->getInterface())
         setSource(new DecodedSource(directDraw, fileName, picture));
     else
         setSource(picture);
-    decoded.release();
+    decoded.reset();
     return buildFromSource(directDraw, desc);
 }
 
 HRESULT SurfaceHolder::setSurface(Surface* newSurface)
 {
-    hold(surface, newSurface);
+    surface.reset(newSurface);
     return S_OK;
 }
 
@@ -215,7 +195,7 @@ HRESULT SurfaceHolder::buildFromSource(IDirectDraw4* directDraw, const SurfaceDe
 
 HRESULT SurfaceHolder::setSource(Surface* newSource)
 {
-    hold(source, newSource);
+    source.reset(newSource);
     return S_OK;
 }
 
@@ -231,12 +211,12 @@ HRESULT SurfaceHolder::keepSurfaceAsSource()
 {
     if (!surface)
         return E_FAIL;
-    return setSource(surface);
+    return setSource(surface.get());
 }
 
 HRESULT SurfaceHolder::separateFromSource()
 {
-    auto* drawn = dynamic_cast<DirectDrawSurface*>(surface);
+    auto* drawn = dynamic_cast<DirectDrawSurface*>(surface.get());
     IDirectDraw4* directDraw = nullptr;
     if (!drawn || !drawn->getInterface() ||
         FAILED(drawn->getInterface()->GetDDInterface(reinterpret_cast<LPVOID*>(&directDraw))))
@@ -250,7 +230,7 @@ HRESULT SurfaceHolder::separateFromSource()
 
 HRESULT SurfaceHolder::setMask(MemorySurface* newMask)
 {
-    hold(mask, newMask);
+    mask.reset(newMask);
     return S_OK;
 }
 
@@ -303,13 +283,13 @@ HRESULT SurfaceHolder::copySourceToSurface()
         return E_FAIL;
     // The converting copy records a lock failure but reports nothing; a surface that cannot be
     // reached (lost, or refused by DirectDraw) is answered here.
-    HRESULT result = lockable(source);
+    HRESULT result = lockable(source.get());
     if (SUCCEEDED(result))
-        result = reachable(surface);
+        result = reachable(surface.get());
     if (FAILED(result))
         return result;
-    result = drawSurfaceConverted(source, surface, 0, 0);
-    forgetPixels(source);
+    result = drawSurfaceConverted(source.get(), surface.get(), 0, 0);
+    forgetPixels(source.get());
     return result;
 }
 
@@ -317,7 +297,7 @@ void SurfaceHolder::restoreLost()
 {
     if (surface && surface == source) {
         // Still as it was drawn: nothing to rebuild, and the picture stays held once.
-        auto* drawn = dynamic_cast<DirectDrawSurface*>(surface);
+        auto* drawn = dynamic_cast<DirectDrawSurface*>(surface.get());
         if (!drawn || !drawn->isStale() || FAILED(separateFromSource()))
             return;
     } else if (surface) {
@@ -325,7 +305,7 @@ void SurfaceHolder::restoreLost()
     }
     // The source lives in system memory and keeps its pixels through a lost display, but DirectDraw
     // wants it restored before it can be read again; without this the picture would never return.
-    if (source && FAILED(lockable(source)))
+    if (source && FAILED(lockable(source.get())))
         source->restore();
     copySourceToSurface();
 }

@@ -8,6 +8,7 @@
 
 #include "compat/ddraw/ddraw.h"
 #include "platform/surface/Restorable.h"
+#include "runtime/Ref.h"
 #include "runtime/RefCounted.h"
 
 #include <cstdint>
@@ -77,9 +78,9 @@ public:
     // The surface's own repair, then the source copied in again.
     void restoreLost() override;
 
-    Surface* getSurface() const { return surface; }
-    Surface* getSource() const { return source; }
-    MemorySurface* getMask() const { return mask; }
+    Surface* getSurface() const { return surface.get(); }
+    Surface* getSource() const { return source.get(); }
+    MemorySurface* getMask() const { return mask.get(); }
     BlitOptions* getOptions() const { return options.get(); }
 
 private:
@@ -87,7 +88,7 @@ private:
     HRESULT separateFromSource();
 
     std::unique_ptr<BlitOptions> options;
-    Surface* surface = nullptr;
-    Surface* source = nullptr;
-    MemorySurface* mask = nullptr;
+    Ref<Surface> surface;
+    Ref<Surface> source;
+    Ref<MemorySurface> mask;
 };

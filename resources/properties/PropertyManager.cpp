@@ -53,10 +53,11 @@ PropertyManager::PropertyManager(ResourceQueue* resourceManager) : resourceManag
 
 PropertyManager::~PropertyManager()
 {
+    // In key order, the strings first.
     for (auto& entry : stringArrays)
-        entry.second->release();
+        entry.second.reset();
     for (auto& entry : integerArrays)
-        entry.second->release();
+        entry.second.reset();
 }
 
 int PropertyManager::fileExists(Archive* archive, const std::string& path)
@@ -177,12 +178,12 @@ const RectangleValue& PropertyManager::getRectangle(const std::string& id)
 
 PropertyManager::IntegerArray* PropertyManager::getArrayInteger(const std::string& id)
 {
-    return lookup(integerArrays, id);
+    return lookup(integerArrays, id).get();
 }
 
 PropertyManager::StringArray* PropertyManager::getArrayString(const std::string& id)
 {
-    return lookup(stringArrays, id);
+    return lookup(stringArrays, id).get();
 }
 
 int PropertyManager::hasString(const std::string& id)

@@ -4,6 +4,7 @@
 // are read by a streaming tag reader of the store's own: byte for byte, no character set decoded.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "runtime/RefCounted.h"
 #include "runtime/containers/DynamicArray.h"
 #include "runtime/values/ColorValue.h"
@@ -119,7 +120,7 @@ private:
     void loadOrThrow(Archive* archive, const std::string& path, int scrambled);
     // Stores an array under `id`, releasing one stored there before.
     template <typename Array>
-    void storeArray(std::map<std::string, Array*>& arrays, const std::string& id, Array* array);
+    void storeArray(std::map<std::string, Ref<Array>>& arrays, const std::string& id, Array* array);
 
     std::map<std::string, std::string> stringValues;
     std::map<std::string, int> integerValues;
@@ -129,8 +130,8 @@ private:
     std::map<std::string, ColorValue> colorValues;
     std::map<std::string, PointValue> pointValues;
     std::map<std::string, RectangleValue> rectangleValues;
-    std::map<std::string, StringArray*> stringArrays;
-    std::map<std::string, IntegerArray*> integerArrays;
+    std::map<std::string, Ref<StringArray>> stringArrays;
+    std::map<std::string, Ref<IntegerArray>> integerArrays;
 
     const char* readPosition = "";
     std::string tokenText;

@@ -402,60 +402,44 @@ int PropertyManager::readRectangle()
 }
 
 template <typename Array>
-void PropertyManager::storeArray(std::map<std::string, Array*>& arrays, const std::string& id, Array* array)
+void PropertyManager::storeArray(std::map<std::string, Ref<Array>>& arrays, const std::string& id, Array* array)
 {
-    array->addRef();
-    Array*& slot = arrays[id];
-    if (slot != nullptr)
-        slot->release();
-    slot = array;
+    arrays[id].reset(array);
 }
 
 int PropertyManager::readArrayInteger()
 {
     std::string id = readId();
     // Made after the ID is known and counted here until stored, so a failing entry leaks nothing.
-    auto* array = new IntegerArray(10, 0);
-    array->addRef();
-    try {
+    Ref<IntegerArray> array(new IntegerArray(10, 0));
+    nextToken();
+    while (tagName == "Integer") {
         nextToken();
-        while (tagName == "Integer") {
-            nextToken();
-            array->addElement(decimal(tokenText));
-            expectCloseTag("Integer");
-            nextToken();
-        }
-        storeArray(integerArrays, id, array);
-    } catch (...) {
-        array->release();
-        throw;
+        array->addElement(decimal(tokenText));
+        expectCloseTag("Integer");
+        nextToken();
     }
-    array->release();
+    storeArray(integerArrays, id, array.get());
+    array.reset();
     return isCloseTag("ArrayInteger");
 }
 
 int PropertyManager::readArrayString()
 {
     std::string id = readId();
-    auto* array = new StringArray(10, 0, true);
-    array->addRef();
-    try {
+    Ref<StringArray> array(new StringArray(10, 0, true));
+    nextToken();
+    while (tagName == "String") {
         nextToken();
-        while (tagName == "String") {
-            nextToken();
-            if (tagName == "String") {
-                array->addElement(new std::string());
-            } else {
-                array->addElement(new std::string(unescape(tokenText)));
-                expectCloseTag("String");
-            }
-            nextToken();
+        if (tagName == "String") {
+            array->addElement(new std::string());
+        } else {
+            array->addElement(new std::string(unescape(tokenText)));
+            expectCloseTag("String");
         }
-        storeArray(stringArrays, id, array);
-    } catch (...) {
-        array->release();
-        throw;
+        nextToken();
     }
-    array->release();
+    storeArray(stringArrays, id, array.get());
+    array.reset();
     return isCloseTag("ArrayString");
 }

@@ -2,6 +2,7 @@
 
 #include "compat/win32/system/process/module.h"
 #include "compat/win32/registry/registry.h"
+#include "runtime/Ref.h"
 #include "runtime/containers/Buffer.h"
 #include "runtime/java/ByteArrayDataInput.h"
 #include "runtime/java/Exception.h"
@@ -92,9 +93,9 @@ void applyRegistryScript(const unsigned char* bytes, size_t length, int overwrit
     HKEY key = nullptr;
     try {
         for (;;) {
-            java::String* read = input.readLine();
+            Ref<java::String> read = Ref<java::String>::adopt(input.readLine());
             std::string line(read->c_str(), read->length());
-            java::releaseAndDelete(read);
+            read.reset();
             if (startsWith(line, "[HKEY_") && line.back() == ']')
                 openKey(line, key);
             else if (key != nullptr)

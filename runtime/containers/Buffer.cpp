@@ -1,6 +1,7 @@
 #include "runtime/containers/Buffer.h"
 
 #include "compat/win32/path.h"
+#include "compat/win32/unique_fd.h"
 #include "runtime/GameException.h"
 
 #include <algorithm>
@@ -77,11 +78,7 @@ void toForwardSlashes(std::string& path)
 
 bool fileExists(const std::string& path)
 {
-    int fd = ::open(compat::hostPath(path).c_str(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    return static_cast<bool>(compat::UniqueFd(::open(compat::hostPath(path).c_str(), O_RDONLY)));
 }
 
 bool fileUnreadable(const std::string& path)

@@ -261,6 +261,7 @@ protected:
 
 // Elements are RefCounted objects; the array holds one count on each non-null element. A removal
 // hands the element back only when it survived its release (null when the array was its last holder).
+// The slots stay plain pointers, as the array's callers read them; the counts below are the array's own.
 template <typename T>
 class RefDynamicArray : public DynamicArray<T*> {
     using Base = DynamicArray<T*>;
@@ -273,14 +274,14 @@ public:
     {
         Base::insertElementAt(index, e);
         if (e)
-            e->addRef();
+            e->addRef(); // the array's count
     }
 
     void addElement(T* e) override
     {
         Base::addElement(e);
         if (e)
-            e->addRef();
+            e->addRef(); // the array's count
     }
 
     T* removeElementAt(unsigned index) override { return survivor(Base::removeElementAt(index)); }
@@ -293,7 +294,7 @@ public:
         for (unsigned i = from; i < to; ++i) {
             if (T* e = this->elementData[i]) {
                 this->elementData[i] = nullptr;
-                e->release();
+                e->release(); // the array's count
             }
         }
         Base::removeRange(from, to);
@@ -303,14 +304,14 @@ public:
     {
         T* previous = Base::set(index, e);
         if (e)
-            e->addRef();
+            e->addRef(); // the array's count
         return survivor(previous);
     }
 
 private:
     static T* survivor(T* e)
     {
-        if (e && e->release() == 0)
+        if (e && e->release() == 0) // the array's count; 0: it was the last and the element is gone
             return nullptr;
         return e;
     }

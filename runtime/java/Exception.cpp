@@ -6,27 +6,13 @@ namespace java {
 
 IOException::IOException() = default;
 
-IOException::IOException(const char* message) : message(new String(message)) {}
+IOException::IOException(const char* message) : message(Ref<String>::adopt(new String(message))) {}
 
-IOException::IOException(const IOException& other) : Exception(other), message(other.message)
-{
-    if (message)
-        message->addRef();
-}
+IOException::IOException(const IOException& other) = default;
 
-IOException& IOException::operator=(const IOException& other)
-{
-    if (other.message)
-        other.message->addRef();
-    releaseAndDelete(message);
-    message = other.message;
-    return *this;
-}
+IOException& IOException::operator=(const IOException& other) = default;
 
-IOException::~IOException()
-{
-    releaseAndDelete(message);
-}
+IOException::~IOException() = default;
 
 std::string IOException::toString()
 {

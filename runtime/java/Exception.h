@@ -2,6 +2,7 @@
 // with its own count and monitor.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "runtime/java/Object.h"
 
 namespace java {
@@ -29,11 +30,11 @@ public:
     ~IOException() override;
 
     // Null when the exception was made without a message.
-    const String* getMessage() const { return message; }
+    const String* getMessage() const { return message.get(); }
     std::string toString() override;
 
 private:
-    String* message = nullptr;
+    Ref<String> message;
 };
 
 // A timed read ran out of time after `bytesTransferred` bytes.

@@ -21,11 +21,11 @@ Object* HashtableEnumeration::nextElement()
         position = map->endPosition;
         return nullptr;
     }
-    HashEntry* entry = map->entries[slot];
+    HashEntry* entry = map->entries[slot].get();
     position.slot = map->nextUsed(slot + 1);
     if (keys)
         return new String(entry->key);
-    return entry->value;
+    return entry->value.get();
 }
 
 Hashtable::Hashtable() : map(10, StringHash(), 0.5f) {}
@@ -41,8 +41,8 @@ void Hashtable::putAll(Hashtable* other)
         return;
     my_hash_map& source = other->map;
     for (unsigned slot = source.nextUsed(0); slot < source.size; slot = source.nextUsed(slot + 1)) {
-        HashEntry* entry = source.entries[slot];
-        put(String(entry->key), entry->value);
+        HashEntry* entry = source.entries[slot].get();
+        put(String(entry->key), entry->value.get());
     }
 }
 
@@ -56,9 +56,9 @@ Object* Hashtable::get(const String& key)
     my_hash_map::position found = map.find(key);
     if (found == map.endPosition)
         return nullptr;
-    Object* value = map.entries[found.slot]->value;
+    Object* value = map.entries[found.slot]->value.get();
     if (value)
-        value->addRef();
+        value->addRef(); // the caller's count
     return value;
 }
 

@@ -4,17 +4,14 @@
 
 namespace java {
 
-InetAddress::InetAddress(const String& hostName) : hostName(new String(hostName)) {}
+InetAddress::InetAddress(const String& hostName) : hostName(Ref<String>::adopt(new String(hostName))) {}
 
-InetAddress::~InetAddress()
-{
-    releaseAndDelete(hostName);
-}
+InetAddress::~InetAddress() = default;
 
 String* InetAddress::getHostName()
 {
-    hostName->addRef();
-    return hostName;
+    hostName->addRef(); // the caller's count
+    return hostName.get();
 }
 
 } // namespace java

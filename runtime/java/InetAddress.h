@@ -1,6 +1,7 @@
 // The host of a socket, as the name or dotted address it was opened with.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "runtime/java/Object.h"
 
 namespace java {
@@ -19,7 +20,7 @@ public:
     virtual String* getHostName();
 
 private:
-    String* hostName;
+    Ref<String> hostName;
 };
 
 } // namespace java

@@ -11,8 +11,8 @@ namespace java {
 
 Object::Object()
     : refCount(1),
-      monitorMutex(new ACE_Thread_Mutex()),
-      monitorCondition(new ACE_Condition_Thread_Mutex(*monitorMutex))
+      monitorMutex(std::make_unique<ACE_Thread_Mutex>()),
+      monitorCondition(std::make_unique<ACE_Condition_Thread_Mutex>(*monitorMutex))
 {
 }
 
@@ -30,8 +30,9 @@ Object::~Object()
                      reinterpret_cast<uintptr_t>(this), refCount);
         std::fflush(stderr);
     }
-    delete monitorCondition;
-    delete monitorMutex;
+    // The monitor goes before the count's mutex, the condition before the mutex it waits on.
+    monitorCondition.reset();
+    monitorMutex.reset();
 }
 
 int Object::release()

@@ -6,6 +6,7 @@
 #include <ace/Thread_Mutex.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace java {
@@ -35,8 +36,8 @@ public:
 
 protected:
     int refCount;
-    ACE_Thread_Mutex* monitorMutex;
-    ACE_Condition_Thread_Mutex* monitorCondition;
+    std::unique_ptr<ACE_Thread_Mutex> monitorMutex;
+    std::unique_ptr<ACE_Condition_Thread_Mutex> monitorCondition;
     ACE_Thread_Mutex countMutex;
 };
 
@@ -46,5 +47,10 @@ inline void releaseAndDelete(Object* object)
     if (object && object->release() == 0)
         delete object;
 }
+
+// How Ref (runtime/Ref.h) takes and gives back one count. A new object already holds its creator's
+// count, so a Ref takes it over with Ref<T>::adopt.
+inline void refAdd(Object* object) { object->addRef(); }
+inline void refRelease(Object* object) { releaseAndDelete(object); }
 
 } // namespace java

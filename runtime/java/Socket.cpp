@@ -10,9 +10,10 @@ namespace java {
 
 namespace {
 
-ACE_Time_Value* timeValue(int ms)
+std::unique_ptr<ACE_Time_Value> timeValue(int ms)
 {
-    return new ACE_Time_Value(static_cast<time_t>(ms / 1000), static_cast<suseconds_t>((ms % 1000) * 1000));
+    return std::make_unique<ACE_Time_Value>(static_cast<time_t>(ms / 1000),
+                                            static_cast<suseconds_t>((ms % 1000) * 1000));
 }
 
 } // namespace
@@ -21,40 +22,44 @@ Socket::Socket(const String& host, int port) : Socket(host, port, defaultConnect
 
 Socket::Socket(const String& host, int port, int connectTimeoutMs) : host(host), port(port)
 {
-    std::unique_ptr<ACE_INET_Addr> serverAddress(new ACE_INET_Addr());
+    auto serverAddress = std::make_unique<ACE_INET_Addr>();
     if (port < 0 || port > 0xFFFF
         || serverAddress->set(static_cast<u_short>(port), this->host.c_str(), 1, AF_INET) == -1)
         throw IOException("Invalid host/port combination");
 
-    std::unique_ptr<ACE_SOCK_Connector> newConnector(new ACE_SOCK_Connector());
-    std::unique_ptr<ACE_SOCK_Stream> newStream(new ACE_SOCK_Stream());
-    std::unique_ptr<ACE_Time_Value> limit(timeValue(connectTimeoutMs > 0 ? connectTimeoutMs : defaultConnectTimeoutMs));
+    auto newConnector = std::make_unique<ACE_SOCK_Connector>();
+    auto newStream = std::make_unique<ACE_SOCK_Stream>();
+    std::unique_ptr<ACE_Time_Value> limit =
+        timeValue(connectTimeoutMs > 0 ? connectTimeoutMs : defaultConnectTimeoutMs);
     if (newConnector->connect(*newStream, *serverAddress, limit.get()) == -1) {
         if (newStream->get_handle() != ACE_INVALID_HANDLE)
             newStream->close();
         throw IOException("Unable to connect");
     }
 
-    connector = newConnector.release();
-    stream = newStream.release();
-    address = serverAddress.release();
-    inputStream = new SocketInputStream(stream, soTimeout > 0 ? timeValue(soTimeout) : nullptr);
-    outputStream = new SocketOutputStream(stream);
-    inetAddress = new InetAddress(this->host);
+    connector = std::move(newConnector);
+    stream = std::move(newStream);
+    address = std::move(serverAddress);
+    // The stream takes the time-out over.
+    inputStream = Ref<SocketInputStream>::adopt(
+        new SocketInputStream(stream.get(), soTimeout > 0 ? timeValue(soTimeout).release() : nullptr));
+    outputStream = Ref<SocketOutputStream>::adopt(new SocketOutputStream(stream.get()));
+    inetAddress = Ref<InetAddress>::adopt(new InetAddress(this->host));
 }
 
 Socket::~Socket()
 {
     inputStream->close();
     outputStream->close();
-    releaseAndDelete(inputStream);
-    releaseAndDelete(outputStream);
-    releaseAndDelete(inetAddress);
+    // In this order, before the connection closes; the connection's objects then go in theirs.
+    inputStream.reset();
+    outputStream.reset();
+    inetAddress.reset();
     if (stream->get_handle() != ACE_INVALID_HANDLE)
         stream->close();
-    delete connector;
-    delete stream;
-    delete address;
+    connector.reset();
+    stream.reset();
+    address.reset();
 }
 
 void Socket::close()
@@ -67,27 +72,27 @@ void Socket::close()
 
 SocketInputStream* Socket::getInputStream()
 {
-    inputStream->addRef();
-    return inputStream;
+    inputStream->addRef(); // the caller's count
+    return inputStream.get();
 }
 
 SocketOutputStream* Socket::getOutputStream()
 {
-    outputStream->addRef();
-    return outputStream;
+    outputStream->addRef(); // the caller's count
+    return outputStream.get();
 }
 
 InetAddress* Socket::getInetAddress()
 {
-    inetAddress->addRef();
-    return inetAddress;
+    inetAddress->addRef(); // the caller's count
+    return inetAddress.get();
 }
 
 void Socket::setSoTimeout(int ms)
 {
     soTimeout = ms;
     if (inputStream)
-        inputStream->setTimeout(ms >= 1 ? timeValue(ms) : nullptr);
+        inputStream->setTimeout(ms >= 1 ? timeValue(ms).release() : nullptr); // the stream takes it over
 }
 
 } // namespace java

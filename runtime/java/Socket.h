@@ -5,6 +5,7 @@
 // time-out (setSoTimeout) is applied to the connection; the other options are stored and answered.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "runtime/java/InetAddress.h"
 #include "runtime/java/Object.h"
 #include "runtime/java/SocketInputStream.h"
@@ -14,6 +15,8 @@
 #include <ace/INET_Addr.h>
 #include <ace/SOCK_Connector.h>
 #include <ace/SOCK_Stream.h>
+
+#include <memory>
 
 namespace java {
 
@@ -62,14 +65,14 @@ public:
     int getPort() const { return port; }
 
 private:
-    ACE_SOCK_Connector* connector = nullptr;
-    ACE_SOCK_Stream* stream = nullptr;
-    ACE_INET_Addr* address = nullptr;
+    std::unique_ptr<ACE_SOCK_Connector> connector;
+    std::unique_ptr<ACE_SOCK_Stream> stream;
+    std::unique_ptr<ACE_INET_Addr> address;
     String host;
     int port;
-    SocketInputStream* inputStream = nullptr;
-    SocketOutputStream* outputStream = nullptr;
-    InetAddress* inetAddress = nullptr;
+    Ref<SocketInputStream> inputStream;
+    Ref<SocketOutputStream> outputStream;
+    Ref<InetAddress> inetAddress;
     bool tcpNoDelay = false;
     int sendBufferSize = 0;
     int receiveBufferSize = 0;

@@ -1,5 +1,6 @@
 #include "runtime/java/SocketInputStream.h"
 
+#include "runtime/Ref.h"
 #include "runtime/java/Exception.h"
 #include "runtime/java/String.h"
 
@@ -26,10 +27,7 @@ SocketInputStream::SocketInputStream(ACE_SOCK_Stream* stream, ACE_Time_Value* ti
 {
 }
 
-SocketInputStream::~SocketInputStream()
-{
-    delete timeout;
-}
+SocketInputStream::~SocketInputStream() = default;
 
 void SocketInputStream::close()
 {
@@ -38,10 +36,9 @@ void SocketInputStream::close()
 
 void SocketInputStream::setTimeout(ACE_Time_Value* newTimeout)
 {
-    if (newTimeout == timeout)
+    if (newTimeout == timeout.get())
         return;
-    delete timeout;
-    timeout = newTimeout;
+    timeout.reset(newTimeout);
 }
 
 void SocketInputStream::setStallLimit(int ms)
@@ -156,7 +153,7 @@ String* SocketInputStream::readLine()
     int c = takeByte();
     if (c < 0)
         throw EOFException();
-    std::unique_ptr<String> line(new String());
+    Ref<String> line = Ref<String>::adopt(new String());
     for (; c >= 0; c = takeByte()) {
         if (c == '\n')
             break;
@@ -170,7 +167,7 @@ String* SocketInputStream::readLine()
             throw IOException("Line too long");
         line->append(static_cast<char>(c));
     }
-    return line.release();
+    return line.detach();
 }
 
 int SocketInputStream::read(void* into, int offset, int n)
@@ -186,7 +183,7 @@ int SocketInputStream::read(void* into, int offset, int n)
         return static_cast<int>(part);
     }
     size_t got = 0;
-    switch (receive(target, static_cast<size_t>(n), timeout ? timeout : &stallLimit, got)) {
+    switch (receive(target, static_cast<size_t>(n), timeout ? timeout.get() : &stallLimit, got)) {
     case Received::Data:
         return static_cast<int>(got);
     case Received::TimedOut:

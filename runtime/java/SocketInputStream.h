@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace java {
 
@@ -69,7 +70,7 @@ private:
     int takeByte();
     void takeExactly(unsigned char* into, size_t n);
 
-    ACE_Time_Value* timeout;
+    std::unique_ptr<ACE_Time_Value> timeout;
     ACE_SOCK_Stream* stream;
     ACE_Time_Value stallLimit;
     unsigned char buffer[4096];

@@ -1,5 +1,7 @@
 #include "runtime/java/Thread.h"
 
+#include "runtime/Ref.h"
+
 #include <ace/Condition_Thread_Mutex.h>
 #include <ace/OS_NS_Thread.h>
 #include <ace/OS_NS_unistd.h>
@@ -14,7 +16,7 @@ void Thread::start()
 {
     // The body's reference and the running flag are set here rather than on the new thread: a creator
     // that releases the thread at once, or joins it at once, must find the run already accounted for.
-    addRef();
+    addRef(); // the new thread's count, handed to body(), which adopts it
     monitorMutex->acquire();
     running = true;
     monitorMutex->release();
@@ -26,7 +28,7 @@ void Thread::start()
         monitorMutex->acquire();
         running = false;
         monitorMutex->release();
-        release();
+        release(); // the count meant for the thread that never started
     }
 }
 
@@ -40,7 +42,8 @@ bool Thread::isRunning()
 
 void* Thread::body(void* argument)
 {
-    Thread* self = static_cast<Thread*>(argument);
+    // The count start() took for this run; the object may go when the run ends.
+    Ref<Thread> self = Ref<Thread>::adopt(static_cast<Thread*>(argument));
     self->threadId = static_cast<uint32_t>(ACE_OS::thr_gettid());
     if (self->target)
         self->target->run();
@@ -49,8 +52,6 @@ void* Thread::body(void* argument)
     self->running = false;
     self->monitorCondition->broadcast();
     self->monitorMutex->release();
-
-    releaseAndDelete(self);
     return nullptr;
 }
 
@@ -58,13 +59,12 @@ void Thread::join(Thread* thread)
 {
     if (!thread)
         return;
-    thread->addRef();
+    Ref<Thread> held(thread); // the run may end and its count go while we wait
     thread->monitorMutex->acquire();
     while (thread->running)
         thread->monitorCondition->wait();
     thread->monitorMutex->release();
     yield();
-    releaseAndDelete(thread);
 }
 
 void Thread::sleep(int64_t ms)

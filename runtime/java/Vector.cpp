@@ -4,7 +4,7 @@
 
 namespace java {
 
-Vector::Vector() : items(new Object*[initialCapacity]()) {}
+Vector::Vector() : items(new Ref<Object>[initialCapacity]) {}
 
 Vector::~Vector()
 {
@@ -15,8 +15,8 @@ void Vector::ensureCapacity(unsigned n)
 {
     if (n <= static_cast<unsigned>(initialCapacity) || n < static_cast<unsigned>(count_))
         return;
-    std::unique_ptr<Object*[]> grown(new Object*[n]());
-    std::copy(items.get(), items.get() + count_, grown.get());
+    std::unique_ptr<Ref<Object>[]> grown(new Ref<Object>[n]);
+    std::move(items.get(), items.get() + count_, grown.get());
     items = std::move(grown);
     capacity_ = static_cast<int>(n);
 }
@@ -27,8 +27,7 @@ void Vector::addElement(Object* element)
         return;
     if (count_ == capacity_)
         ensureCapacity(static_cast<unsigned>(capacity_ + growth));
-    element->addRef();
-    items[count_++] = element;
+    items[count_++] = Ref<Object>(element);
 }
 
 void Vector::insertElementAt(int index, Object* element)
@@ -37,9 +36,8 @@ void Vector::insertElementAt(int index, Object* element)
         return;
     if (count_ == capacity_)
         ensureCapacity(static_cast<unsigned>(capacity_ + growth));
-    std::copy_backward(items.get() + index, items.get() + count_, items.get() + count_ + 1);
-    element->addRef();
-    items[index] = element;
+    std::move_backward(items.get() + index, items.get() + count_, items.get() + count_ + 1);
+    items[index] = Ref<Object>(element);
     ++count_;
 }
 
@@ -47,18 +45,17 @@ Object* Vector::elementAt(int index)
 {
     if (index < 0 || index >= count_)
         return nullptr;
-    items[index]->addRef();
-    return items[index];
+    items[index]->addRef(); // the caller's count
+    return items[index].get();
 }
 
 void Vector::removeElementAt(int index)
 {
     if (index < 0 || index >= count_)
         return;
-    Object* element = items[index];
-    std::copy(items.get() + index + 1, items.get() + count_, items.get() + index);
-    items[--count_] = nullptr;
-    releaseAndDelete(element);
+    Ref<Object> element = std::move(items[index]);
+    std::move(items.get() + index + 1, items.get() + count_, items.get() + index);
+    --count_;
 }
 
 void Vector::removeElement(Object* element)
@@ -74,11 +71,8 @@ void Vector::removeAllElements()
 {
     int n = count_;
     count_ = 0;
-    for (int i = 0; i < n; ++i) {
-        Object* element = items[i];
-        items[i] = nullptr;
-        releaseAndDelete(element);
-    }
+    for (int i = 0; i < n; ++i)
+        items[i].reset();
 }
 
 int Vector::size()

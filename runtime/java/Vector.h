@@ -2,6 +2,7 @@
 // thread uses a vector at a time. Indices outside the elements are ignored or answered with null.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "runtime/java/Object.h"
 
 #include <memory>
@@ -41,7 +42,7 @@ private:
 
     int count_ = 0;
     int capacity_ = initialCapacity;
-    std::unique_ptr<Object*[]> items;
+    std::unique_ptr<Ref<Object>[]> items;
 };
 
 } // namespace java

@@ -7,16 +7,9 @@
 
 namespace java {
 
-HashEntry::HashEntry(const String& key, Object* value) : key(key), value(value)
-{
-    if (value)
-        value->addRef();
-}
+HashEntry::HashEntry(const String& key, Object* value) : key(key), value(value) {}
 
-HashEntry::~HashEntry()
-{
-    releaseAndDelete(value);
-}
+HashEntry::~HashEntry() = default;
 
 uint32_t StringHash::operator()(const String& key) const
 {
@@ -62,7 +55,7 @@ bool keysMatch(const HashEntry* entry, const String& key)
 HashEntry* my_hash_map::position::operator*() const
 {
     unsigned used = map->nextUsed(slot);
-    return used < map->size ? map->entries[used] : nullptr;
+    return used < map->size ? map->entries[used].get() : nullptr;
 }
 
 my_hash_map::my_hash_map(unsigned capacity, HashFunction hash, float loadFactor)
@@ -103,9 +96,7 @@ unsigned my_hash_map::nextUsed(unsigned slot) const
 
 void my_hash_map::deleteEntryAt(unsigned slot)
 {
-    HashEntry* entry = entries[slot];
-    entries[slot] = nullptr;
-    releaseAndDelete(entry);
+    entries[slot].reset();
 }
 
 std::pair<my_hash_map::position, bool> my_hash_map::Insert(const String& key, java::Object* value)
@@ -121,7 +112,7 @@ std::pair<my_hash_map::position, bool> my_hash_map::Insert(const String& key, ja
     unsigned firstDeleted = 0;
 
     auto store = [&](unsigned at) {
-        entries[at] = new HashEntry(key, value);
+        entries[at] = Ref<HashEntry>::adopt(new HashEntry(key, value));
         status[at] = Used;
         ++count;
         return std::make_pair(position{this, at}, true);
@@ -131,7 +122,7 @@ std::pair<my_hash_map::position, bool> my_hash_map::Insert(const String& key, ja
     case Empty:
         return store(slot);
     case Used:
-        if (keysMatch(entries[slot], key))
+        if (keysMatch(entries[slot].get(), key))
             return {position{this, slot}, false};
         break;
     case Deleted:
@@ -149,7 +140,7 @@ std::pair<my_hash_map::position, bool> my_hash_map::Insert(const String& key, ja
         case Empty:
             return store(haveDeleted ? firstDeleted : slot);
         case Used:
-            if (keysMatch(entries[slot], key))
+            if (keysMatch(entries[slot].get(), key))
                 return {position{this, slot}, false};
             break;
         case Deleted:
@@ -180,11 +171,11 @@ HashEntry* my_hash_map::put(const String& key, java::Object* value)
     if (!result.second) {
         // The new entry takes its reference before the old one gives its own up, so putting the value
         // already stored keeps it alive.
-        HashEntry* replacement = new HashEntry(key, value);
+        Ref<HashEntry> replacement = Ref<HashEntry>::adopt(new HashEntry(key, value));
         deleteEntryAt(slot);
-        entries[slot] = replacement;
+        entries[slot] = std::move(replacement);
     }
-    return entries[slot];
+    return entries[slot].get();
 }
 
 my_hash_map::position my_hash_map::find(const String& key)
@@ -198,7 +189,7 @@ my_hash_map::position my_hash_map::find(const String& key)
     for (unsigned probe = 0; probe < size; ++probe, slot = (slot + step) & mask) {
         if (status[slot] == Empty)
             break;
-        if (status[slot] == Used && keysMatch(entries[slot], key))
+        if (status[slot] == Used && keysMatch(entries[slot].get(), key))
             return {this, slot};
     }
     return endPosition;
@@ -215,7 +206,7 @@ int my_hash_map::Delete(const String& key)
         case Empty:
             return 0;
         case Used:
-            if (keysMatch(entries[slot], key)) {
+            if (keysMatch(entries[slot].get(), key)) {
                 status[slot] = Deleted;
                 deleteEntryAt(slot);
                 --count;
@@ -234,7 +225,7 @@ int my_hash_map::Delete(const String& key)
     return 0;
 }
 
-void my_hash_map::place(HashEntry* entry)
+void my_hash_map::place(Ref<HashEntry> entry)
 {
     const uint32_t h = hash(entry->key);
     const uint32_t step = 2 * h + 1;
@@ -242,14 +233,14 @@ void my_hash_map::place(HashEntry* entry)
     unsigned slot = h & mask;
     while (status[slot] != Empty)
         slot = (slot + step) & mask;
-    entries[slot] = entry;
+    entries[slot] = std::move(entry);
     status[slot] = Used;
     ++count;
 }
 
 void my_hash_map::rehash(unsigned n)
 {
-    std::vector<HashEntry*> oldEntries;
+    std::vector<Ref<HashEntry>> oldEntries;
     std::vector<uint8_t> oldStatus;
     oldEntries.swap(entries);
     oldStatus.swap(status);
@@ -262,9 +253,8 @@ void my_hash_map::rehash(unsigned n)
     for (unsigned slot = 0; slot < oldSize; ++slot) {
         if (oldStatus[slot] != Used)
             continue;
-        HashEntry* old = oldEntries[slot];
-        place(new HashEntry(old->key, old->value));
-        releaseAndDelete(old);
+        place(Ref<HashEntry>::adopt(new HashEntry(oldEntries[slot]->key, oldEntries[slot]->value.get())));
+        oldEntries[slot].reset();
     }
 }
 

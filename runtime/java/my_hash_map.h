@@ -5,6 +5,7 @@
 // and callers that look at them read the fields directly.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "runtime/java/Object.h"
 #include "runtime/java/String.h"
 
@@ -15,7 +16,7 @@
 
 namespace java {
 
-// One key with its value. The value holds one reference, given up when the entry is destroyed.
+// One key with its value. The entry holds one reference to the value, given up when it is destroyed.
 class HashEntry : public Object {
 public:
     HashEntry(const String& key, Object* value);
@@ -25,7 +26,7 @@ public:
     HashEntry& operator=(const HashEntry&) = delete;
 
     String key;
-    Object* value;
+    Ref<Object> value;
 };
 
 // The key hash of java::Hashtable: a multiplicative hash over the bytes (taken as signed), spread by the
@@ -86,7 +87,8 @@ public:
     unsigned count;
     unsigned deleted;
     unsigned threshold;
-    std::vector<java::HashEntry*> entries;
+    // Each used slot holds its entry's one count (an entry is born with it).
+    std::vector<Ref<java::HashEntry>> entries;
     std::vector<uint8_t> status;
     position beginPosition;
     position endPosition;
@@ -95,7 +97,7 @@ public:
 private:
     // Places a new entry into a table known to hold an empty slot on the key's probe path and not the
     // key itself (used by rehash).
-    void place(java::HashEntry* entry);
+    void place(Ref<java::HashEntry> entry);
     void resetArrays(unsigned slots);
     void deleteEntryAt(unsigned slot);
 };

@@ -39,7 +39,7 @@ struct SharedTable {
 
 ScrambleTable::ScrambleTable()
     : seed(static_cast<uint64_t>(java::System::currentTimeMillis())),
-      random(new java::Random(static_cast<int64_t>(seed)))
+      random(Ref<java::Random>::adopt(new java::Random(static_cast<int64_t>(seed))))
 {
     buildPermutation(*random, table);
 }
@@ -51,10 +51,7 @@ ScrambleTable& ScrambleTable::operator=(const ScrambleTable&)
     return *this;
 }
 
-ScrambleTable::~ScrambleTable()
-{
-    java::releaseAndDelete(random);
-}
+ScrambleTable::~ScrambleTable() = default;
 
 const unsigned char* ScrambleTable::sharedTable()
 {

@@ -3,6 +3,7 @@
 // table of its own, built from the clock, which ScrambledInt uses to mask values in memory.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "runtime/java/Object.h"
 
 #include <cstddef>
@@ -26,7 +27,7 @@ public:
 protected:
     unsigned char table[256];
     uint64_t seed;
-    java::Random* random;
+    Ref<java::Random> random;
     int position = 0;
 };
 

@@ -90,17 +90,16 @@ void AnimationComponent::setLoopMode(int m)
 void AnimationComponent::setup(SurfaceHolder* newImage, int originX, int originY, int frameWidth, int frameHeight,
                                int count, int newLayout)
 {
-    if (newImage)
-        newImage->addRef();
+    Ref<SurfaceHolder> held(newImage); // counted before the old image goes, which may be the same one
     releaseImage();
-    image = newImage;
+    image = std::move(held);
     layout = newLayout;
     sourceOrigin.set(originX, originY);
     frameCount = std::max(1, count);
     if (frameCount == 1)
         direction = Stopped;
     if (frameWidth == 0 && frameHeight == 0)
-        setSize(imageWidth(image), imageHeight(image));
+        setSize(imageWidth(image.get()), imageHeight(image.get()));
     else
         setSize(frameWidth, frameHeight);
     setFrame(0);
@@ -108,9 +107,7 @@ void AnimationComponent::setup(SurfaceHolder* newImage, int originX, int originY
 
 void AnimationComponent::releaseImage()
 {
-    if (image)
-        image->release();
-    image = nullptr;
+    image.reset();
 }
 
 void AnimationComponent::placeSource()
@@ -124,7 +121,7 @@ void AnimationComponent::placeSource()
         sourcePosition.set(clampToInt(sourceOrigin.x + f * w), sourceOrigin.y);
         break;
     case Grid: {
-        const long long columns = w > 0 ? imageWidth(image) / w : 0;
+        const long long columns = w > 0 ? imageWidth(image.get()) / w : 0;
         // An image narrower than one frame has no columns: frame 0 is all it can show.
         if (columns <= 0)
             sourcePosition = sourceOrigin;
@@ -199,7 +196,7 @@ void AnimationComponent::paint(Surface* target, const FrameTime&)
     if (w <= 0 || h <= 0)
         return;
     if (!isClipped()) {
-        blitSurface(image, sourcePosition.x, sourcePosition.y, w, h, target, x, y, nullptr);
+        blitSurface(image.get(), sourcePosition.x, sourcePosition.y, w, h, target, x, y, nullptr);
         return;
     }
     const long long left = std::max<long long>(x, clipRect.x), top = std::max<long long>(y, clipRect.y);
@@ -208,7 +205,7 @@ void AnimationComponent::paint(Surface* target, const FrameTime&)
         std::min(static_cast<long long>(y) + h, static_cast<long long>(clipRect.y) + clipRect.height);
     if (right <= left || bottom <= top)
         return;
-    blitSurface(image, clampToInt(sourcePosition.x + (left - x)), clampToInt(sourcePosition.y + (top - y)),
+    blitSurface(image.get(), clampToInt(sourcePosition.x + (left - x)), clampToInt(sourcePosition.y + (top - y)),
                 static_cast<int>(right - left), static_cast<int>(bottom - top), target, static_cast<int>(left),
                 static_cast<int>(top), nullptr);
 }

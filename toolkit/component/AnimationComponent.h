@@ -48,7 +48,7 @@ public:
     virtual void setLoopMode(int m);
     virtual void setup(SurfaceHolder* image, int originX, int originY, int frameWidth, int frameHeight,
                        int frameCount, int layout);
-    virtual SurfaceHolder* getImage() const { return image; }
+    virtual SurfaceHolder* getImage() const { return image.get(); }
     virtual void releaseImage();
 
     void updateSelf(Surface* target, const FrameTime& frameInfo) override;
@@ -71,7 +71,7 @@ private:
     std::int32_t accumulator = 0;
     std::int32_t direction = Stopped;
     std::int32_t loopMode = Wrap;
-    SurfaceHolder* image = nullptr;
+    Ref<SurfaceHolder> image;
     std::int32_t clipped = 0;
     RectangleValue clipRect;
 };

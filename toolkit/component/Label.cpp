@@ -45,10 +45,8 @@ Label::Label(BitmapFont* newFont, int newWrapMode, const LabelOptions* newOption
 
 Label::~Label()
 {
-    if (font)
-        font->release();
-    if (buffer)
-        buffer->release();
+    font.reset();
+    buffer.reset();
 }
 
 void Label::setWidth(int width)
@@ -106,11 +104,7 @@ void Label::setText(const std::string& newText)
 
 void Label::setFont(BitmapFont* newFont)
 {
-    if (newFont)
-        newFont->addRef();
-    if (font)
-        font->release();
-    font = newFont;
+    font.reset(newFont);
     setDirty(true);
     setInvalid(true);
 }

@@ -76,12 +76,12 @@ public:
     virtual void setAlignV(int a);
     virtual void setAlignH(int a);
     virtual void setLineSpacing(float f);
-    virtual SurfaceHolder* getBuffer() const { return buffer; }
+    virtual SurfaceHolder* getBuffer() const { return buffer.get(); }
     // An unchanged text does not invalidate; with auto size the label fits itself either way.
     virtual void setText(const std::string& newText);
     virtual std::string getText() const { return text; }
     virtual void setFont(BitmapFont* newFont);
-    virtual BitmapFont* getFont() const { return font; }
+    virtual BitmapFont* getFont() const { return font.get(); }
     // Lays the lines out and places them; makes a new buffer after a size change.
     virtual void refresh();
     virtual void renderBuffer(Surface* target);
@@ -139,10 +139,10 @@ protected:
     std::string text;
     std::int32_t alignV = AlignTop;
     std::int32_t alignH = AlignLeft;
-    BitmapFont* font = nullptr;
+    Ref<BitmapFont> font;
     char lineSeparator = '\n';
     float lineSpacing = 1.0f;
-    SurfaceHolder* buffer = nullptr;
+    Ref<SurfaceHolder> buffer;
     std::int32_t bufferStale = 0;
     RectangleValue textBounds;
     std::int32_t wrapMode = WrapNone;

@@ -41,12 +41,8 @@ void clearMask(MemorySurface* mask)
 
 void Label::createBuffer()
 {
-    if (buffer) {
-        buffer->release();
-        buffer = nullptr;
-    }
-    buffer = new SurfaceHolder;
-    buffer->addRef();
+    buffer.reset(); // the old one goes before the new one is made
+    buffer.reset(new SurfaceHolder);
     long long width = size.width, height = size.height;
     if (isShadow()) {
         width += shadow.offset.x;
@@ -174,9 +170,9 @@ void Label::paint(Surface* target, const FrameTime&)
         return;
     const int width = static_cast<int>(surface->getDesc().width), height = static_cast<int>(surface->getDesc().height);
     if (!isCaptureBackground() && alpha != 255)
-        blitSurfaceAlphaChecked(surface, 0, 0, width, height, target, ax, ay, buffer->getMask(), alpha, buffer);
+        blitSurfaceAlphaChecked(surface, 0, 0, width, height, target, ax, ay, buffer->getMask(), alpha, buffer.get());
     else
-        blitSurface(buffer, 0, 0, width, height, target, ax, ay, nullptr);
+        blitSurface(buffer.get(), 0, 0, width, height, target, ax, ay, nullptr);
 }
 
 void Label::restoreLost()

@@ -42,35 +42,24 @@ void Dialog::setUp()
     addStateFlags(StateInputBarrier);
     addInputFlags(DialogInputFlags);
     const TiXmlElement* element = findLayoutElement("TOOLTIPS_DEFAULT");
-    Sprite* made = element ? createSpriteFromXml(element) : nullptr;
+    Ref<Sprite> made(element ? createSpriteFromXml(element) : nullptr);
     if (!made)
         return;
-    made->addRef();
     if (made->isKindOf(&TooltipManagerSprite::classRecord))
-        tooltipManager = static_cast<TooltipManagerSprite*>(made);
-    else {
+        tooltipManager.reset(static_cast<TooltipManagerSprite*>(made.get()));
+    else
         made->setObsolete(true);
-        made->release();
-    }
 }
 
 Dialog::~Dialog()
 {
-    if (result)
-        result->release();
-    result = nullptr;
-    if (tooltipManager)
-        tooltipManager->release();
-    tooltipManager = nullptr;
+    result.reset();
+    tooltipManager.reset();
 }
 
 void Dialog::setResult(ButtonBlit* button)
 {
-    if (button)
-        button->addRef();
-    if (result)
-        result->release();
-    result = button;
+    result.reset(button);
 }
 
 void Dialog::notifyListener()
@@ -83,7 +72,7 @@ void Dialog::onAddedToCanvas()
 {
     SpriteContainer::onAddedToCanvas();
     if (tooltipManager && canvas)
-        canvas->addSpriteAfter(tooltipManager, this);
+        canvas->addSpriteAfter(tooltipManager.get(), this);
 }
 
 void Dialog::onRemovedFromCanvas()
@@ -107,12 +96,10 @@ void Dialog::setObsolete(bool obsolete)
     SpriteContainer::setObsolete(obsolete);
     if (!obsolete || !tooltipManager)
         return;
-    TooltipManagerSprite* manager = tooltipManager;
-    tooltipManager = nullptr;
+    Ref<TooltipManagerSprite> manager = std::move(tooltipManager);
     manager->clearSources();
     if (SpriteCanvas* owner = manager->getCanvas())
-        owner->removeSprite(manager);
-    manager->release();
+        owner->removeSprite(manager.get());
 }
 
 bool Dialog::onClick(ButtonBlit* button)
@@ -124,16 +111,13 @@ bool Dialog::onClick(ButtonBlit* button)
         return true;
     }
     // The listener may drop its hold on the dialog; a held dialog stays alive until the answer is done.
-    const bool held = getRefCount() > 0;
-    if (held)
-        addRef();
+    // One that nobody holds is not held here either: letting go of that count would destroy it.
+    Ref<Dialog> hold(getRefCount() > 0 ? this : nullptr);
     setResult(button);
     notifyListener();
     if (closeOnButton && canvas)
         canvas->removeSprite(this);
     setEnabled(false);
-    if (held)
-        release();
     return true;
 }
 

@@ -62,7 +62,7 @@ public:
     void setListener(DialogListener* newListener) { listener = newListener; }
     DialogListener* getListener() const { return listener; }
     // The button that answered the dialog, or null.
-    ButtonBlit* getResult() const { return result; }
+    ButtonBlit* getResult() const { return result.get(); }
     // Holds the button (null clears the result).
     void setResult(ButtonBlit* button);
     void setDraggable(bool value) { draggable = value; }
@@ -70,13 +70,13 @@ public:
     bool isDragging() const { return dragging; }
     void setCloseOnButton(bool value) { closeOnButton = value; }
     bool getCloseOnButton() const { return closeOnButton; }
-    TooltipManagerSprite* getTooltipManager() const { return tooltipManager; }
+    TooltipManagerSprite* getTooltipManager() const { return tooltipManager.get(); }
     int getGrabOffsetX() const { return grabX; }
     int getGrabOffsetY() const { return grabY; }
 
 protected:
-    ButtonBlit* result = nullptr;
-    TooltipManagerSprite* tooltipManager = nullptr;
+    Ref<ButtonBlit> result;
+    Ref<TooltipManagerSprite> tooltipManager;
     bool draggable = false;
     bool dragging = false;
     bool closeOnButton = true;

@@ -15,16 +15,16 @@ public:
     unsigned instanceSize() override { return sizeof(FramedDialog); }
     void draw(Surface* target) override;
 
-    SurfaceHolder* getTopImage() const { return topImage; }
-    SurfaceHolder* getLeftImage() const { return leftImage; }
-    SurfaceHolder* getRightImage() const { return rightImage; }
-    SurfaceHolder* getBottomImage() const { return bottomImage; }
-    SurfaceHolder* getInsideImage() const { return insideImage; }
+    SurfaceHolder* getTopImage() const { return topImage.get(); }
+    SurfaceHolder* getLeftImage() const { return leftImage.get(); }
+    SurfaceHolder* getRightImage() const { return rightImage.get(); }
+    SurfaceHolder* getBottomImage() const { return bottomImage.get(); }
+    SurfaceHolder* getInsideImage() const { return insideImage.get(); }
 
 private:
-    SurfaceHolder* topImage = nullptr;
-    SurfaceHolder* leftImage = nullptr;
-    SurfaceHolder* rightImage = nullptr;
-    SurfaceHolder* bottomImage = nullptr;
-    SurfaceHolder* insideImage = nullptr;
+    Ref<SurfaceHolder> topImage;
+    Ref<SurfaceHolder> leftImage;
+    Ref<SurfaceHolder> rightImage;
+    Ref<SurfaceHolder> bottomImage;
+    Ref<SurfaceHolder> insideImage;
 };

@@ -100,9 +100,8 @@ ButtonBlit* createDialogButton(const std::string& id, const TiXmlElement* elemen
         if (made->isKindOf(&ButtonBlit::classRecord)) {
             button = static_cast<ButtonBlit*>(made);
         } else {
-            made->addRef();
-            made->setObsolete(true);
-            made->release();
+            Ref<Sprite> unwanted(made);
+            unwanted->setObsolete(true); // lets a discarded sprite go of its own children
         }
     }
     if (!button) {

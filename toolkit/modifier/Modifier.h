@@ -5,6 +5,7 @@
 #pragma once
 
 #include "runtime/ClassRecord.h"
+#include "runtime/Ref.h"
 #include "runtime/RefCounted.h"
 
 #include <string>

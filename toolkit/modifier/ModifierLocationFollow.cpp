@@ -16,11 +16,7 @@ ModifierLocationFollow::ModifierLocationFollow(Sprite* target, float offsetX, fl
     setTarget(target);
 }
 
-ModifierLocationFollow::~ModifierLocationFollow()
-{
-    if (target)
-        target->release();
-}
+ModifierLocationFollow::~ModifierLocationFollow() = default;
 
 ModifierLocationFollow* ModifierLocationFollow::start(Sprite* sprite, Sprite* target, float offsetX, float offsetY,
                                                       float tuningA, float tuningB, bool finishOnArrival, int options)
@@ -34,11 +30,7 @@ ModifierLocationFollow* ModifierLocationFollow::start(Sprite* sprite, Sprite* ta
 
 void ModifierLocationFollow::setTarget(Sprite* newTarget)
 {
-    if (newTarget)
-        newTarget->addRef();
-    if (target)
-        target->release();
-    target = newTarget;
+    target.reset(newTarget);
 }
 
 void ModifierLocationFollow::update()

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "toolkit/modifier/Modifier.h"
+#include "toolkit/sprite/Sprite.h"
 
 class ModifierLocationFollow : public Modifier {
 public:
@@ -31,7 +32,7 @@ public:
 
     // Holds the new target, lets the old one go.
     void setTarget(Sprite* newTarget);
-    Sprite* getTarget() const { return target; }
+    Sprite* getTarget() const { return target.get(); }
     void setFinishOnArrival(bool on) { finishOnArrival = on; }
     void setAdjustX(bool on) { adjustX = on; }
     void setAdjustY(bool on) { adjustY = on; }
@@ -40,7 +41,7 @@ public:
     bool getEaseInOut() const { return easeInOut; }
 
 protected:
-    Sprite* target = nullptr;
+    Ref<Sprite> target;
     bool finishOnArrival = false;
     float remainderX = 0.0f;
     float remainderY = 0.0f;

@@ -24,7 +24,6 @@ Modifier* createModifierFromXml(const TiXmlNode* node)
         return nullptr;
     if (auto* modifier = dynamic_cast<Modifier*>(object))
         return modifier;
-    object->addRef();
-    object->release();
+    Ref<RefObject>(object).reset(); // nobody holds it: holding it once and letting go destroys it
     return nullptr;
 }

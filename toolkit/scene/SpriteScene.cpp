@@ -9,15 +9,9 @@ SpriteScene::SpriteScene(Application* owner, const std::string& name, int width,
                          int tileHeight)
     : Scene(owner, name), canvas(new SpriteCanvas(width, height, tileWidth, tileHeight))
 {
-    canvas->addRef();
 }
 
-SpriteScene::~SpriteScene()
-{
-    if (canvas)
-        canvas->release();
-    canvas = nullptr;
-}
+SpriteScene::~SpriteScene() = default;
 
 void SpriteScene::updateSelf(Surface* target, const FrameTime& frameInfo)
 {
@@ -44,8 +38,8 @@ Surface* SpriteScene::snapshotCanvas()
                                                          static_cast<std::uint32_t>(canvas->getHeight()));
     if (!picture)
         return nullptr;
-    picture->addRef();
+    Ref<DirectDrawSurface> made(picture);
     canvas->invalidateAll(true);
     canvas->render(picture);
-    return picture;
+    return made.detach(); // the caller's count
 }

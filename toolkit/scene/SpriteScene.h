@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/app/Scene.h"
+#include "runtime/Ref.h"
 #include "toolkit/dialog/DialogListener.h"
 #include "toolkit/widget/ButtonListener.h"
 
@@ -30,7 +31,7 @@ public:
     bool onLeave(ButtonBlit* button) override { return false; }
     void onDialogClosed(Dialog* dialog) override {}
 
-    SpriteCanvas* getCanvas() const { return canvas; }
+    SpriteCanvas* getCanvas() const { return canvas.get(); }
     // The screens that have one store their tooltip manager here and free it themselves.
     Sprite* getTooltipManager() const { return tooltipManager; }
     void setTooltipManager(Sprite* manager) { tooltipManager = manager; }
@@ -40,6 +41,6 @@ protected:
     // caller), or null without a display or a canvas. Screens answer snapshot requests with it.
     Surface* snapshotCanvas();
 
-    SpriteCanvas* canvas = nullptr;
+    Ref<SpriteCanvas> canvas;
     Sprite* tooltipManager = nullptr;
 };

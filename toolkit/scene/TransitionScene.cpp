@@ -27,11 +27,7 @@ TransitionScene::~TransitionScene()
 
 void TransitionScene::setTransition(TransitionSprite* sprite)
 {
-    if (sprite)
-        sprite->addRef();
-    if (transitionSprite)
-        transitionSprite->release();
-    transitionSprite = sprite;
+    transitionSprite.reset(sprite);
 }
 
 bool TransitionScene::cameFrom(const std::string& name) const
@@ -42,9 +38,7 @@ bool TransitionScene::cameFrom(const std::string& name) const
 void TransitionScene::dropTransitionCanvas()
 {
     running = false;
-    if (transitionCanvas)
-        transitionCanvas->release();
-    transitionCanvas = nullptr;
+    transitionCanvas.reset();
 }
 
 void TransitionScene::enter()
@@ -57,19 +51,17 @@ void TransitionScene::enter()
         onTransitionFinished();
         return;
     }
-    Surface* previous = previousScene->takeSnapshot(getName());
-    Surface* own = takeSnapshot(SelfCaller);
-    transitionSprite->setImages(previous, own);
-    if (previous)
-        previous->release();
-    if (own)
-        own->release();
+    // Each snapshot comes with one count for us; the transition sprite takes its own.
+    auto previous = Ref<Surface>::adopt(previousScene->takeSnapshot(getName()));
+    auto own = Ref<Surface>::adopt(takeSnapshot(SelfCaller));
+    transitionSprite->setImages(previous.get(), own.get());
+    previous.reset();
+    own.reset();
 
-    transitionCanvas = new SpriteCanvas(canvas->getWidth(), canvas->getHeight(), canvas->getTileWidth(),
-                                        canvas->getTileHeight());
-    transitionCanvas->addRef();
+    transitionCanvas.reset(new SpriteCanvas(canvas->getWidth(), canvas->getHeight(), canvas->getTileWidth(),
+                                            canvas->getTileHeight()));
     transitionSprite->setName(getName() + " TRANSITION SPRITE...");
-    transitionCanvas->addSprite(transitionSprite);
+    transitionCanvas->addSprite(transitionSprite.get());
     running = true;
 }
 
@@ -85,7 +77,7 @@ void TransitionScene::updateSelf(Surface* target, const FrameTime& frameInfo)
     }
     running = false;
     transitionSprite->finish();
-    transitionCanvas->removeSprite(transitionSprite);
+    transitionCanvas->removeSprite(transitionSprite.get());
     // Carries the removal out: the sprite and its pictures leave the canvas.
     transitionCanvas->update(0.0f, 0, 0.0f);
     dropTransitionCanvas();
@@ -131,10 +123,7 @@ bool TransitionScene::setTransitionFromLayout(const std::string& id)
     auto* transition = dynamic_cast<TransitionSprite*>(sprite);
     if (!transition) {
         DebugLog::instance().log("The element " + id + " builds no transition sprite: no transition\n");
-        if (sprite) {
-            sprite->addRef();
-            sprite->release();
-        }
+        Ref<Sprite>(sprite).reset(); // nobody holds it: holding it once and letting go destroys it
         setTransition(nullptr);
         return false;
     }

@@ -26,7 +26,7 @@ public:
 
     // The sprite to play at the next enter() (null: none).
     void setTransition(TransitionSprite* sprite);
-    TransitionSprite* getTransition() const { return transitionSprite; }
+    TransitionSprite* getTransition() const { return transitionSprite.get(); }
     // The screen that asked for the switch; it calls this on the target before the switch.
     void setPreviousScene(SceneSnapshot* snapshot) { previousScene = snapshot; }
     SceneSnapshot* getPreviousScene() const { return previousScene; }
@@ -45,7 +45,7 @@ public:
     virtual void onTransitionFinished() = 0;
 
     bool isRunning() const { return running; }
-    SpriteCanvas* getTransitionCanvas() const { return transitionCanvas; }
+    SpriteCanvas* getTransitionCanvas() const { return transitionCanvas.get(); }
 
     // "TRANSITION_" + left + "_TO_" + entered.
     static std::string transitionId(const std::string& left, const std::string& entered);
@@ -63,7 +63,7 @@ protected:
     void dropTransitionCanvas();
 
     SceneSnapshot* previousScene = nullptr;
-    SpriteCanvas* transitionCanvas = nullptr;
-    TransitionSprite* transitionSprite = nullptr;
+    Ref<SpriteCanvas> transitionCanvas;
+    Ref<TransitionSprite> transitionSprite;
     bool running = false;
 };

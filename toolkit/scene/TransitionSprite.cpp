@@ -9,7 +9,7 @@ namespace {
 BitmapSprite* makeImage(Surface* surface)
 {
     auto* image = new BitmapSprite(surface, nullptr, 0, 0);
-    image->addRef();
+    image->addRef(); // the count fromImage or toImage holds (TransitionSprite.h)
     image->fitSizeToImage();
     // A snapshot has no picture behind it to load again: the holder keeps it as the original that a
     // display lost during the transition restores from, held once (a snapshot is never drawn on).
@@ -29,9 +29,9 @@ TransitionSprite::~TransitionSprite()
 {
     removeImages();
     if (fromImage)
-        fromImage->release();
+        fromImage->release(); // the member's count
     if (toImage)
-        toImage->release();
+        toImage->release(); // the member's count
 }
 
 void TransitionSprite::onRemovedFromCanvas()
@@ -51,9 +51,9 @@ void TransitionSprite::setImages(Surface* fromSurface, Surface* toSurface)
     // A second call replaces the pictures of the first.
     removeImages();
     if (fromImage)
-        fromImage->release();
+        fromImage->release(); // the member's count
     if (toImage)
-        toImage->release();
+        toImage->release(); // the member's count
     fromImage = makeImage(fromSurface);
     toImage = makeImage(toSurface);
     state = ImagesSet;

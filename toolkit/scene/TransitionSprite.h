@@ -37,6 +37,7 @@ protected:
     // Marks both pictures obsolete on the canvas they are on (the one the transition plays on).
     void removeImages();
 
+    // Each holds one count; plain pointers, as the transitions built on this one read them.
     BitmapSprite* fromImage = nullptr;
     BitmapSprite* toImage = nullptr;
     int state = Constructed;

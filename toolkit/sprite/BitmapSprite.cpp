@@ -10,8 +10,7 @@ const ClassRecord BitmapSprite::classRecord("BitmapSprite", &Sprite::classRecord
 
 BitmapSprite::BitmapSprite(Surface* image, Surface* surfaceMask, int x, int y)
 {
-    holder = new SurfaceHolder;
-    holder->addRef();
+    holder.reset(new SurfaceHolder);
     setSurface(image);
     setMask(surfaceMask);
     setX(x);
@@ -21,11 +20,8 @@ BitmapSprite::BitmapSprite(Surface* image, Surface* surfaceMask, int x, int y)
 
 BitmapSprite::~BitmapSprite()
 {
-    if (mask)
-        mask->release();
-    mask = nullptr;
-    holder->release();
-    holder = nullptr;
+    mask.reset();
+    holder.reset();
 }
 
 void BitmapSprite::setSurface(Surface* surface)
@@ -45,11 +41,7 @@ void BitmapSprite::setMask(Surface* newMask)
 {
     if (newMask == mask)
         return;
-    if (newMask)
-        newMask->addRef();
-    if (mask)
-        mask->release();
-    mask = newMask;
+    mask.reset(newMask);
     setDirty(true);
 }
 
@@ -72,7 +64,7 @@ void BitmapSprite::setMaskColor(std::uint32_t colour)
 void BitmapSprite::fitSizeToImage()
 {
     const Surface* image = getSurface();
-    const Surface* source = image ? image : mask;
+    const Surface* source = image ? image : mask.get();
     if (source)
         setSize(static_cast<int>(source->getDesc().width), static_cast<int>(source->getDesc().height));
 }
@@ -89,7 +81,7 @@ void BitmapSprite::setFrames(int count, int width, int height)
 void BitmapSprite::setFrameCountFromImage(int count)
 {
     const Surface* image = getSurface();
-    const Surface* source = image ? image : mask;
+    const Surface* source = image ? image : mask.get();
     if (count < 1 || !source)
         return;
     setFrames(count, static_cast<int>(source->getDesc().width), static_cast<int>(source->getDesc().height) / count);
@@ -162,11 +154,11 @@ void BitmapSprite::drawAt(Surface* target, int x, int y)
         result = opaque ? bltFastClipped(image, srcX, srcY, w, h, target, x, y)
                         : blitAlphaRect(image, srcX, srcY, w, h, target, x, y, blend);
     } else if (image && mask) {
-        result = opaque ? blitAlphaMask(image, srcX, srcY, w, h, target, x, y, mask)
-                        : blitBlendDispatch(image, srcX, srcY, w, h, target, x, y, mask, blend);
+        result = opaque ? blitAlphaMask(image, srcX, srcY, w, h, target, x, y, mask.get())
+                        : blitBlendDispatch(image, srcX, srcY, w, h, target, x, y, mask.get(), blend);
     } else if (mask) {
         const std::uint32_t tint = target->getDesc().format.packPixel(&maskColor);
-        result = blitTinted(mask, srcX, srcY, w, h, target, x, y, tint, blend);
+        result = blitTinted(mask.get(), srcX, srcY, w, h, target, x, y, tint, blend);
     } else {
         return;
     }

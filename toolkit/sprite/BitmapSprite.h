@@ -42,12 +42,12 @@ public:
     Surface* getSurface() const;
     // Counted; marks dirty.
     void setMask(Surface* newMask);
-    Surface* getMask() const { return mask; }
-    SurfaceHolder* getHolder() const { return holder; }
+    Surface* getMask() const { return mask.get(); }
+    SurfaceHolder* getHolder() const { return holder.get(); }
 
 protected:
-    SurfaceHolder* holder = nullptr;
-    Surface* mask = nullptr;
+    Ref<SurfaceHolder> holder;
+    Ref<Surface> mask;
     int alpha = 255;
     std::uint32_t maskColor = 0;
 };

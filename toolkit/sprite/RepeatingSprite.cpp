@@ -61,20 +61,14 @@ RepeatingSprite::~RepeatingSprite()
     held.swap(copyList);
     liveCopies -= held.size();
     for (Sprite* copy : held)
-        copy->release();
+        copy->release(); // the list's count
     releaseTemplate();
-    if (factory)
-        factory->release();
-    factory = nullptr;
+    factory.reset();
 }
 
 void RepeatingSprite::releaseTemplate()
 {
-    if (templateSprite) {
-        Sprite* old = templateSprite;
-        templateSprite = nullptr;
-        old->release();
-    }
+    templateSprite.reset();
 }
 
 void RepeatingSprite::readXML(const TiXmlElement* element)
@@ -113,19 +107,13 @@ void RepeatingSprite::readXML(const TiXmlElement* element)
 
 void RepeatingSprite::setFactory(AbstractXMLSpriteFactory* newFactory)
 {
-    if (newFactory)
-        newFactory->addRef();
-    if (factory)
-        factory->release();
-    factory = newFactory;
+    factory.reset(newFactory);
     releaseTemplate();
     if (!factory)
         return;
-    templateSprite = factory->create(0);
-    if (templateSprite) {
-        templateSprite->addRef();
+    templateSprite.reset(factory->create(0));
+    if (templateSprite)
         setSize(templateSprite->getWidth(), templateSprite->getHeight());
-    }
 }
 
 void RepeatingSprite::build()
@@ -207,7 +195,7 @@ bool RepeatingSprite::makeCopy()
         return false;
     }
     place(copy);
-    copy->addRef();
+    copy->addRef(); // the list's count
     copyList.push_back(copy);
     ++liveCopies;
     if (canvas && hasStateFlags(StateOnCanvas)) {
@@ -301,7 +289,7 @@ void RepeatingSprite::wrapCopies()
         }
         copyList.erase(std::find(copyList.begin(), copyList.end(), oldest));
         --liveCopies;
-        oldest->release();
+        oldest->release(); // the list's count
     }
 }
 

@@ -57,7 +57,7 @@ public:
 
     // Counted; replaces the factory and makes its sprite 0 the template (which sizes the strip).
     void setFactory(AbstractXMLSpriteFactory* newFactory);
-    AbstractXMLSpriteFactory* getFactory() const { return factory; }
+    AbstractXMLSpriteFactory* getFactory() const { return factory.get(); }
     void setRepeatBounds(const Rect& rect) { repeatBounds = std::make_unique<Rect>(rect); }
     const Rect* getRepeatBounds() const { return repeatBounds.get(); }
 
@@ -77,7 +77,7 @@ public:
     void setRepeatStyle(int value) { repeatStyle = value; }
     int getRepeatStyle() const { return repeatStyle; }
     int getLastIndex() const { return lastIndex; }
-    Sprite* getTemplate() const { return templateSprite; }
+    Sprite* getTemplate() const { return templateSprite.get(); }
     // The copies, oldest first.
     const std::vector<Sprite*>& getCopies() const { return copyList; }
 
@@ -94,12 +94,13 @@ private:
     int spacing = 0;
     std::unique_ptr<Rect> repeatBounds;
     int lastIndex = -1;
-    AbstractXMLSpriteFactory* factory = nullptr;
-    Sprite* templateSprite = nullptr;
+    Ref<AbstractXMLSpriteFactory> factory;
+    Ref<Sprite> templateSprite;
     int direction = Down;
     int repeatType = NoDoubles;
     int allocStyle = AllocJustInTime;
     int repeatStyle = RepeatWindow;
+    // One count on each copy; plain pointers, as getCopies hands the list out.
     std::vector<Sprite*> copyList;
     bool built = false;
     bool reportedFailure = false;

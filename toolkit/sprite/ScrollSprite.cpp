@@ -37,7 +37,7 @@ ScrollSprite::~ScrollSprite()
     held.swap(layers);
     for (auto& layer : held) {
         for (Sprite* sprite : layer)
-            sprite->release();
+            sprite->release(); // the layer's count
     }
 }
 
@@ -92,7 +92,7 @@ void ScrollSprite::addToLayer(Sprite* sprite, int layer)
 {
     if (!sprite)
         return;
-    sprite->addRef();
+    sprite->addRef(); // the layer's count
     if (layer > kMaxLayerIndex) {
         DebugLog::instance().log("ScrollSprite: layer " + std::to_string(layer) + " is out of range; a new one is used\n");
         layer = -1;

@@ -72,6 +72,7 @@ public:
     void setPaused(bool value) { paused = value; }
 
 private:
+    // One count on each sprite; plain pointers, as getLayer hands a layer out.
     std::vector<std::vector<Sprite*>> layers;
     std::vector<double> layerSpeeds;
     std::unordered_map<const Sprite*, float> exactPositions;

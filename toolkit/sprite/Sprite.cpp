@@ -35,13 +35,11 @@ Sprite::~Sprite()
     frameRect.reset();
     sourceRect.reset();
     clipRect.reset();
-    if (parent)
-        parent->release();
-    parent = nullptr;
+    parent.reset();
     std::vector<Modifier*> held;
     held.swap(modifiers);
     for (Modifier* modifier : held)
-        modifier->release();
+        modifier->release(); // the list's count
 }
 
 void Sprite::reset()
@@ -52,11 +50,7 @@ void Sprite::reset()
     sourceRect.reset();
     clipRect.reset();
     canvas = nullptr;
-    if (parent) {
-        Sprite* old = parent;
-        parent = nullptr;
-        old->release();
-    }
+    parent.reset();
     position = Point();
     bounds = Rect();
     drawnBounds = Rect();
@@ -90,19 +84,18 @@ void Sprite::runModifiers()
 {
     std::size_t index = 0;
     while (index < modifiers.size()) {
-        Modifier* modifier = modifiers[index];
         // Held across its step: a modifier may take itself off the list while it runs.
-        modifier->addRef();
+        Ref<Modifier> modifier(modifiers[index]);
         modifier->update();
         if (modifier->hasState(Modifier::StateFinished)) {
-            removeModifier(modifier);
-            modifier->release();
+            removeModifier(modifier.get());
+            modifier.reset();
             // The next modifier moved into this place (unless the list changed in front of it).
             index = std::min(index, modifiers.size());
             continue;
         }
         const bool blocking = modifier->hasOption(Modifier::OptionBlocking);
-        modifier->release();
+        modifier.reset();
         if (blocking)
             break;
         ++index;
@@ -271,12 +264,7 @@ void Sprite::setParent(Sprite* newParent)
 {
     if (newParent == this)
         return;
-    if (newParent)
-        newParent->addRef();
-    Sprite* old = parent;
-    parent = newParent;
-    if (old)
-        old->release();
+    parent.reset(newParent);
     setDirty(true);
 }
 
@@ -409,7 +397,7 @@ void Sprite::addModifier(Modifier* modifier)
     if (!modifier)
         return;
     modifier->setSprite(this);
-    modifier->addRef();
+    modifier->addRef(); // the list's count
     modifiers.push_back(modifier);
 }
 
@@ -426,7 +414,7 @@ void Sprite::removeModifier(Modifier* modifier)
     }
     setDirty(true);
     while (found-- > 0)
-        modifier->release();
+        modifier->release(); // the list's count for each entry
 }
 
 const FrameRate& Sprite::getFrameRate() const

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "runtime/ClassRecord.h"
+#include "runtime/Ref.h"
 #include "runtime/RefCounted.h"
 #include "runtime/values/Point.h"
 #include "runtime/values/Rect.h"
@@ -111,7 +112,7 @@ public:
     virtual int getY() const { return position.y; }
     virtual int getWidth() const { return bounds.width; }
     virtual int getHeight() const { return bounds.height; }
-    virtual Sprite* getParent() const { return parent; }
+    virtual Sprite* getParent() const { return parent.get(); }
 
     virtual void setX(int x);
     virtual void setY(int y);
@@ -191,7 +192,8 @@ public:
     std::uint32_t getStateFlags() const { return stateFlags; }
     std::uint32_t getInputFlags() const { return inputFlags; }
 
-    // The list holds one reference on each modifier; the modifier gets a plain pointer back.
+    // The list holds one count on each modifier (its slots stay plain pointers, as its readers take
+    // them); the modifier gets a plain pointer back.
     void addModifier(Modifier* modifier);
     // Drops every entry of the modifier and marks the sprite dirty.
     void removeModifier(Modifier* modifier);
@@ -222,7 +224,7 @@ protected:
     std::int32_t frameDirection = Forward;
     std::int32_t frameWrap = WrapNone;
     SpriteCanvas* canvas = nullptr;
-    Sprite* parent = nullptr;
+    Ref<Sprite> parent;
     std::string name;
     std::uint32_t stateFlags = StateEnabled | StateVisible;
     std::uint32_t inputFlags = 0;

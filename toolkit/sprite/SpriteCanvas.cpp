@@ -63,15 +63,12 @@ SpriteCanvas::~SpriteCanvas()
     for (Sprite* sprite : rest) {
         sprite->onRemovedFromCanvas();
         sprite->setCanvas(nullptr);
-        sprite->release();
+        sprite->release(); // the list's count
     }
     clearDispatch();
-    if (presentation)
-        presentation->release();
-    if (composition)
-        composition->release();
-    if (background)
-        background->release();
+    presentation.reset();
+    composition.reset();
+    background.reset();
 }
 
 void SpriteCanvas::init(int newWidth, int newHeight, int newTileWidth, int newTileHeight)
@@ -80,13 +77,9 @@ void SpriteCanvas::init(int newWidth, int newHeight, int newTileWidth, int newTi
     width = newWidth;
     height = newHeight;
     anyDirty = false;
-    if (presentation)
-        presentation->release();
-    if (composition)
-        composition->release();
-    if (background)
-        background->release();
-    presentation = composition = background = nullptr;
+    presentation.reset();
+    composition.reset();
+    background.reset();
 
     // A tile must have a size; a canvas without one becomes a single tile of its own size.
     if (newTileWidth < 1 || newTileHeight < 1) {
@@ -108,12 +101,8 @@ void SpriteCanvas::init(int newWidth, int newHeight, int newTileWidth, int newTi
     area = Rect(0, 0, columns * tileWidth, rows * tileHeight);
     if (tiled && area.width > 0 && area.height > 0) {
         IDirectDraw4* directDraw = ResourceManager::getDirectDraw();
-        presentation = createDirectDrawSurface(directDraw, area.width, area.height);
-        if (presentation)
-            presentation->addRef();
-        composition = createDirectDrawSurface(directDraw, area.width, area.height);
-        if (composition)
-            composition->addRef();
+        presentation.reset(createDirectDrawSurface(directDraw, area.width, area.height));
+        composition.reset(createDirectDrawSurface(directDraw, area.width, area.height));
     }
     grid.resize(columns, rows);
     invalidateAll(true);
@@ -121,11 +110,7 @@ void SpriteCanvas::init(int newWidth, int newHeight, int newTileWidth, int newTi
 
 void SpriteCanvas::setBackground(Surface* surface)
 {
-    if (surface)
-        surface->addRef();
-    if (background)
-        background->release();
-    background = surface;
+    background.reset(surface);
     invalidateAll(true);
 }
 
@@ -138,7 +123,7 @@ int SpriteCanvas::indexOf(const Sprite* sprite) const
 void SpriteCanvas::insertAt(std::size_t index, Sprite* sprite)
 {
     sprite->setCanvas(this);
-    sprite->addRef();
+    sprite->addRef(); // the list's count
     sprites.insert(sprites.begin() + static_cast<std::ptrdiff_t>(std::min(index, sprites.size())), sprite);
     sprite->setDirty(true);
     sprite->onAddedToCanvas();
@@ -185,7 +170,7 @@ void SpriteCanvas::moveSprite(Sprite* sprite, int position)
     sprites.insert(sprites.begin() + static_cast<std::ptrdiff_t>(at), sprite);
     // The list keeps one reference; duplicates that were merged give theirs back.
     while (held-- > 1)
-        sprite->release();
+        sprite->release(); // the list's count for a merged duplicate
     sprite->setDirty(true);
 }
 
@@ -204,18 +189,18 @@ void SpriteCanvas::removeSprite(Sprite* sprite)
 
 void SpriteCanvas::removeAll()
 {
-    std::vector<Sprite*> all = snapshot();
-    for (Sprite* sprite : all)
-        removeSprite(sprite);
+    std::vector<Ref<Sprite>> all = snapshot();
+    for (const Ref<Sprite>& sprite : all)
+        removeSprite(sprite.get());
     releaseAll(all);
 }
 
 void SpriteCanvas::removeByName(const std::string& name)
 {
-    std::vector<Sprite*> all = snapshot();
-    for (Sprite* sprite : all) {
+    std::vector<Ref<Sprite>> all = snapshot();
+    for (const Ref<Sprite>& sprite : all) {
         if (sprite->getName() == name)
-            removeSprite(sprite);
+            removeSprite(sprite.get());
     }
     releaseAll(all);
 }
@@ -246,8 +231,8 @@ Sprite* SpriteCanvas::hitTest(int x, int y, int n) const
 void SpriteCanvas::update(float elapsedSeconds, int elapsedMs, float measuredRate)
 {
     frameRate.setFrame(elapsedSeconds, elapsedMs, measuredRate);
-    std::vector<Sprite*> all = snapshot();
-    for (Sprite* sprite : all) {
+    std::vector<Ref<Sprite>> all = snapshot();
+    for (const Ref<Sprite>& sprite : all) {
         if (!sprite->isObsolete())
             sprite->update();
     }
@@ -281,7 +266,7 @@ void SpriteCanvas::removeObsolete()
             }
             if (std::find(sprites.begin(), sprites.end(), sprite) == sprites.end() && sprite->getCanvas() == this)
                 sprite->setCanvas(nullptr);
-            sprite->release();
+            sprite->release(); // the list's count
             removed = true;
         }
     }
@@ -384,10 +369,10 @@ void SpriteCanvas::render(Surface* target)
 void SpriteCanvas::renderUntiled(Surface* target)
 {
     if (background && target)
-        drawSurfaceClipped(background, target, 0, 0);
-    std::vector<Sprite*> all = snapshot();
-    for (Sprite* sprite : all) {
-        if (!sprite->isVisible() || !isAreaDirty(screenBounds(sprite)))
+        drawSurfaceClipped(background.get(), target, 0, 0);
+    std::vector<Ref<Sprite>> all = snapshot();
+    for (const Ref<Sprite>& sprite : all) {
+        if (!sprite->isVisible() || !isAreaDirty(screenBounds(sprite.get())))
             continue;
         const std::uint32_t failures = drawErrorCount();
         sprite->draw(target);
@@ -407,19 +392,19 @@ void SpriteCanvas::renderTiled(Surface* target)
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c)
                 if (grid.get(c, r))
-                    bltFastClipped(background, c * tileWidth, r * tileHeight, tileWidth, tileHeight, composition,
-                                   c * tileWidth, r * tileHeight);
+                    bltFastClipped(background.get(), c * tileWidth, r * tileHeight, tileWidth, tileHeight,
+                                   composition.get(), c * tileWidth, r * tileHeight);
     }
-    std::vector<Sprite*> all = snapshot();
+    std::vector<Ref<Sprite>> all = snapshot();
     std::vector<Sprite*> failed;
-    for (Sprite* sprite : all) {
-        const Rect now = screenBounds(sprite);
+    for (const Ref<Sprite>& sprite : all) {
+        const Rect now = screenBounds(sprite.get());
         // Invisible sprites are not drawn here either.
         if (sprite->isVisible() && isAreaDirty(now)) {
             const std::uint32_t failures = drawErrorCount();
-            sprite->draw(composition);
+            sprite->draw(composition.get());
             if (drawErrorCount() != failures)
-                failed.push_back(sprite);
+                failed.push_back(sprite.get());
         }
         sprite->setDrawnBounds(now);
     }
@@ -427,12 +412,12 @@ void SpriteCanvas::renderTiled(Surface* target)
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
             if (grid.get(c, r))
-                lost = FAILED(bltFastClipped(composition, c * tileWidth, r * tileHeight, tileWidth, tileHeight,
-                                             presentation, c * tileWidth, r * tileHeight)) || lost;
+                lost = FAILED(bltFastClipped(composition.get(), c * tileWidth, r * tileHeight, tileWidth, tileHeight,
+                                             presentation.get(), c * tileWidth, r * tileHeight)) || lost;
     if (target)
-        drawSurfaceClipped(presentation, target, 0, 0);
+        drawSurfaceClipped(presentation.get(), target, 0, 0);
     // As in the untiled redraw, a sprite that failed to draw stays marked for the next frame.
-    for (Sprite* sprite : all)
+    for (const Ref<Sprite>& sprite : all)
         sprite->setDirty(std::find(failed.begin(), failed.end(), sprite) != failed.end());
     releaseAll(all);
     grid.clear();
@@ -446,18 +431,19 @@ void SpriteCanvas::renderTiled(Surface* target)
     }
 }
 
-std::vector<Sprite*> SpriteCanvas::snapshot() const
+std::vector<Ref<Sprite>> SpriteCanvas::snapshot() const
 {
-    std::vector<Sprite*> copy(sprites);
-    for (Sprite* sprite : copy)
-        sprite->addRef();
-    return copy;
+    std::vector<Ref<Sprite>> held;
+    held.reserve(sprites.size());
+    for (Sprite* sprite : sprites)
+        held.emplace_back(sprite);
+    return held;
 }
 
-void SpriteCanvas::releaseAll(std::vector<Sprite*>& list)
+void SpriteCanvas::releaseAll(std::vector<Ref<Sprite>>& list)
 {
-    for (Sprite* sprite : list)
-        sprite->release();
+    for (Ref<Sprite>& sprite : list)
+        sprite.reset();
     list.clear();
 }
 
@@ -471,10 +457,8 @@ void SpriteCanvas::gatherKey(std::uint32_t inputBit)
     clearDispatch();
     for (auto it = sprites.rbegin(); it != sprites.rend(); ++it) {
         Sprite* sprite = *it;
-        if (!sprite->isObsolete() && sprite->hasInputFlags(inputBit)) {
-            sprite->addRef();
-            dispatch.push_back(sprite);
-        }
+        if (!sprite->isObsolete() && sprite->hasInputFlags(inputBit))
+            dispatch.emplace_back(sprite);
         if (sprite->isInputBarrier())
             break;
     }
@@ -489,10 +473,8 @@ void SpriteCanvas::gatherHits(int x, int y, std::uint32_t inputBit, bool needsEn
         if (!sprite->isInputBarrier() && !sprite->contains(x, y))
             continue;
         if (!sprite->isObsolete() && sprite->hasInputFlags(inputBit) &&
-            (!needsEnabled || sprite->hasStateFlags(Sprite::StateEnabled))) {
-            sprite->addRef();
-            dispatch.push_back(sprite);
-        }
+            (!needsEnabled || sprite->hasStateFlags(Sprite::StateEnabled)))
+            dispatch.emplace_back(sprite);
         if (sprite->isInputBarrier())
             break;
     }
@@ -503,14 +485,14 @@ namespace {
 // Calls the handler on each gathered sprite from the top, skipping obsolete ones; stops after a
 // handler consumed the event when `stopAtConsumed` is set.
 template <class Call>
-void deliver(const std::vector<Sprite*>& receivers, const SpriteCanvas& canvas, bool stopAtConsumed, Call call)
+void deliver(const std::vector<Ref<Sprite>>& receivers, const SpriteCanvas& canvas, bool stopAtConsumed, Call call)
 {
-    for (Sprite* sprite : receivers) {
+    for (const Ref<Sprite>& sprite : receivers) {
         if (stopAtConsumed && canvas.isConsumed())
             break;
         if (sprite->isObsolete())
             continue;
-        call(sprite);
+        call(sprite.get());
     }
 }
 
@@ -518,7 +500,7 @@ void deliver(const std::vector<Sprite*>& receivers, const SpriteCanvas& canvas, 
 
 void SpriteCanvas::deliverGathered(bool stopAtConsumed, const std::function<void(Sprite*)>& call)
 {
-    std::vector<Sprite*> receivers;
+    std::vector<Ref<Sprite>> receivers;
     receivers.swap(dispatch);
     deliver(receivers, *this, stopAtConsumed, call);
     releaseAll(receivers);
@@ -599,10 +581,10 @@ void SpriteCanvas::mouseMoved(int x, int y, int buttons)
 
 void SpriteCanvas::trackMouseOver(int x, int y, int buttons)
 {
-    std::vector<Sprite*> all = snapshot();
+    std::vector<Ref<Sprite>> all = snapshot();
     bool blocked = false;
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        Sprite* sprite = *it;
+        Sprite* sprite = it->get();
         if (sprite->hasInputFlags(Sprite::InputMouseOver)) {
             const bool inside = sprite->contains(x, y);
             if ((!inside || blocked) && sprite->hasStateFlags(Sprite::StateMouseInside)) {
@@ -619,7 +601,7 @@ void SpriteCanvas::trackMouseOver(int x, int y, int buttons)
             blocked = true;
     }
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
-        Sprite* sprite = *it;
+        Sprite* sprite = it->get();
         if (!sprite->isObsolete() && sprite->hasInputFlags(Sprite::InputMouseOver))
             sprite->onMouseMoved(x, y, buttons);
         if (sprite->isInputBarrier())

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/app/InputListener.h"
+#include "runtime/Ref.h"
 #include "runtime/RefCounted.h"
 #include "runtime/values/Rect.h"
 #include "toolkit/sprite/FrameRate.h"
@@ -75,7 +76,7 @@ public:
 
     // Holds the new background (or none), lets the old one go, marks every tile dirty.
     void setBackground(Surface* surface);
-    Surface* getBackground() const { return background; }
+    Surface* getBackground() const { return background.get(); }
 
     // Each takes one reference, sets the owner canvas, marks the sprite dirty and tells it.
     void addSprite(Sprite* sprite);
@@ -146,13 +147,16 @@ private:
     void renderUntiled(Surface* target);
     void renderTiled(Surface* target);
     // A counted copy of the list, for walks during which handlers may change the list.
-    std::vector<Sprite*> snapshot() const;
-    static void releaseAll(std::vector<Sprite*>& list);
+    // The sprites as listed now, each held while the caller walks them.
+    std::vector<Ref<Sprite>> snapshot() const;
+    // Lets go of them in list order.
+    static void releaseAll(std::vector<Ref<Sprite>>& list);
     // Hands the event to the sprites gathered for it, from the top, then lets them go.
     void deliverGathered(bool stopAtConsumed, const std::function<void(Sprite*)>& call);
 
+    // One count on each sprite; plain pointers, as getSprites hands the list out.
     std::vector<Sprite*> sprites;
-    std::vector<Sprite*> dispatch;
+    std::vector<Ref<Sprite>> dispatch;
     int width = 0;
     int height = 0;
     Rect area;
@@ -161,9 +165,9 @@ private:
     int rows = 0;
     int columns = 0;
     BitGrid grid;
-    Surface* presentation = nullptr;
-    Surface* composition = nullptr;
-    Surface* background = nullptr;
+    Ref<Surface> presentation;
+    Ref<Surface> composition;
+    Ref<Surface> background;
     bool anyDirty = false;
     bool tiled = false;
     bool consumed = false;

@@ -40,7 +40,7 @@ SpriteContainer::~SpriteContainer()
     std::vector<Sprite*> held;
     held.swap(children);
     for (Sprite* child : held)
-        child->release();
+        child->release(); // the list's count
 }
 
 bool SpriteContainer::adopt(Sprite* child)
@@ -49,7 +49,7 @@ bool SpriteContainer::adopt(Sprite* child)
         return false;
     child->addStateFlags(StateRelative);
     child->setParent(this);
-    child->addRef();
+    child->addRef(); // the list's count
     children.push_back(child);
     if (canvas && hasStateFlags(StateOnCanvas))
         canvas->addSpriteAfter(child, this);
@@ -228,7 +228,7 @@ void SpriteContainer::tick()
             if ((*it)->isObsolete()) {
                 Sprite* child = *it;
                 children.erase(it);
-                child->release();
+                child->release(); // the list's count
                 dropped = true;
                 break;
             }

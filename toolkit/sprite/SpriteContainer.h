@@ -100,6 +100,8 @@ protected:
     // Min and max of the children's extents; false without children.
     bool childExtent(float& minX, float& minY, float& maxRight, float& maxBottom) const;
 
+    // One count on each child; plain pointers, as getChildren hands the list out and the dialogs built
+    // on containers take children off it themselves.
     std::vector<Sprite*> children;
     int marginLeft = 0;
     int marginRight = 0;

@@ -11,8 +11,7 @@ namespace {
 // Takes the object's one reference and drops it, destroying an object nobody holds.
 void discard(RefObject* object)
 {
-    object->addRef();
-    object->release();
+    Ref<RefObject>(object).reset();
 }
 
 } // namespace

@@ -132,7 +132,7 @@ void XMLSprite::readXML(const TiXmlElement* element)
     }
 
     const Surface* image = getSurface();
-    const Surface* sizeSource = image ? image : mask;
+    const Surface* sizeSource = image ? image : mask.get();
     if (sizeSource) {
         if (bounds.width == 0)
             bounds.width = static_cast<int>(sizeSource->getDesc().width);

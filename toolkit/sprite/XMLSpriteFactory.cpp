@@ -78,11 +78,7 @@ SliceXMLSpriteFactory::~SliceXMLSpriteFactory()
 
 void SliceXMLSpriteFactory::setImage(SurfaceHolder* resource)
 {
-    if (resource)
-        resource->addRef();
-    if (image)
-        image->release();
-    image = resource;
+    image.reset(resource);
 }
 
 void SliceXMLSpriteFactory::readXML(const TiXmlElement* element)
@@ -146,33 +142,27 @@ Sprite* SliceXMLSpriteFactory::create(int index)
         x = sliceWidth * i;
     }
 
-    Surface* sliceImage = nullptr;
+    Ref<Surface> sliceImage;
     if (whole && sliceWidth > 0 && sliceHeight > 0) {
-        sliceImage = createDirectDrawSurface(ResourceManager::getDirectDraw(), sliceWidth, sliceHeight);
+        sliceImage.reset(createDirectDrawSurface(ResourceManager::getDirectDraw(), sliceWidth, sliceHeight));
         if (sliceImage) {
-            sliceImage->addRef();
             bltFastClipped(whole, static_cast<int>(x), static_cast<int>(y), static_cast<int>(sliceWidth),
-                           static_cast<int>(sliceHeight), sliceImage, 0, 0);
+                           static_cast<int>(sliceHeight), sliceImage.get(), 0, 0);
         }
     }
-    MemorySurface* sliceMap = nullptr;
-    if (wholeMask && sliceWidth > 0 && sliceHeight > 0) {
-        sliceMap = sliceMask(wholeMask, x, y, sliceWidth, sliceHeight);
-        if (sliceMap)
-            sliceMap->addRef();
-    }
+    Ref<MemorySurface> sliceMap;
+    if (wholeMask && sliceWidth > 0 && sliceHeight > 0)
+        sliceMap.reset(sliceMask(wholeMask, x, y, sliceWidth, sliceHeight));
 
     Sprite* sprite = templateElement ? createSpriteFromXml(templateElement) : nullptr;
     if (auto* bitmap = dynamic_cast<BitmapSprite*>(sprite)) {
-        bitmap->setSurface(sliceImage);
+        bitmap->setSurface(sliceImage.get());
         // The slice is a picture of its own: its holder keeps the original that a lost display needs.
         bitmap->copyToOwnSurface();
-        bitmap->setMask(sliceMap);
+        bitmap->setMask(sliceMap.get());
         bitmap->fitSizeToImage();
     }
-    if (sliceImage)
-        sliceImage->release();
-    if (sliceMap)
-        sliceMap->release();
+    sliceImage.reset();
+    sliceMap.reset();
     return sprite;
 }

@@ -4,11 +4,12 @@
 // count of 0 (the caller takes the first reference), or null when there is nothing to build from.
 #pragma once
 
+#include "platform/surface/SurfaceHolder.h"
 #include "runtime/ClassRecord.h"
+#include "runtime/Ref.h"
 #include "runtime/RefCounted.h"
 
 class Sprite;
-class SurfaceHolder;
 class TiXmlElement;
 
 class AbstractXMLSpriteFactory : public RefObject {
@@ -79,12 +80,12 @@ public:
 
     void setSliceCount(int n) { sliceCount = n < 1 ? 1 : n; }
     int getOrientation() const { return orientation; }
-    SurfaceHolder* getImage() const { return image; }
+    SurfaceHolder* getImage() const { return image.get(); }
     void setImage(SurfaceHolder* resource);
     void setTemplate(const TiXmlElement* element) { templateElement = element; }
 
 private:
     int sliceCount = 1;
-    SurfaceHolder* image = nullptr;
+    Ref<SurfaceHolder> image;
     int orientation = Horizontal;
 };

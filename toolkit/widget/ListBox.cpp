@@ -17,10 +17,10 @@ ListBoxItem::ListBoxItem()
 
 ListBoxComponent::~ListBoxComponent()
 {
-    for (ListBoxItem* item : items) {
+    for (Ref<ListBoxItem>& item : items) {
         if (item->getListener() == this)
             item->setListener(nullptr);
-        item->release();
+        item.reset();
     }
     items.clear();
 }
@@ -57,20 +57,20 @@ int ListBoxComponent::indexOf(const ListBoxItem* item) const
 
 ListBoxItem* ListBoxComponent::getItem(int index) const
 {
-    return index >= 0 && index < getItemCount() ? items[static_cast<std::size_t>(index)] : nullptr;
+    return index >= 0 && index < getItemCount() ? items[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 void ListBoxComponent::addItem(ListBoxItem* item)
 {
     if (!item || indexOf(item) >= 0)
         return;
-    item->addRef();
+    Ref<ListBoxItem> held(item);
     if (SpriteCanvas* owner = getCanvas())
-        owner->addSpriteAfter(item, items.empty() ? static_cast<Sprite*>(this) : items.back());
+        owner->addSpriteAfter(item, items.empty() ? static_cast<Sprite*>(this) : items.back().get());
     item->setListener(this);
     item->setParent(this);
     item->addStateFlags(StateRelative);
-    items.push_back(item);
+    items.push_back(std::move(held));
     layoutItems();
     setDirty(true);
 }
@@ -88,16 +88,17 @@ void ListBoxComponent::removeItemAt(int index)
     if (!item)
         return;
     // Dropping the entry's parent reference must not end the list in the middle of this.
-    addRef();
+    Ref<ListBoxComponent> self(this);
     if (item == selected) {
         const int count = getItemCount();
         if (count == 1)
             selected = nullptr;
         else if (index == count - 1)
-            selected = items[static_cast<std::size_t>(index - 1)];
+            selected = items[static_cast<std::size_t>(index - 1)].get();
         else
-            selected = items[static_cast<std::size_t>(index + 1)];
+            selected = items[static_cast<std::size_t>(index + 1)].get();
     }
+    Ref<ListBoxItem> held = std::move(items[static_cast<std::size_t>(index)]);
     items.erase(items.begin() + index);
     item->removeStateFlags(StateRelative);
     item->setParent(nullptr);
@@ -105,25 +106,24 @@ void ListBoxComponent::removeItemAt(int index)
         item->setListener(nullptr);
     if (SpriteCanvas* owner = item->getCanvas())
         owner->removeSprite(item);
-    item->release();
+    held.reset();
     layoutItems();
     setDirty(true);
-    release();
 }
 
 void ListBoxComponent::clear()
 {
     selected = nullptr;
-    std::vector<ListBoxItem*> gone;
+    std::vector<Ref<ListBoxItem>> gone;
     gone.swap(items);
-    for (ListBoxItem* item : gone) {
+    for (Ref<ListBoxItem>& item : gone) {
         if (SpriteCanvas* owner = item->getCanvas())
-            owner->removeSprite(item);
+            owner->removeSprite(item.get());
         else
             item->setObsolete(true);
         if (item->getListener() == this)
             item->setListener(nullptr);
-        item->release();
+        item.reset();
     }
     setDirty(true);
 }
@@ -152,11 +152,11 @@ void ListBoxComponent::onAddedToCanvas()
     if (!owner)
         return;
     Sprite* previous = this;
-    for (ListBoxItem* item : items) {
+    for (const Ref<ListBoxItem>& item : items) {
         // An entry still listed (the list came back before the frame ended) is not listed twice.
-        if (owner->indexOf(item) < 0)
-            owner->addSpriteAfter(item, previous);
-        previous = item;
+        if (owner->indexOf(item.get()) < 0)
+            owner->addSpriteAfter(item.get(), previous);
+        previous = item.get();
     }
 }
 

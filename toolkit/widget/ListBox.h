@@ -90,5 +90,5 @@ protected:
     int selectionColor = 0xFFFFFF;
     int selectionAlpha = 255;
     ListBoxItem* selected = nullptr;
-    std::vector<ListBoxItem*> items;
+    std::vector<Ref<ListBoxItem>> items;
 };

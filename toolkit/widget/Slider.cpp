@@ -21,9 +21,7 @@ Slider::Slider()
 
 Slider::~Slider()
 {
-    if (knob)
-        knob->release();
-    knob = nullptr;
+    knob.reset();
 }
 
 void Slider::readXML(const TiXmlElement* element)
@@ -32,13 +30,11 @@ void Slider::readXML(const TiXmlElement* element)
         // A "button" child that builds no button leaves the slider without a knob.
         NestedBuild self(element);
         const TiXmlElement* child = XmlAttr::findChild(element, "button");
-        if (Sprite* made = createNestedSpriteFromXml(child)) {
-            made->addRef();
+        if (Ref<Sprite> made(createNestedSpriteFromXml(child)); made) {
             if (made->isKindOf(&ButtonBlit::classRecord))
-                setKnob(static_cast<ButtonBlit*>(made));
+                setKnob(static_cast<ButtonBlit*>(made.get()));
             else
                 made->setObsolete(true); // lets a discarded sprite go of its own children
-            made->release();
         }
     }
     XMLSprite::readXML(element);
@@ -50,18 +46,15 @@ void Slider::setKnob(ButtonBlit* sprite)
 {
     if (sprite == knob)
         return;
-    if (sprite)
-        sprite->addRef();
+    Ref<ButtonBlit> held(sprite);
     if (knob) {
-        ButtonBlit* old = knob;
-        knob = nullptr;
+        Ref<ButtonBlit> old = std::move(knob);
         if (old->getParent() == this)
             old->setParent(nullptr);
         if (SpriteCanvas* owner = old->getCanvas())
-            owner->removeSprite(old);
-        old->release();
+            owner->removeSprite(old.get());
     }
-    knob = sprite;
+    knob = std::move(held);
     if (!knob)
         return;
     knob->setParent(this);
@@ -70,7 +63,7 @@ void Slider::setKnob(ButtonBlit* sprite)
     setHeight(knob->getHeight());
     setValue(value);
     if (canvas && hasStateFlags(StateOnCanvas))
-        canvas->addSpriteAfter(knob, this);
+        canvas->addSpriteAfter(knob.get(), this);
 }
 
 int Slider::travel() const
@@ -105,7 +98,7 @@ void Slider::onAddedToCanvas()
     XMLSprite::onAddedToCanvas();
     if (knob && canvas) {
         knob->setObsolete(false);
-        canvas->addSpriteAfter(knob, this);
+        canvas->addSpriteAfter(knob.get(), this);
     }
 }
 

@@ -36,7 +36,7 @@ public:
 
     // Holds the knob (null drops it), adopts it and places it at the current value.
     void setKnob(ButtonBlit* sprite);
-    ButtonBlit* getKnob() const { return knob; }
+    ButtonBlit* getKnob() const { return knob.get(); }
     float getValue() const { return value; }
     // Clamped to 0..1; the knob follows.
     void setValue(float newValue);
@@ -58,7 +58,7 @@ private:
     // How far the knob can travel: track width minus knob width.
     int travel() const;
 
-    ButtonBlit* knob = nullptr;
+    Ref<ButtonBlit> knob;
     int dragOffset = 0;
     bool dragging = false;
     float value = 0.0f;

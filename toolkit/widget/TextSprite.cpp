@@ -72,34 +72,34 @@ TextSprite::TextSprite(BitmapFont* font, const std::string& text, int x, int y)
     const int width = std::max(1, widest - font->getCharSpacing() + 1);
     const int height = std::max(1, step * static_cast<int>(lines.size()) + 1 + (fontHeight - step));
 
-    DirectDrawSurface* image = createDirectDrawSurface(ResourceManager::getDirectDraw(), static_cast<std::uint32_t>(width + 1),
-                                                       static_cast<std::uint32_t>(height + 1));
-    MemorySurface* mask = createMemorySurface(static_cast<std::uint32_t>(width + 1), static_cast<std::uint32_t>(height + 1));
-    MemorySurface* scratch = createMemorySurface(static_cast<std::uint32_t>(width),
-                                                 static_cast<std::uint32_t>(std::max(1, fontHeight)));
-    for (Surface* surface : {static_cast<Surface*>(image), static_cast<Surface*>(mask), static_cast<Surface*>(scratch)})
-        if (surface)
-            surface->addRef();
+    Ref<DirectDrawSurface> image(createDirectDrawSurface(ResourceManager::getDirectDraw(),
+                                                         static_cast<std::uint32_t>(width + 1),
+                                                         static_cast<std::uint32_t>(height + 1)));
+    Ref<MemorySurface> mask(
+        createMemorySurface(static_cast<std::uint32_t>(width + 1), static_cast<std::uint32_t>(height + 1)));
+    Ref<MemorySurface> scratch(createMemorySurface(static_cast<std::uint32_t>(width),
+                                                   static_cast<std::uint32_t>(std::max(1, fontHeight))));
     if (image && mask && scratch) {
         image->fill(0);
-        clearMap(mask);
+        clearMap(mask.get());
         const float half = 0.5f;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const std::string& line = lines[i];
             const int lineY = static_cast<int>(i) * step;
             const int lineX = (width - font->measure(line)) / 2;
-            clearMap(scratch);
-            font->drawStringMask(scratch, 0, 0, line, MaskMaximum);
-            combineInto(scratch, mask, lineX + 1, lineY + 1, MaskMaximum, &half);
-            combineInto(scratch, mask, lineX, lineY, MaskMaximum, nullptr);
-            font->drawStringBlended(image, lineX, lineY, line, 255);
+            clearMap(scratch.get());
+            font->drawStringMask(scratch.get(), 0, 0, line, MaskMaximum);
+            combineInto(scratch.get(), mask.get(), lineX + 1, lineY + 1, MaskMaximum, &half);
+            combineInto(scratch.get(), mask.get(), lineX, lineY, MaskMaximum, nullptr);
+            font->drawStringBlended(image.get(), lineX, lineY, line, 255);
         }
-        setSurface(image);
-        setMask(mask);
+        setSurface(image.get());
+        setMask(mask.get());
         fitSizeToImage();
         copyToOwnSurface();
     }
-    for (Surface* surface : {static_cast<Surface*>(image), static_cast<Surface*>(mask), static_cast<Surface*>(scratch)})
-        if (surface)
-            surface->release();
+    // Let go of in the order they were made.
+    image.reset();
+    mask.reset();
+    scratch.reset();
 }

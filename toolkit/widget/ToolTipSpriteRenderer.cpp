@@ -33,9 +33,7 @@ ToolTipSpriteRenderer::ToolTipSpriteRenderer()
 
 ToolTipSpriteRenderer::~ToolTipSpriteRenderer()
 {
-    if (label)
-        label->release();
-    label = nullptr;
+    label.reset();
 }
 
 void ToolTipSpriteRenderer::readXML(const TiXmlElement* element)
@@ -45,13 +43,11 @@ void ToolTipSpriteRenderer::readXML(const TiXmlElement* element)
     // A "label" child that builds no label leaves the box without text: it never shows.
     NestedBuild self(element);
     const TiXmlElement* child = XmlAttr::findChild(element, "label");
-    if (Sprite* made = createNestedSpriteFromXml(child)) {
-        made->addRef();
+    if (Ref<Sprite> made(createNestedSpriteFromXml(child)); made) {
         if (made->isKindOf(&PixelFontLabel::classRecord))
-            setLabel(static_cast<PixelFontLabel*>(made));
+            setLabel(static_cast<PixelFontLabel*>(made.get()));
         else
             made->setObsolete(true); // lets a discarded sprite go of its own children
-        made->release();
     }
     int colour = 0;
     if (XmlAttr::getInt(element, "bordercolor", colour))
@@ -62,16 +58,15 @@ void ToolTipSpriteRenderer::setLabel(PixelFontLabel* newLabel)
 {
     if (newLabel == label)
         return;
-    if (newLabel)
-        newLabel->addRef();
+    Ref<PixelFontLabel> held(newLabel);
     if (label) {
         if (SpriteCanvas* owner = label->getCanvas())
-            owner->removeSprite(label);
-        label->release();
+            owner->removeSprite(label.get());
+        label.reset();
     }
-    label = newLabel;
+    label = std::move(held);
     if (label && canvas && hasStateFlags(StateOnCanvas))
-        canvas->addSpriteAfter(label, this);
+        canvas->addSpriteAfter(label.get(), this);
     setDirty(true);
 }
 
@@ -81,14 +76,14 @@ void ToolTipSpriteRenderer::onAddedToCanvas()
     if (label && canvas) {
         // A box that comes back brings its label back too.
         label->setObsolete(false);
-        canvas->addSpriteAfter(label, this);
+        canvas->addSpriteAfter(label.get(), this);
     }
 }
 
 void ToolTipSpriteRenderer::onRemovedFromCanvas()
 {
     if (label && canvas)
-        canvas->removeSprite(label);
+        canvas->removeSprite(label.get());
     XMLSprite::onRemovedFromCanvas();
 }
 
@@ -111,7 +106,7 @@ void ToolTipSpriteRenderer::bringToFront()
         return;
     canvas->bringToFront(this);
     if (label)
-        canvas->bringToFront(label);
+        canvas->bringToFront(label.get());
 }
 
 void ToolTipSpriteRenderer::setFont(BitmapFont* font)
@@ -199,15 +194,13 @@ void ToolTipSpriteRenderer::rebuild()
         return;
     if (width < 1 || height < 1)
         return;
-    Surface* made = createDirectDrawSurface(ResourceManager::getDirectDraw(), static_cast<std::uint32_t>(width),
-                                            static_cast<std::uint32_t>(height));
+    Ref<Surface> made(createDirectDrawSurface(ResourceManager::getDirectDraw(), static_cast<std::uint32_t>(width),
+                                              static_cast<std::uint32_t>(height)));
     if (!made)
         return;
-    made->addRef();
-    fillRectClipped(made, 0, 0, width, height, 0xFF000000u | static_cast<std::uint32_t>(label->getColorBg()));
-    drawRect(made, 0, 0, width, height, 0xFF000000u | static_cast<std::uint32_t>(borderColor));
-    setSurface(made);
-    made->release();
+    fillRectClipped(made.get(), 0, 0, width, height, 0xFF000000u | static_cast<std::uint32_t>(label->getColorBg()));
+    drawRect(made.get(), 0, 0, width, height, 0xFF000000u | static_cast<std::uint32_t>(borderColor));
+    setSurface(made.get());
 }
 
 void ToolTipSpriteRenderer::draw(Surface* target)

@@ -33,7 +33,7 @@ public:
     TooltipSource* getSource() const { return source; }
     // Holds the label (null drops it).
     void setLabel(PixelFontLabel* newLabel);
-    PixelFontLabel* getLabel() const { return label; }
+    PixelFontLabel* getLabel() const { return label.get(); }
     void setFont(BitmapFont* font);
     BitmapFont* getFont() const;
     // The label's text colour and background colour (0xRRGGBB); the background fills the box.
@@ -59,7 +59,7 @@ public:
 
 private:
     TooltipSource* source = nullptr;
-    PixelFontLabel* label = nullptr;
+    Ref<PixelFontLabel> label;
     int borderColor = 0;
     int maxWidth = 320;
     int pointerX = 0;

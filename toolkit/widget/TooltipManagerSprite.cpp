@@ -21,9 +21,7 @@ TooltipManagerSprite::TooltipManagerSprite() = default;
 
 TooltipManagerSprite::~TooltipManagerSprite()
 {
-    if (renderer)
-        renderer->release();
-    renderer = nullptr;
+    renderer.reset();
 }
 
 void TooltipManagerSprite::readXML(const TiXmlElement* element)
@@ -33,13 +31,11 @@ void TooltipManagerSprite::readXML(const TiXmlElement* element)
     // A "renderer" child that builds no renderer leaves a manager that shows nothing.
     NestedBuild self(element);
     const TiXmlElement* child = XmlAttr::findChild(element, "renderer");
-    if (Sprite* made = createNestedSpriteFromXml(child)) {
-        made->addRef();
+    if (Ref<Sprite> made(createNestedSpriteFromXml(child)); made) {
         if (made->isKindOf(&ToolTipSpriteRendererAbstract::classRecord))
-            setRenderer(static_cast<ToolTipSpriteRendererAbstract*>(made));
+            setRenderer(static_cast<ToolTipSpriteRendererAbstract*>(made.get()));
         else
             made->setObsolete(true); // lets a discarded sprite go of its own children
-        made->release();
     }
     XmlAttr::getInt(element, "delaytime", delayTime);
 }
@@ -75,16 +71,15 @@ void TooltipManagerSprite::clearSources()
 void TooltipManagerSprite::setRenderer(ToolTipSpriteRendererAbstract* newRenderer)
 {
     if (newRenderer != renderer) {
-        if (newRenderer)
-            newRenderer->addRef();
+        Ref<ToolTipSpriteRendererAbstract> held(newRenderer);
         if (renderer) {
             if (SpriteCanvas* owner = renderer->getCanvas())
-                owner->removeSprite(renderer);
-            renderer->release();
+                owner->removeSprite(renderer.get());
+            renderer.reset();
         }
-        renderer = newRenderer;
+        renderer = std::move(held);
         if (renderer && canvas && hasStateFlags(StateOnCanvas))
-            canvas->addSprite(renderer);
+            canvas->addSprite(renderer.get());
     }
     if (renderer)
         renderer->bringToFront();
@@ -95,14 +90,14 @@ void TooltipManagerSprite::onAddedToCanvas()
     Sprite::onAddedToCanvas();
     if (renderer && canvas) {
         renderer->setObsolete(false);
-        canvas->addSprite(renderer);
+        canvas->addSprite(renderer.get());
     }
 }
 
 void TooltipManagerSprite::onRemovedFromCanvas()
 {
     if (renderer && canvas)
-        canvas->removeSprite(renderer);
+        canvas->removeSprite(renderer.get());
     Sprite::onRemovedFromCanvas();
 }
 

@@ -47,7 +47,7 @@ public:
 
     // Holds the renderer (null drops it) and brings it to the front.
     void setRenderer(ToolTipSpriteRendererAbstract* newRenderer);
-    ToolTipSpriteRendererAbstract* getRenderer() const { return renderer; }
+    ToolTipSpriteRendererAbstract* getRenderer() const { return renderer.get(); }
     int getDelayTime() const { return delayTime; }
     void setDelayTime(int milliseconds) { delayTime = milliseconds; }
     void resetCountdown() { countdown = delayTime; }
@@ -59,7 +59,7 @@ private:
     std::vector<TooltipSource*> sources;
     TooltipSource* shown = nullptr;
     TooltipSource* hovered = nullptr;
-    ToolTipSpriteRendererAbstract* renderer = nullptr;
+    Ref<ToolTipSpriteRendererAbstract> renderer;
     int delayTime = DefaultDelayTime;
     int countdown = 0;
     bool active = true;

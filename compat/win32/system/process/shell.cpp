@@ -1,5 +1,7 @@
 #include "compat/win32/system/process/shell.h"
 
+#include "compat/win32/unique_fd.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,24 +35,23 @@ bool spawnDetached(const std::vector<std::string>& arguments)
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         return false;
+    compat::UniqueFd readEnd(pipeFds[0]);
+    compat::UniqueFd writeEnd(pipeFds[1]);
     pid_t child = fork();
-    if (child < 0) {
-        close(pipeFds[0]);
-        close(pipeFds[1]);
+    if (child < 0)
         return false;
-    }
     if (child == 0) {
         setsid();
         pid_t grandchild = fork();
         if (grandchild == 0) {
             execvp(argv[0], argv.data());
             char failed = 1;
-            (void)!write(pipeFds[1], &failed, 1);
+            (void)!write(writeEnd.get(), &failed, 1);
             _exit(127);
         }
         _exit(grandchild < 0 ? 1 : 0);
     }
-    close(pipeFds[1]);
+    writeEnd.reset();
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -58,9 +59,9 @@ bool spawnDetached(const std::vector<std::string>& arguments)
     char failed = 0;
     ssize_t got;
     do {
-        got = read(pipeFds[0], &failed, 1);
+        got = read(readEnd.get(), &failed, 1);
     } while (got < 0 && errno == EINTR);
-    close(pipeFds[0]);
+    readEnd.reset();
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
 }
 
