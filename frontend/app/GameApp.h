@@ -1,4 +1,4 @@
-// The game's application object: made before the program entry, it runs the game on the platform's
+// The game's application object: made by the program entry, it runs the game on the platform's
 // frame loop and carries what many screens share: the configuration tree kept in "Quarrytide.cfg", the
 // players, the music and the paths of each player's files.
 #pragma once
