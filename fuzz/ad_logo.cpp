@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                        static_cast<DWORD>(text.size()));
         RegCloseKey(key);
     }
-    AdSdk::setFunctions(&unpackingSdk);
+    AdSdkClient::setFunctions(&unpackingSdk);
     return 0;
 }
 
@@ -113,10 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string archive = fuzzsupport::scratchFile(data, size, "logo.zip");
     std::string logo;
     std::string text;
-    // An object of its own: the operation uses no state of the program-wide one, whose instance() the
-    // runtime's start-up object of the same name also defines (the link order decides which one a program
-    // gets, and this one links the runtime first).
-    AdSdk sdk;
+    // An object of its own: the operation uses no state of the program-wide one.
+    AdSdkClient sdk;
     sdk.updateAdLogo(archive, logo, text);
 
     check(!fs::exists(logoFolder / "previous.jpg") && !fs::exists(logoFolder / "previous.txt"),

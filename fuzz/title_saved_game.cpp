@@ -8,7 +8,8 @@
 //
 // Whatever the file holds, the click must open either the question or the start-game dialog, the
 // question's text must be the data set's with the file's values in it as text, and answering "No" and
-// then cancelling must leave the saved game exactly as it was.
+// then cancelling must leave the saved game exactly as it was; one that cannot be continued (no question
+// is asked) is kept aside, unchanged, under its damaged name.
 #include "FuzzFile.h"
 
 #include "compat/win32/path.h"
@@ -22,6 +23,7 @@
 #include "runtime/DebugLog.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/scramble/ScrambleTable.h"
+#include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
 #include "tests/support/StagedDataSet.h"
 #include "toolkit/dialog/Dialog.h"
@@ -213,9 +215,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     click("BUTTON_CANCEL");
     check(find("DIALOG_START_GAME") == nullptr, "the start-game dialog stays after Cancel");
     check(s.app->pending == nullptr, "a game was started");
-    check(readAll(path + ".!") == bytes, "the saved game was changed");
+    const std::string stored = storedTwin(path);
+    check(readAll(asked ? stored : damagedName(stored)) == bytes, "the saved game was changed");
+    check(asked || !fs::exists(compat::hostPath(stored)), "a saved game that cannot be continued stays in the way");
 
-    std::remove(compat::hostPath(path + ".!").c_str());
-    std::remove(compat::hostPath(path).c_str());
+    removeStoredForms(path);
+    std::remove(compat::hostPath(damagedName(stored)).c_str());
     return 0;
 }

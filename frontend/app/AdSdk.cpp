@@ -15,9 +15,9 @@ AdMovieState adMovieState;
 namespace {
 
 const char* const kAdKey = "SOFTWARE\\CorvelChina\\tbnq";
-const char* const kValueNames[AdSdk::kEntries] = {"Index1", "Index2", "Index3", "Index4", "LoginAD", "UploadAD"};
-const char* const kDefaultFiles[AdSdk::kEntries] = {"logo.jpg",     "AdUpload.jpg", "AdBuy.jpg",
-                                                    "AdCommon.swf", "AdLogin.swf",  "AdUpload.swf"};
+const char* const kValueNames[AdSdkClient::kEntries] = {"Index1", "Index2", "Index3", "Index4", "LoginAD", "UploadAD"};
+const char* const kDefaultFiles[AdSdkClient::kEntries] = {"logo.jpg",     "AdUpload.jpg", "AdBuy.jpg",
+                                                          "AdCommon.swf", "AdLogin.swf",  "AdUpload.swf"};
 
 const AdSdkFunctions ownSdk{vqGameSDK_Init, vqGameSDK_QueryAdEx, vqGameSDK_SetFocus, vqGameSDK_Unzip};
 const AdSdkFunctions* installed = nullptr;
@@ -26,7 +26,7 @@ const AdSdkFunctions* installed = nullptr;
 int queryAd(int index)
 {
     adMovieState.path[0] = '\0';
-    const int result = AdSdk::functions().queryAdEx(index, &adMovieState.sdkHandle, adMovieState.path, 0, 0);
+    const int result = AdSdkClient::functions().queryAdEx(index, &adMovieState.sdkHandle, adMovieState.path, 0, 0);
     adMovieState.path[sizeof adMovieState.path - 1] = '\0';
     return result;
 }
@@ -52,17 +52,23 @@ std::filesystem::path firstWithSuffix(const std::filesystem::path& folder, const
 
 } // namespace
 
-void AdSdk::setFunctions(const AdSdkFunctions* functions)
+AdSdkClient& AdSdkClient::instance()
+{
+    static AdSdkClient client;
+    return client;
+}
+
+void AdSdkClient::setFunctions(const AdSdkFunctions* functions)
 {
     installed = functions;
 }
 
-const AdSdkFunctions& AdSdk::functions()
+const AdSdkFunctions& AdSdkClient::functions()
 {
     return installed != nullptr ? *installed : ownSdk;
 }
 
-void AdSdk::initAdSdk(int)
+void AdSdkClient::initAdSdk(int)
 {
     functions().init(1018, 0, 0, 120, 0, 0, 0);
     for (int i = 0; i < kEntries; ++i) {
@@ -83,7 +89,7 @@ void AdSdk::initAdSdk(int)
     }
 }
 
-void AdSdk::updateAdLogo(const std::string& archivePath, std::string& logoPath, std::string& text)
+void AdSdkClient::updateAdLogo(const std::string& archivePath, std::string& logoPath, std::string& text)
 {
     const std::string base = readAdInstallDir();
     // Without the SDK's folder there is no logo folder to clear: never empty one relative to wherever the
@@ -142,7 +148,7 @@ std::string readAdInstallDir()
 
 void writeAdRegistryValue(int index, const std::string& text)
 {
-    if (index < 0 || index >= AdSdk::kEntries)
+    if (index < 0 || index >= AdSdkClient::kEntries)
         return;
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAdKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS)
@@ -155,5 +161,5 @@ void writeAdRegistryValue(int index, const std::string& text)
 void adMovieClicked()
 {
     if (adMovieState.sdkFocus != 0)
-        AdSdk::functions().setFocus(adMovieState.sdkHandle, 0, 0);
+        AdSdkClient::functions().setFocus(adMovieState.sdkHandle, 0, 0);
 }

@@ -1,11 +1,50 @@
 // The game's side of the advertising SDK: the start-up the load screen runs, the default and chosen
-// advertisement files, their registry copies and the logo package. The operations are members of the
-// program-wide AdSdk object (runtime/AdSdk.h) and are defined in AdSdk.cpp beside this header.
+// advertisement files, their registry copies and the logo package. The SDK's own program-wide object,
+// made before the program entry, is the runtime's AdSdk.
 #pragma once
 
-#include "runtime/AdSdk.h"
-
+#include <array>
 #include <string>
+
+// The SDK's four functions. The game calls them through this table so a test can stand in for the SDK.
+struct AdSdkFunctions {
+    int (*init)(int, int, int, int, int, int, int);
+    int (*queryAdEx)(int, int*, char*, int, int);
+    int (*setFocus)(int, int, int);
+    int (*unzip)(const char*, const char*);
+};
+
+class AdSdkClient {
+public:
+    static constexpr int kEntries = 6;
+
+    AdSdkClient() = default;
+    AdSdkClient(const AdSdkClient&) = delete;
+    AdSdkClient& operator=(const AdSdkClient&) = delete;
+
+    // The one the load screen starts.
+    static AdSdkClient& instance();
+
+    // Null puts back our own SDK library.
+    static void setFunctions(const AdSdkFunctions* functions);
+    static const AdSdkFunctions& functions();
+
+    // Starts the SDK and chooses the login and upload movies, each the SDK's or the default, and
+    // stores the choice in the registry.
+    void initAdSdk(int signedOut);
+    // Unpacks the logo package into the logo folder below the SDK's installation folder: the first
+    // picture becomes "logo.jpg" (its path in logoPath) and the first text file's start (at most 255
+    // characters) goes to text. Nothing happens when the installation folder is unknown.
+    void updateAdLogo(const std::string& archivePath, std::string& logoPath, std::string& text);
+
+    const std::string& getDefault(int index) const { return defaults[index]; }
+    const std::string& getChosen(int index) const { return chosen[index]; }
+    void setChosen(int index, const std::string& path) { chosen[index] = path; }
+
+private:
+    std::array<std::string, kEntries> defaults;
+    std::array<std::string, kEntries> chosen;
+};
 
 // Shared by the load screen, the window procedure and the message loop.
 struct AdMovieState {

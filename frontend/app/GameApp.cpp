@@ -33,6 +33,7 @@
 #include "runtime/properties/PropertiesValue.h"
 #include "runtime/streams/DataReaderFacade.h"
 #include "runtime/streams/DataWriterFacade.h"
+#include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
 #include "runtime/strings/StringUtil.h"
 
@@ -77,12 +78,6 @@ GameApp*& instanceSlot()
 {
     static GameApp* app = nullptr;
     return app;
-}
-
-void createDirectory(const std::string& directory)
-{
-    std::error_code ignored;
-    std::filesystem::create_directories(compat::hostPath(directory), ignored);
 }
 
 std::string configFile() { return compat::userDataPath(kConfigFile); }
@@ -384,7 +379,7 @@ bool GameApp::saveConfig()
         unreadConfig().refusalTold = true;
         return false;
     }
-    createDirectory(compat::userDataFolder());
+    createFolderOf(configFile());
     try {
         DataWriterFacade writer(1);
         writer.open(configFile());
@@ -477,22 +472,21 @@ void GameApp::playMusic(const std::string& id, float seconds)
 std::string GameApp::getSaveGamePath(const std::string& name, const std::string& player,
                                      const std::string& directory)
 {
-    std::string folder = compat::userDataPath(directory);
-    createDirectory(folder);
-    std::string dir = folder + "\\" + makeSafeFileName(player, false);
-    return formatString3("%s_%s.%s", dir, name, "sav");
+    const std::string path = savedGameName(directory, player, name);
+    createFolderOf(path);
+    return path;
 }
 
 std::string GameApp::getPlayerFilePath(const std::string& player, const std::string& directory)
 {
-    std::string folder = compat::userDataPath(directory);
-    createDirectory(folder);
-    return formatString3("%s\\%s.%s", folder, makeSafeFileName(player, false), "cfg");
+    const std::string path = playerFileName(directory, player, "cfg");
+    createFolderOf(path);
+    return path;
 }
 
 bool GameApp::saveGameExists(const std::string& name, const std::string& player, const std::string& directory)
 {
     // A saved game the player may not open still exists: it is told when it is to be continued, and kept.
-    const std::string stored = getSaveGamePath(name, player, directory) + ".!";
+    const std::string stored = storedTwin(savedGameName(directory, player, name));
     return fileExists(stored) || fileUnreadable(stored);
 }

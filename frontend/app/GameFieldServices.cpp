@@ -7,15 +7,10 @@
 #include "game/stats/StatsManager.h"
 #include "platform/app/Application.h"
 #include "platform/app/Screen.h"
-#include "runtime/containers/Buffer.h"
+#include "runtime/streams/PlayerFile.h"
 #include "toolkit/widget/PixelFontLabel.h"
 
-#include "compat/win32/path.h"
-#include "compat/win32/window/userdata.h"
 #include "compat/win32/window/window.h"
-
-#include <filesystem>
-#include <system_error>
 
 GameFieldServices& GameFieldServices::instance()
 {
@@ -51,19 +46,13 @@ bool GameFieldServices::isGuest() { return EntryShellLink::instance().signedOut;
 std::string GameFieldServices::getSaveGamePath(const std::string& mode, const std::string& player,
                                                const std::string& directory)
 {
-    return GameApp::getSaveGamePath(mode, player, directory);
+    return savedGameName(directory, player, mode);
 }
 
 std::string GameFieldServices::getPlayerFilePath(const std::string& directory, const std::string& player,
                                                  const std::string& extension) const
 {
-    std::string folder = compat::userDataPath(directory);
-    std::error_code ignored;
-    std::filesystem::create_directories(compat::hostPath(folder), ignored);
-    std::string ext = extension;
-    if (!ext.empty() && ext[0] == '.')
-        ext.erase(0, 1);
-    return formatString3("%s\\%s.%s", folder, makeSafeFileName(player, false), ext);
+    return playerFileName(directory, player, extension);
 }
 
 void GameFieldServices::playMusic(const std::string& musicId, float fadeSeconds)

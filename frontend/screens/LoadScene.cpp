@@ -95,10 +95,10 @@ LoadScene::~LoadScene()
 void LoadScene::onAdded()
 {
     // The SDK answers with the logo package only when it has one: a zero or negative answer is no package.
-    AdSdk& sdk = AdSdk::instance();
+    AdSdkClient& sdk = AdSdkClient::instance();
     sdk.initAdSdk(EntryShellLink::instance().signedOut ? 1 : 0);
     adMovieState.path[0] = '\0';
-    const int answer = AdSdk::functions().queryAdEx(0, &adMovieState.sdkHandle, adMovieState.path, 0, 0);
+    const int answer = AdSdkClient::functions().queryAdEx(0, &adMovieState.sdkHandle, adMovieState.path, 0, 0);
     adMovieState.path[sizeof adMovieState.path - 1] = '\0';
     if (answer > 0) {
         std::string logo;

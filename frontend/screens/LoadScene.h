@@ -1,7 +1,7 @@
-// The load screen: starts the advertising SDK, loads the catalogue at one step every other frame
-// behind the loading picture, its message and its progress bar, then lets the application read its
-// data, makes the title, play and treasure screens, starts the title's sounds and hands over to the
-// title screen, which slides in over a picture of this one.
+// The load screen: starts the advertising SDK, loads the catalogue step by step at the pace of
+// LoadProgress behind the loading picture, its message and its progress bar, then lets the application
+// read its data, makes the title, play and treasure screens, starts the title's sounds and hands over to
+// the title screen, which slides in over a picture of this one.
 #pragma once
 
 #include "frontend/screens/LoadProgress.h"

@@ -19,6 +19,7 @@
 #include "runtime/DebugLog.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/Random.h"
+#include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/dialog/MessageDialogs.h"
@@ -421,7 +422,7 @@ void TitleScene::startMode(const std::string& mode)
 
 Dialog* TitleScene::savedGameQuestion(GameSettings& settings)
 {
-    const std::string path = GameApp::getSaveGamePath(settings.mode, GameApp::getCurrentPlayer(), "savegames");
+    const std::string path = savedGameName("savegames", GameApp::getCurrentPlayer(), settings.mode);
     TiXmlDocument document;
     const std::string error = layoutString("STRING_ERROR_READING_SAVEGAME_TEXT");
     // A file that could not be read is told by the loader.
@@ -525,7 +526,7 @@ void TitleScene::startGame()
         return;
     GameSettings& settings = play->getSettings();
     if (!settings.continueSaved)
-        removeXMLDocument(GameApp::getSaveGamePath(settings.mode, GameApp::getCurrentPlayer(), "savegames"));
+        removeXMLDocument(savedGameName("savegames", GameApp::getCurrentPlayer(), settings.mode));
     play->setPreviousScene(this);
     StatsManager::instance().onGameStarted(settings);
     app->setPendingScene(play);

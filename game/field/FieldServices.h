@@ -27,7 +27,7 @@ public:
     virtual std::string getCurrentPlayer() = 0;
     // True when the game runs without a signed-in user.
     virtual bool isGuest() = 0;
-    // Creates the directory and answers the path of the player's saved game of the mode.
+    // The path of the player's saved game of the mode; its folder is made where the game is written.
     virtual std::string getSaveGamePath(const std::string& mode, const std::string& player,
                                         const std::string& directory) = 0;
 

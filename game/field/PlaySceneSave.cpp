@@ -8,6 +8,7 @@
 #include "game/level/Level.h"
 #include "game/stats/StatsManager.h"
 #include "resources/layout/LayoutDocument.h"
+#include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
 #include "runtime/strings/StringUtils.h"
 
@@ -101,6 +102,7 @@ void PlayScene::saveGame()
     // The new file replaces the old one only once it is complete; a failed write keeps the old game
     // and tells the player, and the game goes on.
     const std::string& message = getResourceString("STRING_ERROR_WRITING_SAVEGAME_TEXT");
+    createFolderOf(path);
     saveXMLDocument(document, path, message.c_str());
     saveProgress();
 }

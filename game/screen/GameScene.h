@@ -26,7 +26,7 @@ public:
 
     // Installs the maker of play fields; null puts the game's own back.
     static void setPlayFieldFactory(PlayFieldFactory factory);
-    // The game's own maker: the classic field for "CLASSIC"; no other mode has a field yet.
+    // The game's own maker: the classic field for "CLASSIC", the endless one for "ENDLESS".
     static PlayScene* createGameField(GameSettings* settings);
 
     // Lowers a block set the player has not unlocked yet, makes the field and chooses the transition.

@@ -6,6 +6,7 @@
 #include "resources/properties/PropertyManager.h"
 #include "runtime/DebugLog.h"
 #include "runtime/Random.h"
+#include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
 
 #include <tinyxml.h>
@@ -193,7 +194,7 @@ void StatsManager::load()
     // A player who has never played has no file yet: that is no error, and the record stays dirty so the
     // next save creates the file.
     std::error_code ignored;
-    if (!std::filesystem::exists(compat::hostPath(path + ".!"), ignored) &&
+    if (!std::filesystem::exists(compat::hostPath(storedTwin(path)), ignored) &&
         !std::filesystem::exists(compat::hostPath(path), ignored))
         return;
 
@@ -353,9 +354,8 @@ bool StatsManager::save()
     }
     TiXmlDocument document;
     writeDocument(document);
-    // The player's folder may not exist yet (a first save); a failure to make it shows as the write's.
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(compat::hostPath(path)).parent_path(), ignored);
+    // The player's folder may not exist yet (a first save).
+    createFolderOf(path);
     std::string message = messageText(kWriteErrorId);
     if (!saveXMLDocument(document, path, message.c_str()))
         return false;

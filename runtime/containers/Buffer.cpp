@@ -5,7 +5,6 @@
 #include "runtime/GameException.h"
 
 #include <algorithm>
-#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <limits>
@@ -85,14 +84,4 @@ bool fileUnreadable(const std::string& path)
 {
     struct stat info;
     return ::stat(compat::hostPath(path).c_str(), &info) == 0 && !fileExists(path);
-}
-
-std::string makeSafeFileName(const std::string& name, bool keepSpaces)
-{
-    std::string safe = name;
-    for (char& c : safe) {
-        if ((c != '\0' && std::strchr("\"*/:<>?\\|", c) != nullptr) || (c == ' ' && !keepSpaces))
-            c = '_';
-    }
-    return safe;
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "runtime/RefCounted.h"
+// makeSafeFileName, which stands beside the file functions below, lives with a player file's other names.
+#include "runtime/streams/PlayerFile.h"
 
 #include <string>
 
@@ -50,6 +52,3 @@ bool fileExists(const std::string& path);
 // Whether something is on disk at the path that does not open for reading (its permissions, its owner).
 // A player's file like that was never seen by the game, so the game neither writes over it nor removes it.
 bool fileUnreadable(const std::string& path);
-// Replaces the characters that are not allowed in file names (and blanks, unless `keepSpaces`) with '_';
-// the length never changes.
-std::string makeSafeFileName(const std::string& name, bool keepSpaces);

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <memory>
 
 namespace java {
 
@@ -23,7 +21,11 @@ ACE_Time_Value fromMilliseconds(int ms)
 } // namespace
 
 SocketInputStream::SocketInputStream(ACE_SOCK_Stream* stream, ACE_Time_Value* timeout)
-    : timeout(timeout), stream(stream), stallLimit(fromMilliseconds(defaultStallLimitMs))
+    : timeout(timeout), stream(stream), stallLimit(fromMilliseconds(defaultStallLimitMs)),
+      buffered([this](unsigned char* into, size_t capacity) {
+          size_t got = 0;
+          return receive(into, capacity, &stallLimit, got) == Received::Data ? got : 0;
+      })
 {
 }
 
@@ -79,50 +81,19 @@ SocketInputStream::Received SocketInputStream::receive(void* into, size_t capaci
     return Received::End;
 }
 
-bool SocketInputStream::fill()
-{
-    if (begin < end)
-        return true;
-    begin = end = 0;
-    size_t got = 0;
-    if (receive(buffer, sizeof buffer, &stallLimit, got) != Received::Data)
-        return false;
-    end = got;
-    return true;
-}
-
-int SocketInputStream::takeByte()
-{
-    if (!fill())
-        return -1;
-    return buffer[begin++];
-}
-
-void SocketInputStream::takeExactly(unsigned char* into, size_t n)
-{
-    checkOpen();
-    while (n > 0) {
-        if (!fill())
-            throw EOFException();
-        size_t part = std::min(n, end - begin);
-        std::memcpy(into, buffer + begin, part);
-        begin += part;
-        into += part;
-        n -= part;
-    }
-}
-
 int SocketInputStream::read()
 {
+    checkOpen();
     unsigned char byte;
-    takeExactly(&byte, 1);
+    buffered.readFully(&byte, 1);
     return static_cast<signed char>(byte);
 }
 
 int SocketInputStream::readInt()
 {
+    checkOpen();
     unsigned char bytes[4];
-    takeExactly(bytes, 4);
+    buffered.readFully(bytes, 4);
     uint32_t value = 0;
     for (unsigned char byte : bytes)
         value = (value << 8) | byte;
@@ -131,8 +102,9 @@ int SocketInputStream::readInt()
 
 int64_t SocketInputStream::readLong()
 {
+    checkOpen();
     unsigned char bytes[8];
-    takeExactly(bytes, 8);
+    buffered.readFully(bytes, 8);
     uint64_t value = 0;
     for (unsigned char byte : bytes)
         value = (value << 8) | byte;
@@ -144,30 +116,14 @@ void SocketInputStream::readFully(void* into, int n)
     checkOpen();
     if (n <= 0)
         return;
-    takeExactly(static_cast<unsigned char*>(into), static_cast<size_t>(n));
+    buffered.readFully(static_cast<unsigned char*>(into), static_cast<size_t>(n));
 }
 
 String* SocketInputStream::readLine()
 {
     checkOpen();
-    int c = takeByte();
-    if (c < 0)
-        throw EOFException();
-    Ref<String> line = Ref<String>::adopt(new String());
-    for (; c >= 0; c = takeByte()) {
-        if (c == '\n')
-            break;
-        if (c == '\r') {
-            // One byte of look-ahead: a line feed belongs to this line's end, anything else is kept.
-            if (fill() && buffer[begin] == '\n')
-                ++begin;
-            break;
-        }
-        if (line->length() >= maxLineLength)
-            throw IOException("Line too long");
-        line->append(static_cast<char>(c));
-    }
-    return line.detach();
+    const std::string line = buffered.readLine();
+    return new String(line.data(), static_cast<uint32_t>(line.size()));
 }
 
 int SocketInputStream::read(void* into, int offset, int n)
@@ -176,12 +132,8 @@ int SocketInputStream::read(void* into, int offset, int n)
     if (!into || offset < 0 || n <= 0)
         return -1;
     unsigned char* target = static_cast<unsigned char*>(into) + offset;
-    if (begin < end) {
-        size_t part = std::min(static_cast<size_t>(n), end - begin);
-        std::memcpy(target, buffer + begin, part);
-        begin += part;
+    if (size_t part = buffered.takeBuffered(target, static_cast<size_t>(n)))
         return static_cast<int>(part);
-    }
     size_t got = 0;
     switch (receive(target, static_cast<size_t>(n), timeout ? timeout.get() : &stallLimit, got)) {
     case Received::Data:

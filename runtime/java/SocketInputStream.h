@@ -6,6 +6,7 @@
 #pragma once
 
 #include "runtime/java/Object.h"
+#include "runtime/java/ReceiveBuffer.h"
 
 #include <ace/SOCK_Stream.h>
 #include <ace/Time_Value.h>
@@ -20,7 +21,7 @@ class String;
 
 class SocketInputStream : public Object {
 public:
-    static constexpr uint32_t maxLineLength = 64 * 1024;
+    static constexpr uint32_t maxLineLength = ReceiveBuffer::maxLineLength;
     static constexpr int defaultStallLimitMs = 60 * 1000;
 
     // Reads from `stream` (not owned). `timeout` (owned, null for none) bounds the wait of read(buffer,
@@ -64,18 +65,12 @@ private:
 
     void checkOpen() const;
     Received receive(void* into, size_t capacity, const ACE_Time_Value* limit, size_t& got);
-    // Makes sure the buffer holds a byte; false when none can be had.
-    bool fill();
-    // The next byte (0-255), or -1 when none can be had.
-    int takeByte();
-    void takeExactly(unsigned char* into, size_t n);
 
     std::unique_ptr<ACE_Time_Value> timeout;
     ACE_SOCK_Stream* stream;
     ACE_Time_Value stallLimit;
-    unsigned char buffer[4096];
-    size_t begin = 0;
-    size_t end = 0;
+    // The readers' bytes, each receive waiting up to the stall limit; a stall ends them.
+    ReceiveBuffer buffered;
 };
 
 } // namespace java

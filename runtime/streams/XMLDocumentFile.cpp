@@ -5,6 +5,7 @@
 #include "runtime/containers/Buffer.h"
 #include "runtime/scramble/ScrambleTable.h"
 #include "runtime/streams/AtomicFile.h"
+#include "runtime/streams/PlayerFile.h"
 
 #include <tinyxml.h>
 
@@ -63,7 +64,7 @@ bool nestingWithin(const std::string& text, size_t limit)
 std::string shownPath(const std::string& path)
 {
     std::error_code ignored;
-    const std::string stored = compat::hostPath(path + ".!");
+    const std::string stored = compat::hostPath(storedTwin(path));
     if (std::filesystem::symlink_status(stored, ignored).type() != std::filesystem::file_type::not_found)
         return stored;
     return compat::hostPath(path);
@@ -111,7 +112,7 @@ bool loadXMLDocument(TiXmlDocument& document, const std::string& path, const cha
                      Archive* archive)
 {
     Buffer buffer;
-    bool scrambled = Buffer::loadFile(archive, path + ".!", buffer);
+    bool scrambled = Buffer::loadFile(archive, storedTwin(path), buffer);
     if (!scrambled && !Buffer::loadFile(archive, path, buffer)) {
         if (showMessage)
             reportXMLMessage(messageFormat, path, "STRING_ERROR_READING_XML_HEADER");
@@ -133,44 +134,11 @@ bool saveXMLDocument(const TiXmlDocument& document, const std::string& path, con
     document.Accept(&printer);
     std::string text = printer.Str();
     scrambleBuffer(reinterpret_cast<unsigned char*>(text.data()), text.size());
-    if (!writeFileAtomically(path + ".!", text.data(), text.size())) {
-        reportXMLMessage(messageFormat, path + ".!", "STRING_ERROR_WRITING_XML_HEADER");
+    if (!writeFileAtomically(storedTwin(path), text.data(), text.size())) {
+        reportXMLMessage(messageFormat, storedTwin(path), "STRING_ERROR_WRITING_XML_HEADER");
         return false;
     }
     // Only now that the scrambled form is safely in place may the plain one go.
-    std::remove(compat::hostPath(path).c_str());
-    return true;
-}
-
-bool xmlDocumentUnreadable(const std::string& path)
-{
-    return fileUnreadable(path + ".!") || fileUnreadable(path);
-}
-
-bool keepDamagedXMLDocument(const std::string& path)
-{
-    bool kept = false;
-    for (const std::string& stored : {path + ".!", path}) {
-        const std::string host = compat::hostPath(stored);
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(host, error) || !fileExists(stored))
-            continue;
-        std::filesystem::rename(host, host + ".damaged", error);
-        if (error)
-            DebugLog::instance().log("A damaged file could not be kept aside: " + stored + "\n");
-        else
-            kept = true;
-    }
-    return kept;
-}
-
-bool removeXMLDocument(const std::string& path)
-{
-    if (xmlDocumentUnreadable(path)) {
-        DebugLog::instance().log("Not deleted, since it cannot be read: " + path + "\n");
-        return false;
-    }
-    std::remove(compat::hostPath(path + ".!").c_str());
     std::remove(compat::hostPath(path).c_str());
     return true;
 }

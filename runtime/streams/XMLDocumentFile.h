@@ -32,15 +32,5 @@ bool loadXMLDocument(TiXmlDocument& document, const std::string& path, const cha
 // stored form of the document is on disk but cannot be read: that file is left as it is.
 bool saveXMLDocument(const TiXmlDocument& document, const std::string& path, const char* messageFormat);
 
-// Whether a stored form of the document (path + ".!", or path) is on disk but does not open for reading.
-bool xmlDocumentUnreadable(const std::string& path);
-// Keeps a damaged document for the player instead of losing it: each stored form that can be read is
-// renamed to its own name with ".damaged" added (replacing an earlier file of that name), so the next
-// load finds no document. A form that cannot be read stays where it is. True when a form was moved.
-bool keepDamagedXMLDocument(const std::string& path);
-// Deletes both stored forms of the document; when one of them cannot be read nothing is deleted and the
-// answer is false.
-bool removeXMLDocument(const std::string& path);
-
 // Parses `count` bytes (unscrambled first when `scrambled`) into `document`, replacing its contents.
 void parseXMLBytes(TiXmlDocument& document, const unsigned char* bytes, size_t count, bool scrambled);

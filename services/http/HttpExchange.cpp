@@ -1,6 +1,7 @@
 #include "services/http/HttpExchange.h"
 
 #include "runtime/java/Exception.h"
+#include "runtime/java/ReceiveBuffer.h"
 #include "runtime/java/Socket.h"
 #include "runtime/java/SocketInputStream.h"
 #include "runtime/java/SocketOutputStream.h"
@@ -15,7 +16,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -75,60 +75,13 @@ void throwIfCancelled(const HttpLimits& limits)
 // Reads a reply's lines and bytes within the exchange's bounds: no wait for the next bytes longer than
 // the read limit, nothing past the exchange's deadline (a peer that drips a byte now and then is cut
 // off there), and no more waiting once the program has asked its exchanges to end. Each of these ends
-// the read with java::InterruptedIOException, as a time-out.
-class ReplyReader {
+// the read with java::InterruptedIOException, as a time-out. The end of the connection ends the bytes.
+class ReplyReader : public java::ReceiveBuffer {
 public:
     ReplyReader(java::SocketInputStream& in, const HttpLimits& limits, Clock::time_point deadline)
-        : in(in), limits(limits), deadline(deadline)
+        : ReceiveBuffer([this](unsigned char* into, size_t capacity) { return receive(into, capacity); }), in(in),
+          limits(limits), deadline(deadline)
     {
-    }
-    ReplyReader(const ReplyReader&) = delete;
-    ReplyReader& operator=(const ReplyReader&) = delete;
-
-    // The next line without its end (line feed, carriage return, or both). A connection that ends after
-    // some bytes ends the last line; one that ends before any throws java::EOFException.
-    std::string readLine()
-    {
-        if (!fill())
-            throw java::EOFException();
-        std::string line;
-        while (fill()) {
-            const char c = static_cast<char>(buffer[begin++]);
-            if (c == '\n')
-                break;
-            if (c == '\r') {
-                if (fill() && buffer[begin] == '\n')
-                    ++begin;
-                break;
-            }
-            if (line.size() >= java::SocketInputStream::maxLineLength)
-                throw java::IOException("Line too long");
-            line += c;
-        }
-        return line;
-    }
-
-    // Exactly n bytes; java::EOFException when the connection ends first.
-    void readFully(unsigned char* into, size_t n)
-    {
-        while (n > 0) {
-            if (begin == end && n >= sizeof buffer) {
-                // Large parts go straight to their place.
-                size_t got = receive(into, n);
-                if (got == 0)
-                    throw java::EOFException();
-                into += got;
-                n -= got;
-                continue;
-            }
-            if (!fill())
-                throw java::EOFException();
-            size_t part = std::min(n, end - begin);
-            std::memcpy(into, buffer + begin, part);
-            begin += part;
-            into += part;
-            n -= part;
-        }
     }
 
     // Header lines up to the empty one; the content length, or -1 when none was given (one too large
@@ -151,15 +104,6 @@ public:
     }
 
 private:
-    bool fill()
-    {
-        if (begin < end)
-            return true;
-        begin = end = 0;
-        end = receive(buffer, sizeof buffer);
-        return end > 0;
-    }
-
     // One receive of at most capacity bytes; 0 at the end of the connection.
     size_t receive(unsigned char* into, size_t capacity)
     {
@@ -189,9 +133,6 @@ private:
     java::SocketInputStream& in;
     const HttpLimits& limits;
     Clock::time_point deadline;
-    unsigned char buffer[4096];
-    size_t begin = 0;
-    size_t end = 0;
 };
 
 Clock::time_point deadlineFromNow(const HttpLimits& limits)

@@ -1,7 +1,7 @@
 // The sprite that draws an image: a surface kept in a SurfaceHolder (so it survives a lost display),
 // with an optional 8-bit mask map, a global alpha and a mask colour. Without an image, a sprite with a
-// mask draws the mask's shape filled with the mask colour. It is the base of every XML-built sprite and
-// widget.
+// mask draws the mask's shape filled with the mask colour. It is the base of every widget and of every
+// XML-built sprite but the tooltip manager, which draws nothing.
 #pragma once
 
 #include "toolkit/sprite/Sprite.h"

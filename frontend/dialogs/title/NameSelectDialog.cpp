@@ -1,12 +1,12 @@
 #include "frontend/dialogs/title/NameSelectDialog.h"
 
-#include "compat/win32/path.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/dialogs/DialogOpeners.h"
 #include "frontend/dialogs/title/NameEntryDialog.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/DebugLog.h"
 #include "runtime/properties/Properties.h"
+#include "runtime/streams/PlayerFile.h"
 #include "toolkit/dialog/MessageDialogs.h"
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/XmlCreation.h"
@@ -14,8 +14,6 @@
 #include "toolkit/widget/ListBoxComponent.h"
 
 #include <tinyxml.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -171,9 +169,7 @@ void NameSelectDialog::deleteSelectedName()
     // The current player's statistics must not be written back once its files are gone.
     if (name == GameApp::getCurrentPlayer())
         GameApp::dropCurrentPlayer();
-    const std::string path = GameApp::getPlayerFilePath(name, "data");
-    std::remove(compat::hostPath(path + ".!").c_str());
-    std::remove(compat::hostPath(path).c_str());
+    removeStoredForms(playerFileName("data", name, "cfg"));
     GameApp::getPlayers()->remove(name);
     nameList->removeItem(item);
 }

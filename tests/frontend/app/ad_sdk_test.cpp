@@ -45,7 +45,7 @@ protected:
     void SetUp() override { compat::testing::setRegistryFile(home.path().string() + "/registry"); }
     void TearDown() override
     {
-        AdSdk::setFunctions(nullptr);
+        AdSdkClient::setFunctions(nullptr);
         compat::testing::setRegistryFile("");
     }
 
@@ -86,17 +86,17 @@ TEST_F(AdSdkStartUp, OurSdkHasNoAdvertisementSoTheDefaultsAreStored)
     EXPECT_NE(vqGameSDK_Unzip("package.zip", "."), 1);
 
     createKey("");
-    AdSdk::instance().initAdSdk(1);
+    AdSdkClient::instance().initAdSdk(1);
     EXPECT_EQ(value("LoginAD"), ".\\AdLogin.swf");
     EXPECT_EQ(value("UploadAD"), ".\\AdUpload.swf");
-    EXPECT_EQ(AdSdk::instance().getDefault(3), ".\\AdCommon.swf");
+    EXPECT_EQ(AdSdkClient::instance().getDefault(3), ".\\AdCommon.swf");
 }
 
 TEST_F(AdSdkStartUp, OfferedMoviesAreChosenAndABareNameLivesInTheSdksFolder)
 {
     createKey("D:\\Games\\Sdk");
-    AdSdk::setFunctions(&offering);
-    AdSdk::instance().initAdSdk(0);
+    AdSdkClient::setFunctions(&offering);
+    AdSdkClient::instance().initAdSdk(0);
     EXPECT_EQ(value("LoginAD"), "D:\\Games\\Sdk\\VequoraAd\\login.swf");
     EXPECT_EQ(value("UploadAD"), "C:\\ads\\upload.swf");
     EXPECT_EQ(adMovieState.sdkHandle, 42);
@@ -104,8 +104,8 @@ TEST_F(AdSdkStartUp, OfferedMoviesAreChosenAndABareNameLivesInTheSdksFolder)
     // An installation folder at the registry's limit still gives the whole path.
     const std::string longDir(259, 'd');
     createKey(longDir);
-    AdSdk::instance().initAdSdk(0);
-    EXPECT_EQ(AdSdk::instance().getChosen(4), longDir + "\\VequoraAd\\login.swf");
+    AdSdkClient::instance().initAdSdk(0);
+    EXPECT_EQ(AdSdkClient::instance().getChosen(4), longDir + "\\VequoraAd\\login.swf");
 }
 
 TEST_F(AdSdkStartUp, LogoPackageKeepsItsLogoAndBoundsTheText)
@@ -114,11 +114,11 @@ TEST_F(AdSdkStartUp, LogoPackageKeepsItsLogoAndBoundsTheText)
     std::filesystem::create_directories(install / "logo");
     std::ofstream(install / "logo" / "old.jpg") << "old";
     createKey(install.string());
-    AdSdk::setFunctions(&offering);
+    AdSdkClient::setFunctions(&offering);
 
     std::string logo;
     std::string text;
-    AdSdk::instance().updateAdLogo("package.zip", logo, text);
+    AdSdkClient::instance().updateAdLogo("package.zip", logo, text);
     EXPECT_EQ(compat::hostPath(logo), (install / "logo" / "logo.jpg").string());
     EXPECT_TRUE(std::filesystem::exists(install / "logo" / "logo.jpg"));
     EXPECT_FALSE(std::filesystem::exists(install / "logo" / "old.jpg"));
@@ -144,10 +144,10 @@ TEST_F(AdSdkStartUp, ALogoThatCannotTakeItsNameGivesNoLogoPath)
 {
     const std::filesystem::path install = home.path() / "sdk";
     createKey(install.string());
-    AdSdk::setFunctions(&folderInTheWay);
+    AdSdkClient::setFunctions(&folderInTheWay);
     std::string logo;
     std::string text;
-    AdSdk::instance().updateAdLogo("package.zip", logo, text);
+    AdSdkClient::instance().updateAdLogo("package.zip", logo, text);
     EXPECT_EQ(logo, "");
     EXPECT_EQ(text, "");
     EXPECT_TRUE(std::filesystem::exists(install / "logo" / "LOGO.JPG")) << "the picture is left as unpacked";
@@ -158,10 +158,10 @@ TEST_F(AdSdkStartUp, UnknownSdkFolderLeavesTheWorkingFolderAlone)
     testsupport::TempDir working(true);
     std::filesystem::create_directories("logo");
     std::ofstream("logo/keep.jpg") << "mine";
-    AdSdk::setFunctions(&offering);
+    AdSdkClient::setFunctions(&offering);
     std::string logo;
     std::string text;
-    AdSdk::instance().updateAdLogo("package.zip", logo, text);
+    AdSdkClient::instance().updateAdLogo("package.zip", logo, text);
     EXPECT_TRUE(std::filesystem::exists("logo/keep.jpg"));
     EXPECT_EQ(logo, "");
 }

@@ -1,5 +1,6 @@
 #include "runtime/scramble/ScrambleTable.h"
 #include "runtime/streams/AtomicFile.h"
+#include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
 
 #include "support/TempDir.h"

@@ -1,0 +1,104 @@
+#include "runtime/streams/PlayerFile.h"
+
+#include "compat/win32/path.h"
+#include "compat/win32/window/userdata.h"
+#include "runtime/DebugLog.h"
+#include "runtime/containers/Buffer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+// A name's text up to its first 0 byte, as the C formatting of the paths always took it: a name
+// holding one never reaches past it into a folder or a file without extension.
+std::string text(const std::string& name)
+{
+    return std::string(name.c_str());
+}
+
+} // namespace
+
+std::string makeSafeFileName(const std::string& name, bool keepSpaces)
+{
+    std::string safe = name;
+    for (char& c : safe) {
+        if ((c != '\0' && std::strchr("\"*/:<>?\\|", c) != nullptr) || (c == ' ' && !keepSpaces))
+            c = '_';
+    }
+    return safe;
+}
+
+std::string playerFolder(const std::string& directory)
+{
+    return compat::userDataPath(directory);
+}
+
+std::string savedGameName(const std::string& directory, const std::string& player, const std::string& mode)
+{
+    return playerFolder(directory) + "\\" + text(makeSafeFileName(player, false)) + "_" + text(mode) + ".sav";
+}
+
+std::string playerFileName(const std::string& directory, const std::string& player, const std::string& extension)
+{
+    std::string ext = text(extension);
+    if (!ext.empty() && ext[0] == '.')
+        ext.erase(0, 1);
+    return playerFolder(directory) + "\\" + text(makeSafeFileName(player, false)) + "." + ext;
+}
+
+void createFolderOf(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(compat::hostPath(path)).parent_path(), ignored);
+}
+
+std::string storedTwin(const std::string& path)
+{
+    return path + ".!";
+}
+
+std::string damagedName(const std::string& path)
+{
+    return path + ".damaged";
+}
+
+bool xmlDocumentUnreadable(const std::string& path)
+{
+    return fileUnreadable(storedTwin(path)) || fileUnreadable(path);
+}
+
+bool keepDamagedXMLDocument(const std::string& path)
+{
+    bool kept = false;
+    for (const std::string& stored : {storedTwin(path), path}) {
+        const std::string host = compat::hostPath(stored);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(host, error) || !fileExists(stored))
+            continue;
+        std::filesystem::rename(host, compat::hostPath(damagedName(stored)), error);
+        if (error)
+            DebugLog::instance().log("A damaged file could not be kept aside: " + stored + "\n");
+        else
+            kept = true;
+    }
+    return kept;
+}
+
+bool removeXMLDocument(const std::string& path)
+{
+    if (xmlDocumentUnreadable(path)) {
+        DebugLog::instance().log("Not deleted, since it cannot be read: " + path + "\n");
+        return false;
+    }
+    removeStoredForms(path);
+    return true;
+}
+
+void removeStoredForms(const std::string& path)
+{
+    std::remove(compat::hostPath(storedTwin(path)).c_str());
+    std::remove(compat::hostPath(path).c_str());
+}

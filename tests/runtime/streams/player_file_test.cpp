@@ -1,0 +1,58 @@
+// The names of a player's files: asking for one touches nothing on disk, and the folder is made only by
+// the explicit step before a write.
+#include "runtime/streams/PlayerFile.h"
+
+#include "compat/win32/path.h"
+#include "compat/win32/window/userdata.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using testsupport::writeFile;
+
+TEST(PlayerFile, NamesOfAPlayersFiles)
+{
+    const std::string folder = compat::userDataFolder();
+    const struct {
+        const char* what;
+        std::string name;
+        std::string expected;
+    } cases[] = {
+        {"saved game", savedGameName("savegames", "Anna Lee", "CLASSIC"), folder + "\\savegames\\Anna_Lee_CLASSIC.sav"},
+        {"unsafe name", savedGameName("savegames", "a:b?*", "ENDLESS"), folder + "\\savegames\\a_b___ENDLESS.sav"},
+        {"name cut at a 0 byte", savedGameName("savegames", std::string("Ann\0/x", 6), "CLASSIC"),
+         folder + "\\savegames\\Ann_CLASSIC.sav"},
+        {"statistics", playerFileName("data", "Anna Lee", "cfg"), folder + "\\data\\Anna_Lee.cfg"},
+        {"extension with its point", playerFileName("data", "Anna", ".cfg"), folder + "\\data\\Anna.cfg"},
+        {"folder", playerFolder("savegames"), folder + "\\savegames"},
+        {"stored twin", storedTwin("data\\Anna.cfg"), "data\\Anna.cfg.!"},
+        {"damaged twin", damagedName(storedTwin("data\\Anna.cfg")), "data\\Anna.cfg.!.damaged"},
+        {"damaged plain file", damagedName("data\\Anna.cfg"), "data\\Anna.cfg.damaged"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.name, c.expected) << c.what;
+
+    const std::string unseen = "player-file-test-never-written";
+    savedGameName(unseen, "Anna", "CLASSIC");
+    playerFileName(unseen, "Anna", "cfg");
+    EXPECT_FALSE(std::filesystem::exists(compat::hostPath(playerFolder(unseen)))) << "naming made a folder";
+}
+
+TEST(PlayerFile, TheFolderIsMadeBeforeAWriteAndBothFormsGoTogether)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.path().string() + "\\savegames\\Anna_CLASSIC.sav";
+    createFolderOf(path);
+    createFolderOf(path); // one that exists is fine
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "savegames"));
+
+    writeFile(compat::hostPath(path), "plain");
+    writeFile(compat::hostPath(storedTwin(path)), "scrambled");
+    removeStoredForms(path);
+    EXPECT_FALSE(std::filesystem::exists(compat::hostPath(path)));
+    EXPECT_FALSE(std::filesystem::exists(compat::hostPath(storedTwin(path))));
+}
