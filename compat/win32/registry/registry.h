@@ -79,11 +79,10 @@ namespace compat {
 // The file the registry lives in now.
 std::string registryFilePath();
 
-#ifdef QUARRY_TESTING
-namespace testing {
+} // namespace compat
+
+// Test hook, defined only in the test programs (registry_testing.cpp).
+namespace compat::testing {
 // Points the registry at `path`; an empty path returns to the environment's choice.
 void setRegistryFile(const std::string& path);
-} // namespace testing
-#endif
-
-} // namespace compat
+} // namespace compat::testing
