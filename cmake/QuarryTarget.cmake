@@ -81,7 +81,7 @@ function(quarry_test_folder folder)
   if(TARGET ${lib}_whole)
     set(linked ${lib}_whole)
   endif()
-  target_link_libraries(${exe} PRIVATE ${linked} quarry_testing GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${exe} PRIVATE ${linked} quarry_testing quarry_test_main GTest::gtest GTest::gmock)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Kept pictures are found from here rather than from __FILE__, which a compiler cache or a prefix
   # map may leave relative to the build directory.
