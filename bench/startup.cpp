@@ -35,7 +35,7 @@
 #include "platform/app/Scene.h"
 #include "platform/app/Screen.h"
 #include "runtime/properties/Properties.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/ScratchHome.h"
 #include "toolkit/scene/SpriteScene.h"
 #include "toolkit/sprite/Sprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
@@ -248,12 +248,11 @@ using Figures = std::map<std::string, double>;
 bool startOnce(bool stillTitleAndGame, Figures& figures, std::string& why)
 {
     const std::filesystem::path runDir = QUARRY_RUN_DIR;
-    testsupport::TempDir home;
+    // A fresh home for the start (each in a process of its own), removed at exit, after the settings
+    // the game saves then.
+    static testsupport::ScratchHome home("startup");
     setenv("QUARRYTIDE_HOST", "headless", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
-    setenv("QUARRYTIDE_REGISTRY", home.file("registry").c_str(), 1);
     std::filesystem::current_path(runDir);
 
     // Under callgrind (--collect-atstart=no) only the start-up itself is counted, and the run ends

@@ -12,7 +12,9 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
-# Real pointer and key events on the X desktop, and its picture, for the desktop tests.
+# The SDL host waits for the X server itself; the desktop tests' hooks make real pointer and key events
+# on the X desktop (XTest) and take its picture.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(XTEST REQUIRED IMPORTED_TARGET x11 xtst)
 
 add_library(Quarry::ACE ALIAS PkgConfig::ACE)
@@ -20,6 +22,7 @@ add_library(Quarry::TinyXML ALIAS PkgConfig::TINYXML)
 add_library(Quarry::Minizip ALIAS PkgConfig::MINIZIP)
 add_library(Quarry::GTK3 ALIAS PkgConfig::GTK3)
 add_library(Quarry::FreeType ALIAS PkgConfig::FREETYPE)
+add_library(Quarry::X11 ALIAS PkgConfig::X11)
 add_library(Quarry::XTest ALIAS PkgConfig::XTEST)
 if(NOT TARGET SDL2::SDL2)
   add_library(SDL2::SDL2 ALIAS PkgConfig::SDL2)

@@ -22,21 +22,30 @@ endif()
 function(quarry_target_options target)
   target_compile_options(${target} PRIVATE ${QUARRY_WARNINGS} ${QUARRY_SANITIZER_FLAGS} ${QUARRY_INSTRUMENTED_COMPILE_FLAGS})
   target_link_options(${target} PRIVATE ${QUARRY_SANITIZER_FLAGS})
-  if(QUARRY_TESTS)
-    # Test hooks (compat::testing) are compiled into test builds only.
-    target_compile_definitions(${target} PUBLIC QUARRY_TESTING=1)
-  endif()
 endfunction()
 
-# quarry_library(name folder DEPS ...): a static library of every source below the folder. A folder
-# without sources yet becomes an interface library, so targets can depend on it before it has code.
+# quarry_library(name folder DEPS ... HOOK_DEPS ...): a static library of every source below the
+# folder. A folder without sources yet becomes an interface library, so targets can depend on it before
+# it has code. The test hooks among the sources (compat::testing, in files whose names end in
+# testing.cpp) go into a library of their own, name_testing, with HOOK_DEPS besides: only the programs
+# that link quarry_testing (the tests, the soak, the benchmarks that drive the platform) have them, so
+# the game holds none.
 function(quarry_library name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;HOOK_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.c)
   foreach(excluded ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${excluded})
   endforeach()
+  set(hooks ${sources})
+  list(FILTER hooks INCLUDE REGEX "[Tt]esting\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "[Tt]esting\\.cpp$")
+  if(hooks)
+    add_library(${name}_testing STATIC ${hooks})
+    target_link_libraries(${name}_testing PUBLIC ${name} ${ARG_HOOK_DEPS})
+    quarry_target_options(${name}_testing)
+    set_property(GLOBAL APPEND PROPERTY QUARRY_HOOK_LIBRARIES ${name}_testing)
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -47,6 +56,15 @@ function(quarry_library name folder)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# quarry_testing: every library of test hooks, linked whole, so that each hook is in place from the
+# start of a test program (some only record what the program does, and nothing else names them).
+function(quarry_testing_library)
+  get_property(hooks GLOBAL PROPERTY QUARRY_HOOK_LIBRARIES)
+  list(JOIN hooks "," linked)
+  add_library(quarry_testing INTERFACE)
+  target_link_libraries(quarry_testing INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${linked}>")
 endfunction()
 
 # quarry_test_folder(folder): tests/<folder>/*.cpp become one GoogleTest program linked against the
@@ -63,7 +81,7 @@ function(quarry_test_folder folder)
   if(TARGET ${lib}_whole)
     set(linked ${lib}_whole)
   endif()
-  target_link_libraries(${exe} PRIVATE ${linked} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${exe} PRIVATE ${linked} quarry_testing quarry_test_main GTest::gtest GTest::gmock)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Kept pictures are found from here rather than from __FILE__, which a compiler cache or a prefix
   # map may leave relative to the build directory.

@@ -68,22 +68,14 @@ int unzip(const char* archive, const char* target)
 
 const AdSdkFunctions unpackingSdk{init, query, focus, unzip};
 
-void removeScratch()
-{
-    std::error_code error;
-    fs::remove_all(root, error);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    const char* folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    root = fs::path(folder) / ("quarrytide-fuzz-adlogo-" + std::to_string(::getpid()));
+    root = fuzzsupport::scratchFolder();
     install = root / "sdk";
     registryFile = (root / "registry").string();
     fs::create_directories(install);
-    std::atexit(removeScratch);
     setenv("QUARRYTIDE_REGISTRY", registryFile.c_str(), 1);
     // The SDK's installation folder, as its installer records it.
     HKEY key = nullptr;

@@ -42,16 +42,8 @@ struct Setup {
                                                             "config-layout.xml");
         LayoutDocument::loadFile(LayoutDocument::kBase, layout);
         std::remove(layout.c_str());
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder(), ignored);
-        });
     }
-    static std::string folder()
-    {
-        const std::string base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        return base + "/quarrytide-fuzz-" + std::to_string(::getpid()) + "-config";
-    }
+    static std::string folder() { return fuzzsupport::scratchPath("config"); }
     static Setup& instance()
     {
         static Setup setup;

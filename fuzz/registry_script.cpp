@@ -1,5 +1,7 @@
 // The registry-script reader on arbitrary bytes, over a registry file of its own that is emptied
 // after every input.
+#include "FuzzFile.h"
+
 #include "compat/win32/registry/registry.h"
 #include "resources/settings/RegistryScript.h"
 
@@ -17,8 +19,7 @@ std::string registryFile;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // A memory file system when there is one: every registry change is flushed to disk.
-    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    registryFile = std::string(folder) + "/quarrytide-fuzz-registry-" + std::to_string(getpid());
+    registryFile = fuzzsupport::scratchPath("registry");
     setenv("QUARRYTIDE_REGISTRY", registryFile.c_str(), 1);
     return 0;
 }

@@ -5,6 +5,8 @@
 // while the offered ones stay; and the moment of the update check is kept.
 #include "services/shell/ServiceShell.h"
 
+#include "FuzzFile.h"
+
 #include "compat/win32/registry/registry.h"
 #include "compat/win32/system/process/module.h"
 
@@ -82,12 +84,6 @@ std::set<int> completeKeys(const std::string& adsKey)
     return ids;
 }
 
-void removeScratchFiles()
-{
-    std::remove(registryFile.c_str());
-    std::remove((registryFile + ".lock").c_str());
-}
-
 // The "lastcheckdate" value of the settings' key, or 0 when it is missing or not a number.
 DWORD storedCheckDate(const std::string& keyPath)
 {
@@ -108,10 +104,8 @@ DWORD storedCheckDate(const std::string& keyPath)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // A memory file system when there is one: every registry change is flushed to disk.
-    const char* folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    registryFile = std::string(folder) + "/quarrytide-fuzz-settings-" + std::to_string(::getpid());
+    registryFile = fuzzsupport::scratchPath("registry");
     setenv("QUARRYTIDE_REGISTRY", registryFile.c_str(), 1);
-    std::atexit(removeScratchFiles);
     services::ServiceSettings::clock = fixedClock;
     // The packages' folders lie beside the program; a package dropped here has none, and none is made.
     char module[4096] = {};

@@ -49,8 +49,7 @@ const char* const kLayout =
 struct Setup {
     Setup()
     {
-        static const std::string folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        home = folder + "/quarrytide-fuzz-stats-" + std::to_string(::getpid());
+        home = fuzzsupport::scratchPath("stats");
         setenv("XDG_DATA_HOME", home.c_str(), 1);
         std::filesystem::create_directories(home + "/quarrytide/data");
         std::string layout = home + "/layout.xml";

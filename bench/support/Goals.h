@@ -4,6 +4,8 @@
 // program (ours against the reference it is measured beside).
 #pragma once
 
+#include "tests/support/ScratchHome.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -146,9 +148,11 @@ private:
     std::vector<std::string> order; // the runs' names as they ran
 };
 
-// BENCHMARK_MAIN with the reporter's goals printed after the table.
+// BENCHMARK_MAIN with the reporter's goals printed after the table. The benchmarks run with a home of
+// their own, and so do the games they start, which inherit it.
 inline int runWithReporter(int argc, char** argv, GoalReporter& reporter)
 {
+    static testsupport::ScratchHome home("bench");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

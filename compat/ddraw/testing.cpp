@@ -2,8 +2,6 @@
 
 #include "compat/ddraw/DisplayState.h"
 
-#ifdef QUARRY_TESTING
-
 namespace compat::testing {
 
 using compat::ddraw::DisplayState;
@@ -37,5 +35,3 @@ void resetDisplay()
 }
 
 } // namespace compat::testing
-
-#endif

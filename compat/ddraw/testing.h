@@ -1,4 +1,5 @@
-// Test hooks that make the display failures the game handles happen on demand.
+// Test hooks that make the display failures the game handles happen on demand. Defined only in the test
+// programs (testing.cpp).
 #pragma once
 
 #include "compat/ddraw/ddraw.h"

@@ -4,65 +4,35 @@
 // thing heard. Effect volumes are scaled by the effects master volume, absolute ones (the music's)
 // are not.
 #include "compat/fmod/fmod.h"
-#include "compat/fmod/testing.h"
+#include "compat/fmod/sound_system.h"
 
-#include "compat/host/audio/audio.h"
 #include "compat/win32/path.h"
 
 #include <cstdio>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
 
-struct FSOUND_SAMPLE {
-    int index = 0;
-    unsigned loopMode = FSOUND_LOOP_OFF;
-    std::unique_ptr<compat::host::AudioClip> clip;
-};
+bool (*compat::fmod::hooks::audioUnavailable)() = nullptr;
+void (*compat::fmod::hooks::sampleChanged)(int, compat::fmod::Channel&, bool) = nullptr;
 
-struct FSOUND_STREAM {
-    std::string fileName;
-    unsigned mode = 0;
-    int channel = -1;
-    std::unique_ptr<compat::host::AudioMusic> music;
-};
+using compat::fmod::Channel;
+using compat::fmod::SoundSystem;
+using compat::fmod::sound;
+using compat::fmod::busyChannel;
+
+compat::fmod::SoundSystem& compat::fmod::sound()
+{
+    static SoundSystem system;
+    return system;
+}
 
 namespace {
 
 using compat::host::AudioDevice;
 
-struct Channel {
-    enum class Use { Free, Sample, Stream };
-    Use use = Use::Free;
-    FSOUND_SAMPLE* sample = nullptr;
-    FSOUND_STREAM* stream = nullptr;
-    bool loop = false;
-    bool paused = false;
-    bool started = false; // reached the device (a sample started paused has not yet)
-    bool absolute = false;
-    int volume = 255;
-    int deviceVolume = AudioDevice::kFullVolume;
-    int record = -1; // index of its entry in the played list
-};
-
-struct SoundSystem {
-    bool initialised = false;
-    bool available = true;
-    int error = FMOD_ERR_NONE;
-    int sfxMaster = 255;
-    std::unique_ptr<AudioDevice> device = compat::host::silentAudioDevice();
-    std::map<int, std::unique_ptr<FSOUND_SAMPLE>> samples;
-    std::vector<std::unique_ptr<FSOUND_STREAM>> streams;
-    std::vector<Channel> channels;
-    std::vector<compat::testing::PlayedSound> played;
-    compat::testing::MusicState music;
-};
-
-SoundSystem& sound()
+// Tells the watching hook, if any, that the sample on a channel started or changed.
+void watch(int index, Channel& channel, bool started)
 {
-    static SoundSystem system;
-    return system;
+    if (compat::fmod::hooks::sampleChanged != nullptr)
+        compat::fmod::hooks::sampleChanged(index, channel, started);
 }
 
 // The one thing a player without a sound card hears about it, on the terminal, once a run: the
@@ -101,7 +71,9 @@ void refresh(Channel& channel, int index)
     }
 }
 
-Channel* busyChannel(int index)
+} // namespace
+
+Channel* compat::fmod::busyChannel(int index)
 {
     SoundSystem& s = sound();
     if (index < 0 || index >= static_cast<int>(s.channels.size()))
@@ -110,6 +82,8 @@ Channel* busyChannel(int index)
     refresh(channel, index);
     return channel.use == Channel::Use::Free ? nullptr : &channel;
 }
+
+namespace {
 
 // The channel to start on: the one asked for (stopping what plays there), or the first free one.
 int claimChannel(int wanted)
@@ -180,7 +154,7 @@ signed char FSOUND_Init(int mixRate, int maxChannels, unsigned int)
         return fail(FMOD_ERR_INVALID_PARAM, 0);
     std::string reason = "audio made unavailable";
     std::unique_ptr<AudioDevice> device;
-    if (s.available)
+    if (compat::fmod::hooks::audioUnavailable == nullptr || !compat::fmod::hooks::audioUnavailable())
         device = compat::host::openAudioDevice(mixRate, maxChannels, reason);
     if (!device) {
         sayRunningSilently(reason);
@@ -201,7 +175,7 @@ void FSOUND_Close()
     s.channels.clear();
     s.samples.clear();
     s.streams.clear();
-    s.music = compat::testing::MusicState();
+    s.music = compat::fmod::MusicState();
     s.device = compat::host::silentAudioDevice();
     s.initialised = false;
 }
@@ -292,16 +266,7 @@ int FSOUND_PlaySoundEx(int channel, FSOUND_SAMPLE* sample, FSOUND_DSPUNIT*, sign
     slot.paused = startPaused != 0;
     applyVolume(slot, index);
 
-#ifdef QUARRY_TESTING
-    // Only test builds keep the list, which grows with every sound played.
-    compat::testing::PlayedSound record;
-    record.slot = sample->index;
-    record.channel = index;
-    record.loopMode = sample->loopMode;
-    record.startedPaused = record.paused = slot.paused;
-    slot.record = static_cast<int>(s.played.size());
-    s.played.push_back(record);
-#endif
+    watch(index, slot, true);
 
     if (!slot.paused && !startOnDevice(slot, index)) {
         slot = Channel();
@@ -331,8 +296,7 @@ signed char FSOUND_SetPaused(int channel, signed char paused)
         return fail(FMOD_ERR_INVALID_PARAM, 0);
     SoundSystem& s = sound();
     busy->paused = paused != 0;
-    if (busy->record >= 0)
-        s.played[static_cast<std::size_t>(busy->record)].paused = busy->paused;
+    watch(channel, *busy, false);
     if (busy->use == Channel::Use::Sample) {
         if (!busy->started) {
             if (!busy->paused && !startOnDevice(*busy, channel)) {
@@ -357,8 +321,7 @@ signed char setChannelVolume(int channel, int volume, bool absolute)
     busy->volume = clampVolume(volume);
     busy->absolute = absolute;
     applyVolume(*busy, channel);
-    if (busy->record >= 0)
-        s.played[static_cast<std::size_t>(busy->record)].volume = busy->volume;
+    watch(channel, *busy, false);
     if (busy->use == Channel::Use::Stream)
         s.music.volume = absolute ? busy->volume : busy->volume * s.sfxMaster / 255;
     return 1;
@@ -454,7 +417,7 @@ signed char FSOUND_Stream_Close(FSOUND_STREAM* stream)
         if (it->get() == stream) {
             FSOUND_Stream_Stop(stream);
             if (s.music.fileName == stream->fileName)
-                s.music = compat::testing::MusicState();
+                s.music = compat::fmod::MusicState();
             s.streams.erase(it);
             return 1;
         }
@@ -474,39 +437,3 @@ int FSOUND_GetChannelsPlaying()
 }
 
 float FSOUND_GetCPUUsage() { return 0.0f; }
-
-#ifdef QUARRY_TESTING
-
-namespace compat::testing {
-
-void setAudioAvailable(bool available) { sound().available = available; }
-
-const std::vector<PlayedSound>& playedSounds() { return sound().played; }
-
-void clearPlayedSounds()
-{
-    SoundSystem& s = sound();
-    s.played.clear();
-    for (Channel& channel : s.channels)
-        channel.record = -1;
-}
-
-const MusicState& musicState()
-{
-    SoundSystem& s = sound();
-    for (std::size_t index = 0; index < s.channels.size(); ++index)
-        busyChannel(static_cast<int>(index));
-    return s.music;
-}
-
-int sfxMasterVolume() { return sound().sfxMaster; }
-
-int deviceChannelVolume(int channel)
-{
-    Channel* busy = busyChannel(channel);
-    return busy ? busy->deviceVolume : -1;
-}
-
-} // namespace compat::testing
-
-#endif

@@ -1,6 +1,9 @@
 // Test hooks of the sound library: make the audio device unavailable, and read back what was played,
-// so that tests check the sound a player would hear without listening to it.
+// so that tests check the sound a player would hear without listening to it. Defined only in the test
+// programs (fmod_testing.cpp).
 #pragma once
+
+#include "compat/fmod/sound_system.h"
 
 #include <string>
 #include <vector>
@@ -21,14 +24,8 @@ struct PlayedSound {
     bool paused = false;
 };
 
-// The music stream as the device has it: the file, its channel, whether it plays, and the last
-// absolute volume (0..255) given to its channel (-1 while none was given).
-struct MusicState {
-    std::string fileName;
-    int channel = -1;
-    bool playing = false;
-    int volume = -1;
-};
+// The music stream as the device has it (see compat::fmod::MusicState).
+using MusicState = compat::fmod::MusicState;
 
 // Every sample started since the last clear, oldest first.
 const std::vector<PlayedSound>& playedSounds();

@@ -1,5 +1,6 @@
 #include "compat/host/Host.h"
 
+#include "compat/host/HostChoice.h"
 #include "compat/host/window/HeadlessHost.h"
 #include "compat/host/window/SdlHost.h"
 
@@ -12,10 +13,18 @@
 
 namespace compat::host {
 
-namespace {
+namespace detail {
 
 std::mutex choiceMutex;
 std::unique_ptr<Host> chosen;
+
+} // namespace detail
+
+namespace {
+
+using detail::choiceMutex;
+using detail::chosen;
+
 std::string report;
 
 std::string wantedHost()
@@ -101,31 +110,3 @@ const std::string& selectionReport()
 }
 
 } // namespace compat::host
-
-namespace compat::testing {
-
-void resetHost()
-{
-    std::lock_guard<std::mutex> lock(compat::host::choiceMutex);
-    compat::host::chosen.reset();
-}
-
-compat::host::HeadlessState headlessState()
-{
-    auto* headless = dynamic_cast<compat::host::HeadlessHost*>(&compat::host::current());
-    return headless != nullptr ? headless->snapshot() : compat::host::HeadlessState{};
-}
-
-void injectHostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
-{
-    if (auto* headless = dynamic_cast<compat::host::HeadlessHost*>(&compat::host::current()))
-        headless->inject({message, wParam, lParam});
-}
-
-void setHeadlessDesktop(int width, int height)
-{
-    if (auto* headless = dynamic_cast<compat::host::HeadlessHost*>(&compat::host::current()))
-        headless->setDesktop(width, height);
-}
-
-} // namespace compat::testing

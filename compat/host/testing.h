@@ -1,4 +1,5 @@
-// Test hooks of the hosts: what the headless host shows, and events injected as if a player made them.
+// What the headless host shows, as pictures, and the test hooks of the hosts: what the headless host
+// holds, and events injected as if a player made them.
 #pragma once
 
 #include "compat/host/Host.h"
@@ -44,6 +45,7 @@ struct HeadlessState {
 
 } // namespace compat::host
 
+// Test hooks, defined only in the test programs (HostTesting.cpp).
 namespace compat::testing {
 
 // Forgets the chosen host, so the next use chooses again (after a test changed QUARRYTIDE_HOST).

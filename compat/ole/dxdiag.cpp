@@ -1,19 +1,18 @@
 #include "compat/ole/dxdiag.h"
 
+#include "compat/ole/hook_points.h"
+
 #include <cwchar>
+
+bool (*compat::ole::hooks::dxDiagAnswer)(compat::ole::DxDiagAnswer&) = nullptr;
 
 namespace {
 
-struct Answer {
-    bool available = true;
-    DWORD major = 9;
-    DWORD minor = 0;
-    wchar_t letter = L'c';
-};
-
-Answer& answer()
+compat::ole::DxDiagAnswer answer()
 {
-    static Answer current;
+    compat::ole::DxDiagAnswer current;
+    if (compat::ole::hooks::dxDiagAnswer != nullptr)
+        compat::ole::hooks::dxDiagAnswer(current);
     return current;
 }
 
@@ -138,9 +137,4 @@ HRESULT compat::ole::createDxDiagProvider(REFIID riid, void** object)
     const HRESULT result = provider->QueryInterface(riid, object);
     provider->Release();
     return result;
-}
-
-void compat::testing::setDxDiagAnswer(bool available, DWORD major, DWORD minor, wchar_t letter)
-{
-    answer() = {available, major, minor, letter};
 }

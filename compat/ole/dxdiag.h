@@ -1,5 +1,5 @@
 // The DxDiag provider: a tree of containers whose properties describe the machine. The stand-in
-// answers the DirectX release the game was written against (9.0c), or what a test sets.
+// answers the DirectX release the game was written against (9.0c), or what a test program sets.
 #pragma once
 
 #include "compat/ole/ole.h"
@@ -38,6 +38,7 @@ HRESULT createDxDiagProvider(REFIID riid, void** object);
 
 } // namespace compat::ole
 
+// Test hook, defined only in the test programs (dxdiag_testing.cpp).
 namespace compat::testing {
 
 // What the provider reports from now on; unavailable makes the class unknown to CoCreateInstance.

@@ -70,7 +70,7 @@ bool start()
     channel = static_cast<int>(fd);
     // Programs the game starts do not inherit it.
     ::fcntl(channel, F_SETFD, FD_CLOEXEC);
-    compat::testing::useSteppedClock();
+    compat::useSteppedClock();
     return true;
 }
 

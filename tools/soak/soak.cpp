@@ -10,7 +10,8 @@
 // or write, a fatal error), left a zero-length file or a file it cannot read back among the player's
 // files, or when its resident memory grew after the first minute (a third of the run for runs shorter
 // than three minutes) by more than a tenth plus 16 MiB. Resident memory is printed every ten seconds;
-// the last line sums up the run.
+// the last line sums up the run. A run that passes leaves nothing behind: its home goes when the process
+// ends, after the settings the game saves then.
 //
 // Usage: soak RUN_DIR SECONDS [SEED [LAST_FRAME.png]] (the last frame shows where the run ended up)
 #include "compat/host/CloseSignals.h"
@@ -27,6 +28,7 @@
 #include "runtime/streams/DataReaderFacade.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/XMLDocumentFile.h"
+#include "tests/support/ScratchHome.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/scene/SpriteScene.h"
 #include "toolkit/sprite/SpriteCanvas.h"
@@ -401,10 +403,10 @@ struct Sample {
 
 // Gives the player its turns until `end`, reports resident memory and watches the saved games; then
 // asks the game to close as a desktop would.
-void drive(Clock::time_point start, Clock::time_point end, const fs::path& home, const std::atomic<bool>& running,
+void drive(Clock::time_point start, Clock::time_point end, const fs::path& dataHome, const std::atomic<bool>& running,
            const std::atomic<bool>& finished, std::vector<Sample>& samples, std::mutex& samplesMutex)
 {
-    SaveWatch saves(home / "quarrytide" / "savegames");
+    SaveWatch saves(dataHome / "quarrytide" / "savegames");
     auto nextReport = start + std::chrono::seconds(10);
     auto nextLook = start + std::chrono::seconds(1);
     while (Clock::now() < end && !finished) {
@@ -441,10 +443,17 @@ void drive(Clock::time_point start, Clock::time_point end, const fs::path& home,
             nextReport += std::chrono::seconds(10);
         }
     }
-    // The close goes through the same path as a desktop's termination request.
-    while (running && !finished) {
+    // The close goes through the same path as a desktop's termination request, made once: a second
+    // request ends the process at once, as it should for a player who asks again, so it comes only when
+    // the game has not closed in a minute (a hang), however long a loaded machine takes to close it. A
+    // game starting again takes the first at its first frame.
+    const auto deadline = Clock::now() + std::chrono::minutes(1);
+    if (running && !finished)
         std::raise(SIGTERM);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    while (running && !finished) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        if (Clock::now() >= deadline)
+            std::raise(SIGTERM);
     }
     saves.look();
 }
@@ -563,19 +572,14 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // A fresh home, so the run neither reads nor spoils a player's files.
-    std::string pattern = (fs::temp_directory_path() / "quarrytide-soak-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("soak: mkdtemp");
-        return 2;
-    }
-    const fs::path home = pattern;
+    // A fresh home, so the run neither reads nor spoils a player's files, with its own runtime folder, so
+    // a game started by another test does not count as a second copy. It goes at exit, after the
+    // settings the game saves then; a failed run keeps it, to be looked at.
+    static testsupport::ScratchHome scratch("soak");
+    const fs::path home = scratch.path();
+    const fs::path dataHome = std::getenv("XDG_DATA_HOME");
     setenv("QUARRYTIDE_HOST", "headless", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
-    // Its own runtime folder, so a game started by another test does not count as a second copy.
-    setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-    setenv("QUARRYTIDE_REGISTRY", (home / "registry").c_str(), 1);
     fs::current_path(runDir);
     compat::host::closeWindowOnTerminationSignals();
     compat::testing::recordShellOpens(true);
@@ -589,7 +593,7 @@ int main(int argc, char** argv)
     std::atomic<bool> finished{false};
     std::vector<Sample> samples;
     std::mutex samplesMutex;
-    std::thread driver(drive, start, end, std::cref(home), std::cref(running), std::cref(finished),
+    std::thread driver(drive, start, end, std::cref(dataHome), std::cref(running), std::cref(finished),
                        std::ref(samples), std::ref(samplesMutex));
     int starts = 0;
     int status = 0;
@@ -632,9 +636,7 @@ int main(int argc, char** argv)
                 ran, starts, tally.classicGames.load() + tally.endlessGames.load(), tally.classicGames.load(),
                 tally.endlessGames.load(), tally.clicks.load(), tally.fieldClicks.load(), tally.keys.load(),
                 tally.dialogsOpened.load(), tally.saves.load(), tally.loads.load(), residentKiB(), home.c_str());
-    if (clean) {
-        std::error_code ignored;
-        fs::remove_all(home, ignored);
-    }
+    if (!clean)
+        scratch.keep();
     return clean ? 0 : 1;
 }

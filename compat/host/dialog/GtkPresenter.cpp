@@ -9,16 +9,10 @@
 
 namespace compat::host {
 
-namespace {
-
-// Where the presented windows are on the desktop, for tests that click them. Written by the thread
-// that drives GTK, read by any; never destroyed.
-struct DesktopRect {
-    int x, y, width, height;
-    unsigned long windowId; // the X window of a top-level window, 0 for the rest
-};
 std::mutex& rectMutex = *new std::mutex;
 std::map<std::uintptr_t, DesktopRect>& desktopRects = *new std::map<std::uintptr_t, DesktopRect>;
+
+namespace {
 
 constexpr const char* handleKey = "quarrytide-window";
 
@@ -628,20 +622,3 @@ unsigned long desktopWindowId(std::uintptr_t handle)
 }
 
 } // namespace compat::host
-
-namespace compat::testing {
-
-bool presentedRect(std::uintptr_t handle, int& x, int& y, int& width, int& height)
-{
-    std::lock_guard<std::mutex> lock(compat::host::rectMutex);
-    auto found = compat::host::desktopRects.find(handle);
-    if (found == compat::host::desktopRects.end())
-        return false;
-    x = found->second.x;
-    y = found->second.y;
-    width = found->second.width;
-    height = found->second.height;
-    return true;
-}
-
-} // namespace compat::testing

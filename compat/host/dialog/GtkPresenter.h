@@ -5,7 +5,9 @@
 #include "compat/host/Host.h"
 #include "compat/host/dialog/NativePresenter.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace compat::host {
 
@@ -28,5 +30,15 @@ void wakeGtk();
 int showGtkMessageBox(const MessageBox& box, const Rect& screen, const Rect& game, unsigned long owner);
 // The X window that shows a presented top-level window now, 0 for none.
 unsigned long desktopWindowId(std::uintptr_t handle);
+
+// Where the presented windows are on the desktop, by handle, for message boxes placed over them and
+// tests that click them. Written by the thread that drives GTK, read by any under rectMutex; never
+// destroyed.
+struct DesktopRect {
+    int x, y, width, height;
+    unsigned long windowId; // the X window of a top-level window, 0 for the rest
+};
+extern std::mutex& rectMutex;
+extern std::map<std::uintptr_t, DesktopRect>& desktopRects;
 
 } // namespace compat::host

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+std::atomic<compat::host::NativePresenter*> compat::host::hooks::presenter{nullptr};
+
 namespace compat::host {
 
 namespace {
@@ -32,7 +34,6 @@ std::mutex& toolkitMutex = *new std::mutex;
 std::thread::id toolkitOwner;
 bool toolkitTried = false;
 std::atomic<bool> toolkitStarted{false};
-std::atomic<NativePresenter*> replacement{nullptr};
 
 // The host choice rules: a headless run shows nothing, nor does a machine without a display.
 bool toolkitWanted()
@@ -133,7 +134,7 @@ NativePresenter& nativePresenter()
 {
     static NullPresenter& none = *new NullPresenter; // lives on for threads that end after main
     thread_local ThreadPresenter mine;
-    if (NativePresenter* instead = replacement.load())
+    if (NativePresenter* instead = hooks::presenter.load())
         return *instead;
     if (mine.shows())
         return mine;
@@ -145,7 +146,7 @@ NativePresenter& nativePresenter()
 std::optional<int> showToolkitMessageBox(const MessageBox& box, const Rect& screen, const Rect& game,
                                          unsigned long owner)
 {
-    if (replacement.load() != nullptr)
+    if (hooks::presenter.load() != nullptr)
         return std::nullopt;
     NativePresenter& presenter = nativePresenter();
     if (!presenter.shows())
@@ -157,7 +158,7 @@ std::optional<int> showToolkitMessageBox(const MessageBox& box, const Rect& scre
 
 bool nativeWindowsShown()
 {
-    if (replacement.load() != nullptr)
+    if (hooks::presenter.load() != nullptr)
         return true;
     if (!toolkitWanted())
         return false;
@@ -176,9 +177,3 @@ void wakeNativePresenter()
 }
 
 } // namespace compat::host
-
-namespace compat::testing {
-
-void presentWith(compat::host::NativePresenter* presenter) { compat::host::replacement.store(presenter); }
-
-} // namespace compat::testing

@@ -12,6 +12,7 @@
 #include "compat/host/dialog/BoxPlacement.h"
 #include "compat/host/Host.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -95,8 +96,14 @@ void wakeNativePresenter();
 std::optional<int> showToolkitMessageBox(const MessageBox& box, const Rect& screen, const Rect& game,
                                          unsigned long owner);
 
+namespace hooks {
+// The presenter a test program shows every thread's native windows through instead; null in the game.
+extern std::atomic<NativePresenter*> presenter;
+} // namespace hooks
+
 } // namespace compat::host
 
+// Test hooks, defined only in the test programs (PresenterTesting.cpp and DesktopTesting.cpp).
 namespace compat::testing {
 
 // Every thread shows its native windows through this presenter instead (null: the usual choice).

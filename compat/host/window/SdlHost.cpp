@@ -73,7 +73,9 @@ int virtualKeyOf(SDL_Keycode key)
     return 0;
 }
 
-SDL_Keycode sdlKeyOf(int vk)
+} // namespace
+
+std::int32_t sdlKeyOf(int vk)
 {
     if (vk >= 'A' && vk <= 'Z')
         return SDLK_a + (vk - 'A');
@@ -84,6 +86,8 @@ SDL_Keycode sdlKeyOf(int vk)
             return pair.sdl;
     return SDLK_UNKNOWN;
 }
+
+namespace {
 
 std::intptr_t pointParam(int x, int y)
 {
@@ -376,14 +380,14 @@ public:
         y = static_cast<int>((static_cast<long long>(wy) - area.y) * logicalHeight / area.h);
     }
 
-    void toWindow(int x, int y, int& wx, int& wy) const
+    void toWindow(int x, int y, int& wx, int& wy) const override
     {
         const SDL_Rect area = destination();
         wx = area.x + (logicalWidth > 0 ? x * area.w / logicalWidth : x);
         wy = area.y + (logicalHeight > 0 ? y * area.h / logicalHeight : y);
     }
 
-    bool readBack(int& width, int& height, std::vector<std::uint32_t>& pixels)
+    bool readBack(int& width, int& height, std::vector<std::uint32_t>& pixels) override
     {
         if (renderer == nullptr) {
             SDL_Surface* target = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
@@ -412,9 +416,9 @@ public:
         return true;
     }
 
-    Uint32 windowId() const { return window != nullptr ? SDL_GetWindowID(window) : 0; }
+    std::uint32_t windowId() const override { return window != nullptr ? SDL_GetWindowID(window) : 0; }
 
-    void resize(int width, int height)
+    void resize(int width, int height) override
     {
         if (window != nullptr)
             SDL_SetWindowSize(window, width, height);
@@ -755,71 +759,3 @@ std::unique_ptr<Host> SdlHost::start(std::string& why)
 }
 
 } // namespace compat::host
-
-namespace compat::testing {
-
-namespace {
-
-compat::host::SdlWindowHost* sdlHost()
-{
-    return dynamic_cast<compat::host::SdlWindowHost*>(&compat::host::current());
-}
-
-// Pushes an event of the type for the game's window, filled in by `fill`; nothing without an SDL host.
-template <typename Fill>
-void pushToWindow(Uint32 type, Fill fill)
-{
-    auto* host = sdlHost();
-    if (host == nullptr)
-        return;
-    SDL_Event event;
-    std::memset(&event, 0, sizeof event);
-    event.type = type;
-    fill(*host, event);
-    SDL_PushEvent(&event);
-}
-
-} // namespace
-
-void pushSdlKey(int virtualKey, bool down)
-{
-    pushToWindow(down ? SDL_KEYDOWN : SDL_KEYUP, [&](compat::host::SdlWindowHost& host, SDL_Event& event) {
-        event.key.windowID = host.windowId();
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = compat::host::sdlKeyOf(virtualKey);
-        event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
-    });
-}
-
-void pushSdlMouseButton(int x, int y, int button, bool down, int clicks)
-{
-    pushToWindow(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, [&](compat::host::SdlWindowHost& host, SDL_Event& event) {
-        event.button.windowID = host.windowId();
-        event.button.button = static_cast<Uint8>(button);
-        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.button.clicks = static_cast<Uint8>(clicks);
-        host.toWindow(x, y, event.button.x, event.button.y);
-    });
-}
-
-void pushSdlMouseMotion(int x, int y)
-{
-    pushToWindow(SDL_MOUSEMOTION, [&](compat::host::SdlWindowHost& host, SDL_Event& event) {
-        event.motion.windowID = host.windowId();
-        host.toWindow(x, y, event.motion.x, event.motion.y);
-    });
-}
-
-void resizeSdlWindow(int width, int height)
-{
-    if (auto* host = sdlHost())
-        host->resize(width, height);
-}
-
-bool readWindowPixels(int& width, int& height, std::vector<std::uint32_t>& pixels)
-{
-    auto* host = sdlHost();
-    return host != nullptr && host->readBack(width, height, pixels);
-}
-
-} // namespace compat::testing

@@ -5,8 +5,10 @@
 
 #include "compat/host/Host.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace compat::host {
 
@@ -14,10 +16,23 @@ class SdlHost : public Host {
 public:
     // null, with the reason in `why`, when SDL cannot open a display here.
     static std::unique_ptr<Host> start(std::string& why);
+
+    // SDL's number for the game's window, 0 while none is open.
+    virtual std::uint32_t windowId() const = 0;
+    // A point of the game's 640x480 client area in the window's own pixels, scaling included.
+    virtual void toWindow(int x, int y, int& wx, int& wy) const = 0;
+    // What the window shows now, as 0x00RRGGBB pixels: its own pixels, or what the renderer draws.
+    virtual bool readBack(int& width, int& height, std::vector<std::uint32_t>& pixels) = 0;
+    // Resizes the window, as a player dragging its border would.
+    virtual void resize(int width, int height) = 0;
 };
+
+// SDL's key code (SDL_Keycode) for a Windows virtual-key code; 0 (SDLK_UNKNOWN) for keys it lacks.
+std::int32_t sdlKeyOf(int virtualKey);
 
 } // namespace compat::host
 
+// Test hooks, defined only in the test programs (SdlTesting.cpp).
 namespace compat::testing {
 
 // Events pushed into SDL's own queue, as a player's hands would make them (SDL host only): a key by

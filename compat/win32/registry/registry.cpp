@@ -4,6 +4,7 @@
 #include "compat/win32/registry/RegistryFile.h"
 #include "compat/win32/atomic_file.h"
 #include "compat/win32/home.h"
+#include "compat/win32/hook_points.h"
 #include "compat/win32/system/notify/debug.h"
 
 #include <cerrno>
@@ -28,7 +29,6 @@ struct OpenKey {
 
 std::mutex registryMutex;
 std::set<HKEY> openKeys;
-std::string registryOverride;
 compat::RegistryCache cache;
 compat::RegistryWriteFailureHandler failureHandler = nullptr;
 std::string failureToldFor; // the registry file whose failed write was told, until a write succeeds
@@ -172,12 +172,14 @@ HKEY newHandle(const std::string& path)
 
 } // namespace
 
+bool (*compat::win32::hooks::registryFile)(std::string&) = nullptr;
+
 namespace compat {
 
 std::string registryFilePath()
 {
-    if (!registryOverride.empty())
-        return registryOverride;
+    if (std::string instead; win32::hooks::registryFile != nullptr && win32::hooks::registryFile(instead))
+        return instead;
     const char* chosen = std::getenv("QUARRYTIDE_REGISTRY");
     if (chosen != nullptr && *chosen != '\0')
         return chosen;
@@ -190,16 +192,6 @@ void setRegistryWriteFailureHandler(RegistryWriteFailureHandler handler)
     std::lock_guard<std::mutex> lock(registryMutex);
     failureHandler = handler;
 }
-
-#ifdef QUARRY_TESTING
-namespace testing {
-void setRegistryFile(const std::string& path)
-{
-    std::lock_guard<std::mutex> lock(registryMutex);
-    registryOverride = path;
-}
-} // namespace testing
-#endif
 
 } // namespace compat
 

@@ -98,11 +98,10 @@ constexpr std::size_t kRegistryFileLimit = 1 << 20;
 using RegistryWriteFailureHandler = void (*)(const std::string& path);
 void setRegistryWriteFailureHandler(RegistryWriteFailureHandler handler);
 
-#ifdef QUARRY_TESTING
-namespace testing {
+} // namespace compat
+
+// Test hook, defined only in the test programs (registry_testing.cpp).
+namespace compat::testing {
 // Points the registry at `path`; an empty path returns to the environment's choice.
 void setRegistryFile(const std::string& path);
-} // namespace testing
-#endif
-
-} // namespace compat
+} // namespace compat::testing

@@ -200,6 +200,7 @@ namespace compat::win32 {
 void registerControlClasses();
 } // namespace compat::win32
 
+// Test hook, defined only in the test programs (window_testing.cpp).
 namespace compat::testing {
 // Fonts and bitmaps made and not yet deleted.
 int liveGdiObjects();

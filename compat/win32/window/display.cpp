@@ -3,25 +3,20 @@
 #include "compat/win32/window/window_internal.h"
 
 #include "compat/host/Host.h"
+#include "compat/win32/hook_points.h"
 
 using namespace compat::win32::detail;
+
+bool (*compat::win32::hooks::desktopSize)(int&, int&) = nullptr;
 
 namespace compat::win32::detail {
 
 HCURSOR currentCursor = nullptr;
 
-namespace {
-int desktopOverrideWidth = 0;
-int desktopOverrideHeight = 0;
-} // namespace
-
 void desktop(int& width, int& height)
 {
-    if (desktopOverrideWidth > 0 && desktopOverrideHeight > 0) {
-        width = desktopOverrideWidth;
-        height = desktopOverrideHeight;
+    if (compat::win32::hooks::desktopSize != nullptr && compat::win32::hooks::desktopSize(width, height))
         return;
-    }
     compat::host::current().desktopSize(width, height);
 }
 
@@ -145,20 +140,3 @@ int GetDeviceCaps(HDC dc, int index)
     default: return 0;
     }
 }
-
-namespace compat::testing {
-
-void setDesktopSize(int width, int height)
-{
-    std::lock_guard<std::recursive_mutex> lock(tableMutex);
-    desktopOverrideWidth = width;
-    desktopOverrideHeight = height;
-}
-
-int currentCursorId()
-{
-    std::lock_guard<std::recursive_mutex> lock(tableMutex);
-    return static_cast<int>(reinterpret_cast<std::uintptr_t>(currentCursor));
-}
-
-} // namespace compat::testing

@@ -13,7 +13,6 @@ using namespace compat::win32::detail;
 
 namespace {
 
-std::set<const GdiObject*>& liveObjects = *new std::set<const GdiObject*>;
 std::map<HDC, HGDIOBJ>& selected = *new std::map<HDC, HGDIOBJ>;
 
 GdiObject makeStockFont(const char* face)
@@ -33,6 +32,7 @@ GdiObject defaultGuiFont = makeStockFont("MS Shell Dlg");
 namespace compat::win32::detail {
 
 std::mutex& gdiMutex = *new std::mutex; // never destroyed: late threads may still free objects
+std::set<const GdiObject*>& liveObjects = *new std::set<const GdiObject*>;
 
 bool isStock(const void* object) { return object == &systemFixedFont || object == &defaultGuiFont; }
 
@@ -175,13 +175,3 @@ BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old)
 BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old) { return SetViewportOrgEx(dc, x, y, old); }
 
 BOOL DPtoLP(HDC dc, POINT* points, int count) { return dc != nullptr && points != nullptr && count >= 0; }
-
-namespace compat::testing {
-
-int liveGdiObjects()
-{
-    std::lock_guard<std::mutex> lock(gdiMutex);
-    return static_cast<int>(liveObjects.size());
-}
-
-} // namespace compat::testing

@@ -5,6 +5,7 @@
 #include "compat/win32/window/controls.h"
 
 #include <mutex>
+#include <set>
 
 namespace compat::win32::detail {
 
@@ -16,6 +17,8 @@ struct GdiObject {
 };
 
 extern std::mutex& gdiMutex;
+// The fonts and bitmaps made and not yet deleted; guarded by gdiMutex.
+extern std::set<const GdiObject*>& liveObjects;
 
 bool isStock(const void* object);
 

@@ -76,10 +76,6 @@ bool isDescendant(HWND window, HWND ancestor)
     return false;
 }
 
-} // namespace compat::win32::detail
-
-namespace {
-
 void noteKey(const MSG& m)
 {
     const bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
@@ -98,6 +94,10 @@ void noteKey(const MSG& m)
     if (key >= 0xA0 && key <= 0xA5)
         set(VK_SHIFT + (key - 0xA0) / 2);
 }
+
+} // namespace compat::win32::detail
+
+namespace {
 
 // Handles messages sent to this thread's windows by other threads.
 void handleSentMessages()
@@ -345,15 +345,3 @@ SHORT GetKeyState(int virtualKey)
     const std::uint8_t state = keyStates[virtualKey].load();
     return static_cast<SHORT>(((state & 0x80) != 0 ? 0xFF80 : 0) | (state & 1));
 }
-
-namespace compat::testing {
-
-void setKeyState(int virtualKey, bool down)
-{
-    if (virtualKey < 0 || virtualKey > 0xFF)
-        return;
-    MSG m{nullptr, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(virtualKey), 0, 0, {0, 0}};
-    noteKey(m);
-}
-
-} // namespace compat::testing

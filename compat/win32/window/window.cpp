@@ -516,29 +516,3 @@ std::vector<HWND> childWindows(HWND parent)
 }
 
 } // namespace compat::win32
-
-namespace compat::testing {
-
-void resetWindows()
-{
-    {
-        std::lock_guard<std::recursive_mutex> lock(tableMutex);
-        if (hosted != nullptr)
-            compat::host::current().closeWindow();
-        windows.clear();
-        classes.clear();
-        hosted = nullptr;
-        foreground = nullptr;
-        focus = nullptr;
-        currentCursor = nullptr;
-    }
-    for (auto& key : keyStates)
-        key.store(0);
-    auto& queue = ownQueue();
-    std::lock_guard<std::mutex> lock(queue->mutex);
-    queue->posted.clear();
-    queue->sent.clear();
-    queue->quit = false;
-}
-
-} // namespace compat::testing

@@ -333,6 +333,7 @@ std::uint64_t overlayVersion();
 void setOverlayListener(void (*listener)());
 } // namespace compat::win32
 
+// Test hooks, defined only in the test programs (window_testing.cpp).
 namespace compat::testing {
 // GetSystemMetrics answers this desktop size; 0, 0 gives back the host's own.
 void setDesktopSize(int width, int height);

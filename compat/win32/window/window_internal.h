@@ -97,6 +97,8 @@ extern HCURSOR currentCursor;
 
 // The keyboard as the key messages taken from the queues say: bit 7 down, bit 0 toggled.
 extern std::atomic<std::uint8_t> keyStates[256];
+// Notes a key message taken from a queue in keyStates.
+void noteKey(const MSG& m);
 
 // Whether this thread shows windows through the desktop toolkit.
 extern thread_local bool presentingHere;

@@ -1,14 +1,10 @@
 #include "compat/win32/system/machine/sysinfo.h"
 
+#include "compat/win32/hook_points.h"
+
 #include <unistd.h>
 
-namespace {
-
-DWORD processorTypeOverride = 0;
-
-} // namespace
-
-void compat::testing::setProcessorType(DWORD type) { processorTypeOverride = type; }
+bool (*compat::win32::hooks::processorType)(DWORD&) = nullptr;
 
 void GetSystemInfo(SYSTEM_INFO* info)
 {
@@ -24,6 +20,6 @@ void GetSystemInfo(SYSTEM_INFO* info)
     // Every 32-bit x86 processor that runs this program has CPUID; other machines report none.
     info->dwProcessorType = PROCESSOR_INTEL_PENTIUM;
 #endif
-    if (processorTypeOverride != 0)
-        info->dwProcessorType = processorTypeOverride;
+    if (compat::win32::hooks::processorType != nullptr)
+        compat::win32::hooks::processorType(info->dwProcessorType);
 }

@@ -24,6 +24,7 @@ struct SYSTEM_INFO {
 
 void GetSystemInfo(SYSTEM_INFO* info);
 
+// Test hook, defined only in the test programs (machine_testing.cpp).
 namespace compat::testing {
 
 // The processor type GetSystemInfo reports from now on; 0 gives back the machine's own.

@@ -1,20 +1,30 @@
 #include "compat/win32/system/machine/timer.h"
 
-#include <atomic>
+#include "compat/win32/system/machine/virtual_clock.h"
+
 #include <chrono>
-#include <thread>
+
+namespace compat::win32::detail {
+
+VirtualClock virtualClock;
+
+void setVirtualClock(bool on, DWORD startMs, std::thread::id stepper)
+{
+    virtualClock.now = startMs;
+    virtualClock.slept = 0;
+    virtualClock.stepper = stepper;
+    virtualClock.on = on;
+}
+
+} // namespace compat::win32::detail
 
 namespace {
 
-std::atomic<bool> virtualOn{false};
-std::atomic<DWORD> virtualNow{0};
-std::atomic<DWORD> slept{0};
-// With the stepped clock, the one thread whose Sleep moves the virtual clock; none: every thread's does.
-std::atomic<std::thread::id> stepper{std::thread::id()};
+using compat::win32::detail::virtualClock;
 
 bool movesClock()
 {
-    const std::thread::id only = stepper.load();
+    const std::thread::id only = virtualClock.stepper.load();
     return only == std::thread::id() || only == std::this_thread::get_id();
 }
 
@@ -31,7 +41,7 @@ DWORD wallClock()
 
 DWORD timeGetTime()
 {
-    return virtualOn ? virtualNow.load() : wallClock();
+    return virtualClock.on ? virtualClock.now.load() : wallClock();
 }
 
 UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
@@ -39,9 +49,9 @@ UINT timeEndPeriod(UINT) { return TIMERR_NOERROR; }
 
 void Sleep(DWORD milliseconds)
 {
-    if (virtualOn && movesClock()) {
-        virtualNow += milliseconds;
-        slept += milliseconds;
+    if (virtualClock.on && movesClock()) {
+        virtualClock.now += milliseconds;
+        virtualClock.slept += milliseconds;
         return;
     }
     if (milliseconds == 0)
@@ -50,24 +60,7 @@ void Sleep(DWORD milliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-namespace compat::testing {
-
-void useVirtualClock(bool on, DWORD startMs)
+void compat::useSteppedClock(DWORD startMs)
 {
-    virtualNow = startMs;
-    slept = 0;
-    stepper = std::thread::id();
-    virtualOn = on;
+    compat::win32::detail::setVirtualClock(true, startMs, std::this_thread::get_id());
 }
-
-void useSteppedClock(DWORD startMs)
-{
-    useVirtualClock(true, startMs);
-    stepper = std::this_thread::get_id();
-}
-
-void advanceClock(DWORD milliseconds) { virtualNow += milliseconds; }
-
-DWORD sleptMilliseconds() { return slept; }
-
-} // namespace compat::testing

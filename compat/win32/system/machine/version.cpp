@@ -1,21 +1,19 @@
 #include "compat/win32/system/machine/version.h"
 
+#include "compat/win32/hook_points.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <map>
+#include <optional>
 #include <string>
+
+bool (*compat::win32::hooks::systemFileVersion)(const std::string&, std::uint64_t&) = nullptr;
 
 namespace {
 
 constexpr char systemDirectory[] = "C:\\Windows\\system32";
 constexpr DWORD fixedInfoSignature = 0xFEEF04BD;
-
-std::map<std::string, std::uint64_t>& systemFiles()
-{
-    static std::map<std::string, std::uint64_t> files;
-    return files;
-}
 
 std::string lowered(std::string text)
 {
@@ -24,16 +22,18 @@ std::string lowered(std::string text)
 }
 
 // The version of a file in the system directory, when it has one.
-const std::uint64_t* findVersion(LPCSTR file)
+std::optional<std::uint64_t> findVersion(LPCSTR file)
 {
-    if (file == nullptr)
-        return nullptr;
+    if (file == nullptr || compat::win32::hooks::systemFileVersion == nullptr)
+        return std::nullopt;
     const std::string path = lowered(file);
     const std::string directory = lowered(systemDirectory) + "\\";
     if (path.compare(0, directory.size(), directory) != 0)
-        return nullptr;
-    const auto found = systemFiles().find(path.substr(directory.size()));
-    return found != systemFiles().end() ? &found->second : nullptr;
+        return std::nullopt;
+    std::uint64_t version = 0;
+    if (!compat::win32::hooks::systemFileVersion(path.substr(directory.size()), version))
+        return std::nullopt;
+    return version;
 }
 
 } // namespace
@@ -51,13 +51,13 @@ DWORD GetFileVersionInfoSizeA(LPCSTR file, DWORD* handle)
 {
     if (handle != nullptr)
         *handle = 0;
-    return findVersion(file) != nullptr ? sizeof(VS_FIXEDFILEINFO) : 0;
+    return findVersion(file) ? sizeof(VS_FIXEDFILEINFO) : 0;
 }
 
 BOOL GetFileVersionInfoA(LPCSTR file, DWORD handle, DWORD size, LPVOID data)
 {
-    const std::uint64_t* version = findVersion(file);
-    if (version == nullptr || data == nullptr || size < sizeof(VS_FIXEDFILEINFO))
+    const std::optional<std::uint64_t> version = findVersion(file);
+    if (!version || data == nullptr || size < sizeof(VS_FIXEDFILEINFO))
         return FALSE;
     VS_FIXEDFILEINFO info{};
     info.dwSignature = fixedInfoSignature;
@@ -77,10 +77,3 @@ BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* length
         *length = sizeof(VS_FIXEDFILEINFO);
     return TRUE;
 }
-
-void compat::testing::setSystemFileVersion(const char* name, std::uint64_t version)
-{
-    systemFiles()[lowered(name)] = version;
-}
-
-void compat::testing::clearSystemFileVersions() { systemFiles().clear(); }

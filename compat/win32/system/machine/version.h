@@ -1,6 +1,6 @@
 // File version resources and the system directory, as the DirectX probe reads them. The system
-// libraries belong to the platform: here they are a table of names and versions, empty unless a
-// test fills it, and no other file has a version resource.
+// libraries belong to the platform: here none has a version resource, nor has any other file, unless a
+// test program gives a library one.
 #pragma once
 
 #include "compat/win32/base.h"
@@ -29,6 +29,7 @@ BOOL GetFileVersionInfoA(LPCSTR file, DWORD handle, DWORD size, LPVOID data);
 // Only the root block "\" (the fixed file information) is known.
 BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* length);
 
+// Test hooks, defined only in the test programs (machine_testing.cpp).
 namespace compat::testing {
 
 // A library in the system directory with this file version (MS in the high half); the name is

@@ -1,25 +1,11 @@
 #include "compat/win32/system/notify/beep.h"
 
 #include "compat/host/audio/audio.h"
+#include "compat/win32/hook_points.h"
 
 #include <algorithm>
-#include <mutex>
 
-namespace {
-
-std::mutex& beepLock()
-{
-    static std::mutex* lock = new std::mutex;
-    return *lock;
-}
-
-std::vector<UINT>& beepRecord()
-{
-    static auto* record = new std::vector<UINT>;
-    return *record;
-}
-
-} // namespace
+void (*compat::win32::hooks::messageBeep)(UINT) = nullptr;
 
 BOOL Beep(DWORD frequency, DWORD duration)
 {
@@ -31,11 +17,8 @@ BOOL Beep(DWORD frequency, DWORD duration)
 
 BOOL MessageBeep(UINT type)
 {
-    std::lock_guard<std::mutex> hold(beepLock());
-    // Only the recent past matters to anyone reading the record.
-    if (beepRecord().size() >= 1024)
-        beepRecord().clear();
-    beepRecord().push_back(type);
+    if (compat::win32::hooks::messageBeep != nullptr)
+        compat::win32::hooks::messageBeep(type);
     // Each kind of message its own pitch: errors low, warnings high, the rest between.
     switch (type & 0xF0) {
     case 0x10: compat::host::playSystemTone(440, 200); break;
@@ -44,15 +27,3 @@ BOOL MessageBeep(UINT type)
     }
     return TRUE;
 }
-
-namespace compat::testing {
-
-std::vector<UINT> takeMessageBeeps()
-{
-    std::lock_guard<std::mutex> hold(beepLock());
-    std::vector<UINT> out;
-    out.swap(beepRecord());
-    return out;
-}
-
-} // namespace compat::testing

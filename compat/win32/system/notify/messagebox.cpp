@@ -1,21 +1,16 @@
 #include "compat/win32/system/notify/messagebox.h"
 
 #include "compat/host/Host.h"
+#include "compat/win32/hook_points.h"
 #include "compat/win32/system/notify/debug.h"
 
-#include <deque>
 #include <exception>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
-namespace {
+bool (*compat::win32::hooks::messageBox)(const char*, const char*, UINT, int&) = nullptr;
 
-std::mutex boxMutex;
-std::deque<int> scriptedAnswers;
-#ifdef QUARRY_TESTING
-std::vector<compat::testing::ShownMessageBox> shownBoxes;
-#endif
+namespace {
 
 int defaultAnswer(UINT type)
 {
@@ -82,17 +77,9 @@ int askHost(const compat::host::MessageBox& box)
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
-    {
-        std::lock_guard<std::mutex> lock(boxMutex);
-#ifdef QUARRY_TESTING
-        shownBoxes.push_back({text != nullptr ? text : "", caption != nullptr ? caption : "", type});
-#endif
-        if (!scriptedAnswers.empty()) {
-            const int answer = scriptedAnswers.front();
-            scriptedAnswers.pop_front();
-            return answer;
-        }
-    }
+    int scripted = 0;
+    if (compat::win32::hooks::messageBox != nullptr && compat::win32::hooks::messageBox(text, caption, type, scripted))
+        return scripted;
     // The box is modal for its caller only: other threads may show boxes of their own meanwhile.
     const int answer = askHost(describe(text, caption, type));
     if (answer < 0) {
@@ -136,23 +123,3 @@ int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT ty
 {
     return MessageBoxA(owner, utf8(text).c_str(), utf8(caption).c_str(), type);
 }
-
-#ifdef QUARRY_TESTING
-namespace compat::testing {
-
-void scriptMessageBoxAnswers(const std::vector<int>& answers)
-{
-    std::lock_guard<std::mutex> lock(boxMutex);
-    scriptedAnswers.assign(answers.begin(), answers.end());
-}
-
-std::vector<ShownMessageBox> takeShownMessageBoxes()
-{
-    std::lock_guard<std::mutex> lock(boxMutex);
-    std::vector<ShownMessageBox> shown;
-    shown.swap(shownBoxes);
-    return shown;
-}
-
-} // namespace compat::testing
-#endif

@@ -1,7 +1,7 @@
 // Message boxes. A box writes its caption and text to the debugger output, then the host shows it on
 // the desktop and answers the button the player chose. A host without a desktop (headless), or a box
 // closed without an answer, answers the default button: the first, or the one MB_DEFBUTTON2 or
-// MB_DEFBUTTON3 names. Tests script answers, which come before any host.
+// MB_DEFBUTTON3 names. A test program's scripted answers come before any host.
 #pragma once
 
 #include "compat/win32/base.h"
@@ -34,9 +34,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // The same box for wide texts, shown in UTF-8.
 int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
 
-namespace compat {
-#ifdef QUARRY_TESTING
-namespace testing {
+// Test hooks, defined only in the test programs (messagebox_testing.cpp).
+namespace compat::testing {
 struct ShownMessageBox {
     std::string text;
     std::string caption;
@@ -46,6 +45,4 @@ struct ShownMessageBox {
 void scriptMessageBoxAnswers(const std::vector<int>& answers);
 // Every box shown since the last call, oldest first; the record is emptied.
 std::vector<ShownMessageBox> takeShownMessageBoxes();
-} // namespace testing
-#endif
-} // namespace compat
+} // namespace compat::testing

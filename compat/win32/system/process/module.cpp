@@ -1,19 +1,22 @@
 #include "compat/win32/system/process/module.h"
 
+#include "compat/win32/hook_points.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <unistd.h>
 
-namespace {
+bool (*compat::win32::hooks::moduleFileName)(std::string&) = nullptr;
 
-std::string moduleOverride;
+namespace {
 
 std::string executablePath()
 {
-    if (!moduleOverride.empty())
-        return moduleOverride;
-    std::string path(4096, '\0');
+    std::string path;
+    if (compat::win32::hooks::moduleFileName != nullptr && compat::win32::hooks::moduleFileName(path))
+        return path;
+    path.assign(4096, '\0');
     ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
     if (length <= 0 || static_cast<size_t>(length) >= path.size())
         return std::string();
@@ -38,12 +41,3 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
     fileName[copied] = '\0';
     return copied < path.size() ? size : static_cast<DWORD>(copied);
 }
-
-#ifdef QUARRY_TESTING
-namespace compat::testing {
-void setModuleFileName(const char* path)
-{
-    moduleOverride = path != nullptr ? path : "";
-}
-} // namespace compat::testing
-#endif

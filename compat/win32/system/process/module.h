@@ -10,11 +10,8 @@
 // failure.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 
-namespace compat {
-#ifdef QUARRY_TESTING
-namespace testing {
+// Test hook, defined only in the test programs (module_testing.cpp).
+namespace compat::testing {
 // Makes GetModuleFileNameA answer `path` (a host path with '/'); empty returns to the real one.
 void setModuleFileName(const char* path);
-} // namespace testing
-#endif
-} // namespace compat
+} // namespace compat::testing

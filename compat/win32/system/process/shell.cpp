@@ -1,5 +1,6 @@
 #include "compat/win32/system/process/shell.h"
 
+#include "compat/win32/hook_points.h"
 #include "compat/win32/unique_fd.h"
 
 #include <fcntl.h>
@@ -13,10 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+bool (*compat::win32::hooks::shellOpen)(const std::vector<std::string>&) = nullptr;
 
-bool recording = false;
-std::vector<std::vector<std::string>> recorded;
+namespace {
 
 HINSTANCE result(std::intptr_t value)
 {
@@ -76,23 +76,7 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCST
     std::vector<std::string> arguments{"xdg-open", file};
     if (parameters != nullptr && parameters[0] != '\0')
         arguments.emplace_back(parameters);
-    if (recording) {
-        recorded.push_back(arguments);
+    if (compat::win32::hooks::shellOpen != nullptr && compat::win32::hooks::shellOpen(arguments))
         return result(42);
-    }
     return spawnDetached(arguments) ? result(42) : result(31);
 }
-
-#ifdef QUARRY_TESTING
-namespace compat::testing {
-void recordShellOpens(bool on)
-{
-    recording = on;
-    recorded.clear();
-}
-const std::vector<std::vector<std::string>>& recordedShellOpens()
-{
-    return recorded;
-}
-} // namespace compat::testing
-#endif

@@ -15,12 +15,9 @@ constexpr int SW_SHOWNORMAL_OPEN = 1;
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                         int showCommand);
 
-namespace compat {
-#ifdef QUARRY_TESTING
-namespace testing {
+// Test hooks, defined only in the test programs (shell_testing.cpp).
+namespace compat::testing {
 // While recording, nothing is started: each request's argument vector is kept instead.
 void recordShellOpens(bool on);
 const std::vector<std::vector<std::string>>& recordedShellOpens();
-} // namespace testing
-#endif
-} // namespace compat
+} // namespace compat::testing

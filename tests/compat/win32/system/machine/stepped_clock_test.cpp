@@ -11,7 +11,7 @@ namespace {
 
 TEST(SteppedClock, OnlyTheSteppingThreadMovesItAndOthersReallyWait)
 {
-    compat::testing::useSteppedClock(5000);
+    compat::useSteppedClock(5000);
     EXPECT_EQ(timeGetTime(), 5000u);
     Sleep(20);
     EXPECT_EQ(timeGetTime(), 5020u);

@@ -1,0 +1,33 @@
+// Test hook: the registry in a file the test chooses.
+#include "compat/win32/hook_points.h"
+#include "compat/win32/registry/registry.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex fileMutex;
+std::string chosenFile;
+
+bool chosenRegistryFile(std::string& path)
+{
+    std::lock_guard<std::mutex> lock(fileMutex);
+    if (chosenFile.empty())
+        return false;
+    path = chosenFile;
+    return true;
+}
+
+[[maybe_unused]] const bool installed = (compat::win32::hooks::registryFile = chosenRegistryFile, true);
+
+} // namespace
+
+namespace compat::testing {
+
+void setRegistryFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(fileMutex);
+    chosenFile = path;
+}
+
+} // namespace compat::testing
