@@ -58,6 +58,11 @@ AdSdkClient& AdSdkClient::instance()
     return client;
 }
 
+namespace {
+// The SDK's object answers with the one client from the program's start.
+const bool clientBehindTheSdk = (AdSdk::setOperations(&AdSdkClient::instance()), true);
+} // namespace
+
 void AdSdkClient::setFunctions(const AdSdkFunctions* functions)
 {
     installed = functions;

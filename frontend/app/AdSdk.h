@@ -1,7 +1,10 @@
 // The game's side of the advertising SDK: the start-up the load screen runs, the default and chosen
 // advertisement files, their registry copies and the logo package. The SDK's own program-wide object,
-// made before the program entry, is the runtime's AdSdk.
+// made before the program entry, is the runtime's AdSdk; the one client stands behind it from the
+// program's start, so the start-up's calls through AdSdk::instance() reach it.
 #pragma once
+
+#include "runtime/AdSdk.h"
 
 #include <array>
 #include <string>
@@ -14,7 +17,7 @@ struct AdSdkFunctions {
     int (*unzip)(const char*, const char*);
 };
 
-class AdSdkClient {
+class AdSdkClient final : public AdSdkOperations {
 public:
     static constexpr int kEntries = 6;
 
@@ -31,11 +34,11 @@ public:
 
     // Starts the SDK and chooses the login and upload movies, each the SDK's or the default, and
     // stores the choice in the registry.
-    void initAdSdk(int signedOut);
+    void initAdSdk(int signedOut) override;
     // Unpacks the logo package into the logo folder below the SDK's installation folder: the first
     // picture becomes "logo.jpg" (its path in logoPath) and the first text file's start (at most 255
     // characters) goes to text. Nothing happens when the installation folder is unknown.
-    void updateAdLogo(const std::string& archivePath, std::string& logoPath, std::string& text);
+    void updateAdLogo(const std::string& archivePath, std::string& logoPath, std::string& text) override;
 
     const std::string& getDefault(int index) const { return defaults[index]; }
     const std::string& getChosen(int index) const { return chosen[index]; }

@@ -95,7 +95,7 @@ LoadScene::~LoadScene()
 void LoadScene::onAdded()
 {
     // The SDK answers with the logo package only when it has one: a zero or negative answer is no package.
-    AdSdkClient& sdk = AdSdkClient::instance();
+    AdSdk& sdk = AdSdk::instance();
     sdk.initAdSdk(EntryShellLink::instance().signedOut ? 1 : 0);
     adMovieState.path[0] = '\0';
     const int answer = AdSdkClient::functions().queryAdEx(0, &adMovieState.sdkHandle, adMovieState.path, 0, 0);
@@ -104,7 +104,7 @@ void LoadScene::onAdded()
         std::string logo;
         std::string text;
         sdk.updateAdLogo(adMovieState.path, logo, text);
-        sdk.setChosen(0, logo);
+        AdSdkClient::instance().setChosen(0, logo);
     }
     registerQuarrytideTransitionCreator();
     if (ResourceManager* catalogue = ResourceManager::instance()) {

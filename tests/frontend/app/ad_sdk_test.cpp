@@ -86,7 +86,7 @@ TEST_F(AdSdkStartUp, OurSdkHasNoAdvertisementSoTheDefaultsAreStored)
     EXPECT_NE(vqGameSDK_Unzip("package.zip", "."), 1);
 
     createKey("");
-    AdSdkClient::instance().initAdSdk(1);
+    AdSdk::instance().initAdSdk(1);
     EXPECT_EQ(value("LoginAD"), ".\\AdLogin.swf");
     EXPECT_EQ(value("UploadAD"), ".\\AdUpload.swf");
     EXPECT_EQ(AdSdkClient::instance().getDefault(3), ".\\AdCommon.swf");
@@ -96,7 +96,7 @@ TEST_F(AdSdkStartUp, OfferedMoviesAreChosenAndABareNameLivesInTheSdksFolder)
 {
     createKey("D:\\Games\\Sdk");
     AdSdkClient::setFunctions(&offering);
-    AdSdkClient::instance().initAdSdk(0);
+    AdSdk::instance().initAdSdk(0);
     EXPECT_EQ(value("LoginAD"), "D:\\Games\\Sdk\\VequoraAd\\login.swf");
     EXPECT_EQ(value("UploadAD"), "C:\\ads\\upload.swf");
     EXPECT_EQ(adMovieState.sdkHandle, 42);
@@ -104,7 +104,7 @@ TEST_F(AdSdkStartUp, OfferedMoviesAreChosenAndABareNameLivesInTheSdksFolder)
     // An installation folder at the registry's limit still gives the whole path.
     const std::string longDir(259, 'd');
     createKey(longDir);
-    AdSdkClient::instance().initAdSdk(0);
+    AdSdk::instance().initAdSdk(0);
     EXPECT_EQ(AdSdkClient::instance().getChosen(4), longDir + "\\VequoraAd\\login.swf");
 }
 
@@ -118,7 +118,7 @@ TEST_F(AdSdkStartUp, LogoPackageKeepsItsLogoAndBoundsTheText)
 
     std::string logo;
     std::string text;
-    AdSdkClient::instance().updateAdLogo("package.zip", logo, text);
+    AdSdk::instance().updateAdLogo("package.zip", logo, text);
     EXPECT_EQ(compat::hostPath(logo), (install / "logo" / "logo.jpg").string());
     EXPECT_TRUE(std::filesystem::exists(install / "logo" / "logo.jpg"));
     EXPECT_FALSE(std::filesystem::exists(install / "logo" / "old.jpg"));
@@ -147,7 +147,7 @@ TEST_F(AdSdkStartUp, ALogoThatCannotTakeItsNameGivesNoLogoPath)
     AdSdkClient::setFunctions(&folderInTheWay);
     std::string logo;
     std::string text;
-    AdSdkClient::instance().updateAdLogo("package.zip", logo, text);
+    AdSdk::instance().updateAdLogo("package.zip", logo, text);
     EXPECT_EQ(logo, "");
     EXPECT_EQ(text, "");
     EXPECT_TRUE(std::filesystem::exists(install / "logo" / "LOGO.JPG")) << "the picture is left as unpacked";
@@ -161,7 +161,7 @@ TEST_F(AdSdkStartUp, UnknownSdkFolderLeavesTheWorkingFolderAlone)
     AdSdkClient::setFunctions(&offering);
     std::string logo;
     std::string text;
-    AdSdkClient::instance().updateAdLogo("package.zip", logo, text);
+    AdSdk::instance().updateAdLogo("package.zip", logo, text);
     EXPECT_TRUE(std::filesystem::exists("logo/keep.jpg"));
     EXPECT_EQ(logo, "");
 }
