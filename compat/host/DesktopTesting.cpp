@@ -1,6 +1,13 @@
 // Test hooks that act on the X desktop as a person would: a real pointer click and real key presses
-// through the XTest extension, and a picture of the whole screen. Each call opens its own connection,
-// so any thread may use them while another drives GTK.
+// through the XTest extension, and a picture of the whole screen. Any thread may use them while another
+// drives GTK or SDL.
+//
+// They share one connection, opened once and kept. Opening a connection holds Xlib's global lock while
+// it waits for the server, and a toolkit starting on another thread holds the server (GTK grabs it while
+// it reads its settings) and then waits for that lock: a test opens the hooks before any toolkit starts
+// (openDesktopHooks), and no hook waits for the server with that lock held again. A hook's calls and
+// fork() exclude each other: a child forked while a hook held one of Xlib's locks would wait for it for
+// ever, and SDL shows its own message box from a forked child.
 #include "compat/host/dialog/GtkPresenter.h"
 #include "compat/host/dialog/NativePresenter.h"
 
@@ -8,42 +15,49 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <pthread.h>
 
+#include <atomic>
 #include <mutex>
-#include <set>
 
 namespace compat::testing {
 
 namespace {
 
-// Windows of other programs come and go while a hook walks the window tree: a request about one that
-// has just gone fails. Such failures on the hooks' own connections are ignored (the call then finds
-// nothing there); every other connection's go to the handler that was there before (SDL's, GTK's or
-// the library's, which ends the program).
+// Held through every hook's calls, and by fork() while it forks. Never destroyed, so a thread that ends
+// after main may still use the hooks.
 std::mutex& hookMutex = *new std::mutex;
-std::set<Display*>& hookDisplays = *new std::set<Display*>;
-XErrorHandler earlierHandler = nullptr;
+std::atomic<Display*> hookDisplay{nullptr};
+// Windows of other programs come and go while a hook walks the window tree: a request about one that
+// has just gone fails. Such failures on the hooks' connection are ignored (the call then finds nothing
+// there); every other connection's go to the handler that was there before (SDL's, GTK's or the
+// library's, which ends the program).
+std::atomic<XErrorHandler> earlierHandler{nullptr};
 
 int tolerateHookErrors(Display* display, XErrorEvent* error)
 {
-    XErrorHandler earlier = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(hookMutex);
-        if (hookDisplays.count(display) != 0)
-            return 0;
-        earlier = earlierHandler;
-    }
+    if (display == hookDisplay.load())
+        return 0;
+    const XErrorHandler earlier = earlierHandler.load();
     return earlier != nullptr ? earlier(display, error) : 0;
 }
 
+void lockForFork() { hookMutex.lock(); }
+void unlockAfterFork() { hookMutex.unlock(); }
+
+// The hooks' connection while a hook uses it; null without a display.
 class Connection {
 public:
-    Connection() : display(XOpenDisplay(nullptr))
+    Connection()
     {
+        static std::once_flag forkGuard;
+        std::call_once(forkGuard, [] { pthread_atfork(lockForFork, unlockAfterFork, unlockAfterFork); });
+        lock = std::unique_lock<std::mutex>(hookMutex);
+        if (hookDisplay.load() == nullptr)
+            hookDisplay = XOpenDisplay(nullptr);
+        display = hookDisplay.load();
         if (display == nullptr)
             return;
-        std::lock_guard<std::mutex> lock(hookMutex);
-        hookDisplays.insert(display);
         // Put back in front each time: a toolkit started since may have put its own there.
         const XErrorHandler current = XSetErrorHandler(tolerateHookErrors);
         if (current != tolerateHookErrors)
@@ -51,17 +65,16 @@ public:
     }
     ~Connection()
     {
-        if (display == nullptr)
-            return;
-        XSync(display, False); // the errors of this connection's requests arrive while it is ours
-        XCloseDisplay(display);
-        std::lock_guard<std::mutex> lock(hookMutex);
-        hookDisplays.erase(display);
+        if (display != nullptr)
+            XSync(display, False); // the errors of this hook's requests arrive while it is ours
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    Display* const display;
+    Display* display = nullptr;
+
+private:
+    std::unique_lock<std::mutex> lock;
 };
 
 bool hasXTest(Display* display)
@@ -136,6 +149,12 @@ void sendClose(Display* display, Window window)
 }
 
 } // namespace
+
+bool openDesktopHooks()
+{
+    Connection c;
+    return c.display != nullptr;
+}
 
 bool clickDesktopAt(int x, int y)
 {

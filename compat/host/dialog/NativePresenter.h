@@ -135,6 +135,9 @@ bool closeDesktopWindowTitled(const std::string& title);
 // Presses and releases a key with a modifier held around it ("Alt_L", "Return"), as a player's hand
 // presses Alt+Enter.
 bool pressDesktopChord(const char* modifierName, const char* keysymName);
+// Opens the connection every desktop hook uses, and tells whether there is a display. A test whose
+// hooks run on another thread while a toolkit starts opens it first (see DesktopTesting.cpp).
+bool openDesktopHooks();
 // Where the top-level window of that title shows now, in desktop pixels (its own area, without a window
 // manager's frame); false when none is shown.
 bool desktopWindowTitled(const std::string& title, int& x, int& y, int& width, int& height);

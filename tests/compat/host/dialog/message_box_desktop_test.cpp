@@ -43,6 +43,7 @@ protected:
     {
         if (std::getenv("DISPLAY") == nullptr || std::getenv("QUARRYTIDE_BOX_DESKTOP") == nullptr)
             GTEST_SKIP() << "runs as MessageBoxUnderXvfb under xvfb-run";
+        ASSERT_TRUE(compat::testing::openDesktopHooks()) << "no X display";
         std::string why;
         host = compat::host::SdlHost::start(why);
         ASSERT_NE(host, nullptr) << why;
@@ -87,10 +88,8 @@ protected:
         std::atomic<bool> done{false};
         enterIgnored = false;
         std::thread hand([&] {
-            // Not a call to the X library while the box starts: SDL shows its own box from a child
-            // process, and a fork taken while this thread holds the library's lock leaves the child
-            // waiting for it for ever.
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            // The hooks and SDL's fork of its own box exclude each other, and the hooks' connection is
+            // open before the toolkit starts, so this hand may look for the box at once.
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (!done && std::chrono::steady_clock::now() < end) {
                 Seen now;
