@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <grp.h>
@@ -97,6 +98,15 @@ inline int runUnprivileged(const std::function<void()>& body, uid_t user = kUnpr
             (::setgroups(0, nullptr) != 0 ||
              ::setresgid(group, group, group) != 0 || ::setresuid(user, user, user) != 0))
             ::_exit(kCannotDrop);
+        // The case's files live in the test's home below TMPDIR; a folder above it closed to other users
+        // (a private TMPDIR made by mktemp -d, say) would turn every case into a missing file.
+        const char* home = std::getenv("HOME");
+        if (home != nullptr && ::access(home, X_OK) != 0) {
+            std::fprintf(stderr, "the test's home %s is out of reach of user %u: a folder above it is closed to "
+                                 "other users; give the tests a TMPDIR every user may enter, as /tmp is\n",
+                         home, static_cast<unsigned>(user));
+            ::_exit(1);
+        }
         // The child inherits the failures the test had before it; only its own count.
         const int failedBefore = failedParts();
         body();
