@@ -142,8 +142,8 @@ void QuarrytideTransition::start()
         break;
     }
     SpriteCanvas* canvas = getCanvas();
-    slide(canvas, fromImage, {0, 0}, {-in.x, -in.y}, speed);
-    slide(canvas, toImage, in, {0, 0}, speed);
+    slide(canvas, fromImage.get(), {0, 0}, {-in.x, -in.y}, speed);
+    slide(canvas, toImage.get(), in, {0, 0}, speed);
     slide(canvas, separator.get(), stripFrom, stripTo, speed);
     state = Running;
 }
@@ -152,7 +152,7 @@ void QuarrytideTransition::step()
 {
     if (state != Running)
         return;
-    if (!moving(fromImage) && !moving(toImage) && !moving(separator.get())) {
+    if (!moving(fromImage.get()) && !moving(toImage.get()) && !moving(separator.get())) {
         state = Finished;
         return;
     }
