@@ -86,10 +86,9 @@ LoadScene::LoadScene(Application* owner) : Scene(owner, "SCENE_LOAD")
 LoadScene::~LoadScene()
 {
     unregisterInput();
-    if (label != nullptr)
-        label->release();
-    if (bar != nullptr)
-        bar->release();
+    // Let go before the progress and the painted frame, the label first.
+    label.reset();
+    bar.reset();
 }
 
 void LoadScene::onAdded()
@@ -131,10 +130,9 @@ void LoadScene::makeLabel()
     // Unbuffered: the screen is drawn whole every frame anyway, and drawn straight each letter keeps
     // its own edges where the next one's cell overlaps it.
     const LabelOptions direct(0, 0, 1);
-    label = new AnimatedLabel(font, 0, Label::WrapNone, &direct);
-    label->addRef();
+    label.reset(new AnimatedLabel(font, 0, Label::WrapNone, &direct));
     if (store->hasString("LABEL_LOADING_MESSAGE"))
-        readTextComponentProperties(label, store->getString("LABEL_LOADING_MESSAGE"));
+        readTextComponentProperties(label.get(), store->getString("LABEL_LOADING_MESSAGE"));
     label->setColourMode(Label::FontColours);
     label->setText(store->getString("MESSAGE_LOADING_THE_GAME"));
     // It does not pulse: fully shown.
@@ -151,8 +149,7 @@ void LoadScene::makeBar()
     const SurfaceDesc& desc = image->getSurface()->getDesc();
     barFullWidth = static_cast<int>(desc.width);
     barFullHeight = static_cast<int>(desc.height);
-    bar = new AnimationComponent(image, 0, 0, 0, 0, 1, AnimationComponent::VerticalStrip);
-    bar->addRef();
+    bar.reset(new AnimationComponent(image, 0, 0, 0, 0, 1, AnimationComponent::VerticalStrip));
     const PointValue& at = store->getPoint("POINT_LOADINGBAR");
     bar->setPosition(at);
     bar->setClipped(true);
@@ -185,7 +182,7 @@ void LoadScene::restoreLost()
 
 void LoadScene::enter()
 {
-    for (Component* part : {static_cast<Component*>(label), static_cast<Component*>(bar)})
+    for (Component* part : {static_cast<Component*>(label.get()), static_cast<Component*>(bar.get())})
         if (part != nullptr && part->getParent() != this)
             addChild(part);
     registerInput();
@@ -273,14 +270,13 @@ Surface* LoadScene::takeSnapshot(const std::string&)
     IDirectDraw4* display = ResourceManager::getDirectDraw();
     if (display == nullptr)
         return nullptr;
-    DirectDrawSurface* picture = createDirectDrawSurface(display, static_cast<std::uint32_t>(snapshotWidth),
-                                                         static_cast<std::uint32_t>(snapshotHeight));
+    Ref<DirectDrawSurface> picture(createDirectDrawSurface(display, static_cast<std::uint32_t>(snapshotWidth),
+                                                           static_cast<std::uint32_t>(snapshotHeight)));
     if (picture == nullptr)
         return nullptr;
-    picture->addRef();
     // Drawn whole, past the check that keeps the back buffer's last frame.
-    Scene::draw(picture, FrameTime());
-    return picture;
+    Scene::draw(picture.get(), FrameTime());
+    return picture.detach(); // the caller's count
 }
 
 void LoadScene::draw(Surface* target, const FrameTime& frameInfo)

@@ -7,6 +7,7 @@
 #include "frontend/screens/LoadProgress.h"
 #include "platform/app/InputListener.h"
 #include "platform/app/Scene.h"
+#include "runtime/Ref.h"
 #include "toolkit/scene/SceneSnapshot.h"
 
 #include <cstdint>
@@ -39,8 +40,8 @@ public:
     const std::string& getSceneName() const override { return getName(); }
 
     const LoadProgress* getProgress() const { return progress.get(); }
-    const AnimatedLabel* getLabel() const { return label; }
-    AnimationComponent* getLoadBar() const { return bar; }
+    const AnimatedLabel* getLabel() const { return label.get(); }
+    AnimationComponent* getLoadBar() const { return bar.get(); }
     // When the title music is due (timeGetTime), 0 when it is not waiting.
     std::uint32_t getMusicStartTime() const { return musicStartTime; }
 
@@ -69,9 +70,9 @@ private:
     void requestTitle();
     void startTitleMusic();
 
-    AnimatedLabel* label = nullptr;
+    Ref<AnimatedLabel> label;
     // Over "IMAGE_LOADBAR" at "POINT_LOADINGBAR", clipped: its width is how much of the bar shows.
-    AnimationComponent* bar = nullptr;
+    Ref<AnimationComponent> bar;
     int barFullWidth = 0;
     int barFullHeight = 0;
     std::unique_ptr<LoadProgress> progress;

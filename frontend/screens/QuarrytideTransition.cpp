@@ -66,9 +66,8 @@ void QuarrytideTransition::removeSeparator()
     if (!separator)
         return;
     if (separator->getCanvas())
-        separator->getCanvas()->removeSprite(separator);
-    separator->release();
-    separator = nullptr;
+        separator->getCanvas()->removeSprite(separator.get());
+    separator.reset();
 }
 
 void QuarrytideTransition::readXML(const TiXmlElement* element)
@@ -82,13 +81,9 @@ void QuarrytideTransition::readXML(const TiXmlElement* element)
             Sprite* made = createNestedSpriteFromXml(findChildElement(element, "repeatingsprite"));
             if (auto* strip = dynamic_cast<RepeatingSprite*>(made)) {
                 removeSeparator();
-                // The canvas drops its hold when the strip leaves it; this one keeps the strip alive
-                // until the transition goes.
-                strip->addRef();
-                separator = strip;
+                separator.reset(strip);
             } else if (made) {
-                made->addRef();
-                made->release();
+                Ref<Sprite> unwanted(made); // another kind of sprite is freed here
             }
         }
     }
@@ -147,9 +142,9 @@ void QuarrytideTransition::start()
         break;
     }
     SpriteCanvas* canvas = getCanvas();
-    slide(canvas, fromImage, {0, 0}, {-in.x, -in.y}, speed);
-    slide(canvas, toImage, in, {0, 0}, speed);
-    slide(canvas, separator, stripFrom, stripTo, speed);
+    slide(canvas, fromImage.get(), {0, 0}, {-in.x, -in.y}, speed);
+    slide(canvas, toImage.get(), in, {0, 0}, speed);
+    slide(canvas, separator.get(), stripFrom, stripTo, speed);
     state = Running;
 }
 
@@ -157,7 +152,7 @@ void QuarrytideTransition::step()
 {
     if (state != Running)
         return;
-    if (!moving(fromImage) && !moving(toImage) && !moving(separator)) {
+    if (!moving(fromImage.get()) && !moving(toImage.get()) && !moving(separator.get())) {
         state = Finished;
         return;
     }
@@ -168,6 +163,6 @@ void QuarrytideTransition::step()
 void QuarrytideTransition::onRemovedFromCanvas()
 {
     if (separator && separator->getCanvas())
-        separator->getCanvas()->removeSprite(separator);
+        separator->getCanvas()->removeSprite(separator.get());
     TransitionSprite::onRemovedFromCanvas();
 }

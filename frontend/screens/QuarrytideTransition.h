@@ -3,6 +3,7 @@
 // gap between them. Built from a layout element tagged "quarrytidetransition".
 #pragma once
 
+#include "runtime/Ref.h"
 #include "toolkit/scene/TransitionSprite.h"
 
 class RepeatingSprite;
@@ -31,13 +32,15 @@ public:
 
     double getSpeed() const { return speed; }
     int getDirection() const { return direction; }
-    RepeatingSprite* getSeparator() const { return separator; }
+    RepeatingSprite* getSeparator() const { return separator.get(); }
 
 private:
     void removeSeparator();
 
     double speed = 1.0;
-    RepeatingSprite* separator = nullptr;
+    // The canvas drops its hold when the strip leaves it; this one keeps the strip alive until the
+    // transition goes.
+    Ref<RepeatingSprite> separator;
     int direction = Down;
 };
 

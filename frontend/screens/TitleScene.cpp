@@ -77,9 +77,8 @@ template <class T> T* makeFromLayoutAs(const std::string& id)
     if (auto* typed = dynamic_cast<T*>(sprite))
         return typed;
     if (sprite) {
-        sprite->addRef();
-        sprite->setObsolete(true);
-        sprite->release();
+        Ref<Sprite> unwanted(sprite); // another kind of sprite is freed here
+        unwanted->setObsolete(true);
     }
     return nullptr;
 }
@@ -141,8 +140,7 @@ TitleScene::TitleScene(Application* owner) : TransitionScene(owner, "SCENE_TITLE
 TitleScene::~TitleScene()
 {
     unregisterInput();
-    if (tooltipManager)
-        tooltipManager->release();
+    tooltipManager.reset();
 }
 
 void TitleScene::setSignedInUser(const std::string& name)
@@ -173,11 +171,7 @@ GameSettings* TitleScene::playSettings() const
 void TitleScene::enter()
 {
     auto* tooltips = makeFromLayoutAs<TooltipManagerSprite>("TOOLTIPS_DEFAULT");
-    if (tooltips)
-        tooltips->addRef();
-    if (tooltipManager)
-        tooltipManager->release();
-    tooltipManager = tooltips;
+    tooltipManager.reset(tooltips);
 
     if (SurfaceHolder* background = ResourceManager::getImage("IMAGE_TITLESCENE_BACKGROUND"))
         canvas->setBackground(background->getSurface());
@@ -303,10 +297,7 @@ void TitleScene::leave()
     chestButton = nullptr;
     closedGlow = openedGlow = currentGlow = nullptr;
     saveGameIcon = nullptr;
-    if (tooltipManager) {
-        tooltipManager->release();
-        tooltipManager = nullptr;
-    }
+    tooltipManager.reset();
     GameApp::fadeMusicOut(3.0f);
 }
 

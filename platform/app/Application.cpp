@@ -55,10 +55,7 @@ Application::~Application()
     switchScene(nullptr);
     while (eventQueue.size() > 0)
         delete eventQueue.removeElementAt(0);
-    if (pendingScene != nullptr) {
-        pendingScene->release(); // the count setPendingScene took
-        pendingScene = nullptr;
-    }
+    pendingScene.reset();
     sceneList.removeAllElements();
     if (screen != nullptr) {
         // The catalogue was given the screen's DirectDraw object; it goes with the screen.
@@ -247,13 +244,11 @@ void Application::tick()
         drawStatistics();
 
     if (pendingScene != nullptr) {
-        Scene* next = pendingScene;
+        Scene* next = pendingScene.get();
         switchScene(next);
-        // switchScene may have let go of it already; the pending reference is ours to drop.
-        if (pendingScene == next) {
-            pendingScene = nullptr;
-            next->release(); // the count setPendingScene took
-        }
+        // switchScene may have replaced the pending switch already; the pending count is ours to drop.
+        if (pendingScene == next)
+            pendingScene.reset();
     }
 }
 
@@ -364,11 +359,8 @@ void Application::requestScene(const std::string& sceneName) { setPendingScene(f
 
 void Application::setPendingScene(Scene* scene)
 {
-    if (scene != nullptr)
-        scene->addRef(); // the pending count, released when the switch is made or replaced
-    if (pendingScene != nullptr)
-        pendingScene->release(); // the count of the switch it replaces
-    pendingScene = scene;
+    // The pending count, released when the switch is made or replaced.
+    pendingScene.reset(scene);
 }
 
 void Application::addScene(Scene* scene)

@@ -172,8 +172,8 @@ protected:
     int detailedOverlay = 0;
     int modeSwitchEnabled = 0;
     Ref<Scene> currentScene;
-    // Holds one count while a switch is pending; plain, as derived applications read it.
-    Scene* pendingScene = nullptr;
+    // Holds one count while a switch is pending.
+    Ref<Scene> pendingScene;
     int useBlitPresent;
     FrameTime frameTime;
     std::string name;

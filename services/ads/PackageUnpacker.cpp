@@ -1,12 +1,16 @@
 #include "services/ads/PackageUnpacker.h"
 
+#include "compat/win32/unique_fd.h"
+
 #include <unzip.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -40,20 +44,25 @@ bool makeDirectories(const fs::path& base, const fs::path& relative)
 bool writeFile(const fs::path& path, const std::vector<char>& data)
 {
     // O_NOFOLLOW: an existing link at the target is an error, never a way out of the package.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
+    compat::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!fd)
         return false;
     size_t written = 0;
     while (written < data.size()) {
-        ssize_t put = ::write(fd, data.data() + written, data.size() - written);
-        if (put <= 0) {
-            ::close(fd);
+        ssize_t put = ::write(fd.get(), data.data() + written, data.size() - written);
+        if (put <= 0)
             return false;
-        }
         written += static_cast<size_t>(put);
     }
-    return ::close(fd) == 0;
+    // Closed here, not by the owner: a failed close may mean the bytes never reached the file.
+    return ::close(fd.release()) == 0;
 }
+
+// An open archive, closed on every path out.
+struct ArchiveClose {
+    void operator()(unzFile archive) const { unzClose(archive); }
+};
+using OpenArchive = std::unique_ptr<std::remove_pointer_t<unzFile>, ArchiveClose>;
 
 } // namespace
 
@@ -88,8 +97,8 @@ bool unpackPackage(const std::string& archivePath, const std::string& packageDir
     fs::path base(packageDirectory);
     std::error_code error;
     fs::create_directories(base, error);
-    unzFile archive = unzOpen64(archivePath.c_str());
-    if (archive) {
+    if (const OpenArchive opened(unzOpen64(archivePath.c_str())); opened) {
+        unzFile archive = opened.get();
         size_t total = 0;
         int count = 0;
         for (int status = unzGoToFirstFile(archive); status == UNZ_OK && count < limits.maxEntries;
@@ -138,7 +147,6 @@ bool unpackPackage(const std::string& archivePath, const std::string& packageDir
                 writeFile(base / target, data);
             }
         }
-        unzClose(archive);
     }
     fs::file_status index = fs::symlink_status(base / "index.html", error);
     return fs::is_regular_file(index);

@@ -1,5 +1,6 @@
 #include "services/http/HttpExchange.h"
 
+#include "runtime/Ref.h"
 #include "runtime/java/Exception.h"
 #include "runtime/java/ReceiveBuffer.h"
 #include "runtime/java/Socket.h"
@@ -7,8 +8,6 @@
 #include "runtime/java/SocketOutputStream.h"
 #include "runtime/java/String.h"
 #include "runtime/java/URLEncoder.h"
-
-#include <ace/Time_Value.h>
 
 #include <algorithm>
 #include <cctype>
@@ -82,6 +81,9 @@ public:
         : ReceiveBuffer([this](unsigned char* into, size_t capacity) { return receive(into, capacity); }), in(in),
           limits(limits), deadline(deadline)
     {
+        // Each receive sets its own wait as the stream's stall limit, a plain value: with no time-out
+        // held by the stream, a read waits exactly that long.
+        in.setTimeout(nullptr);
     }
 
     // Header lines up to the empty one; the content length, or -1 when none was given (one too large
@@ -117,8 +119,7 @@ private:
             long long waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
             if (limits.cancelled)
                 waitMs = std::min<long long>(waitMs, cancelPollMs);
-            in.setTimeout(new ACE_Time_Value(static_cast<time_t>(waitMs / 1000),
-                                             static_cast<suseconds_t>((waitMs % 1000) * 1000)));
+            in.setStallLimit(static_cast<int>(std::min<long long>(waitMs, INT_MAX)));
             int chunk = static_cast<int>(std::min<size_t>(capacity, 1u << 20));
             int got;
             try {
@@ -147,11 +148,11 @@ public:
     {
         throwIfCancelled(limits);
         long long connectMs = std::min<long long>(limits.connectTimeoutMs, limits.exchangeDeadlineMs());
-        socket.reset(new java::Socket(java::String(target.host.c_str()), target.port,
-                                      static_cast<int>(std::max<long long>(connectMs, 1))));
-        in = socket->getInputStream();
-        out = socket->getOutputStream();
-        reply.reset(new ReplyReader(*in, limits, deadline));
+        socket = Ref<java::Socket>::adopt(new java::Socket(java::String(target.host.c_str()), target.port,
+                                                           static_cast<int>(std::max<long long>(connectMs, 1))));
+        in = Ref<java::SocketInputStream>::adopt(socket->getInputStream());
+        out = Ref<java::SocketOutputStream>::adopt(socket->getOutputStream());
+        reply = std::make_unique<ReplyReader>(*in, limits, deadline);
     }
     ~Connection()
     {
@@ -160,8 +161,9 @@ public:
             socket->close();
         } catch (const java::Exception&) {
         }
-        java::releaseAndDelete(in);
-        java::releaseAndDelete(out);
+        // The streams go before the socket, the input first.
+        in.reset();
+        out.reset();
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -175,9 +177,9 @@ public:
 
 private:
     Clock::time_point deadline;
-    std::unique_ptr<java::Socket> socket;
-    java::SocketInputStream* in = nullptr;
-    java::SocketOutputStream* out = nullptr;
+    Ref<java::Socket> socket;
+    Ref<java::SocketInputStream> in;
+    Ref<java::SocketOutputStream> out;
     std::unique_ptr<ReplyReader> reply;
 };
 

@@ -38,7 +38,7 @@ ServiceShell& ServiceShell::instance()
     return *shell;
 }
 
-ServiceShell::ServiceShell() : parameters(new ServiceShellDefaults()) {}
+ServiceShell::ServiceShell() : parameters(std::make_unique<ServiceShellDefaults>()) {}
 
 ServiceShell::~ServiceShell()
 {
@@ -92,7 +92,7 @@ void ServiceShell::setReportTexts(const char* caption, const char* question)
 {
     reportCaption = caption ? caption : "";
     reportQuestion = question ? question : "";
-    reportTexts.reset(new const char*[reportRecordWords]());
+    reportTexts = std::make_unique<const char*[]>(reportRecordWords);
     reportTexts[31] = caption ? reportCaption.c_str() : nullptr;
     reportTexts[32] = question ? reportQuestion.c_str() : nullptr;
     textRecord = reportTexts.get();
@@ -102,7 +102,7 @@ void ServiceShell::loadServiceSettings(int gameIdentifier)
 {
     gameId = gameIdentifier;
     settings.reset();
-    settings.reset(new ServiceSettings(this));
+    settings = std::make_unique<ServiceSettings>(this);
 }
 
 bool ServiceShell::forceUpdateDialog()

@@ -12,7 +12,7 @@ namespace services {
 UpdateCheckService& ServiceShell::dialogAdapter()
 {
     if (!adapter)
-        adapter.reset(new UpdateDialogAdapter(*this));
+        adapter = std::make_unique<UpdateDialogAdapter>(*this);
     return *adapter;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/app/FrameTime.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/surface/SurfaceFactory.h"
+#include "toolkit/sprite/Sprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 
 SpriteScene::SpriteScene(Application* owner, const std::string& name, int width, int height, int tileWidth,
@@ -12,6 +13,11 @@ SpriteScene::SpriteScene(Application* owner, const std::string& name, int width,
 }
 
 SpriteScene::~SpriteScene() = default;
+
+void SpriteScene::setTooltipManager(Sprite* manager)
+{
+    tooltipManager.reset(manager);
+}
 
 void SpriteScene::updateSelf(Surface* target, const FrameTime& frameInfo)
 {

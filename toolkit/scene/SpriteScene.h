@@ -32,9 +32,10 @@ public:
     void onDialogClosed(Dialog* dialog) override {}
 
     SpriteCanvas* getCanvas() const { return canvas.get(); }
-    // The screens that have one store their tooltip manager here and free it themselves.
-    Sprite* getTooltipManager() const { return tooltipManager; }
-    void setTooltipManager(Sprite* manager) { tooltipManager = manager; }
+    // The screens that have one hold their tooltip manager here (one count, given back when another is
+    // set or the screen goes; a screen that must let go of it earlier resets it itself).
+    Sprite* getTooltipManager() const { return tooltipManager.get(); }
+    void setTooltipManager(Sprite* manager);
 
 protected:
     // The whole canvas drawn afresh into a new display surface of its size (one reference for the
@@ -42,5 +43,5 @@ protected:
     Surface* snapshotCanvas();
 
     Ref<SpriteCanvas> canvas;
-    Sprite* tooltipManager = nullptr;
+    Ref<Sprite> tooltipManager;
 };

@@ -6,10 +6,9 @@
 
 namespace {
 
-BitmapSprite* makeImage(Surface* surface)
+Ref<BitmapSprite> makeImage(Surface* surface)
 {
-    auto* image = new BitmapSprite(surface, nullptr, 0, 0);
-    image->addRef(); // the count fromImage or toImage holds (TransitionSprite.h)
+    Ref<BitmapSprite> image(new BitmapSprite(surface, nullptr, 0, 0));
     image->fitSizeToImage();
     // A snapshot has no picture behind it to load again: the holder keeps it as the original that a
     // display lost during the transition restores from, held once (a snapshot is never drawn on).
@@ -17,10 +16,10 @@ BitmapSprite* makeImage(Surface* surface)
     return image;
 }
 
-void removeFromItsCanvas(BitmapSprite* image)
+void removeFromItsCanvas(const Ref<BitmapSprite>& image)
 {
     if (image && image->getCanvas())
-        image->getCanvas()->removeSprite(image);
+        image->getCanvas()->removeSprite(image.get());
 }
 
 } // namespace
@@ -28,10 +27,6 @@ void removeFromItsCanvas(BitmapSprite* image)
 TransitionSprite::~TransitionSprite()
 {
     removeImages();
-    if (fromImage)
-        fromImage->release(); // the member's count
-    if (toImage)
-        toImage->release(); // the member's count
 }
 
 void TransitionSprite::onRemovedFromCanvas()
@@ -50,10 +45,8 @@ void TransitionSprite::setImages(Surface* fromSurface, Surface* toSurface)
 {
     // A second call replaces the pictures of the first.
     removeImages();
-    if (fromImage)
-        fromImage->release(); // the member's count
-    if (toImage)
-        toImage->release(); // the member's count
+    fromImage.reset();
+    toImage.reset();
     fromImage = makeImage(fromSurface);
     toImage = makeImage(toSurface);
     state = ImagesSet;

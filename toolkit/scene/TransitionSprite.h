@@ -5,6 +5,7 @@
 // (state Done). It answers with the XMLSprite class record, having none of its own.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "toolkit/sprite/XMLSprite.h"
 
 class BitmapSprite;
@@ -30,15 +31,16 @@ public:
 
     int getState() const { return state; }
     void setState(int newState) { state = newState; }
-    BitmapSprite* getFromImage() const { return fromImage; }
-    BitmapSprite* getToImage() const { return toImage; }
+    BitmapSprite* getFromImage() const { return fromImage.get(); }
+    BitmapSprite* getToImage() const { return toImage.get(); }
 
 protected:
     // Marks both pictures obsolete on the canvas they are on (the one the transition plays on).
     void removeImages();
 
-    // Each holds one count; plain pointers, as the transitions built on this one read them.
-    BitmapSprite* fromImage = nullptr;
-    BitmapSprite* toImage = nullptr;
+    // Each holds one count; the transitions built on this one read them. Released in reverse order
+    // of declaration: the left screen's picture, then the entered one's.
+    Ref<BitmapSprite> toImage;
+    Ref<BitmapSprite> fromImage;
     int state = Constructed;
 };

@@ -35,12 +35,11 @@ HelpDialog::HelpDialog()
     auto* row = new SpriteContainer(0, 0, getWidth(), getHeight(), 0, 0, 0, 0, kButtonRowGap, kButtonRowGap);
     ButtonBlit* prev = makeButton("BUTTON_PREV");
     ButtonBlit* next = makeButton("BUTTON_NEXT");
-    chapter = createPixelFontLabel(chapterTitle(0), findLayoutElement("LABEL_HELP_CHAPTER"));
-    chapter->addRef();
+    chapter.reset(createPixelFontLabel(chapterTitle(0), findLayoutElement("LABEL_HELP_CHAPTER")));
     chapter->invalidate();
     chapter->fitHeightToText();
     row->addChild(prev, PlaceBelowCenter);
-    row->addChild(chapter, PlaceRightMiddle);
+    row->addChild(chapter.get(), PlaceRightMiddle);
     row->addChild(next, PlaceRightMiddle);
     row->fitSizeToChildren();
     addChild(row, PlaceBelowCenter);
@@ -61,8 +60,7 @@ HelpDialog::HelpDialog()
         setReferenceBox(refX, refY, refW, refH);
         addChild(page, PlaceBelowCenter);
         page->setVisible(i == 0);
-        page->addRef();
-        pages.push_back(page);
+        pages.emplace_back(page);
         tallest = std::max(tallest, static_cast<int>(page->getHeight()));
     }
     current = 0;
@@ -71,26 +69,18 @@ HelpDialog::HelpDialog()
 
     ButtonBlit* ok = addButton("BUTTON_OK");
 
-    pageNumber = createPixelFontLabel(pageNumberText(current, getPageCount()), findLayoutElement("LABEL_HELP_PAGE_NR"));
-    pageNumber->addRef();
-    fitChildWidth(pageNumber);
+    pageNumber.reset(
+        createPixelFontLabel(pageNumberText(current, getPageCount()), findLayoutElement("LABEL_HELP_PAGE_NR")));
+    fitChildWidth(pageNumber.get());
     pageNumber->invalidate();
     pageNumber->fitHeightToText();
     moveReference(0, -static_cast<float>(ok->getHeight()));
-    addChild(pageNumber, PlaceBelowCenter);
+    addChild(pageNumber.get(), PlaceBelowCenter);
 
     finish();
 }
 
-HelpDialog::~HelpDialog()
-{
-    for (PixelFontLabel* page : pages)
-        page->release();
-    if (pageNumber)
-        pageNumber->release();
-    if (chapter)
-        chapter->release();
-}
+HelpDialog::~HelpDialog() = default;
 
 void HelpDialog::showPage(int n)
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frontend/dialogs/GameDialog.h"
+#include "runtime/Ref.h"
 
 #include <vector>
 
@@ -26,7 +27,8 @@ private:
     // The labels are this dialog's own, so a second help dialog on the same canvas cannot be served
     // the first one's pages.
     int current = 0;
-    PixelFontLabel* chapter = nullptr;
-    PixelFontLabel* pageNumber = nullptr;
-    std::vector<PixelFontLabel*> pages;
+    // Released in reverse order of declaration: the pages, the page number, then the chapter title.
+    Ref<PixelFontLabel> chapter;
+    Ref<PixelFontLabel> pageNumber;
+    std::vector<Ref<PixelFontLabel>> pages;
 };

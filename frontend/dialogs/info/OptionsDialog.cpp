@@ -31,9 +31,8 @@ Slider* createSlider(const std::string& id)
     if (made && made->isKindOf(&Slider::classRecord))
         return static_cast<Slider*>(made);
     if (made) {
-        made->addRef();
-        made->setObsolete(true);
-        made->release();
+        Ref<Sprite> unwanted(made); // another kind of sprite is freed here
+        unwanted->setObsolete(true);
     }
     auto* slider = new Slider;
     slider->setName(id);
@@ -73,28 +72,24 @@ OptionsDialog::OptionsDialog()
     addLabel(layoutString("STRING_SETTINGS_SOUND"), "LABEL_SLIDER");
     addBelow(createImageSprite("IMAGE_SLIDER_BACK"));
     moveReference(0, -kSliderBackLift);
-    sfxSlider = createSlider("SLIDER_SOUNDFX");
-    sfxSlider->addRef();
-    addBelow(sfxSlider);
-    addTooltip(sfxSlider);
+    sfxSlider.reset(createSlider("SLIDER_SOUNDFX"));
+    addBelow(sfxSlider.get());
+    addTooltip(sfxSlider.get());
 
     PixelFontLabel* musicCaption = addLabel(layoutString("STRING_SETTINGS_MUSIC"), "LABEL_SLIDER");
     musicCaption->setSize(musicCaption->getWidth(), musicCaption->getHeight() + 1);
     addBelow(createImageSprite("IMAGE_SLIDER_BACK"));
     moveReference(0, -kSliderBackLift);
-    musicSlider = createSlider("SLIDER_MUSIC");
-    musicSlider->addRef();
-    addBelow(musicSlider);
-    addTooltip(musicSlider);
+    musicSlider.reset(createSlider("SLIDER_MUSIC"));
+    addBelow(musicSlider.get());
+    addTooltip(musicSlider.get());
 
-    fullScreenToggle = makeButton("TOGGLE_FULL_SCREEN");
-    fullScreenToggle->addRef();
+    fullScreenToggle.reset(makeButton("TOGGLE_FULL_SCREEN"));
     addBelow(createLabeledControl(layoutString("STRING_FULLSCREEN_TOGGLE"), findLayoutElement("LABEL_TOGGLE"),
-                                  fullScreenToggle, this));
-    hintsToggle = makeButton("TOGGLE_SHOW_HINTS");
-    hintsToggle->addRef();
+                                  fullScreenToggle.get(), this));
+    hintsToggle.reset(makeButton("TOGGLE_SHOW_HINTS"));
     addBelow(createLabeledControl(layoutString("STRING_SHOWHINTS_TOGGLE"), findLayoutElement("LABEL_TOGGLE"),
-                                  hintsToggle, this));
+                                  hintsToggle.get(), this));
 
     addButton("BUTTON_INFO");
     addButtonRow({"BUTTON_OK", "BUTTON_CANCEL"});
@@ -102,13 +97,7 @@ OptionsDialog::OptionsDialog()
     finish();
 }
 
-OptionsDialog::~OptionsDialog()
-{
-    for (Sprite* held : {static_cast<Sprite*>(sfxSlider), static_cast<Sprite*>(musicSlider),
-                         static_cast<Sprite*>(fullScreenToggle), static_cast<Sprite*>(hintsToggle)})
-        if (held)
-            held->release();
-}
+OptionsDialog::~OptionsDialog() = default;
 
 void OptionsDialog::loadVolumes()
 {
@@ -170,10 +159,8 @@ bool OptionsDialog::onClick(ButtonBlit* button)
             message->setListener(this);
             if (SpriteCanvas* canvas = getCanvas())
                 canvas->addSprite(message);
-            else {
-                message->addRef();
-                message->release();
-            }
+            else
+                Ref<FramedDialog> unshown(message); // no canvas to show it on: freed here
         }
         return true;
     }

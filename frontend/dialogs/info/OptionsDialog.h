@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frontend/dialogs/GameDialog.h"
+#include "runtime/Ref.h"
 
 class ButtonBlit;
 class Slider;
@@ -20,16 +21,17 @@ public:
     void tick() override;
     bool onClick(ButtonBlit* button) override;
 
-    Slider* getSfxSlider() const { return sfxSlider; }
-    Slider* getMusicSlider() const { return musicSlider; }
-    ButtonBlit* getFullScreenToggle() const { return fullScreenToggle; }
-    ButtonBlit* getHintsToggle() const { return hintsToggle; }
+    Slider* getSfxSlider() const { return sfxSlider.get(); }
+    Slider* getMusicSlider() const { return musicSlider.get(); }
+    ButtonBlit* getFullScreenToggle() const { return fullScreenToggle.get(); }
+    ButtonBlit* getHintsToggle() const { return hintsToggle.get(); }
 
 private:
-    Slider* sfxSlider = nullptr;
-    Slider* musicSlider = nullptr;
-    ButtonBlit* fullScreenToggle = nullptr;
-    ButtonBlit* hintsToggle = nullptr;
+    // Released in reverse order of declaration: the effects slider, the music slider, then the toggles.
+    Ref<ButtonBlit> hintsToggle;
+    Ref<ButtonBlit> fullScreenToggle;
+    Ref<Slider> musicSlider;
+    Ref<Slider> sfxSlider;
     int openedSfxVolume = 0;
     int openedMusicVolume = 0;
 };

@@ -18,12 +18,11 @@ GameOverStatsDialog::GameOverStatsDialog(int x, int y, int width, int height, co
     if (rowValues.size() < rowTexts.size())
         throw std::out_of_range("GameOverStatsDialog: fewer row values than row texts");
 
-    header = createPixelFontLabel(headerText, findLayoutElement("LABEL_HEADER"));
-    header->addRef();
-    fitChildWidth(header);
+    header.reset(createPixelFontLabel(headerText, findLayoutElement("LABEL_HEADER")));
+    fitChildWidth(header.get());
     header->invalidate();
     header->fitHeightToText();
-    addChild(header, PlaceBelowCenter);
+    addChild(header.get(), PlaceBelowCenter);
 
     const int previousGap = getGapV();
     setGapV(3);
@@ -49,8 +48,4 @@ GameOverStatsDialog::GameOverStatsDialog(int x, int y, int width, int height, co
     setPosition(x, y + height / 2 - getHeight() / 2);
 }
 
-GameOverStatsDialog::~GameOverStatsDialog()
-{
-    if (header)
-        header->release();
-}
+GameOverStatsDialog::~GameOverStatsDialog() = default;

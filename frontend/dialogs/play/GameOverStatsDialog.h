@@ -3,6 +3,7 @@
 // field builds it, listens to it and learns from its closing that the player went on.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "toolkit/dialog/Dialog.h"
 
 #include <string>
@@ -21,8 +22,8 @@ public:
 
     unsigned instanceSize() override { return sizeof(GameOverStatsDialog); }
 
-    PixelFontLabel* getHeader() const { return header; }
+    PixelFontLabel* getHeader() const { return header.get(); }
 
 private:
-    PixelFontLabel* header = nullptr;
+    Ref<PixelFontLabel> header;
 };

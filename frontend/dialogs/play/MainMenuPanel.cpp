@@ -34,9 +34,8 @@ ButtonBlit* createMenuButton(const std::string& id)
         if (Sprite* made = createSpriteFromXml(element)) {
             if (made->isKindOf(&ButtonBlit::classRecord))
                 return static_cast<ButtonBlit*>(made);
-            made->addRef();
-            made->setObsolete(true);
-            made->release();
+            Ref<Sprite> unwanted(made); // another kind of sprite is freed here
+            unwanted->setObsolete(true);
         }
     }
     // A missing button would leave the player without a way back into the game.
@@ -52,17 +51,15 @@ ButtonBlit* createMenuButton(const std::string& id)
 MainMenuPanel::MainMenuPanel(const std::string& imageId, int topMargin, int clipX, int clipY, int clipWidth,
                              int clipHeight)
 {
-    image = ResourceManager::getImage(imageId);
+    image.reset(ResourceManager::getImage(imageId));
     if (image) {
-        image->addRef();
         if (Surface* surface = image->getSurface())
             setSize(static_cast<int>(surface->getDesc().width), static_cast<int>(surface->getDesc().height));
     }
     setMarginTop(topMargin);
     resetReference();
 
-    column = new SpriteContainer;
-    column->addRef();
+    column.reset(new SpriteContainer);
     for (const char* id : kButtonIds) {
         ButtonBlit* button = createMenuButton(id);
         button->setListener(this);
@@ -72,17 +69,11 @@ MainMenuPanel::MainMenuPanel(const std::string& imageId, int topMargin, int clip
     column->fitSizeToChildren();
     column->setPosition(getWidth() / 2 - column->getWidth() / 2,
                         getHeight() / 2 - column->getHeight() / 2 + getResourceInt("INT_MAINMENU_BUTTONS_YOFFSET"));
-    addChild(column, PlaceAsIs);
+    addChild(column.get(), PlaceAsIs);
     setClipRect(clipX, clipY, clipWidth, clipHeight);
 }
 
-MainMenuPanel::~MainMenuPanel()
-{
-    if (image)
-        image->release();
-    if (column)
-        column->release();
-}
+MainMenuPanel::~MainMenuPanel() = default;
 
 void MainMenuPanel::onRemovedFromCanvas()
 {
@@ -94,9 +85,9 @@ void MainMenuPanel::draw(Surface* target)
 {
     const Rect* clip = getClipRect();
     if (clip)
-        drawImage(image, target, getAbsoluteX(), getAbsoluteY(), clip->x, clip->y, clip->width, clip->height);
+        drawImage(image.get(), target, getAbsoluteX(), getAbsoluteY(), clip->x, clip->y, clip->width, clip->height);
     else
-        drawImage(image, target, getAbsoluteX(), getAbsoluteY(), getAbsoluteX(), getAbsoluteY(), getWidth(),
+        drawImage(image.get(), target, getAbsoluteX(), getAbsoluteY(), getAbsoluteX(), getAbsoluteY(), getWidth(),
                   getHeight());
 }
 

@@ -4,6 +4,7 @@
 // canvas or the stop-game question is answered with yes or no.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/dialog/DialogListener.h"
 
@@ -29,13 +30,14 @@ public:
     bool onClick(ButtonBlit* button) override;
     void onDialogClosed(Dialog* dialog) override;
 
-    SpriteContainer* getButtonColumn() const { return column; }
+    SpriteContainer* getButtonColumn() const { return column.get(); }
 
 private:
     void openAbove(Dialog* dialog, bool closeOnButton = true);
 
-    SurfaceHolder* image = nullptr;
-    SpriteContainer* column = nullptr;
+    // Released in reverse order of declaration: the picture, then the column.
+    Ref<SpriteContainer> column;
+    Ref<SurfaceHolder> image;
     // Set once resume has started the slide out: the leaving menu takes no further button, so it
     // reports resume to the play field when it is gone.
     bool resuming = false;

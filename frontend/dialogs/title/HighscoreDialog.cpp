@@ -113,12 +113,11 @@ HighscoreDialog::HighscoreDialog()
     auto* row = new SpriteContainer();
     ButtonBlit* prev = makeButton("BUTTON_PREV");
     ButtonBlit* next = makeButton("BUTTON_NEXT");
-    headerLabel = createPixelFontLabel(headerText(0), findLayoutElement("LABEL_HIGHSCORE_HEADER"));
-    headerLabel->addRef();
+    headerLabel.reset(createPixelFontLabel(headerText(0), findLayoutElement("LABEL_HIGHSCORE_HEADER")));
     headerLabel->invalidate();
     headerLabel->fitHeightToText();
     row->addChild(prev, PlaceBelowCenter);
-    row->addChild(headerLabel, PlaceRightMiddle);
+    row->addChild(headerLabel.get(), PlaceRightMiddle);
     row->addChild(next, PlaceRightMiddle);
     row->fitSizeToChildren();
     addChild(row, PlaceBelowCenter);
@@ -132,13 +131,7 @@ HighscoreDialog::HighscoreDialog()
     finish();
 }
 
-HighscoreDialog::~HighscoreDialog()
-{
-    if (headerLabel)
-        headerLabel->release();
-    if (table)
-        table->release();
-}
+HighscoreDialog::~HighscoreDialog() = default;
 
 std::string HighscoreDialog::getTableName() const { return table ? table->getName() : std::string(); }
 
@@ -151,16 +144,14 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
         oldX = table->getX();
         oldY = table->getY();
         table->setObsolete(true);
-        auto it = std::find(children.begin(), children.end(), table);
+        auto it = std::find(children.begin(), children.end(), table.get());
         if (it != children.end()) {
             children.erase(it);
-            table->release();
+            table->release(); // the children list's count, which the container keeps by hand
         }
-        table->release();
-        table = nullptr;
+        table.reset();
     }
-    table = new SpriteContainer();
-    table->addRef();
+    table.reset(new SpriteContainer());
     table->setName(mode + (quattro ? "QUATTRO" : ""));
 
     const LayoutStringList& headings = getResourceList(mode + "_HIGHSCORE_HEADER_TEXTS");
@@ -219,9 +210,9 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
     table->setVisible(visible);
     if (replacing) {
         table->setPosition(static_cast<int>(oldX), static_cast<int>(oldY));
-        addChild(table, PlaceAsIs);
+        addChild(table.get(), PlaceAsIs);
     } else {
-        addChild(table, PlaceBelowCenter);
+        addChild(table.get(), PlaceBelowCenter);
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frontend/dialogs/GameDialog.h"
+#include "runtime/Ref.h"
 
 #include <string>
 
@@ -21,13 +22,14 @@ public:
 
     // The table shown ("CLASSIC", "ENDLESSQUATTRO", ...), and its title.
     std::string getTableName() const;
-    PixelFontLabel* getHeaderLabel() const { return headerLabel; }
-    SpriteContainer* getTable() const { return table; }
+    PixelFontLabel* getHeaderLabel() const { return headerLabel.get(); }
+    SpriteContainer* getTable() const { return table.get(); }
     // 1-based line of the newest result in its table, 0 for none.
     int getMarkedRank() const { return lastScoreRank; }
 
 private:
-    PixelFontLabel* headerLabel = nullptr;
-    SpriteContainer* table = nullptr;
+    // Released in reverse order of declaration: the header label, then the table.
+    Ref<SpriteContainer> table;
+    Ref<PixelFontLabel> headerLabel;
     int lastScoreRank = 0;
 };

@@ -20,8 +20,7 @@ NameEntryDialog::NameEntryDialog(bool required)
     const int boxW = static_cast<int>(getReferenceWidth());
     const int boxH = static_cast<int>(getReferenceHeight());
 
-    inputLabel = createInputLabel(findLayoutElement("LABEL_NAME_ENTRY"));
-    inputLabel->addRef();
+    inputLabel.reset(createInputLabel(findLayoutElement("LABEL_NAME_ENTRY")));
     inputLabel->setWidth(field->getWidth() - 30);
     // One line of the font high, whatever the font: fitted to a one-character text, then cleared.
     inputLabel->setText("1");
@@ -31,31 +30,24 @@ NameEntryDialog::NameEntryDialog(bool required)
     inputLabel->setFocused(true);
     inputLabel->setPosition(boxX + boxW / 2 - inputLabel->getWidth() / 2,
                             boxY + boxH / 2 - inputLabel->getHeight() / 2 - 2);
-    addChild(inputLabel, PlaceAsIs);
+    addChild(inputLabel.get(), PlaceAsIs);
     setReferenceBox(static_cast<float>(boxX), static_cast<float>(boxY), static_cast<float>(boxW),
                     static_cast<float>(boxH));
 
     if (required) {
-        okButton = addButton("BUTTON_OK");
+        okButton.reset(addButton("BUTTON_OK"));
     } else {
         std::vector<ButtonBlit*> buttons;
         addButtonRow({"BUTTON_OK", "BUTTON_CANCEL"}, &buttons);
-        okButton = buttons.front();
+        okButton.reset(buttons.front());
     }
-    okButton->addRef();
     // Enter answers the dialog as OK does (the field gives up its focus on Enter, so without this the
     // player would go on typing into nothing).
     addInputFlags(InputKeyReleased);
     finish();
 }
 
-NameEntryDialog::~NameEntryDialog()
-{
-    if (inputLabel)
-        inputLabel->release();
-    if (okButton)
-        okButton->release();
-}
+NameEntryDialog::~NameEntryDialog() = default;
 
 void NameEntryDialog::tick()
 {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frontend/dialogs/GameDialog.h"
+#include "runtime/Ref.h"
 
 #include <string>
 
@@ -19,12 +20,13 @@ public:
     void onKeyReleased(int key) override;
     // The text typed so far (read by the listener after "BUTTON_OK").
     std::string getEnteredName() const;
-    PixelFontInputLabel* getInput() const { return inputLabel; }
-    ButtonBlit* getOkButton() const { return okButton; }
+    PixelFontInputLabel* getInput() const { return inputLabel.get(); }
+    ButtonBlit* getOkButton() const { return okButton.get(); }
 
 private:
     PixelFontLabel* prompt = nullptr; // held by the dialog as its child
-    PixelFontInputLabel* inputLabel = nullptr;
-    ButtonBlit* okButton = nullptr;
+    // Released in reverse order of declaration: the input, then the OK button.
+    Ref<ButtonBlit> okButton;
+    Ref<PixelFontInputLabel> inputLabel;
     bool required = false;
 };

@@ -23,9 +23,8 @@ ListBoxComponent* createNameList()
         if (Sprite* made = createSpriteFromXml(element)) {
             if (made->isKindOf(&ListBoxComponent::classRecord))
                 return static_cast<ListBoxComponent*>(made);
-            made->addRef();
-            made->setObsolete(true);
-            made->release();
+            Ref<Sprite> unwanted(made); // another kind of sprite is freed here
+            unwanted->setObsolete(true);
         }
     }
     DebugLog::instance().log("Name list \"LISTBOX_NAME_SELECT\" is missing from the layout\n");
@@ -42,9 +41,8 @@ ListBoxItem* createNameItem(const std::string& name)
             if (made->isKindOf(&ListBoxItem::classRecord)) {
                 item = static_cast<ListBoxItem*>(made);
             } else {
-                made->addRef();
-                made->setObsolete(true);
-                made->release();
+                Ref<Sprite> unwanted(made); // another kind of sprite is freed here
+                unwanted->setObsolete(true);
             }
         }
     }
@@ -74,10 +72,9 @@ NameSelectDialog::NameSelectDialog()
     const int boxW = static_cast<int>(getReferenceWidth());
     const int boxH = static_cast<int>(getReferenceHeight());
 
-    nameList = createNameList();
-    nameList->addRef();
+    nameList.reset(createNameList());
     nameList->setPosition(boxX + boxW / 2 - nameList->getWidth() / 2, boxY + boxH / 2 - nameList->getHeight() / 2);
-    addChild(nameList, PlaceAsIs);
+    addChild(nameList.get(), PlaceAsIs);
 
     const std::string current = GameApp::getCurrentPlayer();
     ListBoxItem* currentItem = nullptr;
@@ -98,25 +95,16 @@ NameSelectDialog::NameSelectDialog()
 
     std::vector<ButtonBlit*> row;
     addButtonRow({"BUTTON_ADD", "BUTTON_CLEAR"}, &row);
-    addButton = row[0];
-    clearButton = row[1];
+    addButton.reset(row[0]);
+    clearButton.reset(row[1]);
     // The clear button's template is shared with the highscore dialog; here it removes a name.
     clearButton->setTooltip(layoutString("TOOLTIP_REMOVE_NAME"));
-    addButton->addRef();
-    clearButton->addRef();
-    okButton = GameDialog::addButton("BUTTON_OK");
-    okButton->addRef();
+    okButton.reset(GameDialog::addButton("BUTTON_OK"));
     applyButtonRule();
     finish();
 }
 
-NameSelectDialog::~NameSelectDialog()
-{
-    for (Sprite* held : {static_cast<Sprite*>(nameList), static_cast<Sprite*>(addButton),
-                         static_cast<Sprite*>(clearButton), static_cast<Sprite*>(okButton)})
-        if (held)
-            held->release();
-}
+NameSelectDialog::~NameSelectDialog() = default;
 
 std::string NameSelectDialog::getSelectedName() const
 {

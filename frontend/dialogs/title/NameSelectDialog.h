@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frontend/dialogs/GameDialog.h"
+#include "runtime/Ref.h"
 
 #include <string>
 
@@ -24,10 +25,10 @@ public:
     bool onClick(ButtonBlit* button) override;
     void onDialogClosed(Dialog* dialog) override;
 
-    ListBoxComponent* getNameList() const { return nameList; }
-    ButtonBlit* getAddButton() const { return addButton; }
-    ButtonBlit* getClearButton() const { return clearButton; }
-    ButtonBlit* getOkButton() const { return okButton; }
+    ListBoxComponent* getNameList() const { return nameList.get(); }
+    ButtonBlit* getAddButton() const { return addButton.get(); }
+    ButtonBlit* getClearButton() const { return clearButton.get(); }
+    ButtonBlit* getOkButton() const { return okButton.get(); }
 
 private:
     void appendName(const std::string& name);
@@ -35,8 +36,9 @@ private:
     void applyButtonRule();
     void deleteSelectedName();
 
-    ListBoxComponent* nameList = nullptr;
-    ButtonBlit* addButton = nullptr;
-    ButtonBlit* clearButton = nullptr;
-    ButtonBlit* okButton = nullptr;
+    // Released in reverse order of declaration: the list, then the buttons ADD, CLEAR and OK.
+    Ref<ButtonBlit> okButton;
+    Ref<ButtonBlit> clearButton;
+    Ref<ButtonBlit> addButton;
+    Ref<ListBoxComponent> nameList;
 };

@@ -52,18 +52,6 @@ void choose(ButtonBlit* chosen, std::initializer_list<ButtonBlit*> others)
         chosen->setEnabled(false);
 }
 
-void hold(ButtonBlit* button)
-{
-    if (button)
-        button->addRef();
-}
-
-void drop(ButtonBlit* button)
-{
-    if (button)
-        button->release();
-}
-
 } // namespace
 
 StartGameDialog::StartGameDialog(const std::string& modeName)
@@ -80,15 +68,15 @@ StartGameDialog::StartGameDialog(const std::string& modeName)
 
     addLabel(layoutString("STRING_CHOOSE_THE_DIFFICULTY"), "LABEL_TEXT");
     auto* difficulties = new SpriteContainer;
-    easyToggle = makeButton("TOGGLE_EASY");
-    difficulties->addChild(easyToggle, PlaceRightTop);
+    easyToggle.reset(makeButton("TOGGLE_EASY"));
+    difficulties->addChild(easyToggle.get(), PlaceRightTop);
     difficulties->addChild(toggleLabel("STRING_EASY"), PlaceRightMiddle);
-    normalToggle = makeButton("TOGGLE_NORMAL");
-    difficulties->addChild(normalToggle, PlaceRightMiddle);
+    normalToggle.reset(makeButton("TOGGLE_NORMAL"));
+    difficulties->addChild(normalToggle.get(), PlaceRightMiddle);
     difficulties->addChild(toggleLabel("STRING_NORMAL"), PlaceRightMiddle);
     if (unlocked(kUnlockHard)) {
-        hardToggle = makeButton("TOGGLE_HARD");
-        difficulties->addChild(hardToggle, PlaceRightMiddle);
+        hardToggle.reset(makeButton("TOGGLE_HARD"));
+        difficulties->addChild(hardToggle.get(), PlaceRightMiddle);
         difficulties->addChild(toggleLabel("STRING_HARD"), PlaceRightMiddle);
     }
     difficulties->fitSizeToChildren();
@@ -106,10 +94,9 @@ StartGameDialog::StartGameDialog(const std::string& modeName)
     nextSet->setTooltip(layoutString("TOOLTIP_BLOCKSET_NEXT"));
     sets->addChild(nextSet, PlaceRightMiddle);
     sets->fitSizeToChildren();
-    blocksPreview = createImageSprite("IMAGE_BLOCKS_PREVIEW");
-    unavailablePreview = createImageSprite("IMAGE_BLOCKS_UNAVAILABLE_PREVIEW");
-    for (BitmapSprite* preview : {unavailablePreview, blocksPreview}) {
-        preview->addRef();
+    blocksPreview.reset(createImageSprite("IMAGE_BLOCKS_PREVIEW"));
+    unavailablePreview.reset(createImageSprite("IMAGE_BLOCKS_UNAVAILABLE_PREVIEW"));
+    for (BitmapSprite* preview : {unavailablePreview.get(), blocksPreview.get()}) {
         preview->setFrameCount(kBlockSets);
         preview->setPosition(frame->getX() + frame->getWidth() / 2 - preview->getWidth() / 2,
                              frame->getY() + frame->getHeight() / 2 - preview->getHeight() / 2);
@@ -121,22 +108,19 @@ StartGameDialog::StartGameDialog(const std::string& modeName)
     SpriteContainer* fourRow = nullptr;
     if (unlocked(kUnlockGroupSize)) {
         addLabel(layoutString("STRING_CHOOSE_THE_NUMBER_OF_BLOCKS_TO_REMOVE"), "LABEL_TEXT");
-        threeToggle = makeButton("TOGGLE_THREE");
+        threeToggle.reset(makeButton("TOGGLE_THREE"));
         threeToggle->setSelected(true);
-        fourToggle = makeButton("TOGGLE_FOUR");
+        fourToggle.reset(makeButton("TOGGLE_FOUR"));
         threeRow = createLabeledControl(layoutString("STRING_REMOVE_GROUP_OF_THREE"),
-                                        findLayoutElement("LABEL_TOGGLE"), threeToggle, this);
+                                        findLayoutElement("LABEL_TOGGLE"), threeToggle.get(), this);
         fourRow = createLabeledControl(layoutString("STRING_REMOVE_GROUP_OF_FOUR"), findLayoutElement("LABEL_TOGGLE"),
-                                       fourToggle, this);
+                                       fourToggle.get(), this);
         auto* sizes = new SpriteContainer;
         sizes->addChild(threeRow, PlaceOnCorner);
         sizes->addChild(fourRow, PlaceRightMiddle);
         sizes->fitSizeToChildren();
         addBelow(sizes);
     }
-    for (ButtonBlit* toggle : {easyToggle, normalToggle, hardToggle, threeToggle, fourToggle})
-        hold(toggle);
-
     addButtonRow({"BUTTON_OK", "BUTTON_CANCEL"});
     finish();
 
@@ -148,7 +132,7 @@ StartGameDialog::StartGameDialog(const std::string& modeName)
     else if (names.size() > 2 && previous.difficulty == names[2])
         // Hard without the hard toggle (too few treasures now): the nearest choice offered.
         difficulty = hardToggle ? 2 : 1;
-    ButtonBlit* const toggles[] = {easyToggle, normalToggle, hardToggle};
+    ButtonBlit* const toggles[] = {easyToggle.get(), normalToggle.get(), hardToggle.get()};
     toggles[difficulty]->setSelected(true);
     selectDifficulty(difficulty);
     selectBlockSet(previous.blockset);
@@ -165,15 +149,7 @@ StartGameDialog::StartGameDialog(const std::string& modeName)
         addTooltip(fourRow);
 }
 
-StartGameDialog::~StartGameDialog()
-{
-    if (blocksPreview)
-        blocksPreview->release();
-    if (unavailablePreview)
-        unavailablePreview->release();
-    for (ButtonBlit* toggle : {easyToggle, normalToggle, hardToggle, threeToggle, fourToggle})
-        drop(toggle);
-}
+StartGameDialog::~StartGameDialog() = default;
 
 int StartGameDialog::getDifficulty() const
 {
@@ -201,11 +177,11 @@ int StartGameDialog::getBlockSet() const
 void StartGameDialog::selectDifficulty(int index)
 {
     if (index == 0)
-        choose(easyToggle, {normalToggle, hardToggle});
+        choose(easyToggle.get(), {normalToggle.get(), hardToggle.get()});
     else if (index == 1)
-        choose(normalToggle, {easyToggle, hardToggle});
+        choose(normalToggle.get(), {easyToggle.get(), hardToggle.get()});
     else if (index == 2 && hardToggle)
-        choose(hardToggle, {easyToggle, normalToggle});
+        choose(hardToggle.get(), {easyToggle.get(), normalToggle.get()});
 }
 
 void StartGameDialog::selectGroupSize(int size)
@@ -213,9 +189,9 @@ void StartGameDialog::selectGroupSize(int size)
     if (!threeToggle)
         return;
     if (size == 3)
-        choose(threeToggle, {fourToggle});
+        choose(threeToggle.get(), {fourToggle.get()});
     else if (size == 4)
-        choose(fourToggle, {threeToggle});
+        choose(fourToggle.get(), {threeToggle.get()});
 }
 
 void StartGameDialog::selectBlockSet(int index)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "frontend/dialogs/GameDialog.h"
+#include "runtime/Ref.h"
 
 #include <string>
 
@@ -30,17 +31,19 @@ public:
     // Wraps around in both directions.
     void selectBlockSet(int index);
 
-    BitmapSprite* getBlocksPreview() const { return blocksPreview; }
-    BitmapSprite* getUnavailablePreview() const { return unavailablePreview; }
-    ButtonBlit* getHardToggle() const { return hardToggle; }
-    ButtonBlit* getThreeToggle() const { return threeToggle; }
+    BitmapSprite* getBlocksPreview() const { return blocksPreview.get(); }
+    BitmapSprite* getUnavailablePreview() const { return unavailablePreview.get(); }
+    ButtonBlit* getHardToggle() const { return hardToggle.get(); }
+    ButtonBlit* getThreeToggle() const { return threeToggle.get(); }
 
 private:
-    BitmapSprite* blocksPreview = nullptr;
-    BitmapSprite* unavailablePreview = nullptr;
-    ButtonBlit* easyToggle = nullptr;
-    ButtonBlit* normalToggle = nullptr;
-    ButtonBlit* hardToggle = nullptr;
-    ButtonBlit* threeToggle = nullptr;
-    ButtonBlit* fourToggle = nullptr;
+    // Released in reverse order of declaration: the previews, then the toggles from easy to four.
+    // The toggles the player has not earned stay empty.
+    Ref<ButtonBlit> fourToggle;
+    Ref<ButtonBlit> threeToggle;
+    Ref<ButtonBlit> hardToggle;
+    Ref<ButtonBlit> normalToggle;
+    Ref<ButtonBlit> easyToggle;
+    Ref<BitmapSprite> unavailablePreview;
+    Ref<BitmapSprite> blocksPreview;
 };

@@ -30,14 +30,6 @@ const char* const kSparkleName = "SPRITE_TREASURECHEST_SPARKLE";
 // Random points tried on a treasure's mask before the sparkle is given up for this frame.
 constexpr int kSparkleTries = 64;
 
-SurfaceHolder* heldImage(const std::string& id)
-{
-    SurfaceHolder* image = ResourceManager::getImage(id);
-    if (image)
-        image->addRef();
-    return image;
-}
-
 // A button from its layout element; a plain button of that name when the layout lacks it.
 ButtonBlit* layoutButton(const std::string& id)
 {
@@ -45,9 +37,8 @@ ButtonBlit* layoutButton(const std::string& id)
         if (Sprite* made = createSpriteFromXml(element)) {
             if (made->isKindOf(&ButtonBlit::classRecord))
                 return static_cast<ButtonBlit*>(made);
-            made->addRef();
-            made->setObsolete(true);
-            made->release();
+            Ref<Sprite> unwanted(made); // another kind of sprite is freed here
+            unwanted->setObsolete(true);
         }
     }
     auto* button = new ButtonBlit;
@@ -80,17 +71,16 @@ bool pickMaskPoint(Surface* mask, int& x, int& y)
 
 TreasureChestDialog::TreasureChestDialog()
 {
-    gemstonesImage = heldImage("IMAGE_DIALOG_TREASURE_BOX_GEMSTONES");
-    antiquitiesImage = heldImage("IMAGE_DIALOG_TREASURE_BOX_ANTIQUITIES");
+    gemstonesImage.reset(ResourceManager::getImage("IMAGE_DIALOG_TREASURE_BOX_GEMSTONES"));
+    antiquitiesImage.reset(ResourceManager::getImage("IMAGE_DIALOG_TREASURE_BOX_ANTIQUITIES"));
     setPosition(0, 0);
     Surface* box = gemstonesImage ? gemstonesImage->getSurface() : nullptr;
     setSize(box ? static_cast<int>(box->getDesc().width) : 0, box ? static_cast<int>(box->getDesc().height) : 0);
 
-    for (ButtonBlit** kept : {&gemstonesButton, &antiquitiesButton}) {
+    for (Ref<ButtonBlit>* kept : {&gemstonesButton, &antiquitiesButton}) {
         ButtonBlit* button = layoutButton(kept == &gemstonesButton ? "BUTTON_TREASURE_CHEST_GEMSTONES"
                                                                    : "BUTTON_TREASURE_CHEST_ANTIQUITIES");
-        button->addRef();
-        *kept = button;
+        kept->reset(button);
         button->setListener(this);
         button->setEnabled(false);
         button->setSelected(true);
@@ -99,25 +89,14 @@ TreasureChestDialog::TreasureChestDialog()
     ButtonBlit* back = layoutButton("BUTTON_TREASURE_CHEST_BACK");
     back->setListener(this);
     addChild(back, PlaceAsIs);
-    bonusButton = layoutButton("BUTTON_TREASURE_CHEST_BONUS");
-    bonusButton->addRef();
+    bonusButton.reset(layoutButton("BUTTON_TREASURE_CHEST_BONUS"));
     bonusButton->setListener(this);
-    addChild(bonusButton, PlaceAsIs);
+    addChild(bonusButton.get(), PlaceAsIs);
 
     showPage(StatsManager::instance().lasttabpage);
 }
 
-TreasureChestDialog::~TreasureChestDialog()
-{
-    if (page)
-        page->release();
-    for (SurfaceHolder* image : {gemstonesImage, antiquitiesImage})
-        if (image)
-            image->release();
-    for (ButtonBlit* button : {gemstonesButton, antiquitiesButton, bonusButton})
-        if (button)
-            button->release();
-}
+TreasureChestDialog::~TreasureChestDialog() = default;
 
 void TreasureChestDialog::showPage(bool gemstones)
 {
@@ -130,22 +109,21 @@ void TreasureChestDialog::showPage(bool gemstones)
         for (auto it = children.begin(); it != children.end(); ++it)
             if (*it == page) {
                 children.erase(it);
-                page->release();
+                page->release(); // the children list's count, which the container keeps by hand
                 break;
             }
-        page->release();
-        page = nullptr;
+        page.reset();
     }
     cellTreasures.clear();
     if (tooltipManager)
-        for (ButtonBlit* button : {antiquitiesButton, gemstonesButton, bonusButton})
+        for (ButtonBlit* button : {antiquitiesButton.get(), gemstonesButton.get(), bonusButton.get()})
             tooltipManager->addSource(button);
 
     // The tab of the page shown takes its disabled look, which the art draws as the open page's mark,
     // from the chest's first frame on as after a click; being unusable, it also stays unclickable when
     // the chest is enabled again with all its children after a dialog over it closes.
-    ButtonBlit* shown = gemstones ? gemstonesButton : antiquitiesButton;
-    ButtonBlit* other = gemstones ? antiquitiesButton : gemstonesButton;
+    ButtonBlit* shown = (gemstones ? gemstonesButton : antiquitiesButton).get();
+    ButtonBlit* other = (gemstones ? antiquitiesButton : gemstonesButton).get();
     shown->setEnabled(false);
     shown->setSelected(true);
     shown->setUsable(false);
@@ -153,8 +131,7 @@ void TreasureChestDialog::showPage(bool gemstones)
     other->setEnabled(true);
     other->setUsable(true);
 
-    page = new SpriteContainer();
-    page->addRef();
+    page.reset(new SpriteContainer());
     page->setName("TREASURE_PAGE");
     showGemstones = gemstones;
 
@@ -196,7 +173,7 @@ void TreasureChestDialog::showPage(bool gemstones)
     }
     page->setPosition(kPageX, kPageY);
     page->setSize(600, 400);
-    addChild(page, PlaceAsIs);
+    addChild(page.get(), PlaceAsIs);
 }
 
 void TreasureChestDialog::tick()
@@ -235,7 +212,7 @@ void TreasureChestDialog::makeSparkle()
 
 void TreasureChestDialog::draw(Surface* target)
 {
-    SurfaceHolder* box = showGemstones ? gemstonesImage : antiquitiesImage;
+    SurfaceHolder* box = (showGemstones ? gemstonesImage : antiquitiesImage).get();
     if (!box || !box->getSurface() || !target)
         return;
     const int w = static_cast<int>(target->getDesc().width);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "toolkit/dialog/Dialog.h"
+#include "runtime/Ref.h"
 #include "toolkit/dialog/DialogListener.h"
 
 #include <map>
@@ -33,19 +34,20 @@ public:
 
     bool isShowingGemstones() const { return showGemstones; }
     bool areSparklesOn() const { return sparklesOn; }
-    SpriteContainer* getPage() const { return page; }
+    SpriteContainer* getPage() const { return page.get(); }
 
 private:
     void makeSparkle();
 
     bool showGemstones = true;
     bool sparklesOn = true;
-    SurfaceHolder* gemstonesImage = nullptr;
-    SurfaceHolder* antiquitiesImage = nullptr;
-    ButtonBlit* gemstonesButton = nullptr;
-    ButtonBlit* antiquitiesButton = nullptr;
-    ButtonBlit* bonusButton = nullptr;
-    SpriteContainer* page = nullptr;
+    // Released in reverse order of declaration: the page, the two box images, then the buttons.
+    Ref<ButtonBlit> bonusButton;
+    Ref<ButtonBlit> antiquitiesButton;
+    Ref<ButtonBlit> gemstonesButton;
+    Ref<SurfaceHolder> antiquitiesImage;
+    Ref<SurfaceHolder> gemstonesImage;
+    Ref<SpriteContainer> page;
     // The treasure of each cell button on the page shown.
     std::map<const ButtonBlit*, int> cellTreasures;
 };

@@ -21,7 +21,7 @@ namespace {
 class SceneApp : public Application {
 public:
     SceneApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000) {}
-    Scene* pending() const { return pendingScene; }
+    Scene* pending() const { return pendingScene.get(); }
 };
 
 class TitleScreen : public TransitionScene {

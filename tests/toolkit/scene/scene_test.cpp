@@ -32,10 +32,10 @@ public:
     void tick() override
     {
         if (state == ImagesSet && getCanvas()) {
-            getCanvas()->addSprite(fromImage);
-            getCanvas()->addSprite(toImage);
+            getCanvas()->addSprite(fromImage.get());
+            getCanvas()->addSprite(toImage.get());
             toImage->setAlpha(0);
-            ModifierAlpha::start(toImage, 0, 255, speed, 0);
+            ModifierAlpha::start(toImage.get(), 0, 255, speed, 0);
             state = Running;
         } else if (state == Running && toImage->getModifiers().empty()) {
             state = Finished;
