@@ -57,34 +57,6 @@ int clampSide(int n)
 constexpr int kNeighbourX[4] = {-1, 1, 0, 0};
 constexpr int kNeighbourY[4] = {0, 0, -1, 1};
 
-// Holds one reference for the length of a scope: a block taken out of the grid must stay alive while
-// the level still reads its cell, kind and colour.
-class Hold {
-public:
-    explicit Hold(Block* block) : block(block)
-    {
-        if (block)
-            block->addRef();
-    }
-    Hold(Hold&& other) noexcept : block(std::exchange(other.block, nullptr)) {}
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-    Hold& operator=(Hold&& other) noexcept
-    {
-        std::swap(block, other.block);
-        return *this;
-    }
-    ~Hold()
-    {
-        if (block)
-            block->release();
-    }
-    Block* get() const { return block; }
-
-private:
-    Block* block;
-};
-
 // Takes the start block and then, depth first over left, right, up and down, every neighbour of the
 // same kind that is not yet in `doneState`. The stack stands in for recursion so that a large field
 // cannot exhaust the call stack; the visiting order is the recursive one. Each block is held while its
@@ -93,11 +65,11 @@ template <class Take>
 void floodGroup(const Level& level, Block* start, int doneState, Take take)
 {
     struct Frame {
-        Hold block;
+        Ref<Block> block;
         int next;
     };
     std::vector<Frame> stack;
-    Hold first(start);
+    Ref<Block> first(start);
     take(start);
     stack.push_back({std::move(first), 0});
     while (!stack.empty()) {
@@ -111,7 +83,7 @@ void floodGroup(const Level& level, Block* start, int doneState, Take take)
         Block* neighbour = level.getBlock(current->getColumn() + kNeighbourX[dir], current->getRow() + kNeighbourY[dir]);
         if (!neighbour || !neighbour->isSameKind(current) || neighbour->getState() == doneState)
             continue;
-        Hold held(neighbour);
+        Ref<Block> held(neighbour);
         take(neighbour);
         stack.push_back({std::move(held), 0});
     }
@@ -132,13 +104,8 @@ BlockGrid::BlockGrid(int width, int height)
     resize(width, height);
 }
 
-BlockGrid::~BlockGrid()
-{
-    for (Block* block : cells) {
-        if (block)
-            block->release();
-    }
-}
+// The cells let their blocks go first to last.
+BlockGrid::~BlockGrid() = default;
 
 void BlockGrid::resize(int newWidth, int newHeight)
 {
@@ -149,24 +116,16 @@ void BlockGrid::resize(int newWidth, int newHeight)
 
 void BlockGrid::clear()
 {
-    std::vector<Block*> old;
+    std::vector<Ref<Block>> old;
     old.swap(cells);
     cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), nullptr);
-    for (Block* block : old) {
-        if (block)
-            block->release();
-    }
+    // The old cells let their blocks go first to last, with the grid already refilled.
+    old.clear();
 }
 
 void BlockGrid::set(int x, int y, Block* block)
 {
-    Block*& cell = cells[static_cast<std::size_t>(y) * width + x];
-    if (block)
-        block->addRef();
-    Block* old = cell;
-    cell = block;
-    if (old)
-        old->release();
+    cells[static_cast<std::size_t>(y) * width + x].reset(block);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -177,8 +136,7 @@ Level::Level()
     levelNumber.set(1);
     multiplierFont = ResourceManager::getFont("FONT_MUL");
     rainbowChangeTime = getResourceInt("INT_BLOCK_RAINBOW_CHANGE_TIME");
-    token = new LevelToken;
-    token->addRef();
+    token.reset(new LevelToken);
     bounds = Rect{0, 0, 0, 0};
     clear();
 }
@@ -187,7 +145,7 @@ Level::~Level()
 {
     token->alive = false;
     clearBlockList(newRow);
-    token->release();
+    token.reset();
     grid.resize(0, 0);
     clearBag();
 }
@@ -286,7 +244,7 @@ void Level::setBlock(int x, int y, Block* block)
     if (!contains(x, y))
         return;
     // Hold the new block first: it may be the one the cell already holds.
-    Hold keep(block);
+    Ref<Block> keep(block);
     if (Block* old = grid.get(x, y)) {
         // The replaced block leaves the counts it was in.
         --blockCount;
@@ -313,7 +271,7 @@ void Level::removeBlock(Block* block, int delay)
 {
     if (!block)
         return;
-    Hold keep(block);
+    Ref<Block> keep(block);
     const int x = block->getColumn();
     const int y = block->getRow();
     // Only a block that stands in its cell leaves the grid's counts. The selected count stays: the play
@@ -418,7 +376,7 @@ void Level::fadeInBlocks(float speed)
 void Level::appendNewRowBlock(Block* block)
 {
     if (block)
-        block->addRef();
+        block->addRef(); // the waiting row's count
     newRow.push_back(block);
 }
 
@@ -452,7 +410,7 @@ void Level::clearBlockList(std::vector<Block*>& list)
     old.swap(list);
     for (Block* block : old)
         if (block)
-            block->release();
+            block->release(); // the list's count
 }
 
 void Level::reserveBlockList(std::vector<Block*>& list, int n)
@@ -466,7 +424,7 @@ void Level::clearBag()
     std::vector<BlockDesc*> old;
     old.swap(bag);
     for (BlockDesc* entry : old)
-        entry->release();
+        entry->release(); // the bag's count
 }
 
 void Level::resetGenerator()
@@ -548,7 +506,7 @@ void Level::removeGroup(Block* block, int delay)
 {
     if (!block || block->getState() == BlockStateRemoving)
         return;
-    Hold keep(block);
+    Ref<Block> keep(block);
     const int bx = block->getColumn();
     const int by = block->getRow();
     const int width = grid.getWidth();
@@ -590,7 +548,7 @@ void Level::removeGroup(Block* block, int delay)
     case BlockTypeColorBomb:
     case BlockTypeRainbow: {
         removeBlock(block, delay);
-        std::vector<Hold> collected;
+        std::vector<Ref<Block>> collected;
         for (int x = 0; x < width; ++x)
             for (int y = 0; y < height; ++y) {
                 Block* other = grid.get(x, y);
@@ -602,7 +560,7 @@ void Level::removeGroup(Block* block, int delay)
             std::swap(collected[i - 1], collected[static_cast<std::size_t>(random.nextInt(static_cast<int>(i)))]);
         int offset = 0;
         int remaining = static_cast<int>(collected.size());
-        for (const Hold& other : collected) {
+        for (const Ref<Block>& other : collected) {
             removeBlock(other.get(), delay + offset);
             --remaining;
             offset += remaining % 4;
@@ -802,7 +760,7 @@ void Level::loadState(const TiXmlElement* element)
 
     // What a saved entry must be for this level to take it; anything else came from a damaged or
     // edited file and is left out.
-    auto makeBlock = [this](const TiXmlElement* entry, int& x, int& y) -> Block* {
+    auto makeBlock = [this](const TiXmlElement* entry, int& x, int& y) -> Ref<Block> {
         const int type = readInt(entry, "type", BlockTypeNone);
         if (type < BlockTypeColour || type > BlockTypeTnt)
             return nullptr;
@@ -819,7 +777,7 @@ void Level::loadState(const TiXmlElement* element)
         // The row of a waiting block may lie just below the field; nothing saved lies far outside it.
         if (std::abs(x) > kMaxSide * 2 || std::abs(y) > kMaxSide * 2)
             return nullptr;
-        Block* block = new Block(this, x, y, type, colour, multiplier, true);
+        Ref<Block> block(new Block(this, x, y, type, colour, multiplier, true));
         block->setState(state);
         return block;
     };
@@ -830,10 +788,8 @@ void Level::loadState(const TiXmlElement* element)
             int y = 0;
             if (!contains(readInt(entry, "x", 0), readInt(entry, "y", 0)))
                 continue;
-            if (Block* block = makeBlock(entry, x, y)) {
-                Hold keep(block);
-                setBlock(x, y, block);
-            }
+            if (Ref<Block> block = makeBlock(entry, x, y))
+                setBlock(x, y, block.get());
         }
     }
 
@@ -844,14 +800,13 @@ void Level::loadState(const TiXmlElement* element)
             const int index = readInt(entry, "x", -1);
             if (index < 0 || index >= getColumns())
                 continue;
-            if (Block* block = makeBlock(entry, x, y)) {
-                block->addRef();
+            if (Ref<Block> block = makeBlock(entry, x, y)) {
                 if (newRow.size() <= static_cast<std::size_t>(index))
                     newRow.resize(static_cast<std::size_t>(index) + 1, nullptr);
                 Block*& slot = newRow[static_cast<std::size_t>(index)];
                 if (slot)
-                    slot->release();
-                slot = block;
+                    slot->release(); // the waiting row's count on the block it replaces
+                slot = block.detach(); // our count becomes the waiting row's
             }
         }
     }
@@ -935,7 +890,7 @@ void Level::addBagEntries(int count, int type, int colour)
 {
     for (int i = 0; i < count; ++i) {
         auto* entry = new BlockDesc(type, colour, 1);
-        entry->addRef();
+        entry->addRef(); // the bag's count
         bag.push_back(entry);
     }
 }
