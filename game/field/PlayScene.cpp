@@ -161,8 +161,7 @@ PlayScene::~PlayScene()
     unregisterInput();
 
     savedGame = nullptr;
-    delete savedDocument;
-    savedDocument = nullptr;
+    savedDocument.reset();
     dropSprite(openDialogSprite);
     dropSprite(headerSprite);
     dropSprite(statsDialog);

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -384,7 +385,8 @@ protected:
 
     // The members of the play field, in order.
     TiXmlElement* savedGame = nullptr;
-    TiXmlDocument* savedDocument = nullptr;
+    // The document savedGame points into, kept while the field takes up the saved game.
+    std::unique_ptr<TiXmlDocument> savedDocument;
     bool clearBonusAllowed = true;
     int actionTable[PlayPhase::Count][PlayEvent::Count] = {};
     int saveState = SaveState::None;
