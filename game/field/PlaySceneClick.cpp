@@ -143,14 +143,15 @@ void PlayScene::showScorePreview()
         }
     }
     if (replace) {
-        auto* floater = new Floater(scoreFloaterText(points, multiplier), ResourceManager::getFont("FONT_SCORE"), x, y);
-        floater->addRef();
+        Ref<Floater> floater(
+            new Floater(scoreFloaterText(points, multiplier), ResourceManager::getFont("FONT_SCORE"), x, y));
         floater->setName("SPRITE_TEMP_FLOATER");
         floater->setAlpha(0);
-        ModifierDelay::start(floater, getResourceInt("INT_SCORE_TEMP_FLOATER_APPEAR_DELAY"), Modifier::OptionBlocking);
-        ModifierAlpha::start(floater, 0, 255, getResourceFloat("FLOAT_SCORE_TEMP_FLOATER_FADE_IN_SPEED"), 0);
-        addSpriteAtLayer(floater, "LAYER_FLOATERS");
-        previewFloater = floater;
+        ModifierDelay::start(floater.get(), getResourceInt("INT_SCORE_TEMP_FLOATER_APPEAR_DELAY"),
+                             Modifier::OptionBlocking);
+        ModifierAlpha::start(floater.get(), 0, 255, getResourceFloat("FLOAT_SCORE_TEMP_FLOATER_FADE_IN_SPEED"), 0);
+        addSpriteAtLayer(floater.get(), "LAYER_FLOATERS");
+        previewFloater = std::move(floater);
     }
     previewX = x;
     previewY = y;
@@ -163,8 +164,8 @@ void PlayScene::hideScorePreview()
     if (!previewFloater)
         return;
     if (SpriteCanvas* owner = previewFloater->getCanvas())
-        owner->removeSprite(previewFloater);
-    dropSprite(previewFloater);
+        owner->removeSprite(previewFloater.get());
+    previewFloater.reset();
 }
 
 void PlayScene::showScoreFloater(int points, int multiplier)
@@ -287,7 +288,7 @@ void PlayScene::removeBlockSprite(Block* block, int delay)
         if (block->getType() == BlockTypeTreasure && droppedTreasure == block) {
             playSound("SOUND_TREASURE_DIAPPEAR", 255);
             treasureTimer.stop();
-            dropSprite(droppedTreasure);
+            droppedTreasure.reset();
         }
         createStar("IMAGE_STAR_SMALL_ALPHA", block->getAbsoluteX() + block->getWidth() / 2,
                    block->getAbsoluteY() + block->getHeight() / 2, getStarColour(block->getType(), block->getColour()),

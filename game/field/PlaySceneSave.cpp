@@ -200,9 +200,7 @@ void PlayScene::resumeSavedTimers(bool withBlockTimer)
         timer->setPaused(false);
     if (treasureTimer.isRunning()) {
         if (Block* treasure = level->getLowestBlockOfType(BlockTypeTreasure)) {
-            treasure->addRef();
-            dropSprite(droppedTreasure);
-            droppedTreasure = treasure;
+            replaceHeld(droppedTreasure, treasure);
             StatsManager::instance().currentTreasure = treasure->getColour();
         }
     }
