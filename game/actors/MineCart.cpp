@@ -251,11 +251,10 @@ MineCartClassic::MineCartClassic(int levelNumber)
         for (int i = 1; i <= WheelCount; ++i) {
             const Point& at = getResourcePoint("POINT_MINE_CART_WHEEL" + std::to_string(i) + "_POS");
             auto* sprite = new BitmapSprite(wheel->getSurface(), wheel->getMask(), getX() + at.x, getY() + at.y);
-            sprite->addRef(); // the wheels' count
             clipToGame(sprite);
             sprite->setFrameCountFromImage(frames);
             sprite->setFrameDirection(Backward);
-            wheels.push_back(sprite);
+            wheels.emplace_back(sprite);
         }
     }
     copyToOwnSurface();
@@ -263,8 +262,8 @@ MineCartClassic::MineCartClassic(int levelNumber)
 
 MineCartClassic::~MineCartClassic()
 {
-    for (BitmapSprite* wheel : wheels)
-        wheel->release(); // the wheels' count
+    for (Ref<BitmapSprite>& wheel : wheels)
+        wheel.reset();
 }
 
 void MineCartClassic::paintLevelNumber(int levelNumber)
@@ -291,7 +290,7 @@ void MineCartClassic::setX(int x)
     if (wheels.empty() || frames <= 0)
         return;
     int frame = static_cast<int>(std::abs(static_cast<double>(x)) * 0.15) % frames;
-    for (BitmapSprite* wheel : wheels) {
+    for (const Ref<BitmapSprite>& wheel : wheels) {
         wheel->setX(wheel->getX() + dx);
         frame = (frame + 4) % frames;
         wheel->setFrame(frame);
@@ -302,7 +301,7 @@ void MineCartClassic::setY(int y)
 {
     const int dy = y - getY();
     MineCart::setY(y);
-    for (BitmapSprite* wheel : wheels)
+    for (const Ref<BitmapSprite>& wheel : wheels)
         wheel->setY(wheel->getY() + dy);
 }
 
@@ -314,15 +313,15 @@ void MineCartClassic::onAddedToCanvas()
         return;
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         if (getResourceBool("BOOL_MINE_CART_WHEEL" + std::to_string(i + 1) + "_BEHIND"))
-            owner->addSpriteBefore(wheels[i], this);
+            owner->addSpriteBefore(wheels[i].get(), this);
         else
-            owner->addSpriteAfter(wheels[i], this);
+            owner->addSpriteAfter(wheels[i].get(), this);
     }
 }
 
 void MineCartClassic::onRemovedFromCanvas()
 {
     MineCart::onRemovedFromCanvas();
-    for (BitmapSprite* wheel : wheels)
-        takeOff(wheel);
+    for (const Ref<BitmapSprite>& wheel : wheels)
+        takeOff(wheel.get());
 }

@@ -80,11 +80,17 @@ public:
     void setY(int y) override;
     void leave() override {}
 
-    const std::vector<BitmapSprite*>& getWheels() const { return wheels; }
+    // The wheels as plain pointers (the cart keeps the counts), wheel 1 first.
+    std::vector<BitmapSprite*> getWheels() const
+    {
+        std::vector<BitmapSprite*> shown;
+        for (const Ref<BitmapSprite>& wheel : wheels)
+            shown.push_back(wheel.get());
+        return shown;
+    }
 
 private:
     void paintLevelNumber(int levelNumber);
 
-    // One count on each wheel; plain pointers, as the wheels' readers take them.
-    std::vector<BitmapSprite*> wheels;
+    std::vector<Ref<BitmapSprite>> wheels;
 };

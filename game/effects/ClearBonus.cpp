@@ -40,12 +40,11 @@ ClearBonus::ClearBonus(BitmapFont* textFont, BitmapFont* headlineFont, int bonus
         int index = 0;
         for (long long row = static_cast<long long>(bottomY) - q; row > static_cast<long long>(areaY) - q; row -= q) {
             auto* sprite = new BitmapSprite(arrowImage, arrow->getMask(), centreX - a / 2, static_cast<int>(row));
-            sprite->addRef(); // the arrows' count
             sprite->setClipRect(areaX, areaY, areaWidth, areaHeight);
             sprite->setAlpha(0);
             sprite->setFrames(kArrowFrames, a, q);
             sprite->setFrame(index < 3 ? 3 - index : 0);
-            arrows.push_back(sprite);
+            arrows.emplace_back(sprite);
             ++index;
         }
     }
@@ -78,8 +77,8 @@ ClearBonus::ClearBonus(BitmapFont* textFont, BitmapFont* headlineFont, int bonus
 
 ClearBonus::~ClearBonus()
 {
-    for (BitmapSprite* arrow : arrows)
-        arrow->release(); // the arrows' count
+    for (Ref<BitmapSprite>& arrow : arrows)
+        arrow.reset();
     arrows.clear();
     points.reset();
     headline.reset();
@@ -91,8 +90,8 @@ void ClearBonus::onAddedToCanvas()
     SpriteCanvas* owner = getCanvas();
     if (!owner)
         return;
-    for (BitmapSprite* arrow : arrows)
-        owner->addSpriteBefore(arrow, this);
+    for (const Ref<BitmapSprite>& arrow : arrows)
+        owner->addSpriteBefore(arrow.get(), this);
     owner->addSpriteAfter(points.get(), this);
     owner->addSpriteAfter(headline.get(), this);
 }
@@ -108,7 +107,8 @@ void ClearBonus::tick()
 {
     if (finished)
         return;
-    for (BitmapSprite* arrow : arrows) {
+    for (const Ref<BitmapSprite>& held : arrows) {
+        BitmapSprite* arrow = held.get();
         if (arrow->getY() < getY() && arrow->getAlpha() == 0) {
             arrow->setAlpha(1);
             ModifierDelay::start(arrow, 25, Modifier::OptionBlocking);

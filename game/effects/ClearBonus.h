@@ -28,7 +28,7 @@ public:
 
     TextSprite* getHeadline() const { return headline.get(); }
     Floater* getPoints() const { return points.get(); }
-    const std::vector<BitmapSprite*>& getArrows() const { return arrows; }
+    const std::vector<Ref<BitmapSprite>>& getArrows() const { return arrows; }
     int getCentreX() const { return centreX; }
     bool isFinished() const { return finished; }
 
@@ -37,7 +37,6 @@ private:
     int headlineTargetY = 0;
     Ref<Floater> points;
     int centreX = 0;
-    // One count on each arrow; plain pointers, as the arrows' readers take them.
-    std::vector<BitmapSprite*> arrows;
+    std::vector<Ref<BitmapSprite>> arrows;
     bool finished = false;
 };
