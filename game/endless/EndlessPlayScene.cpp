@@ -486,7 +486,7 @@ void EndlessPlayScene::putBlocksOnCanvas(bool hide)
     PlayScene::putBlocksOnCanvas(hide);
     if (!hide)
         return;
-    for (Block* block : level->getNewRow())
+    for (const Ref<Block>& block : level->getNewRow())
         if (block)
             block->setAlpha(0);
 }

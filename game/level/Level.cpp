@@ -198,7 +198,7 @@ Block* Level::getNewRowBlock(int i) const
 {
     if (i < 0 || static_cast<std::size_t>(i) >= newRow.size())
         return nullptr;
-    return newRow[static_cast<std::size_t>(i)];
+    return newRow[static_cast<std::size_t>(i)].get();
 }
 
 bool Level::isNewRowSettled() const
@@ -217,8 +217,8 @@ int Level::getMultiplierProduct(int colour) const
     for (int y = 0; y < grid.getHeight(); ++y)
         for (int x = 0; x < grid.getWidth(); ++x)
             take(grid.get(x, y));
-    for (const Block* block : newRow)
-        take(block);
+    for (const Ref<Block>& block : newRow)
+        take(block.get());
     return static_cast<int>(product);
 }
 
@@ -365,19 +365,17 @@ void Level::fadeOutBlocks()
 
 void Level::fadeInBlocks(float speed)
 {
-    for (Block* block : newRow) {
+    for (const Ref<Block>& block : newRow) {
         if (block && block->getModifiers().empty() && block->getAlpha() != 255 &&
             block->getState() != BlockStateRemoving)
-            ModifierAlpha::start(block, 0, 255, 0.04f, Modifier::OptionBlocking);
+            ModifierAlpha::start(block.get(), 0, 255, 0.04f, Modifier::OptionBlocking);
     }
     fadeGridBlocks(grid, 0, 255, speed);
 }
 
 void Level::appendNewRowBlock(Block* block)
 {
-    if (block)
-        block->addRef(); // the waiting row's count
-    newRow.push_back(block);
+    newRow.emplace_back(block);
 }
 
 Block* Level::makeNextBlock()
@@ -404,16 +402,15 @@ void Level::clear()
     selectionOrigin = nullptr;
 }
 
-void Level::clearBlockList(std::vector<Block*>& list)
+void Level::clearBlockList(std::vector<Ref<Block>>& list)
 {
-    std::vector<Block*> old;
+    std::vector<Ref<Block>> old;
     old.swap(list);
-    for (Block* block : old)
-        if (block)
-            block->release(); // the list's count
+    for (Ref<Block>& block : old)
+        block.reset();
 }
 
-void Level::reserveBlockList(std::vector<Block*>& list, int n)
+void Level::reserveBlockList(std::vector<Ref<Block>>& list, int n)
 {
     if (n > 0)
         list.reserve(static_cast<std::size_t>(n));
@@ -421,10 +418,10 @@ void Level::reserveBlockList(std::vector<Block*>& list, int n)
 
 void Level::clearBag()
 {
-    std::vector<BlockDesc*> old;
+    std::vector<Ref<BlockDesc>> old;
     old.swap(bag);
-    for (BlockDesc* entry : old)
-        entry->release(); // the bag's count
+    for (Ref<BlockDesc>& entry : old)
+        entry.reset();
 }
 
 void Level::resetGenerator()
@@ -749,7 +746,7 @@ void Level::saveState(TiXmlElement* element)
 
     TiXmlElement pending("NewRow");
     for (std::size_t i = 0; i < newRow.size(); ++i)
-        writeBlock(&pending, static_cast<int>(i), newRow[i] ? newRow[i]->getRow() : 0, newRow[i]);
+        writeBlock(&pending, static_cast<int>(i), newRow[i] ? newRow[i]->getRow() : 0, newRow[i].get());
     element->InsertEndChild(pending);
 }
 
@@ -802,11 +799,10 @@ void Level::loadState(const TiXmlElement* element)
                 continue;
             if (Ref<Block> block = makeBlock(entry, x, y)) {
                 if (newRow.size() <= static_cast<std::size_t>(index))
-                    newRow.resize(static_cast<std::size_t>(index) + 1, nullptr);
-                Block*& slot = newRow[static_cast<std::size_t>(index)];
-                if (slot)
-                    slot->release(); // the waiting row's count on the block it replaces
-                slot = block.detach(); // our count becomes the waiting row's
+                    newRow.resize(static_cast<std::size_t>(index) + 1);
+                Ref<Block>& slot = newRow[static_cast<std::size_t>(index)];
+                slot.reset(); // the block it replaces goes first
+                slot = std::move(block);
             }
         }
     }
@@ -815,11 +811,11 @@ void Level::loadState(const TiXmlElement* element)
 int Level::drawColour()
 {
     for (int attempt = 0; attempt < kMaxColourSearches; ++attempt) {
-        const BlockDesc* entry = bag[static_cast<std::size_t>(drawIndex(bag.size()))];
+        const BlockDesc* entry = bag[static_cast<std::size_t>(drawIndex(bag.size()))].get();
         if (entry->type == BlockTypeColour)
             return entry->colour;
     }
-    for (const BlockDesc* entry : bag)
+    for (const Ref<BlockDesc>& entry : bag)
         if (entry->type == BlockTypeColour)
             return entry->colour;
     return 0;
@@ -830,7 +826,7 @@ Block* Level::drawBlockFromBag(int x, int y, const std::function<bool()>& accept
     // Every entry of the bag can be drawn, the last one included, so the kind appended last appears too.
     const BlockDesc* chosen = nullptr;
     for (int draw = 0; draw < kMaxRefusedDraws && !chosen; ++draw) {
-        const BlockDesc* entry = bag[static_cast<std::size_t>(drawIndex(bag.size()))];
+        const BlockDesc* entry = bag[static_cast<std::size_t>(drawIndex(bag.size()))].get();
         if (entry->type == BlockTypeColour) {
             chosen = entry;
         } else if (acceptsSpecial()) {
@@ -889,9 +885,7 @@ bool Level::rollForGold()
 void Level::addBagEntries(int count, int type, int colour)
 {
     for (int i = 0; i < count; ++i) {
-        auto* entry = new BlockDesc(type, colour, 1);
-        entry->addRef(); // the bag's count
-        bag.push_back(entry);
+        bag.emplace_back(new BlockDesc(type, colour, 1));
     }
 }
 

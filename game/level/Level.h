@@ -180,8 +180,8 @@ public:
     void setSelectionOrigin(Block* block) { selectionOrigin = block; }
 
     const BlockGrid& getGrid() const { return grid; }
-    const std::vector<Block*>& getNewRow() const { return newRow; }
-    const std::vector<BlockDesc*>& getBag() const { return bag; }
+    const std::vector<Ref<Block>>& getNewRow() const { return newRow; }
+    const std::vector<Ref<BlockDesc>>& getBag() const { return bag; }
     LevelToken* getToken() const { return token.get(); }
     BitmapFont* getMultiplierFont() const { return multiplierFont; }
     int getRainbowChangeTime() const { return rainbowChangeTime; }
@@ -192,8 +192,8 @@ public:
 
 protected:
     // Releases every entry and empties the list, then reserves room for n.
-    static void clearBlockList(std::vector<Block*>& list);
-    static void reserveBlockList(std::vector<Block*>& list, int n);
+    static void clearBlockList(std::vector<Ref<Block>>& list);
+    static void reserveBlockList(std::vector<Ref<Block>>& list, int n);
     void clearBag();
     // Resets the generator state as a level start does.
     void resetGenerator();
@@ -237,15 +237,13 @@ protected:
     std::int32_t lastGold = 0;
     std::int32_t blockCounter = 0;
     std::int32_t goldGenerated = 0;
-    // One count on each entry; plain pointers, as the bag's readers take them.
-    std::vector<BlockDesc*> bag;
+    std::vector<Ref<BlockDesc>> bag;
     const TiXmlElement* definition = nullptr;
     BlockRemover* playField = nullptr;
     BitmapFont* multiplierFont = nullptr;
     std::int32_t rainbowChangeTime = 0;
     BlockGrid grid;
-    // One count on each block; plain pointers, as the waiting row's readers take them.
-    std::vector<Block*> newRow;
+    std::vector<Ref<Block>> newRow;
     std::int32_t goldCount = 0;
     std::int32_t selectedCount = 0;
     std::int32_t removingCount = 0;
