@@ -12,6 +12,7 @@
 
 #include <tinyxml.h>
 
+#include <utility>
 #include <vector>
 
 const ClassRecord Jack::classRecord("Jack", &XMLSprite::classRecord);
@@ -20,12 +21,9 @@ const ClassRecord JackClassic::classRecord("JackClassic", &Jack::classRecord);
 namespace {
 
 // A new held sprite of the layout element `id`, or null when the layout has none.
-Sprite* partFromLayout(const std::string& id)
+Ref<Sprite> partFromLayout(const std::string& id)
 {
-    Sprite* made = createSpriteFromXml(findLayoutElement(id));
-    if (made)
-        made->addRef();
-    return made;
+    return Ref<Sprite>(createSpriteFromXml(findLayoutElement(id)));
 }
 
 void setPartAlpha(Sprite* part, int alpha)
@@ -50,25 +48,23 @@ Jack::Jack(const std::string& blinkId)
 {
     blink = partFromLayout(blinkId);
     if (blink) {
-        attach(blink);
-        setPartAlpha(blink, 0);
+        attach(blink.get());
+        setPartAlpha(blink.get(), 0);
     }
     setPose(1);
 }
 
 Jack::~Jack()
 {
-    for (Sprite*& part : poses) {
+    for (Ref<Sprite>& part : poses) {
         if (part) {
             part->setParent(nullptr);
-            part->release();
-            part = nullptr;
+            part.reset();
         }
     }
     if (blink) {
         blink->setParent(nullptr);
-        blink->release();
-        blink = nullptr;
+        blink.reset();
     }
 }
 
@@ -98,21 +94,22 @@ void Jack::dropModifiers(Sprite* sprite)
 
 Sprite* Jack::getPoseSprite(int index) const
 {
-    return index >= 0 && index < PoseCount ? poses[index] : nullptr;
+    return index >= 0 && index < PoseCount ? poses[index].get() : nullptr;
 }
 
 void Jack::setPoseSprite(const std::string& id, int index)
 {
     if (index < 0 || index >= PoseCount)
         return;
-    Sprite* part = partFromLayout(id);
-    if (!part)
+    Ref<Sprite> made = partFromLayout(id);
+    if (!made)
         return;
     if (poses[index]) {
-        detach(poses[index]);
-        poses[index]->release();
+        detach(poses[index].get());
+        poses[index].reset();
     }
-    poses[index] = part;
+    poses[index] = std::move(made);
+    Sprite* part = poses[index].get();
     attach(part);
     setPartAlpha(part, index == pose ? 255 : 0);
     if (hasStateFlags(StateOnCanvas) && getCanvas())
@@ -123,10 +120,10 @@ void Jack::setPose(int n)
 {
     if (n == pose)
         return;
-    dropModifiers(blink);
-    for (Sprite* part : poses)
+    dropModifiers(blink.get());
+    for (const Ref<Sprite>& part : poses)
         if (part)
-            setPartAlpha(part, 0);
+            setPartAlpha(part.get(), 0);
     if (Sprite* shown = getPoseSprite(n))
         setPartAlpha(shown, 255);
     pose = n;
@@ -143,13 +140,13 @@ void Jack::onAddedToCanvas()
     // Over the miner, in order: the blink, then the poses by index.
     Sprite* below = this;
     if (blink) {
-        owner->addSpriteAfter(blink, below);
-        below = blink;
+        owner->addSpriteAfter(blink.get(), below);
+        below = blink.get();
     }
-    for (Sprite* part : poses) {
+    for (const Ref<Sprite>& part : poses) {
         if (part) {
-            owner->addSpriteAfter(part, below);
-            below = part;
+            owner->addSpriteAfter(part.get(), below);
+            below = part.get();
         }
     }
 }
@@ -158,9 +155,9 @@ void Jack::onRemovedFromCanvas()
 {
     XMLSprite::onRemovedFromCanvas();
     removeStateFlags(StateOnCanvas);
-    detach(blink);
-    for (Sprite* part : poses)
-        detach(part);
+    detach(blink.get());
+    for (const Ref<Sprite>& part : poses)
+        detach(part.get());
 }
 
 void Jack::tick()
@@ -169,14 +166,15 @@ void Jack::tick()
     if (!blink || pose != 1 || frameCounter <= nextBlink)
         return;
 
-    setPartAlpha(blink, 255);
-    ModifierDelay::start(blink, 5 + roll(5), Modifier::OptionBlocking);
-    ModifierAlpha::start(blink, 255, 0, 1.0f, Modifier::OptionBlocking);
+    Sprite* shown = blink.get();
+    setPartAlpha(shown, 255);
+    ModifierDelay::start(shown, 5 + roll(5), Modifier::OptionBlocking);
+    ModifierAlpha::start(shown, 255, 0, 1.0f, Modifier::OptionBlocking);
     if (roll(100) < 20) {
-        ModifierDelay::start(blink, 3 + roll(3), Modifier::OptionBlocking);
-        ModifierAlpha::start(blink, 0, 255, 1.0f, Modifier::OptionBlocking);
-        ModifierDelay::start(blink, 5 + roll(5), Modifier::OptionBlocking);
-        ModifierAlpha::start(blink, 255, 0, 1.0f, Modifier::OptionBlocking);
+        ModifierDelay::start(shown, 3 + roll(3), Modifier::OptionBlocking);
+        ModifierAlpha::start(shown, 0, 255, 1.0f, Modifier::OptionBlocking);
+        ModifierDelay::start(shown, 5 + roll(5), Modifier::OptionBlocking);
+        ModifierAlpha::start(shown, 255, 0, 1.0f, Modifier::OptionBlocking);
     }
     nextBlink = roll(150) + 200;
     frameCounter = 0;
@@ -189,10 +187,10 @@ JackClassic::JackClassic() : Jack("SPRITE_JACK_BLINK_CLASSIC")
     setPoseSprite("SPRITE_JACK_PANIC_CLASSIC", 4);
     arm = partFromLayout("SPRITE_JACK_ARM_CLASSIC");
     if (arm) {
-        attach(arm);
+        attach(arm.get());
         arm->setFrameCount(3);
         arm->setFrameWrap(WrapNone);
-        setPartAlpha(arm, 0);
+        setPartAlpha(arm.get(), 0);
     }
 }
 
@@ -200,8 +198,7 @@ JackClassic::~JackClassic()
 {
     if (arm) {
         arm->setParent(nullptr);
-        arm->release();
-        arm = nullptr;
+        arm.reset();
     }
 }
 
@@ -209,22 +206,22 @@ void JackClassic::onAddedToCanvas()
 {
     Jack::onAddedToCanvas();
     if (arm && getCanvas())
-        getCanvas()->addSpriteAfter(arm, this);
+        getCanvas()->addSpriteAfter(arm.get(), this);
 }
 
 void JackClassic::onRemovedFromCanvas()
 {
     Jack::onRemovedFromCanvas();
-    detach(arm);
+    detach(arm.get());
 }
 
 void JackClassic::raiseArm()
 {
     if (!arm)
         return;
-    setPartAlpha(arm, 255);
+    setPartAlpha(arm.get(), 255);
     arm->setFrameDirection(Forward);
-    ModifierFrame::start(arm, 10, 1, Modifier::OptionBlocking);
+    ModifierFrame::start(arm.get(), 10, 1, Modifier::OptionBlocking);
 }
 
 void JackClassic::lowerArm()
@@ -232,6 +229,6 @@ void JackClassic::lowerArm()
     if (!arm)
         return;
     arm->setFrameDirection(Backward);
-    ModifierFrame::start(arm, 10, 1, Modifier::OptionBlocking);
-    ModifierAlpha::startFromCurrent(arm, 0, 1.0f, 1);
+    ModifierFrame::start(arm.get(), 10, 1, Modifier::OptionBlocking);
+    ModifierAlpha::startFromCurrent(arm.get(), 0, 1.0f, 1);
 }

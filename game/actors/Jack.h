@@ -5,6 +5,7 @@
 // pose picture is an overlay shown at full alpha while its pose is on.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "toolkit/sprite/XMLSprite.h"
 
 #include <string>
@@ -37,7 +38,7 @@ public:
     virtual void setPose(int n);
     int getPose() const { return pose; }
 
-    Sprite* getBlinkSprite() const { return blink; }
+    Sprite* getBlinkSprite() const { return blink.get(); }
     Sprite* getPoseSprite(int index) const;
     int getNextBlink() const { return nextBlink; }
     int getFrameCounter() const { return frameCounter; }
@@ -48,8 +49,8 @@ protected:
     static void detach(Sprite* part);
     static void dropModifiers(Sprite* sprite);
 
-    Sprite* blink = nullptr;
-    Sprite* poses[PoseCount] = {};
+    Ref<Sprite> blink;
+    Ref<Sprite> poses[PoseCount];
     int nextBlink = 0;
     int frameCounter = 0;
     int pose = 0;
@@ -75,8 +76,8 @@ public:
     // The arm steps back down and fades out.
     void lowerArm();
 
-    Sprite* getArm() const { return arm; }
+    Sprite* getArm() const { return arm.get(); }
 
 private:
-    Sprite* arm = nullptr;
+    Ref<Sprite> arm;
 };

@@ -31,12 +31,9 @@ int roll(int bound)
     return Random::global().nextInt(bound);
 }
 
-SurfaceHolder* heldImage(const std::string& id)
+Ref<SurfaceHolder> heldImage(const std::string& id)
 {
-    SurfaceHolder* holder = ResourceManager::getImage(id);
-    if (holder)
-        holder->addRef();
-    return holder;
+    return Ref<SurfaceHolder>(ResourceManager::getImage(id));
 }
 
 int widthOf(const Surface* surface)
@@ -95,9 +92,8 @@ MineCart::MineCart(const std::string& cartImageId, const std::string& goldImageI
     }
     clipToGame(this);
 
-    gold = new BitmapSprite(nullptr, nullptr, getX() + goldOffset.x, getY() + goldOffset.y);
-    gold->addRef();
-    clipToGame(gold);
+    gold.reset(new BitmapSprite(nullptr, nullptr, getX() + goldOffset.x, getY() + goldOffset.y));
+    clipToGame(gold.get());
     Surface* strip = goldImage ? goldImage->getSurface() : nullptr;
     const int stripHeight = heightOf(strip);
     if (strip && stages > 0 && stripHeight / stages > 0) {
@@ -112,11 +108,9 @@ MineCart::MineCart(const std::string& cartImageId, const std::string& goldImageI
             gold->copyToOwnSurface();
         }
         if (goldImage->getMask()) {
-            goldMask = createMemorySurface(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(stageHeight));
-            if (goldMask) {
-                goldMask->addRef();
-                gold->setMask(goldMask);
-            }
+            goldMask.reset(createMemorySurface(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(stageHeight)));
+            if (goldMask)
+                gold->setMask(goldMask.get());
         }
         gold->setSize(w, stageHeight);
     }
@@ -125,16 +119,10 @@ MineCart::MineCart(const std::string& cartImageId, const std::string& goldImageI
 
 MineCart::~MineCart()
 {
-    if (gold) {
-        gold->release();
-        gold = nullptr;
-    }
-    if (goldMask)
-        goldMask->release();
-    if (goldImage)
-        goldImage->release();
-    if (cartImage)
-        cartImage->release();
+    gold.reset();
+    goldMask.reset();
+    goldImage.reset();
+    cartImage.reset();
 }
 
 void MineCart::setGoldLevel(int n)
@@ -157,12 +145,12 @@ void MineCart::setGoldLevel(int n)
         if (Surface* kept = gold->getHolder()->getSource())
             bltFastClipped(strip, 0, top, widthOf(strip), stageHeight, kept, 0, 0);
     }
-    std::uint8_t* to = maskBytes(goldMask);
+    std::uint8_t* to = maskBytes(goldMask.get());
     std::uint8_t* from = goldImage ? maskBytes(goldImage->getMask()) : nullptr;
     if (to && from) {
-        const int w = std::min(widthOf(goldMask), widthOf(goldImage->getMask()));
+        const int w = std::min(widthOf(goldMask.get()), widthOf(goldImage->getMask()));
         for (int y = 0; y < stageHeight; ++y)
-            std::copy_n(from + (top + y) * maskPitch(goldImage->getMask()), w, to + y * maskPitch(goldMask));
+            std::copy_n(from + (top + y) * maskPitch(goldImage->getMask()), w, to + y * maskPitch(goldMask.get()));
     }
     gold->setDirty(true);
     gold->setAlpha(255);
@@ -188,23 +176,23 @@ void MineCart::onAddedToCanvas()
 {
     BitmapSprite::onAddedToCanvas();
     if (gold && getCanvas())
-        getCanvas()->addSpriteAfter(gold, this);
+        getCanvas()->addSpriteAfter(gold.get(), this);
 }
 
 void MineCart::onRemovedFromCanvas()
 {
     BitmapSprite::onRemovedFromCanvas();
-    takeOff(gold);
+    takeOff(gold.get());
 }
 
 bool MineCart::pickGoldPoint(int& x, int& y)
 {
-    const std::uint8_t* bytes = maskBytes(goldMask);
+    const std::uint8_t* bytes = maskBytes(goldMask.get());
     if (!bytes)
         return false;
-    const int w = widthOf(goldMask);
-    const int h = heightOf(goldMask);
-    const int pitch = maskPitch(goldMask);
+    const int w = widthOf(goldMask.get());
+    const int h = heightOf(goldMask.get());
+    const int pitch = maskPitch(goldMask.get());
     for (int tries = 0; tries < kSparkleTries; ++tries) {
         x = roll(w);
         y = roll(h);
@@ -243,12 +231,10 @@ void MineCart::tick()
         map = ResourceManager::getMask(id);
     if (!map)
         return;
-    auto* sparkle = new Sparkle(gold, map, x, y, -1, false);
-    sparkle->addRef();
+    Ref<Sparkle> sparkle(new Sparkle(gold.get(), map, x, y, -1, false));
     sparkle->setName("SPRITE_SPARKLE");
     sparkle->setAnchor(AnchorCenter);
-    getCanvas()->addSpriteBefore(sparkle, getCanvas()->findSprite("LAYER_SPARKLES"));
-    sparkle->release();
+    getCanvas()->addSpriteBefore(sparkle.get(), getCanvas()->findSprite("LAYER_SPARKLES"));
 }
 
 MineCartClassic::MineCartClassic(int levelNumber)
@@ -265,11 +251,10 @@ MineCartClassic::MineCartClassic(int levelNumber)
         for (int i = 1; i <= WheelCount; ++i) {
             const Point& at = getResourcePoint("POINT_MINE_CART_WHEEL" + std::to_string(i) + "_POS");
             auto* sprite = new BitmapSprite(wheel->getSurface(), wheel->getMask(), getX() + at.x, getY() + at.y);
-            sprite->addRef();
             clipToGame(sprite);
             sprite->setFrameCountFromImage(frames);
             sprite->setFrameDirection(Backward);
-            wheels.push_back(sprite);
+            wheels.emplace_back(sprite);
         }
     }
     copyToOwnSurface();
@@ -277,8 +262,8 @@ MineCartClassic::MineCartClassic(int levelNumber)
 
 MineCartClassic::~MineCartClassic()
 {
-    for (BitmapSprite* wheel : wheels)
-        wheel->release();
+    for (Ref<BitmapSprite>& wheel : wheels)
+        wheel.reset();
 }
 
 void MineCartClassic::paintLevelNumber(int levelNumber)
@@ -305,7 +290,7 @@ void MineCartClassic::setX(int x)
     if (wheels.empty() || frames <= 0)
         return;
     int frame = static_cast<int>(std::abs(static_cast<double>(x)) * 0.15) % frames;
-    for (BitmapSprite* wheel : wheels) {
+    for (const Ref<BitmapSprite>& wheel : wheels) {
         wheel->setX(wheel->getX() + dx);
         frame = (frame + 4) % frames;
         wheel->setFrame(frame);
@@ -316,7 +301,7 @@ void MineCartClassic::setY(int y)
 {
     const int dy = y - getY();
     MineCart::setY(y);
-    for (BitmapSprite* wheel : wheels)
+    for (const Ref<BitmapSprite>& wheel : wheels)
         wheel->setY(wheel->getY() + dy);
 }
 
@@ -328,15 +313,15 @@ void MineCartClassic::onAddedToCanvas()
         return;
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         if (getResourceBool("BOOL_MINE_CART_WHEEL" + std::to_string(i + 1) + "_BEHIND"))
-            owner->addSpriteBefore(wheels[i], this);
+            owner->addSpriteBefore(wheels[i].get(), this);
         else
-            owner->addSpriteAfter(wheels[i], this);
+            owner->addSpriteAfter(wheels[i].get(), this);
     }
 }
 
 void MineCartClassic::onRemovedFromCanvas()
 {
     MineCart::onRemovedFromCanvas();
-    for (BitmapSprite* wheel : wheels)
-        takeOff(wheel);
+    for (const Ref<BitmapSprite>& wheel : wheels)
+        takeOff(wheel.get());
 }

@@ -3,6 +3,7 @@
 // gold now and then. The play field tells the cart when the game is left.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "runtime/values/Point.h"
 #include "toolkit/sprite/BitmapSprite.h"
 
@@ -41,7 +42,7 @@ public:
     void setGoldAmount(int n) { setGoldLevel(n); }
     int getGoldAmount() const { return goldLevel; }
     int getStageCount() const { return stageCount; }
-    BitmapSprite* getGoldSprite() const { return gold; }
+    BitmapSprite* getGoldSprite() const { return gold.get(); }
     // The game is being left: a cart stops whatever it still plays.
     virtual void leave() {}
 
@@ -49,10 +50,10 @@ protected:
     // A point of the shown stage where the gold's mask is set; false when the stage has none.
     bool pickGoldPoint(int& x, int& y);
 
-    SurfaceHolder* cartImage = nullptr;
-    SurfaceHolder* goldImage = nullptr;
-    BitmapSprite* gold = nullptr;
-    MemorySurface* goldMask = nullptr;
+    Ref<SurfaceHolder> cartImage;
+    Ref<SurfaceHolder> goldImage;
+    Ref<BitmapSprite> gold;
+    Ref<MemorySurface> goldMask;
     int goldLevel = -1;
     int stageCount = 0;
     int stageHeight = 0;
@@ -79,10 +80,17 @@ public:
     void setY(int y) override;
     void leave() override {}
 
-    const std::vector<BitmapSprite*>& getWheels() const { return wheels; }
+    // The wheels as plain pointers (the cart keeps the counts), wheel 1 first.
+    std::vector<BitmapSprite*> getWheels() const
+    {
+        std::vector<BitmapSprite*> shown;
+        for (const Ref<BitmapSprite>& wheel : wheels)
+            shown.push_back(wheel.get());
+        return shown;
+    }
 
 private:
     void paintLevelNumber(int levelNumber);
 
-    std::vector<BitmapSprite*> wheels;
+    std::vector<Ref<BitmapSprite>> wheels;
 };

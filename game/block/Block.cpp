@@ -139,9 +139,7 @@ float smoothStep(float t)
 Block::Block(Level* owner, int newColumn, int newRow, int newType, int newColour, int newMultiplier, bool enabled)
     : level(owner), colour(newColour), multiplier(newMultiplier)
 {
-    levelToken = owner ? owner->getToken() : nullptr;
-    if (levelToken)
-        levelToken->addRef();
+    levelToken.reset(owner ? owner->getToken() : nullptr);
     needsRender = true;
     drawnBlockSet = currentBlockSet;
     shaking = false;
@@ -161,13 +159,11 @@ Block::~Block()
 {
     if (icon) {
         if (SpriteCanvas* iconCanvas = icon->getCanvas())
-            iconCanvas->removeSprite(icon);
-        icon->release();
-        icon = nullptr;
+            iconCanvas->removeSprite(icon.get());
+        icon.reset();
     }
-    delete rainbowTimer;
-    if (levelToken)
-        levelToken->release();
+    rainbowTimer.reset();
+    levelToken.reset();
 }
 
 bool Block::isLevelAlive() const
@@ -217,7 +213,7 @@ void Block::setType(int newType)
 {
     type = newType;
     if (type == BlockTypeRainbow && !rainbowTimer)
-        rainbowTimer = new GameTimer();
+        rainbowTimer = std::make_unique<GameTimer>();
 
     const TypeLook& look = lookOf(type);
     MemorySurface* newMask = nullptr;
@@ -231,11 +227,8 @@ void Block::setType(int newType)
         reportMissing(look.background);
         newMask = clearMap(getWidth(), getHeight());
     }
-    if (newMask)
-        newMask->addRef();
-    setMask(newMask);
-    if (newMask)
-        newMask->release();
+    // Held for the call: a new map has no other holder until the sprite takes one.
+    setMask(Ref<MemorySurface>(newMask).get());
 
     refreshIcon();
     invalidatePicture();
@@ -364,16 +357,15 @@ void Block::addIconToCanvas(SpriteCanvas* target)
     if (!target || !icon)
         return;
     const char* marker = lookOf(type).iconLayer;
-    target->addSpriteBefore(icon, marker ? target->findSprite(marker) : nullptr);
+    target->addSpriteBefore(icon.get(), marker ? target->findSprite(marker) : nullptr);
 }
 
 void Block::refreshIcon()
 {
     if (icon) {
         if (SpriteCanvas* iconCanvas = icon->getCanvas())
-            iconCanvas->removeSprite(icon);
-        icon->release();
-        icon = nullptr;
+            iconCanvas->removeSprite(icon.get());
+        icon.reset();
     }
     createIcon();
     if (icon && getCanvas())
@@ -382,10 +374,7 @@ void Block::refreshIcon()
 
 void Block::removeIcon()
 {
-    if (icon) {
-        icon->release();
-        icon = nullptr;
-    }
+    icon.reset();
 }
 
 void Block::setBlockSet(int index)
@@ -460,30 +449,27 @@ void Block::createIcon()
     if (sourceWidth < 1 || sourceHeight < 1)
         return;
 
-    Surface* surface = createDirectDrawSurface(ResourceManager::getDirectDraw(), static_cast<std::uint32_t>(sourceWidth),
-                                               static_cast<std::uint32_t>(sourceHeight));
-    MemorySurface* map =
-        createMemorySurface(static_cast<std::uint32_t>(sourceWidth), static_cast<std::uint32_t>(sourceHeight));
-    if (surface)
-        surface->addRef();
-    if (map)
-        map->addRef();
+    // Both are held until the icon holds them; one made without the other goes at the end.
+    Ref<Surface> surface(createDirectDrawSurface(ResourceManager::getDirectDraw(),
+                                                 static_cast<std::uint32_t>(sourceWidth),
+                                                 static_cast<std::uint32_t>(sourceHeight)));
+    Ref<MemorySurface> map(
+        createMemorySurface(static_cast<std::uint32_t>(sourceWidth), static_cast<std::uint32_t>(sourceHeight)));
     if (surface && map) {
         surface->fill(0);
-        bltFastClipped(image, sourceX, 0, sourceWidth, sourceHeight, surface, 0, 0);
+        bltFastClipped(image, sourceX, 0, sourceWidth, sourceHeight, surface.get(), 0, 0);
         if (MemorySurface* imageMap = imageMask(look.icon)) {
-            fillRect8(map, 0, 0, sourceWidth, sourceHeight, 0);
-            combineMask(imageMap, sourceX, 0, sourceWidth, sourceHeight, map, 0, 0, MaskCopy);
+            fillRect8(map.get(), 0, 0, sourceWidth, sourceHeight, 0);
+            combineMask(imageMap, sourceX, 0, sourceWidth, sourceHeight, map.get(), 0, 0, MaskCopy);
         } else {
             // A picture without a mask shows whole.
-            fillRect8(map, 0, 0, sourceWidth, sourceHeight, 0xFF);
+            fillRect8(map.get(), 0, 0, sourceWidth, sourceHeight, 0xFF);
         }
-        applyFade(surface);
+        applyFade(surface.get());
 
         const int centreX = getWidth() / 2 + getResourceInt(look.offsetX);
         const int centreY = getHeight() / 2 + getResourceInt(look.offsetY);
-        icon = new BlockIcon(surface, map, centreX, centreY);
-        icon->addRef();
+        icon.reset(new BlockIcon(surface.get(), map.get(), centreX, centreY));
         icon->setAlpha(getAlpha());
         const char* frameKey = type == BlockTypeGold       ? "INT_GOLD_ICON_FRAME_COUNT"
                                : type == BlockTypeTreasure ? "INT_TREASURE_ICON_FRAME_COUNT"
@@ -495,10 +481,6 @@ void Block::createIcon()
         if (const Rect* clip = getClipRect())
             icon->setClipRectFrom(clip);
     }
-    if (surface)
-        surface->release();
-    if (map)
-        map->release();
 }
 
 void Block::redrawIcon()
@@ -685,8 +667,6 @@ void Block::sparkle()
     const int w = surfaceWidth(map);
     const int frames = getResourceInt("INT_NR_OF_SPARKLE_FRAMES");
     const int n = frames > 0 ? frames : 1;
-    auto* star = new Sparkle(this, map, -w / 2, -(w / n) / 2, getResourceInt("INT_SPARKLE_ALPHA"), false);
-    star->addRef();
-    getCanvas()->addSpriteBefore(star, getCanvas()->findSprite("LAYER_SPARKLES"));
-    star->release();
+    Ref<Sparkle> star(new Sparkle(this, map, -w / 2, -(w / n) / 2, getResourceInt("INT_SPARKLE_ALPHA"), false));
+    getCanvas()->addSpriteBefore(star.get(), getCanvas()->findSprite("LAYER_SPARKLES"));
 }

@@ -11,9 +11,11 @@
 // blits the own surface.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "toolkit/sprite/BitmapSprite.h"
 
 #include <cstdint>
+#include <memory>
 
 class BlockIcon;
 class GameTimer;
@@ -105,11 +107,11 @@ public:
     static int getBlockSet();
 
     Level* getLevel() const { return level; }
-    LevelToken* getLevelToken() const { return levelToken; }
+    LevelToken* getLevelToken() const { return levelToken.get(); }
     // True while the level the block was made for exists.
     bool isLevelAlive() const;
-    BlockIcon* getIcon() const { return icon; }
-    GameTimer* getRainbowTimer() const { return rainbowTimer; }
+    BlockIcon* getIcon() const { return icon.get(); }
+    GameTimer* getRainbowTimer() const { return rainbowTimer.get(); }
     int getColumn() const { return column; }
     int getRow() const { return row; }
     int getType() const { return type; }
@@ -152,8 +154,8 @@ protected:
     int cellHeight() const;
 
     Level* level = nullptr;
-    LevelToken* levelToken = nullptr;
-    BlockIcon* icon = nullptr;
+    Ref<LevelToken> levelToken;
+    Ref<BlockIcon> icon;
     std::int32_t column = 0;
     std::int32_t row = 0;
     std::int32_t homeX = 0;
@@ -172,7 +174,7 @@ protected:
     float slideSpeed = 0.0f;
     float slideAcceleration = 0.0f;
     std::int32_t colour = 0;
-    GameTimer* rainbowTimer = nullptr;
+    std::unique_ptr<GameTimer> rainbowTimer;
     std::int32_t type = BlockTypeNone;
     std::int32_t multiplier = 1;
     std::int32_t state = BlockStateNormal;

@@ -8,16 +8,10 @@ TempBlock::TempBlock(Level* level, Block* source)
             source->getMultiplier(), true),
       source(source)
 {
-    source->addRef();
     place();
     // Block's clip setter clips the icon as well.
     const Rect& clip = getResourceRect("RECT_TEMP_BLOCK_CLIP_RECT_CLASSIC");
     setClipRect(clip.x, clip.y, clip.width, clip.height);
-}
-
-TempBlock::~TempBlock()
-{
-    source->release();
 }
 
 void TempBlock::place()

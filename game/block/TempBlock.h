@@ -10,17 +10,16 @@
 class TempBlock : public Block {
 public:
     TempBlock(Level* level, Block* source);
-    ~TempBlock() override;
 
     unsigned instanceSize() override { return sizeof(TempBlock); }
 
     // Places itself again; none of a block's own animation runs.
     void tick() override;
 
-    Block* getSource() const { return source; }
+    Block* getSource() const { return source.get(); }
 
 private:
     void place();
 
-    Block* source;
+    Ref<Block> source;
 };

@@ -40,28 +40,27 @@ ClearBonus::ClearBonus(BitmapFont* textFont, BitmapFont* headlineFont, int bonus
         int index = 0;
         for (long long row = static_cast<long long>(bottomY) - q; row > static_cast<long long>(areaY) - q; row -= q) {
             auto* sprite = new BitmapSprite(arrowImage, arrow->getMask(), centreX - a / 2, static_cast<int>(row));
-            sprite->addRef();
             sprite->setClipRect(areaX, areaY, areaWidth, areaHeight);
             sprite->setAlpha(0);
             sprite->setFrames(kArrowFrames, a, q);
             sprite->setFrame(index < 3 ? 3 - index : 0);
-            arrows.push_back(sprite);
+            arrows.emplace_back(sprite);
             ++index;
         }
     }
 
     const int fontHeight = headlineFont ? headlineFont->getLineHeight() : 0;
-    headline = new TextSprite(headlineFont, getResourceString("STRING_CLEAR_BONUS"), centreX, -3 * fontHeight);
-    headline->addRef();
+    headline.reset(new TextSprite(headlineFont, getResourceString("STRING_CLEAR_BONUS"), centreX, -3 * fontHeight));
     headline->setClipRect(areaX, areaY, areaWidth, areaHeight);
     headline->setAlpha(0);
     headline->setAnchor(AnchorTopCenter);
-    ModifierAlpha::startFromCurrent(headline, 255, 0.1f, Modifier::OptionBlocking);
-    ModifierLocationDrop::start(headline, static_cast<float>(headline->getX()), static_cast<float>(headline->getY()),
-                                static_cast<float>(headline->getX()), static_cast<float>(headlineTargetY), 0.03f,
-                                0.003f, Modifier::OptionBlocking)
+    ModifierAlpha::startFromCurrent(headline.get(), 255, 0.1f, Modifier::OptionBlocking);
+    ModifierLocationDrop::start(headline.get(), static_cast<float>(headline->getX()),
+                                static_cast<float>(headline->getY()), static_cast<float>(headline->getX()),
+                                static_cast<float>(headlineTargetY), 0.03f, 0.003f, Modifier::OptionBlocking)
         ->setAdjustX(false);
-    ModifierLocationWave::start(headline, headline->getX(), headlineTargetY, 25, 0, 0.0f, 100.0f, 0.06f, 0.004f, 1)
+    ModifierLocationWave::start(headline.get(), headline->getX(), headlineTargetY, 25, 0, 0.0f, 100.0f, 0.06f,
+                                0.004f, 1)
         ->setAdjustX(false);
 
     char text[48];
@@ -69,8 +68,7 @@ ClearBonus::ClearBonus(BitmapFont* textFont, BitmapFont* headlineFont, int bonus
         std::snprintf(text, sizeof text, "+%d", bonusPoints);
     else
         std::snprintf(text, sizeof text, "+%dx%d", bonusPoints, factor);
-    points = new Floater(text, textFont, centreX, headlineTargetY + 40 + headline->getHeight());
-    points->addRef();
+    points.reset(new Floater(text, textFont, centreX, headlineTargetY + 40 + headline->getHeight()));
     points->setAlpha(0);
 
     ModifierLocationLine::start(this, getX(), getY(), getX(), bottomY, 0.05f, Modifier::OptionBlocking);
@@ -79,13 +77,11 @@ ClearBonus::ClearBonus(BitmapFont* textFont, BitmapFont* headlineFont, int bonus
 
 ClearBonus::~ClearBonus()
 {
-    for (BitmapSprite* arrow : arrows)
-        arrow->release();
+    for (Ref<BitmapSprite>& arrow : arrows)
+        arrow.reset();
     arrows.clear();
-    if (points)
-        points->release();
-    if (headline)
-        headline->release();
+    points.reset();
+    headline.reset();
 }
 
 void ClearBonus::onAddedToCanvas()
@@ -94,24 +90,25 @@ void ClearBonus::onAddedToCanvas()
     SpriteCanvas* owner = getCanvas();
     if (!owner)
         return;
-    for (BitmapSprite* arrow : arrows)
-        owner->addSpriteBefore(arrow, this);
-    owner->addSpriteAfter(points, this);
-    owner->addSpriteAfter(headline, this);
+    for (const Ref<BitmapSprite>& arrow : arrows)
+        owner->addSpriteBefore(arrow.get(), this);
+    owner->addSpriteAfter(points.get(), this);
+    owner->addSpriteAfter(headline.get(), this);
 }
 
 void ClearBonus::onRemovedFromCanvas()
 {
     Sprite::onRemovedFromCanvas();
-    ModifierAlpha::startFromCurrent(headline, 0, 0.1f, Modifier::OptionBlocking | Modifier::OptionRemoveParent);
-    ModifierAlpha::startFromCurrent(points, 0, 0.1f, Modifier::OptionBlocking | Modifier::OptionRemoveParent);
+    ModifierAlpha::startFromCurrent(headline.get(), 0, 0.1f, Modifier::OptionBlocking | Modifier::OptionRemoveParent);
+    ModifierAlpha::startFromCurrent(points.get(), 0, 0.1f, Modifier::OptionBlocking | Modifier::OptionRemoveParent);
 }
 
 void ClearBonus::tick()
 {
     if (finished)
         return;
-    for (BitmapSprite* arrow : arrows) {
+    for (const Ref<BitmapSprite>& held : arrows) {
+        BitmapSprite* arrow = held.get();
         if (arrow->getY() < getY() && arrow->getAlpha() == 0) {
             arrow->setAlpha(1);
             ModifierDelay::start(arrow, 25, Modifier::OptionBlocking);
@@ -123,9 +120,9 @@ void ClearBonus::tick()
     if (!getModifiers().empty())
         return;
     ModifierDelay::start(this, 100, Modifier::OptionBlocking | Modifier::OptionRemoveParent);
-    ModifierDelay::start(points, 25, Modifier::OptionBlocking);
-    ModifierAlpha::start(points, 0, 255, 0.1f, 1);
-    ModifierLocationLine::start(points, points->getX(), points->getBaseY(), points->getX(), points->getBaseY() - 35,
-                                0.012f, 1);
+    ModifierDelay::start(points.get(), 25, Modifier::OptionBlocking);
+    ModifierAlpha::start(points.get(), 0, 255, 0.1f, 1);
+    ModifierLocationLine::start(points.get(), points->getX(), points->getBaseY(), points->getX(),
+                                points->getBaseY() - 35, 0.012f, 1);
     finished = true;
 }

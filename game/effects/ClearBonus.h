@@ -3,6 +3,7 @@
 // The marker owns the show: when it leaves the canvas the headline and the points fade out with it.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "toolkit/sprite/Sprite.h"
 
 #include <vector>
@@ -25,17 +26,17 @@ public:
     void onRemovedFromCanvas() override;
     void tick() override;
 
-    TextSprite* getHeadline() const { return headline; }
-    Floater* getPoints() const { return points; }
-    const std::vector<BitmapSprite*>& getArrows() const { return arrows; }
+    TextSprite* getHeadline() const { return headline.get(); }
+    Floater* getPoints() const { return points.get(); }
+    const std::vector<Ref<BitmapSprite>>& getArrows() const { return arrows; }
     int getCentreX() const { return centreX; }
     bool isFinished() const { return finished; }
 
 private:
-    TextSprite* headline = nullptr;
+    Ref<TextSprite> headline;
     int headlineTargetY = 0;
-    Floater* points = nullptr;
+    Ref<Floater> points;
     int centreX = 0;
-    std::vector<BitmapSprite*> arrows;
+    std::vector<Ref<BitmapSprite>> arrows;
     bool finished = false;
 };

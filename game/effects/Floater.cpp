@@ -16,17 +16,13 @@ Floater::Floater(const std::string& newText, BitmapFont* font, int x, int y) : B
     setY(y);
     setText(newText);
     setClipRect(0, 0, getResourceInt("INT_GAME_WIDTH"), getResourceInt("INT_GAME_HEIGHT"));
-    colourBar = ResourceManager::getImage("IMAGE_FLOATER_COLOR_BAR");
-    if (colourBar)
-        colourBar->addRef();
+    colourBar.reset(ResourceManager::getImage("IMAGE_FLOATER_COLOR_BAR"));
     textColour = barColour(0);
 }
 
 Floater::~Floater()
 {
-    if (colourBar)
-        colourBar->release();
-    colourBar = nullptr;
+    colourBar.reset();
 }
 
 std::uint32_t Floater::barColour(int row) const

@@ -3,6 +3,7 @@
 // Its y keeps a base and an offset apart so that a scrolling field can carry every floater with it.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "toolkit/sprite/BitmapSprite.h"
 
 #include <cstdint>
@@ -44,7 +45,7 @@ private:
     std::uint32_t textColour = 0;
     std::uint32_t shadowColour = 0;
     bool cycling = true;
-    SurfaceHolder* colourBar = nullptr;
+    Ref<SurfaceHolder> colourBar;
     int yOffset = 0;
     int baseY = 0;
 };

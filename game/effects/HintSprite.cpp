@@ -64,13 +64,9 @@ void HintSprite::compose(const std::string& text)
     hintFont = ResourceManager::getFont("FONT_TINY");
 
     // A layout without the label still gives an empty panel.
-    PixelFontLabel* label = nullptr;
-    if (Sprite* made = createSpriteFromXml(findLayoutElement("LABEL_HINT"))) {
-        made->addRef();
-        label = dynamic_cast<PixelFontLabel*>(made);
-        if (!label)
-            made->release();
-    }
+    Ref<Sprite> made(createSpriteFromXml(findLayoutElement("LABEL_HINT")));
+    Ref<PixelFontLabel> label(dynamic_cast<PixelFontLabel*>(made.get()));
+    made.reset(); // one of another kind goes here
     int labelWidth = 0;
     int labelHeight = 0;
     if (label) {
@@ -87,37 +83,29 @@ void HintSprite::compose(const std::string& text)
     const int width = widthOf(imageOf(middle));
     const int height = labelHeight + topHeight + bottomHeight;
 
-    DirectDrawSurface* image = nullptr;
-    MemorySurface* mask = nullptr;
+    // Both are held until the panel holds them; one made without the other goes at the end, then the
+    // label.
+    Ref<DirectDrawSurface> image;
+    Ref<MemorySurface> mask;
     if (width > 0 && height > 0) {
-        image = createDirectDrawSurface(ResourceManager::getDirectDraw(), static_cast<std::uint32_t>(width),
-                                        static_cast<std::uint32_t>(height));
-        mask = createMemorySurface(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+        image.reset(createDirectDrawSurface(ResourceManager::getDirectDraw(), static_cast<std::uint32_t>(width),
+                                            static_cast<std::uint32_t>(height)));
+        mask.reset(createMemorySurface(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)));
     }
-    if (image)
-        image->addRef();
-    if (mask)
-        mask->addRef();
     if (image && mask) {
         image->fill(0);
-        fillRect8(mask, 0, 0, width, height, 0);
-        drawPiece(top, image, mask, 0);
+        fillRect8(mask.get(), 0, 0, width, height, 0);
+        drawPiece(top, image.get(), mask.get(), 0);
         // A middle piece without height would never fill the space.
         if (middleHeight > 0)
             for (int y = topHeight; y < height - middleHeight; y += middleHeight)
-                drawPiece(middle, image, mask, y);
-        drawPiece(bottom, image, mask, height - bottomHeight);
+                drawPiece(middle, image.get(), mask.get(), y);
+        drawPiece(bottom, image.get(), mask.get(), height - bottomHeight);
         if (label)
-            label->drawAt(image, (width - labelWidth) / 2, topHeight - 5);
-        setSurface(image);
-        setMask(mask);
+            label->drawAt(image.get(), (width - labelWidth) / 2, topHeight - 5);
+        setSurface(image.get());
+        setMask(mask.get());
         fitSizeToImage();
         copyToOwnSurface();
     }
-    if (image)
-        image->release();
-    if (mask)
-        mask->release();
-    if (label)
-        label->release();
 }

@@ -27,9 +27,6 @@ Surface* shineMask()
 
 Shine::Shine(Level* level) : BitmapSprite(nullptr, nullptr, 0, 0), level(level)
 {
-    // Held so that a band left on the canvas never reads a level that is gone.
-    if (level)
-        level->addRef();
     const int fieldHeight = level ? level->getRows() * level->getBlockHeight() : 0;
     setBounds(0, level ? level->getY() : 0, 1, fieldHeight);
     makeWhiteSurface();
@@ -38,9 +35,7 @@ Shine::Shine(Level* level) : BitmapSprite(nullptr, nullptr, 0, 0), level(level)
 Shine::~Shine()
 {
     releaseWhiteSurface();
-    if (level)
-        level->release();
-    level = nullptr;
+    level.reset();
 }
 
 void Shine::makeWhiteSurface()
@@ -48,20 +43,17 @@ void Shine::makeWhiteSurface()
     Surface* mask = shineMask();
     if (!mask || mask->getDesc().width == 0 || mask->getDesc().height == 0)
         return;
-    white = createDirectDrawSurface(ResourceManager::getDirectDraw(), mask->getDesc().width, mask->getDesc().height);
+    white.reset(
+        createDirectDrawSurface(ResourceManager::getDirectDraw(), mask->getDesc().width, mask->getDesc().height));
     if (!white)
         return;
-    // Made with no reference: the shine holds the one it releases.
-    white->addRef();
     const std::uint32_t colour = 0xFFFFFF;
     white->fill(white->getDesc().format.packPixel(&colour));
 }
 
 void Shine::releaseWhiteSurface()
 {
-    if (white)
-        white->release();
-    white = nullptr;
+    white.reset();
 }
 
 void Shine::tick()
@@ -106,7 +98,7 @@ void Shine::draw(Surface* target)
             if (width <= 0 || bottom - top <= 0)
                 continue;
             const HRESULT result =
-                blitBlendDispatch(white, 0, static_cast<int>(top - bandTop), width, static_cast<int>(bottom - top),
+                blitBlendDispatch(white.get(), 0, static_cast<int>(top - bandTop), width, static_cast<int>(bottom - top),
                                   target, block->getAbsoluteX(), static_cast<int>(top), mask, strength);
             if (result < 0) {
                 // A lost display takes the white surface with it: make it again for the next frame.

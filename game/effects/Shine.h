@@ -3,6 +3,7 @@
 // field moves the band (its y) and fades it (its alpha).
 #pragma once
 
+#include "runtime/Ref.h"
 #include "toolkit/sprite/BitmapSprite.h"
 
 class Level;
@@ -17,12 +18,13 @@ public:
     void tick() override;
     void draw(Surface* target) override;
 
-    Level* getLevel() const { return level; }
+    Level* getLevel() const { return level.get(); }
 
 private:
     void makeWhiteSurface();
     void releaseWhiteSurface();
 
-    Level* level;
-    Surface* white = nullptr;
+    // Held so that a band left on the canvas never reads a level that is gone.
+    Ref<Level> level;
+    Ref<Surface> white;
 };

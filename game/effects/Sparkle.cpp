@@ -12,7 +12,6 @@ Sparkle::Sparkle(Sprite* followed, Surface* mask, int dx, int dy, int alpha, boo
 {
     setClipRect(0, 0, getResourceInt("INT_GAME_WIDTH"), getResourceInt("INT_GAME_HEIGHT"));
     if (followed) {
-        followed->addRef();
         setPosition(followed->getAbsoluteX() + dx, followed->getAbsoluteY() + dy);
     } else {
         setPosition(dx, dy);
@@ -35,10 +34,7 @@ Sparkle::~Sparkle()
 
 void Sparkle::releaseFollowed()
 {
-    if (followed) {
-        followed->release();
-        followed = nullptr;
-    }
+    followed.reset();
 }
 
 void Sparkle::tick()

@@ -3,6 +3,7 @@
 // that sprite is done; a drifting sparkle creeps one pixel to the right every few frames.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "toolkit/sprite/BitmapSprite.h"
 
 class Sparkle : public BitmapSprite {
@@ -17,14 +18,14 @@ public:
     // Lets go of the followed sprite.
     void onRemovedFromCanvas() override;
 
-    Sprite* getFollowed() const { return followed; }
+    Sprite* getFollowed() const { return followed.get(); }
     int getDx() const { return dx; }
     int getDy() const { return dy; }
 
 private:
     void releaseFollowed();
 
-    Sprite* followed;
+    Ref<Sprite> followed;
     int dx;
     int dy;
     int stepCounter = 0;

@@ -34,7 +34,6 @@ Warning::Warning(Block* watched, int x, int y, int targetY)
 {
     setName("SPRITE_WARNING");
     if (block) {
-        block->addRef();
         column = block->getColumn();
         row = block->getRow();
     }
@@ -54,9 +53,7 @@ Warning::~Warning()
 
 void Warning::releaseBlock()
 {
-    if (block)
-        block->release();
-    block = nullptr;
+    block.reset();
 }
 
 void Warning::setX(int x)

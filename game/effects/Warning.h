@@ -3,6 +3,7 @@
 // has moved to another cell. Without a block it shows briefly and fades on its own.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "toolkit/sprite/BitmapSprite.h"
 
 class Block;
@@ -20,7 +21,7 @@ public:
     // Scaled by the block's alpha when there is a block.
     void setAlpha(int a) override;
 
-    Block* getBlock() const { return block; }
+    Block* getBlock() const { return block.get(); }
     float getIntensity() const { return intensity; }
     int getBaseX() const { return baseX; }
     int getBaseY() const { return baseY; }
@@ -30,7 +31,7 @@ public:
 private:
     void releaseBlock();
 
-    Block* block;
+    Ref<Block> block;
     int baseX = 0;
     int baseY = 0;
     int jitterX = 0;

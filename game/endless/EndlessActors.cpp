@@ -6,6 +6,8 @@
 #include "resources/layout/LayoutDocument.h"
 #include "toolkit/modifier/ModifierLocation.h"
 
+#include <utility>
+
 const ClassRecord JackEndless::classRecord("JackEndless", &Jack::classRecord);
 
 JackEndless::JackEndless() : Jack("SPRITE_JACK_BLINK_ENDLESS")
@@ -19,10 +21,10 @@ JackEndless::JackEndless() : Jack("SPRITE_JACK_BLINK_ENDLESS")
 MineCartEndless::MineCartEndless(int, Jack* rider)
     : MineCart("IMAGE_CART_ENDLESS", "IMAGE_CART_GOLD_ENDLESS", getResourcePoint("POINT_MINE_CART_GOLD_POS_ENDLESS"),
                getResourceInt("INT_NR_OF_MINE_CART_GOLD_STAGES_ENDLESS")),
-      jack(rider), ropeHeight(getResourceInt("INT_JACK_ROPE_HEIGHT"))
+      ropeHeight(getResourceInt("INT_JACK_ROPE_HEIGHT"))
 {
-    if (jack) {
-        jack->addRef();
+    if (rider) {
+        jack.reset(rider);
         jack->setParent(this);
     }
 }
@@ -35,13 +37,12 @@ MineCartEndless::~MineCartEndless()
 
 void MineCartEndless::dropRider()
 {
-    Jack* rider = jack;
-    jack = nullptr;
+    // The slot is empty before the miner is let go at the end.
+    const Ref<Jack> rider = std::move(jack);
     if (!rider)
         return;
     if (rider->getParent() == this)
         rider->setParent(nullptr);
-    rider->release();
 }
 
 void MineCartEndless::onRemovedFromCanvas()

@@ -5,6 +5,7 @@
 
 #include "game/actors/Jack.h"
 #include "game/actors/MineCart.h"
+#include "runtime/Ref.h"
 
 // The miner of the endless mode: a blink and four poses (normal, wooh, happy, panic) from the layout.
 class JackEndless : public Jack {
@@ -42,12 +43,12 @@ public:
 
     void setLeaving(bool value) { leaving = value; }
     bool isLeaving() const { return leaving; }
-    Jack* getJack() const { return jack; }
+    Jack* getJack() const { return jack.get(); }
     double getScrollOffset() const { return scrollOffset; }
     int getElevatorChannel() const { return elevatorChannel; }
 
 private:
-    Jack* jack = nullptr;
+    Ref<Jack> jack;
     // Scroll position minus the cart's y when it began following; 1.0 while not measured.
     double scrollOffset = 1.0;
     int ropeHeight = 0;

@@ -55,7 +55,7 @@ void EndlessLevel::placeBlocksAgain()
         for (int x = 0; x < grid.getWidth(); ++x)
             if (Block* block = grid.get(x, y))
                 block->setY(block->getHomeY());
-    for (Block* block : newRow)
+    for (const Ref<Block>& block : newRow)
         if (block)
             block->setY(block->getHomeY());
 }
@@ -103,12 +103,13 @@ void EndlessLevel::insertRow()
         block->setY(getY() + row * blockHeight);
     });
 
-    std::vector<Block*> entering;
+    std::vector<Ref<Block>> entering;
     entering.swap(newRow);
     // Counted first so that the entering blocks are drawn with the remainder of the new row count.
     ++rowsAdded;
     pixelsCreated = rowsAdded * blockHeight;
-    for (Block* block : entering) {
+    for (const Ref<Block>& held : entering) {
+        Block* block = held.get();
         if (!block)
             continue;
         const int column = block->getColumn();

@@ -70,7 +70,7 @@ std::string formatDepth(const std::string& format, double depth)
 
 EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(gameSettings)
 {
-    endlessLevel = dynamic_cast<EndlessLevel*>(level);
+    endlessLevel = dynamic_cast<EndlessLevel*>(level.get());
     requirePlayable("Endless", "an endless", endlessLevel != nullptr);
 
     setSharedActions();
@@ -84,19 +84,18 @@ EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(gameS
     menuButton->setAlpha(0);
     menuButton->setX(-buttonWidth);
     // Without its fade the button would slide in at alpha 0 and never be seen.
-    ModifierAlpha::start(menuButton, 0, 255, 1.0f, Modifier::OptionBlocking);
+    ModifierAlpha::start(menuButton.get(), 0, 255, 1.0f, Modifier::OptionBlocking);
     if (ModifierLocationLine* move =
-            ModifierLocationLine::start(menuButton, menuButton->getX(), 0, 0, 0, 0.05f, Modifier::OptionBlocking)) {
+            ModifierLocationLine::start(menuButton.get(), menuButton->getX(), 0, 0, 0, 0.05f, Modifier::OptionBlocking)) {
         move->setAdjustY(false);
         move->setEaseInOut(true);
     }
     if (const TiXmlElement* element = findLayoutElement("LABEL_DEPTH_ENDLESS"))
-        depthLabel = dynamic_cast<PixelFontLabel*>(createSpriteFromXml(element));
+        depthLabel.reset(dynamic_cast<PixelFontLabel*>(createSpriteFromXml(element)));
     if (depthLabel) {
-        depthLabel->addRef();
         depthLabel->fitHeightToText();
         const int home = depthLabel->getX();
-        if (ModifierLocationLine* move = ModifierLocationLine::start(depthLabel, home - buttonWidth, 0, home, 0, 0.05f,
+        if (ModifierLocationLine* move = ModifierLocationLine::start(depthLabel.get(), home - buttonWidth, 0, home, 0, 0.05f,
                                                                      Modifier::OptionBlocking)) {
             move->setAdjustY(false);
             move->setEaseInOut(true);
@@ -104,10 +103,9 @@ EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(gameS
         depthLabel->setX(home - buttonWidth);
     }
     if (const TiXmlElement* element = findLayoutElement("SCROLL_GAME_ENDLESS"))
-        scrollSprite = dynamic_cast<ScrollSprite*>(createSpriteFromXml(element));
+        scrollSprite.reset(dynamic_cast<ScrollSprite*>(createSpriteFromXml(element)));
     if (!scrollSprite)
-        scrollSprite = new ScrollSprite;
-    scrollSprite->addRef();
+        scrollSprite.reset(new ScrollSprite);
 
     SurfaceHolder* bottomImage = ResourceManager::getImage("IMAGE_GAME_ENDLESS_MINE_BOTTOM");
     auto* bottom = new BitmapSprite(bottomImage ? bottomImage->getSurface() : nullptr,
@@ -115,16 +113,13 @@ EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(gameS
     bottom->fitSizeToImage();
     bottom->setPosition(level->getX(),
                         level->getY() + (level->getRows() + 1) * level->getBlockHeight() - bottom->getHeight());
-    bottom->addRef();
-    mineBottom = bottom;
+    mineBottom.reset(bottom);
 
     // The miner rides in the elevator cart, which waits above the screen's top right corner.
-    jack = new JackEndless;
-    jack->addRef();
+    jack.reset(new JackEndless);
     jack->addStateFlags(StateRelative);
-    auto* cart = new MineCartEndless(level->getLevelNumber(), jack);
-    cart->addRef();
-    mineCart = cart;
+    auto* cart = new MineCartEndless(level->getLevelNumber(), jack.get());
+    mineCart.reset(cart);
     if (settings->continueSaved && savedGame) {
         int gold = 0;
         savedGame->QueryIntAttribute("minecartgoldamount", &gold);
@@ -138,15 +133,15 @@ EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(gameS
 
 EndlessPlayScene::~EndlessPlayScene()
 {
-    if (auto* cart = dynamic_cast<MineCartEndless*>(mineCart))
+    if (auto* cart = dynamic_cast<MineCartEndless*>(mineCart.get()))
         cart->dropRider();
     if (jack)
         jack->setParent(nullptr);
-    dropSprite(jack);
-    dropSprite(mineCart);
-    dropSprite(scrollSprite);
-    dropSprite(mineBottom);
-    dropSprite(depthLabel);
+    jack.reset();
+    mineCart.reset();
+    scrollSprite.reset();
+    mineBottom.reset();
+    depthLabel.reset();
 }
 
 double EndlessPlayScene::getScrollPosition() const
@@ -159,16 +154,16 @@ void EndlessPlayScene::onAddedToCanvas()
     PlayScene::onAddedToCanvas();
     if (!canvas)
         return;
-    addSpriteAtLayer(scrollSprite, "LAYER_BACKGROUND");
-    addSpriteAtLayer(mineBottom, "LAYER_MINEBOTTOM");
-    addSpriteAtLayer(mineCart, "LAYER_MINECART");
+    addSpriteAtLayer(scrollSprite.get(), "LAYER_BACKGROUND");
+    addSpriteAtLayer(mineBottom.get(), "LAYER_MINEBOTTOM");
+    addSpriteAtLayer(mineCart.get(), "LAYER_MINECART");
     if (jack && mineCart && mineCart->getCanvas() == canvas)
-        canvas->addSpriteAfter(jack, mineCart);
+        canvas->addSpriteAfter(jack.get(), mineCart.get());
     if (depthLabel && menuButton && menuButton->getCanvas() == canvas) {
-        const int at = canvas->indexOf(menuButton);
-        canvas->addSprite(depthLabel);
+        const int at = canvas->indexOf(menuButton.get());
+        canvas->addSprite(depthLabel.get());
         if (at >= 0)
-            canvas->moveSprite(depthLabel, at + 1);
+            canvas->moveSprite(depthLabel.get(), at + 1);
     }
     updateDepthLabel();
     registerInput();
@@ -180,8 +175,9 @@ void EndlessPlayScene::onRemovedFromCanvas()
     SpriteCanvas* owner = canvas;
     PlayScene::onRemovedFromCanvas();
     if (owner) {
-        for (Sprite* sprite : {static_cast<Sprite*>(scrollSprite), mineBottom, static_cast<Sprite*>(depthLabel),
-                               static_cast<Sprite*>(mineCart), static_cast<Sprite*>(jack)})
+        for (Sprite* sprite : {static_cast<Sprite*>(scrollSprite.get()), mineBottom.get(),
+                               static_cast<Sprite*>(depthLabel.get()), static_cast<Sprite*>(mineCart.get()),
+                               static_cast<Sprite*>(jack.get())})
             if (sprite && sprite->getCanvas() == owner)
                 owner->removeSprite(sprite);
     }
@@ -265,7 +261,7 @@ void EndlessPlayScene::goldDone()
     const int perGold = propertyInt("INT_SCORE_PER_GOLD");
     Sprite* cartGold = mineCart ? static_cast<Sprite*>(mineCart->getGoldSprite()) : nullptr;
     if (!cartGold)
-        cartGold = mineCart;
+        cartGold = mineCart.get();
     int n = 0;
     for (int x = level->getColumns() - 1; x >= 0; --x)
         for (int y = level->getRows() - 1; y >= 0; --y) {
@@ -293,7 +289,7 @@ void EndlessPlayScene::goldDone()
         if (Sprite* floaters = getLayerMarker("LAYER_FLOATERS")) {
             const int at = canvas->indexOf(floaters);
             if (at >= 0)
-                canvas->moveSprite(headerSprite, at);
+                canvas->moveSprite(headerSprite.get(), at);
         }
     if (jack)
         jack->setPose(3);
@@ -305,7 +301,7 @@ void EndlessPlayScene::runLevelUp()
     if (!pendingSprites.empty()) {
         // The points counted when the gold left the field; a cart on its own way up does not rock.
         landGoldIcons(propertyInt("INT_SCORE_PER_GOLD"), [this] {
-            auto* cart = dynamic_cast<MineCartEndless*>(mineCart);
+            auto* cart = dynamic_cast<MineCartEndless*>(mineCart.get());
             return cart && cart->getModifiers().empty() && !cart->isLeaving();
         });
         return;
@@ -354,14 +350,14 @@ void EndlessPlayScene::updateEndlessEnd()
     if (subStep == 0) {
         if (menuButton) {
             const int width = menuButton->getWidth();
-            if (ModifierLocationLine* move = ModifierLocationLine::start(menuButton, menuButton->getX(), 0, -width, 0,
+            if (ModifierLocationLine* move = ModifierLocationLine::start(menuButton.get(), menuButton->getX(), 0, -width, 0,
                                                                          0.2f, Modifier::OptionBlocking)) {
                 move->setAdjustY(false);
                 move->setEaseInOut(true);
             }
             if (depthLabel)
                 if (ModifierLocationLine* move =
-                        ModifierLocationLine::start(depthLabel, depthLabel->getX(), 0,
+                        ModifierLocationLine::start(depthLabel.get(), depthLabel->getX(), 0,
                                                     depthLabel->getX() - menuButton->getX() - width, 0, 0.2f,
                                                     Modifier::OptionBlocking)) {
                     move->setAdjustY(false);
@@ -445,7 +441,7 @@ void EndlessPlayScene::updateGame()
     updateDepthLabel();
     gameStats.depth = endlessLevel->getDepth();
 
-    if (auto* cart = dynamic_cast<MineCartEndless*>(mineCart)) {
+    if (auto* cart = dynamic_cast<MineCartEndless*>(mineCart.get())) {
         cart->followScroll(scrolled);
         // A full cart rises out of the screen once the last gold has landed.
         if (!cart->isLeaving() && cart->getGoldLevel() >= cart->getStageCount() && cart->getStageCount() > 0 &&
@@ -490,7 +486,7 @@ void EndlessPlayScene::putBlocksOnCanvas(bool hide)
     PlayScene::putBlocksOnCanvas(hide);
     if (!hide)
         return;
-    for (Block* block : level->getNewRow())
+    for (const Ref<Block>& block : level->getNewRow())
         if (block)
             block->setAlpha(0);
 }

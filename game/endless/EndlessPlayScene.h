@@ -44,8 +44,8 @@ public:
 
     // Scrolled distance plus offset: negative and falling while the field moves up.
     double getScrollPosition() const;
-    ScrollSprite* getScrollSprite() const { return scrollSprite; }
-    PixelFontLabel* getDepthLabel() const { return depthLabel; }
+    ScrollSprite* getScrollSprite() const { return scrollSprite.get(); }
+    PixelFontLabel* getDepthLabel() const { return depthLabel.get(); }
     EndlessLevel* getEndlessLevel() const { return endlessLevel; }
     bool isTopAlarm() const { return topAlarm; }
     float getBaseSpeed() const { return baseSpeed; }
@@ -59,9 +59,9 @@ protected:
     void updateEndlessEnd();
 
     EndlessLevel* endlessLevel = nullptr;
-    ScrollSprite* scrollSprite = nullptr;
-    Sprite* mineBottom = nullptr;
-    PixelFontLabel* depthLabel = nullptr;
+    Ref<ScrollSprite> scrollSprite;
+    Ref<Sprite> mineBottom;
+    Ref<PixelFontLabel> depthLabel;
     float baseSpeed = 0.0f;
     bool topAlarm = false;
     int speedUpRow = -1;

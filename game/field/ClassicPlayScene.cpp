@@ -51,15 +51,12 @@ void setOpacity(Sprite* sprite, int alpha)
 }
 
 // A decoration of the layout, referenced by the field; null (logged) when the layout lacks it.
-Sprite* layoutSprite(const char* id)
+Ref<Sprite> layoutSprite(const char* id)
 {
     const TiXmlElement* element = findLayoutElement(id);
-    Sprite* sprite = element ? createSpriteFromXml(element) : nullptr;
-    if (!sprite) {
+    Ref<Sprite> sprite(element ? createSpriteFromXml(element) : nullptr);
+    if (!sprite)
         DebugLog::instance().log(std::string("Classic field: no sprite \"") + id + "\" in the layout\n");
-        return nullptr;
-    }
-    sprite->addRef();
     return sprite;
 }
 
@@ -67,7 +64,7 @@ Sprite* layoutSprite(const char* id)
 
 ClassicPlayScene::ClassicPlayScene(GameSettings* gameSettings) : PlayScene(gameSettings)
 {
-    classicLevel = dynamic_cast<ClassicLevel*>(level);
+    classicLevel = dynamic_cast<ClassicLevel*>(level.get());
     requirePlayable("Classic", "a classic", classicLevel != nullptr);
 
     setActionTable(*this);
@@ -76,10 +73,8 @@ ClassicPlayScene::ClassicPlayScene(GameSettings* gameSettings) : PlayScene(gameS
     pipeTop = layoutSprite("SPRITE_PIPE_TOP_CLASSIC");
     pipeBottom = layoutSprite("SPRITE_PIPE_BOTTOM_CLASSIC");
 
-    jack = new JackClassic;
-    jack->addRef();
-    mineCart = new MineCartClassic(level->getLevelNumber());
-    mineCart->addRef();
+    jack.reset(new JackClassic);
+    mineCart.reset(new MineCartClassic(level->getLevelNumber()));
 
     addStateFlags(4);
     setPhase(PlayPhase::Created);
@@ -87,20 +82,20 @@ ClassicPlayScene::ClassicPlayScene(GameSettings* gameSettings) : PlayScene(gameS
 
 ClassicPlayScene::~ClassicPlayScene()
 {
-    dropSprite(jack);
-    dropSprite(mineCart);
+    jack.reset();
+    mineCart.reset();
     emptyPipe();
-    dropSprite(background);
-    dropSprite(pipeTop);
-    dropSprite(pipeBottom);
+    background.reset();
+    pipeTop.reset();
+    pipeBottom.reset();
 }
 
 void ClassicPlayScene::emptyPipe()
 {
-    std::vector<TempBlock*> held;
+    std::vector<Ref<TempBlock>> held;
     held.swap(pipe);
-    for (TempBlock* block : held)
-        block->release();
+    for (Ref<TempBlock>& block : held)
+        block.reset();
 }
 
 void ClassicPlayScene::onAddedToCanvas()
@@ -108,11 +103,11 @@ void ClassicPlayScene::onAddedToCanvas()
     PlayScene::onAddedToCanvas();
     if (!canvas)
         return;
-    addSpriteAtLayer(background, "LAYER_BACKGROUND");
-    addSpriteAtLayer(pipeTop, "LAYER_PIPE");
-    addSpriteAtLayer(pipeBottom, "LAYER_PIPE");
-    addSpriteAtLayer(mineCart, "LAYER_MINECART");
-    addSpriteAtLayer(jack, "LAYER_JACK");
+    addSpriteAtLayer(background.get(), "LAYER_BACKGROUND");
+    addSpriteAtLayer(pipeTop.get(), "LAYER_PIPE");
+    addSpriteAtLayer(pipeBottom.get(), "LAYER_PIPE");
+    addSpriteAtLayer(mineCart.get(), "LAYER_MINECART");
+    addSpriteAtLayer(jack.get(), "LAYER_JACK");
     registerInput();
     setPhase(PlayPhase::Shown);
 }
@@ -123,8 +118,8 @@ void ClassicPlayScene::onRemovedFromCanvas()
     PlayScene::onRemovedFromCanvas();
     emptyPipe();
     if (owner) {
-        for (Sprite* sprite : {background, static_cast<Sprite*>(jack), pipeTop, pipeBottom,
-                               static_cast<Sprite*>(mineCart)})
+        for (Sprite* sprite : {background.get(), static_cast<Sprite*>(jack.get()), pipeTop.get(), pipeBottom.get(),
+                               static_cast<Sprite*>(mineCart.get())})
             if (sprite && sprite->getCanvas() == owner)
                 owner->removeSprite(sprite);
     }
@@ -258,8 +253,8 @@ void ClassicPlayScene::updateGame()
                     const bool top = level->isTopReached();
                     updateGameOverTimer(top);
                     if (!top) {
-                        for (TempBlock* block : pipe)
-                            ModifierDelay::start(block, 100, Modifier::OptionRemoveParent);
+                        for (const Ref<TempBlock>& block : pipe)
+                            ModifierDelay::start(block.get(), 100, Modifier::OptionRemoveParent);
                         emptyPipe();
                         playSound("SOUND_INSERT_LINE_CLASSIC", 255);
                         level->insertRow();
@@ -306,10 +301,9 @@ void ClassicPlayScene::addPipeBlock(Block* block)
     if (canvas)
         block->addToCanvas(canvas);
 
-    auto* temp = new TempBlock(level, block);
+    auto* temp = new TempBlock(level.get(), block);
     temp->setName("SPRITE_TEMP_BLOCK");
-    temp->addRef();
-    pipe.push_back(temp);
+    pipe.emplace_back(temp);
     // Like the block it mirrors, with its icon: a gold, treasure or tool block in the shaft would
     // otherwise show only its empty plate.
     if (canvas)
@@ -356,12 +350,12 @@ void ClassicPlayScene::goldDone()
     hourglassTimer.stop();
     if (hourglassSprite) {
         if (SpriteCanvas* owner = hourglassSprite->getCanvas())
-            owner->removeSprite(hourglassSprite);
-        dropSprite(hourglassSprite);
+            owner->removeSprite(hourglassSprite.get());
+        hourglassSprite.reset();
     }
     if (droppedTreasure) {
-        dropModifiers(droppedTreasure);
-        setOpacity(droppedTreasure, 255);
+        dropModifiers(droppedTreasure.get());
+        setOpacity(droppedTreasure.get(), 255);
     }
     stopSound(earthquakeChannel);
     earthquakeChannel = -1;
@@ -381,7 +375,7 @@ void ClassicPlayScene::goldDone()
                 continue;
             Sprite* cartGold = mineCart ? static_cast<Sprite*>(mineCart->getGoldSprite()) : nullptr;
             if (!cartGold)
-                cartGold = mineCart;
+                cartGold = mineCart.get();
             Sprite* gold = takeGoldIcon(block, cartGold, 20.0 * n + 25);
             const int last = std::max(0, static_cast<int>(xOffsets.size()) - 1);
             const int k = std::min(n, last);
@@ -415,7 +409,7 @@ void ClassicPlayScene::updateLevelUp()
         lineRow = 0;
         scorePending = true;
         showHeaderText("STRING_STATS_HEADER");
-        addSpriteAtLayer(headerSprite, "LAYER_FLOATERS");
+        addSpriteAtLayer(headerSprite.get(), "LAYER_FLOATERS");
     }
     if (pendingSprites.empty()) {
         if (subStep == 2)
@@ -438,11 +432,11 @@ void ClassicPlayScene::startLineBonus()
     sparkle->setName("SPRITE_SPARKLE");
     sparkle->setClipRect(0, 0, getResourceInt("INT_GAME_WIDTH"), getResourceInt("INT_GAME_HEIGHT"));
     sparkle->setAnchor(4);
-    if (canvas)
+    if (canvas) {
         addSpriteAtLayer(sparkle, "LAYER_SPARKLES");
-    else {
-        sparkle->addRef();
-        sparkle->release();
+    } else {
+        // Never shown: counted and let go at once, which destroys it.
+        const Ref<Sparkle> unshown(sparkle);
     }
     setPhase(PlayPhase::LineBonus);
 }
@@ -470,7 +464,7 @@ void ClassicPlayScene::updateLineBonus()
         const int cy = level->getY() + blockHeight * lineRow + blockHeight / 2;
         if (Block* block = level->getBlock(lineColumn, lineRow)) {
             if (block->getType() == BlockTypeTreasure)
-                dropSprite(droppedTreasure);
+                droppedTreasure.reset();
             level->removeBlock(block, 0);
         } else {
             ++lineEmpty;
@@ -500,10 +494,10 @@ void ClassicPlayScene::startLevelSummary()
 {
     openDialog(PlayDialog::LevelStats);
     if (headerSprite) {
-        dropModifiers(headerSprite);
-        auto* dialog = dynamic_cast<Dialog*>(openDialogSprite);
+        dropModifiers(headerSprite.get());
+        auto* dialog = dynamic_cast<Dialog*>(openDialogSprite.get());
         const int y = dialog ? FieldServices::get().getStatsDialogHeaderY(dialog) : headerSprite->getY();
-        if (ModifierLocationLine* move = ModifierLocationLine::start(headerSprite, headerSprite->getX(),
+        if (ModifierLocationLine* move = ModifierLocationLine::start(headerSprite.get(), headerSprite->getX(),
                                                                      headerSprite->getY(), 0, y, 0.05f,
                                                                      Modifier::OptionBlocking)) {
             move->setAdjustX(false);
@@ -527,15 +521,12 @@ void ClassicPlayScene::updateLevelSummary()
     subStep = 1;
     showOpenDialog();
     // The score hand-over may put its question in the place of this dialog.
-    if (openDialogSprite) {
-        openDialogSprite->addRef();
-        dropSprite(statsDialog);
-        statsDialog = openDialogSprite;
-    }
+    if (openDialogSprite)
+        replaceHeld(statsDialog, openDialogSprite.get());
     if (headerSprite) {
         if (SpriteCanvas* owner = headerSprite->getCanvas())
-            owner->removeSprite(headerSprite);
-        dropSprite(headerSprite);
+            owner->removeSprite(headerSprite.get());
+        headerSprite.reset();
     }
     phaseTimer.restart(timeGetTime());
 }
@@ -545,7 +536,7 @@ void ClassicPlayScene::cartLeaves()
     scorePending = false;
     if (jack)
         jack->setPose(1);
-    if (auto* miner = dynamic_cast<JackClassic*>(jack)) {
+    if (auto* miner = dynamic_cast<JackClassic*>(jack.get())) {
         if (Sprite* arm = miner->getArm())
             arm->setFrame(0);
         miner->raiseArm();
@@ -553,20 +544,19 @@ void ClassicPlayScene::cartLeaves()
 
     const int gameWidth = getResourceInt("INT_GAME_WIDTH");
     if (mineCart) {
-        ModifierDelay::start(mineCart, 15, Modifier::OptionBlocking);
+        ModifierDelay::start(mineCart.get(), 15, Modifier::OptionBlocking);
         if (ModifierLocationLine* move = ModifierLocationLine::startConstantSpeed(
-                mineCart, mineCart->getX(), mineCart->getY(), gameWidth, mineCart->getY(), 5.0f,
+                mineCart.get(), mineCart->getX(), mineCart->getY(), gameWidth, mineCart->getY(), 5.0f,
                 Modifier::OptionRemoveParent))
             move->setEaseInOut(true);
-        dropSprite(mineCart);
+        mineCart.reset();
     }
 
     saveState = SaveState::Ended;
     level->setLevelNumber(level->getLevelNumber() + 1);
 
     auto* cart = new MineCartClassic(level->getLevelNumber());
-    cart->addRef();
-    mineCart = cart;
+    mineCart.reset(cart);
     const int homeX = cart->getX();
     ModifierDelay::start(cart, 15, Modifier::OptionBlocking);
     if (ModifierLocationLine* move = ModifierLocationLine::start(cart, -cart->getWidth(), 0, homeX, 0, 0.012f, 0)) {
@@ -589,7 +579,7 @@ void ClassicPlayScene::updateCartLeaves()
     }
     if (mineCart && !mineCart->getModifiers().empty())
         return;
-    if (auto* miner = dynamic_cast<JackClassic*>(jack)) {
+    if (auto* miner = dynamic_cast<JackClassic*>(jack.get())) {
         if (Sprite* arm = miner->getArm())
             arm->setFrame(1);
         miner->lowerArm();

@@ -40,8 +40,8 @@ public:
     // end; a given block (a restored game) is placed at its column's slot at once.
     void addPipeBlock(Block* block);
 
-    const std::vector<TempBlock*>& getPipe() const { return pipe; }
-    Sprite* getBackground() const { return background; }
+    const std::vector<Ref<TempBlock>>& getPipe() const { return pipe; }
+    Sprite* getBackground() const { return background.get(); }
     int getLineRow() const { return lineRow; }
     int getCartChannel() const { return effectChannel; }
 
@@ -63,10 +63,10 @@ protected:
 
     // The field's level, as the classic level it must be.
     ClassicLevel* classicLevel = nullptr;
-    Sprite* background = nullptr;
-    Sprite* pipeTop = nullptr;
-    Sprite* pipeBottom = nullptr;
-    std::vector<TempBlock*> pipe;
+    Ref<Sprite> background;
+    Ref<Sprite> pipeTop;
+    Ref<Sprite> pipeBottom;
+    std::vector<Ref<TempBlock>> pipe;
     // The line bonus: empty cells seen in the current row, and the cell it has reached.
     int lineEmpty = 0;
     int lineColumn = 0;

@@ -273,9 +273,7 @@ void PlayScene::openMenu()
         resumeFromMenu();
         return;
     }
-    menu->addRef();
-    dropSprite(openDialogSprite);
-    openDialogSprite = menu;
+    replaceHeld(openDialogSprite, menu);
     menu->setListener(this);
     menu->setName("DIALOG_INGAME_MENU");
 
@@ -371,7 +369,7 @@ void PlayScene::updatePhase()
             openDialog(PlayDialog::TreasureClaimed);
             showHeaderText("STRING_TREASURE_FOUND_HEADER");
             if (headerSprite)
-                addSpriteAtLayer(headerSprite, "LAYER_FLOATERS");
+                addSpriteAtLayer(headerSprite.get(), "LAYER_FLOATERS");
         } else if (phaseFrames() > 50 && subStep == 1) {
             sendEvent(PlayEvent::StepDone);
         }
@@ -403,14 +401,14 @@ void PlayScene::updateTreasureToDialog()
         subStep = 1;
         if (openDialogSprite && treasureSprite) {
             const Point& offset = getResourcePoint("POINT_TREASURE_DIALOG_TREASURE_IMAGE_OFFSET");
-            slideTo(treasureSprite, openDialogSprite->getAbsoluteX() + offset.x,
+            slideTo(treasureSprite.get(), openDialogSprite->getAbsoluteX() + offset.x,
                     openDialogSprite->getAbsoluteY() + offset.y, getResourceFloat("FLOAT_TREASURE_FLOAT_SPEED"),
                     false);
         }
         if (headerSprite) {
-            dropModifiers(headerSprite);
+            dropModifiers(headerSprite.get());
             const int y = (openDialogSprite ? openDialogSprite->getY() : 0) - headerSprite->getHeight();
-            slideTo(headerSprite, 0, y, 0.05f, true);
+            slideTo(headerSprite.get(), 0, y, 0.05f, true);
         }
     } else if (subStep == 1) {
         const bool headerDone = !headerSprite || headerSprite->getModifiers().empty();
@@ -420,12 +418,12 @@ void PlayScene::updateTreasureToDialog()
             showOpenDialog();
             if (canvas) {
                 if (headerSprite)
-                    canvas->removeSprite(headerSprite);
+                    canvas->removeSprite(headerSprite.get());
                 if (treasureSprite)
-                    canvas->removeSprite(treasureSprite);
+                    canvas->removeSprite(treasureSprite.get());
             }
-            dropSprite(headerSprite);
-            dropSprite(treasureSprite);
+            headerSprite.reset();
+            treasureSprite.reset();
         }
     }
     if (phaseFrames() > 30 && jack)
@@ -442,10 +440,10 @@ void PlayScene::updateGameOver()
         gameoverTimer.setPaused(true);
         openDialog(PlayDialog::GameOver);
         if (headerSprite) {
-            dropModifiers(headerSprite);
-            auto* dialog = dynamic_cast<Dialog*>(openDialogSprite);
+            dropModifiers(headerSprite.get());
+            auto* dialog = dynamic_cast<Dialog*>(openDialogSprite.get());
             const int y = dialog ? FieldServices::get().getStatsDialogHeaderY(dialog) : headerSprite->getY();
-            slideTo(headerSprite, 0, y, 0.05f, true);
+            slideTo(headerSprite.get(), 0, y, 0.05f, true);
         }
     } else if (subStep == 1) {
         // Without a header the dialog comes at once rather than never.
@@ -459,8 +457,8 @@ void PlayScene::updateGameOver()
             }
             playSound("SOUND_GAME_OVER", 255);
             if (headerSprite && canvas)
-                canvas->removeSprite(headerSprite);
-            dropSprite(headerSprite);
+                canvas->removeSprite(headerSprite.get());
+            headerSprite.reset();
         }
     }
     if (phase == PlayPhase::GameOver)
@@ -471,7 +469,7 @@ void PlayScene::showOpenDialog()
 {
     if (!openDialogSprite || !canvas)
         return;
-    if (auto* dialog = dynamic_cast<Dialog*>(openDialogSprite))
+    if (auto* dialog = dynamic_cast<Dialog*>(openDialogSprite.get()))
         dialog->setListener(this);
-    canvas->addSprite(openDialogSprite);
+    canvas->addSprite(openDialogSprite.get());
 }

@@ -34,6 +34,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <utility>
 
 bool scorePending = false;
 int uploadScore = 0;
@@ -64,21 +65,17 @@ void logMissing(const std::string& what, const std::string& id)
 }
 
 // A sprite of the layout element `id` that is of kind T, or null (logged) when the layout lacks it.
-template <class T> T* createFromLayout(const std::string& id, const char* what)
+template <class T> Ref<T> createFromLayout(const std::string& id, const char* what)
 {
     const TiXmlElement* element = findLayoutElement(id);
-    Sprite* sprite = element ? createSpriteFromXml(element) : nullptr;
-    T* made = dynamic_cast<T*>(sprite);
+    Ref<Sprite> sprite(element ? createSpriteFromXml(element) : nullptr);
+    T* made = dynamic_cast<T*>(sprite.get());
     if (!made) {
-        if (sprite) {
-            sprite->addRef();
-            sprite->release();
-        }
+        sprite.reset(); // one of another kind goes at once
         logMissing(what, id);
         return nullptr;
     }
-    made->addRef();
-    return made;
+    return Ref<T>(made);
 }
 
 } // namespace
@@ -150,7 +147,7 @@ PlayScene::PlayScene(GameSettings* gameSettings) : settings(gameSettings)
 PlayScene::~PlayScene()
 {
     if (openDialogSprite) {
-        if (auto* dialog = dynamic_cast<Dialog*>(openDialogSprite))
+        if (auto* dialog = dynamic_cast<Dialog*>(openDialogSprite.get()))
             if (dialog->getListener() == this)
                 dialog->setListener(nullptr);
     }
@@ -161,29 +158,28 @@ PlayScene::~PlayScene()
     unregisterInput();
 
     savedGame = nullptr;
-    delete savedDocument;
-    savedDocument = nullptr;
-    dropSprite(openDialogSprite);
-    dropSprite(headerSprite);
-    dropSprite(statsDialog);
+    savedDocument.reset();
+    openDialogSprite.reset();
+    headerSprite.reset();
+    statsDialog.reset();
     if (level)
         level->setPlayField(nullptr);
-    dropSprite(level);
-    for (Sprite* sprite : pendingSprites)
-        sprite->release();
+    level.reset();
+    for (Ref<Sprite>& sprite : pendingSprites)
+        sprite.reset();
     pendingSprites.clear();
-    dropSprite(droppedTreasure);
-    dropSprite(treasureSprite);
-    dropSprite(hourglassSprite);
-    dropSprite(previewFloater);
-    for (Sprite*& marker : layers)
-        dropSprite(marker);
-    dropSprite(hint);
-    dropSprite(scoreLabel);
-    dropSprite(menuButton);
-    dropSprite(newRowButton);
-    dropSprite(jack);
-    dropSprite(mineCart);
+    droppedTreasure.reset();
+    treasureSprite.reset();
+    hourglassSprite.reset();
+    previewFloater.reset();
+    for (Ref<Sprite>& marker : layers)
+        marker.reset();
+    hint.reset();
+    scoreLabel.reset();
+    menuButton.reset();
+    newRowButton.reset();
+    jack.reset();
+    mineCart.reset();
 }
 
 void PlayScene::readStarColours()
@@ -214,10 +210,8 @@ std::uint32_t PlayScene::getStarColour(int type, int colour) const
 void PlayScene::createLayerMarkers()
 {
     for (int i = 0; i < kLayerCount; ++i) {
-        auto* marker = new Sprite(0, 0, 0, 0);
-        marker->addRef();
-        marker->setName(kLayerNames[i]);
-        layers[i] = marker;
+        layers[i].reset(new Sprite(0, 0, 0, 0));
+        layers[i]->setName(kLayerNames[i]);
     }
 }
 
@@ -248,7 +242,7 @@ Sprite* PlayScene::getLayerMarker(const char* layer) const
 {
     for (int i = 0; i < kLayerCount; ++i)
         if (std::string(kLayerNames[i]) == layer)
-            return layers[i];
+            return layers[i].get();
     return nullptr;
 }
 
@@ -269,29 +263,29 @@ void PlayScene::onAddedToCanvas()
     if (!canvas)
         return;
     for (int i = 0; i < kLayerCount; ++i)
-        canvas->addSprite(layers[i]);
+        canvas->addSprite(layers[i].get());
     if (scoreLabel)
-        addSpriteAtLayer(scoreLabel, "LAYER_SCORELABEL");
+        addSpriteAtLayer(scoreLabel.get(), "LAYER_SCORELABEL");
     if (menuButton)
-        addSpriteAtLayer(menuButton, "LAYER_MENU_BUTTON");
+        addSpriteAtLayer(menuButton.get(), "LAYER_MENU_BUTTON");
     if (newRowButton)
-        addSpriteAtLayer(newRowButton, "LAYER_PIPE");
+        addSpriteAtLayer(newRowButton.get(), "LAYER_PIPE");
 }
 
 void PlayScene::onRemovedFromCanvas()
 {
     unregisterInput();
-    if (auto* dialog = dynamic_cast<Dialog*>(openDialogSprite))
+    if (auto* dialog = dynamic_cast<Dialog*>(openDialogSprite.get()))
         dialog->setListener(nullptr);
     if (SpriteCanvas* owner = canvas) {
-        for (Sprite* marker : layers)
-            owner->removeSprite(marker);
+        for (const Ref<Sprite>& marker : layers)
+            owner->removeSprite(marker.get());
         if (scoreLabel)
-            owner->removeSprite(scoreLabel);
+            owner->removeSprite(scoreLabel.get());
         if (menuButton)
-            owner->removeSprite(menuButton);
+            owner->removeSprite(menuButton.get());
         if (newRowButton)
-            owner->removeSprite(newRowButton);
+            owner->removeSprite(newRowButton.get());
     }
     Sprite::onRemovedFromCanvas();
 }
@@ -358,8 +352,7 @@ int PlayScene::propertyInt(const char* id)
 Sprite* PlayScene::takeGoldIcon(Block* block, Sprite* cartGold, double delay)
 {
     Sprite* gold = block->getIcon();
-    gold->addRef();
-    pendingSprites.push_back(gold);
+    pendingSprites.emplace_back(gold);
     block->removeIcon();
     if (canvas && cartGold && gold->getCanvas() == canvas) {
         const int at = canvas->indexOf(cartGold);
@@ -377,10 +370,10 @@ Sprite* PlayScene::takeGoldIcon(Block* block, Sprite* cartGold, double delay)
 int PlayScene::landGoldIcons(int points, const std::function<bool()>& cartMayRock)
 {
     int landed = 0;
-    std::vector<Sprite*> flying;
-    for (Sprite* gold : pendingSprites) {
+    std::vector<Ref<Sprite>> flying;
+    for (Ref<Sprite>& gold : pendingSprites) {
         if (!gold->isObsolete()) {
-            flying.push_back(gold);
+            flying.push_back(std::move(gold));
             continue;
         }
         ++landed;
@@ -388,12 +381,12 @@ int PlayScene::landGoldIcons(int points, const std::function<bool()>& cartMayRoc
         if (mineCart) {
             mineCart->setGoldLevel(std::max(0, mineCart->getGoldLevel()) + 1);
             if (cartMayRock())
-                if (ModifierLocationWave* wave = ModifierLocationWave::start(mineCart, mineCart->getX(),
+                if (ModifierLocationWave* wave = ModifierLocationWave::start(mineCart.get(), mineCart->getX(),
                                                                              mineCart->getY(), 4, 0, 0.0f, 100.0f,
                                                                              0.06f, 0.004f, 1))
                     wave->setAdjustX(false);
         }
-        gold->release();
+        gold.reset();
     }
     pendingSprites.swap(flying);
     return landed;

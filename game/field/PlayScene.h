@@ -20,6 +20,7 @@
 #include "game/stats/GameStats.h"
 #include "game/stats/GameTimer.h"
 #include "platform/app/InputListener.h"
+#include "runtime/Ref.h"
 #include "runtime/scramble/ScrambledInt.h"
 #include "toolkit/dialog/DialogListener.h"
 #include "toolkit/sprite/Sprite.h"
@@ -27,7 +28,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class BitmapFont;
@@ -280,7 +283,7 @@ public:
     std::string getSaveGamePath() const;
 
     // Accessors.
-    Level* getLevel() const { return level; }
+    Level* getLevel() const { return level.get(); }
     GameSettings* getSettings() const { return settings; }
     int getScore() const { return score.get(); }
     void setScore(int value) { score.set(value); }
@@ -293,13 +296,13 @@ public:
     int getSaveState() const { return saveState; }
     void setSaveState(int state) { saveState = state; }
     int getHintCount(int id) const { return id >= 0 && id < kHintKinds ? hintCounts[id] : 0; }
-    Sprite* getOpenDialog() const { return openDialogSprite; }
-    Jack* getJack() const { return jack; }
-    MineCart* getMineCart() const { return mineCart; }
-    ButtonBlit* getMenuButton() const { return menuButton; }
-    ButtonBlit* getNewRowButton() const { return newRowButton; }
-    PixelFontLabel* getScoreLabel() const { return scoreLabel; }
-    HintSprite* getHint() const { return hint; }
+    Sprite* getOpenDialog() const { return openDialogSprite.get(); }
+    Jack* getJack() const { return jack.get(); }
+    MineCart* getMineCart() const { return mineCart.get(); }
+    ButtonBlit* getMenuButton() const { return menuButton.get(); }
+    ButtonBlit* getNewRowButton() const { return newRowButton.get(); }
+    PixelFontLabel* getScoreLabel() const { return scoreLabel.get(); }
+    HintSprite* getHint() const { return hint.get(); }
     LevelStats& getGameStats() { return gameStats; }
     GameStats& getLevelStats() { return levelStats; }
     float getScoreMultiplier() const { return scoreMultiplier; }
@@ -323,15 +326,14 @@ public:
     static BitmapFont* bigFont;
 
 protected:
-    // Releases the held object and clears the slot first, so a release that reaches back into the
-    // field finds the slot empty.
-    template <class Held>
-    static void dropSprite(Held*& held)
+    // Holds `next` in the slot in place of what it held: `next` is counted first, then the old object
+    // is let go with the slot empty (as reset() leaves it), then the slot takes `next`.
+    template <class Held, class Next>
+    static void replaceHeld(Ref<Held>& slot, Next* next)
     {
-        Held* released = held;
-        held = nullptr;
-        if (released)
-            released->release();
+        Ref<Held> counted(next);
+        slot.reset();
+        slot = std::move(counted);
     }
     // Takes the running game from the saved-game document (score, statistics, hint counts); false
     // (after telling the player) when there is no usable saved game, which then starts a new game.
@@ -382,15 +384,18 @@ protected:
     void openStatsDialog(const char* header, const std::vector<std::string>& texts,
                          const std::vector<std::string>& values, const std::string& name);
 
-    // The members of the play field, in order.
+    // The members of the play field, in order. The counted ones are let go by reset(), which empties
+    // the slot before the release, so a release that reaches back into the field finds it empty; the
+    // destructor lets them go in its own order.
     TiXmlElement* savedGame = nullptr;
-    TiXmlDocument* savedDocument = nullptr;
+    // The document savedGame points into, kept while the field takes up the saved game.
+    std::unique_ptr<TiXmlDocument> savedDocument;
     bool clearBonusAllowed = true;
     int actionTable[PlayPhase::Count][PlayEvent::Count] = {};
     int saveState = SaveState::None;
     int hintCounts[kHintKinds] = {};
     int phase = PlayPhase::Created;
-    Level* level = nullptr;
+    Ref<Level> level;
     int mouseCellX = -1;
     int mouseCellY = -1;
     int lastMouseCellX = -2;
@@ -405,42 +410,42 @@ protected:
     GameTimer treasureTimer;
     int removedNow = 0;
     int subStep = 0;
-    Sprite* layers[kLayerCount] = {};
-    PixelFontLabel* scoreLabel = nullptr;
+    Ref<Sprite> layers[kLayerCount];
+    Ref<PixelFontLabel> scoreLabel;
     ScrambledInt shownScore;
     ScrambledInt score;
-    Sprite* openDialogSprite = nullptr;
-    Sprite* headerSprite = nullptr;
-    Sprite* previewFloater = nullptr;
+    Ref<Sprite> openDialogSprite;
+    Ref<Sprite> headerSprite;
+    Ref<Sprite> previewFloater;
     LevelStats gameStats;
     GameStats levelStats;
-    Jack* jack = nullptr;
-    MineCart* mineCart = nullptr;
+    Ref<Jack> jack;
+    Ref<MineCart> mineCart;
     std::uint32_t starColours[kStarTypes][kStarColours] = {};
     int earthquakeChannel = -1;
     int effectChannel = -1;
     int musicStartTime = -1;
-    ButtonBlit* menuButton = nullptr;
-    ButtonBlit* newRowButton = nullptr;
-    Sprite* droppedTreasure = nullptr;
-    Sprite* treasureSprite = nullptr;
-    Sprite* hourglassSprite = nullptr;
+    Ref<ButtonBlit> menuButton;
+    Ref<ButtonBlit> newRowButton;
+    Ref<Sprite> droppedTreasure;
+    Ref<Sprite> treasureSprite;
+    Ref<Sprite> hourglassSprite;
     GameSettings* settings = nullptr;
-    std::vector<Sprite*> pendingSprites;
+    std::vector<Ref<Sprite>> pendingSprites;
     float scoreMultiplier = 1.0f;
 
     // State of the click, the hints and the speed-up.
     bool hasClicked = false;
     bool speedUpActive = false;
     bool speedUpUsed = false;
-    HintSprite* hint = nullptr;
+    Ref<HintSprite> hint;
     // The score preview last shown: its points and the block under the mouse then.
     int previewPoints = 0;
     Block* previewBlock = nullptr;
     int previewX = 0;
     int previewY = 0;
     // A statistics dialog of the mode that the score hand-over may replace.
-    Sprite* statsDialog = nullptr;
+    Ref<Sprite> statsDialog;
     // Taking a treasure paused the level and game-over timers; the next settling resumes them.
     bool treasurePausedTimers = false;
 

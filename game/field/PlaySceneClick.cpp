@@ -16,6 +16,7 @@
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
 #include "runtime/GameException.h"
+#include "runtime/Ref.h"
 #include "toolkit/modifier/Modifier.h"
 #include "toolkit/modifier/ModifierAlpha.h"
 #include "toolkit/modifier/ModifierDelay.h"
@@ -142,14 +143,15 @@ void PlayScene::showScorePreview()
         }
     }
     if (replace) {
-        auto* floater = new Floater(scoreFloaterText(points, multiplier), ResourceManager::getFont("FONT_SCORE"), x, y);
-        floater->addRef();
+        Ref<Floater> floater(
+            new Floater(scoreFloaterText(points, multiplier), ResourceManager::getFont("FONT_SCORE"), x, y));
         floater->setName("SPRITE_TEMP_FLOATER");
         floater->setAlpha(0);
-        ModifierDelay::start(floater, getResourceInt("INT_SCORE_TEMP_FLOATER_APPEAR_DELAY"), Modifier::OptionBlocking);
-        ModifierAlpha::start(floater, 0, 255, getResourceFloat("FLOAT_SCORE_TEMP_FLOATER_FADE_IN_SPEED"), 0);
-        addSpriteAtLayer(floater, "LAYER_FLOATERS");
-        previewFloater = floater;
+        ModifierDelay::start(floater.get(), getResourceInt("INT_SCORE_TEMP_FLOATER_APPEAR_DELAY"),
+                             Modifier::OptionBlocking);
+        ModifierAlpha::start(floater.get(), 0, 255, getResourceFloat("FLOAT_SCORE_TEMP_FLOATER_FADE_IN_SPEED"), 0);
+        addSpriteAtLayer(floater.get(), "LAYER_FLOATERS");
+        previewFloater = std::move(floater);
     }
     previewX = x;
     previewY = y;
@@ -162,8 +164,8 @@ void PlayScene::hideScorePreview()
     if (!previewFloater)
         return;
     if (SpriteCanvas* owner = previewFloater->getCanvas())
-        owner->removeSprite(previewFloater);
-    dropSprite(previewFloater);
+        owner->removeSprite(previewFloater.get());
+    previewFloater.reset();
 }
 
 void PlayScene::showScoreFloater(int points, int multiplier)
@@ -190,18 +192,9 @@ void PlayScene::clickBlock(bool refreshMouse)
     if (refreshMouse)
         updateMouseCell();
     const bool quattro = settings && settings->quattro;
-    Block* block = level->getBlock(mouseCellX, mouseCellY);
     // Held while the click runs: the removal may take the block's last grid reference.
-    if (block)
-        block->addRef();
-    struct Release {
-        Block* block;
-        ~Release()
-        {
-            if (block)
-                block->release();
-        }
-    } keep{block};
+    const Ref<Block> held(level->getBlock(mouseCellX, mouseCellY));
+    Block* block = held.get();
 
     if (mouseCellX != lastMouseCellX || mouseCellY != lastMouseCellY) {
         lastMouseCellX = mouseCellX;
@@ -231,10 +224,9 @@ void PlayScene::clickBlock(bool refreshMouse)
     hasClicked = true;
     if (saveState == SaveState::None)
         saveState = SaveState::Playing;
-    Sprite* icon = nullptr;
+    Ref<Sprite> icon;
     if (block->getType() != BlockTypeGold && block->getIcon()) {
-        icon = block->getIcon();
-        icon->addRef();
+        icon.reset(block->getIcon());
         block->removeIcon();
     }
 
@@ -265,7 +257,7 @@ void PlayScene::clickBlock(bool refreshMouse)
     case BlockTypeBucket:
     case BlockTypeHourglass:
     case BlockTypeRainbow:
-        useTool(block, icon);
+        useTool(block, icon.get());
         sendEvent(PlayEvent::ToolUsed);
         break;
     case BlockTypeGold:
@@ -273,15 +265,14 @@ void PlayScene::clickBlock(bool refreshMouse)
         sendEvent(PlayEvent::GoldComplete);
         break;
     case BlockTypeTreasure:
-        takeTreasure(block, icon);
+        takeTreasure(block, icon.get());
         sendEvent(PlayEvent::TreasureTaken);
         break;
     default:
         break;
     }
 
-    if (icon)
-        icon->release();
+    icon.reset();
     clearSelection();
 }
 
@@ -289,7 +280,7 @@ void PlayScene::removeBlockSprite(Block* block, int delay)
 {
     if (!block)
         return;
-    block->addRef();
+    const Ref<Block> held(block);
     const bool clickedSpecial = level && block == level->getSelectionOrigin() && block->getType() != BlockTypeColour;
     if (!clickedSpecial) {
         // A treasure destroyed by a bomb is gone for good. One whose time ran out was let go before
@@ -297,7 +288,7 @@ void PlayScene::removeBlockSprite(Block* block, int delay)
         if (block->getType() == BlockTypeTreasure && droppedTreasure == block) {
             playSound("SOUND_TREASURE_DIAPPEAR", 255);
             treasureTimer.stop();
-            dropSprite(droppedTreasure);
+            droppedTreasure.reset();
         }
         createStar("IMAGE_STAR_SMALL_ALPHA", block->getAbsoluteX() + block->getWidth() / 2,
                    block->getAbsoluteY() + block->getHeight() / 2, getStarColour(block->getType(), block->getColour()),
@@ -312,7 +303,6 @@ void PlayScene::removeBlockSprite(Block* block, int delay)
     block->setState(BlockStateRemoving);
     if (level)
         level->setRemovingCount(level->getRemovingCount() + 1);
-    block->release();
 }
 
 void PlayScene::createStar(const std::string& image, int x, int y, std::uint32_t colour)
@@ -330,8 +320,7 @@ void PlayScene::createStar(const std::string& image, int x, int y, std::uint32_t
     if (!map)
         return;
     const int frames = std::max(1, getResourceInt("INT_NR_OF_STAR_FRAMES"));
-    auto* star = new BitmapSprite(nullptr, map, 0, 0);
-    star->addRef();
+    const Ref<BitmapSprite> star(new BitmapSprite(nullptr, map, 0, 0));
     // The colour stays 0xAARRGGBB: the sprite converts it to the screen's format when it draws.
     star->setMaskColor(colour);
     star->fitSizeToImage();
@@ -341,9 +330,8 @@ void PlayScene::createStar(const std::string& image, int x, int y, std::uint32_t
     star->setClipRect(getX(), 0, getWidth(), getResourceInt("INT_GAME_HEIGHT"));
     star->setAlpha(0);
     if (delay > 0)
-        ModifierDelay::start(star, delay, Modifier::OptionBlocking);
-    ModifierAlpha::startFromCurrent(star, 175, 1.0f, 0);
-    ModifierFrame::start(star, 0, 1, Modifier::OptionBlocking | Modifier::OptionRemoveParent);
-    addSpriteAtLayer(star, "LAYER_STARS");
-    star->release();
+        ModifierDelay::start(star.get(), delay, Modifier::OptionBlocking);
+    ModifierAlpha::startFromCurrent(star.get(), 175, 1.0f, 0);
+    ModifierFrame::start(star.get(), 0, 1, Modifier::OptionBlocking | Modifier::OptionRemoveParent);
+    addSpriteAtLayer(star.get(), "LAYER_STARS");
 }

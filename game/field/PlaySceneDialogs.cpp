@@ -61,9 +61,7 @@ void PlayScene::openDialog(int kind)
     }
     if (!dialog)
         return;
-    dialog->addRef();
-    dropSprite(openDialogSprite);
-    openDialogSprite = dialog;
+    replaceHeld(openDialogSprite, dialog);
 }
 
 void PlayScene::openStatsDialog(const char* header, const std::vector<std::string>& texts,
@@ -78,8 +76,6 @@ void PlayScene::openStatsDialog(const char* header, const std::vector<std::strin
         return;
     if (!name.empty())
         dialog->setName(name);
-    dialog->addRef();
     dialog->setListener(this);
-    dropSprite(openDialogSprite);
-    openDialogSprite = dialog;
+    replaceHeld(openDialogSprite, dialog);
 }

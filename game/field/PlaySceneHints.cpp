@@ -121,29 +121,27 @@ HintSprite* PlayScene::showHint(std::vector<Block*>& blocks, int id)
 void PlayScene::requestHint(int id)
 {
     std::vector<Block*> blocks;
-    HintSprite* made = showHint(blocks, id);
+    // The hint comes without a count of its own: this one holds it until the field does.
+    Ref<HintSprite> made(showHint(blocks, id));
     if (!made)
         return;
-    made->addRef();
     const int top = made->getAbsoluteY();
     const int height = made->getHeight();
     if (id == kAnyHint && level) {
         // An automatic hint does not cover a field that has grown up to it.
         Block* highest = level->getTopBlock();
-        if (highest && highest->getAbsoluteY() <= top + height + level->getBlockHeight()) {
-            made->release();
+        if (highest && highest->getAbsoluteY() <= top + height + level->getBlockHeight())
             return;
-        }
     }
     if (hint)
         hideHint();
-    hint = made;
+    hint = std::move(made);
 
-    ModifierLocationLine* slide = ModifierLocationLine::start(hint, 0, -height, 0, top, 0.03f, 0);
+    ModifierLocationLine* slide = ModifierLocationLine::start(hint.get(), 0, -height, 0, top, 0.03f, 0);
     // Only up and down: the panel stays centred on its rectangle.
     slide->setAdjustX(false);
     slide->setEaseInOut(true);
-    addSpriteAtLayer(hint, "LAYER_HINTDIALOG");
+    addSpriteAtLayer(hint.get(), "LAYER_HINTDIALOG");
 
     spendHint(hint->getHintNumber());
     const std::size_t blinking = std::min<std::size_t>(blocks.size(), kHintBlockRoom);
@@ -155,12 +153,11 @@ void PlayScene::hideHint()
 {
     if (!hint)
         return;
-    ModifierLocationLine* slide = ModifierLocationLine::start(hint, 0, hint->getAbsoluteY(), 0, -hint->getHeight(),
+    ModifierLocationLine* slide = ModifierLocationLine::start(hint.get(), 0, hint->getAbsoluteY(), 0, -hint->getHeight(),
                                                               0.03f, Modifier::OptionRemoveParent);
     slide->setAdjustX(false);
     slide->setEaseInOut(true);
-    hint->release();
-    hint = nullptr;
+    hint.reset();
     // The next automatic hint comes a little more than the usual wait later.
     hintTimer.restart(timeGetTime() + 50);
 }

@@ -87,9 +87,9 @@ bool PlayScene::onLeave(ButtonBlit*)
 
 void PlayScene::closeAnsweredDialog(Dialog* dialog)
 {
-    if (auto* open = dynamic_cast<Dialog*>(openDialogSprite))
+    if (auto* open = dynamic_cast<Dialog*>(openDialogSprite.get()))
         open->setListener(nullptr);
-    dropSprite(openDialogSprite);
+    openDialogSprite.reset();
     if (dialog && dialog->getCanvas())
         dialog->getCanvas()->removeSprite(dialog);
 }
@@ -110,19 +110,14 @@ void PlayScene::onDialogClosed(Dialog* dialog)
     if (!dialog)
         return;
     // Held through the handling, so that a dialog the handling opens can never take its address.
-    Sprite* shownBefore = openDialogSprite;
-    if (shownBefore)
-        shownBefore->addRef();
+    const Ref<Sprite> shownBefore = openDialogSprite;
     const ButtonBlit* pressed = dialog->getResult();
     const std::string button = pressed ? pressed->getName() : std::string();
     const std::string& name = dialog->getName();
 
     // The menu and the hand-over question answered without a button change nothing.
-    if (!pressed && (name == "DIALOG_INGAME_MENU" || name == "DIALOG_UPDATE_SCORES")) {
-        if (shownBefore)
-            shownBefore->release();
+    if (!pressed && (name == "DIALOG_INGAME_MENU" || name == "DIALOG_UPDATE_SCORES"))
         return;
-    }
 
     if (name == "DIALOG_INGAME_MENU") {
         if (button == "BUTTON_YES") {
@@ -170,9 +165,9 @@ void PlayScene::onDialogClosed(Dialog* dialog)
     } else if (scorePending && uploadScore != 0) {
         // A statistics dialog of the mode gives way to the hand-over question.
         if (statsDialog && statsDialog->getCanvas())
-            statsDialog->getCanvas()->removeSprite(statsDialog);
-        dropSprite(statsDialog);
-        if (auto* open = dynamic_cast<Dialog*>(openDialogSprite))
+            statsDialog->getCanvas()->removeSprite(statsDialog.get());
+        statsDialog.reset();
+        if (auto* open = dynamic_cast<Dialog*>(openDialogSprite.get()))
             open->setListener(nullptr);
         showScoreQuestion();
     } else {
@@ -181,10 +176,8 @@ void PlayScene::onDialogClosed(Dialog* dialog)
 
     // The answered dialog is let go unless the handling opened another one.
     if (openDialogSprite && openDialogSprite == shownBefore) {
-        if (auto* open = dynamic_cast<Dialog*>(openDialogSprite))
+        if (auto* open = dynamic_cast<Dialog*>(openDialogSprite.get()))
             open->setListener(nullptr);
-        dropSprite(openDialogSprite);
+        openDialogSprite.reset();
     }
-    if (shownBefore)
-        shownBefore->release();
 }

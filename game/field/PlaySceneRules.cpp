@@ -126,7 +126,7 @@ void PlayScene::updateGame()
     ++shineFrameCounter;
     if (level && level->getGoldCount() > 0 && shineFrameCounter % kShineFrames == 0 &&
         Random::global().nextInt(4) < 2 && canvas) {
-        auto* shine = new Shine(level);
+        auto* shine = new Shine(level.get());
         ModifierLocationLine::start(shine, 0, getResourceInt("INT_GAME_HEIGHT"), 0, -1000, 0.004f,
                                     Modifier::OptionRemoveParent);
         if (Sprite* marker = getLayerMarker("LAYER_SHINES"); marker && marker->getCanvas() == canvas)
@@ -206,7 +206,7 @@ void PlayScene::updateRockFall(const RockFall& fall)
         FieldServices::get().fadeMusicOut(0.5f);
         playSound("SOUND_GAME_OVER_ROCKFALL", 255);
         showHeaderText("STRING_GAMEOVER_HEADER");
-        addSpriteAtLayer(headerSprite, fall.headerLayer);
+        addSpriteAtLayer(headerSprite.get(), fall.headerLayer);
     } else if (frames > 5 && subStep == 1) {
         subStep = 2;
         Random& random = Random::global();
@@ -237,11 +237,11 @@ void PlayScene::dropCartOut()
         return;
     // The rocking runs to its end before the jump: the drop waits behind it.
     const int y = mineCart->getY();
-    if (ModifierLocationWave* wave = ModifierLocationWave::start(mineCart, mineCart->getX(), y, 4, 0, 0.0f, 100.0f,
+    if (ModifierLocationWave* wave = ModifierLocationWave::start(mineCart.get(), mineCart->getX(), y, 4, 0, 0.0f, 100.0f,
                                                                  0.06f, 0.004f, Modifier::OptionBlocking))
         wave->setAdjustX(false);
     if (ModifierLocationDrop* drop =
-            ModifierLocationDrop::start(mineCart, 0.0f, static_cast<float>(y - 100), 0.0f,
+            ModifierLocationDrop::start(mineCart.get(), 0.0f, static_cast<float>(y - 100), 0.0f,
                                         static_cast<float>(getResourceInt("INT_GAME_HEIGHT")), 0.01f, 0.001f,
                                         Modifier::OptionBlocking)) {
         drop->setAdjustX(false);
@@ -260,7 +260,7 @@ void PlayScene::dropBlockOut(Block* block, int extra, int delay)
     }
     block->setAlpha(255);
     if (block == droppedTreasure)
-        dropSprite(droppedTreasure);
+        droppedTreasure.reset();
     const Rect& clip = getResourceRect("RECT_LEVEL_BLOCKS_CLIP_RECT_" + getName());
     block->setClipRect(clip.x, clip.y, clip.width, clip.height);
     ModifierDelay::start(block, delay, Modifier::OptionBlocking);
@@ -290,12 +290,11 @@ void PlayScene::createFloater(const std::string& text, int x, int y, std::uint32
 
 void PlayScene::showHeaderText(const std::string& stringId)
 {
-    dropSprite(headerSprite);
+    headerSprite.reset();
     if (!level)
         return;
     auto* header = new TextSprite(bigFont, getResourceString(stringId), 0, 0);
-    header->addRef();
-    headerSprite = header;
+    headerSprite.reset(header);
     const int middleX = level->getX() + level->getColumns() * level->getBlockWidth() / 2;
     header->setAnchor(Sprite::AnchorTopCenter);
     header->setPosition(middleX, -header->getHeight());

@@ -15,6 +15,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 // The stopwatches of a game in progress: the readers of each mode pick the ones they need by name.
@@ -115,7 +116,7 @@ void PlayScene::saveProgress()
 bool PlayScene::restoreSavedGame()
 {
     const std::string path = getSaveGamePath();
-    auto* document = new TiXmlDocument;
+    auto document = std::make_unique<TiXmlDocument>();
     // The message's "%s" takes the path; nothing else in it is a conversion.
     const std::string& message = getResourceString("STRING_ERROR_READING_SAVEGAME_TEXT");
     bool ok = loadXMLDocument(*document, path, message.c_str(), true);
@@ -138,11 +139,10 @@ bool PlayScene::restoreSavedGame()
         // The new game that starts instead would replace it when it is saved: a damaged file is kept
         // aside for the player first.
         keepDamagedXMLDocument(path);
-        delete document;
         settings->continueSaved = 0;
         return false;
     }
-    savedDocument = document;
+    savedDocument = std::move(document);
     savedGame = element;
 
     int savedScore = 0;
@@ -202,9 +202,7 @@ void PlayScene::resumeSavedTimers(bool withBlockTimer)
         timer->setPaused(false);
     if (treasureTimer.isRunning()) {
         if (Block* treasure = level->getLowestBlockOfType(BlockTypeTreasure)) {
-            treasure->addRef();
-            dropSprite(droppedTreasure);
-            droppedTreasure = treasure;
+            replaceHeld(droppedTreasure, treasure);
             StatsManager::instance().currentTreasure = treasure->getColour();
         }
     }

@@ -38,7 +38,6 @@ void PlayScene::finishLevelStart(std::uint32_t now, float fadeSpeed)
     settings->continueSaved = 0;
     if (savedGame) {
         savedGame = nullptr;
-        delete savedDocument;
-        savedDocument = nullptr;
+        savedDocument.reset();
     }
 }

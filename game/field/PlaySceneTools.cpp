@@ -59,7 +59,7 @@ void PlayScene::useTool(Block* block, Sprite* icon)
     Block* treasure = nullptr;
     int treasureIndex = 0;
     if (type == BlockTypeBucket) {
-        treasure = dynamic_cast<Block*>(droppedTreasure);
+        treasure = dynamic_cast<Block*>(droppedTreasure.get());
         if (treasure && treasure->getType() == BlockTypeTreasure)
             treasureIndex = treasure->getColour();
         else
@@ -93,7 +93,7 @@ void PlayScene::takeTreasure(Block* block, Sprite* icon)
     StatsManager& stats = StatsManager::instance();
     stats.acquireTreasure();
     saveProgress();
-    dropSprite(droppedTreasure);
+    droppedTreasure.reset();
     animateIconAway(icon, "INT_TREASURE_ICON_REMOVE_MOVES_PER_FRAME", Modifier::OptionBlocking);
 
     const int current = stats.currentTreasure;
@@ -101,8 +101,7 @@ void PlayScene::takeTreasure(Block* block, Sprite* icon)
         current >= 0 && current < StatsManager::kTreasureCount ? stats.treasures[current].getSurface() : nullptr;
     if (!picture)
         return;
-    auto* shown = new BitmapSprite(picture->getSurface(), picture->getMask(), 0, 0);
-    shown->addRef();
+    Ref<BitmapSprite> shown(new BitmapSprite(picture->getSurface(), picture->getMask(), 0, 0));
     shown->fitSizeToImage();
     shown->setAnchor(AnchorCenter);
     if (icon)
@@ -110,10 +109,10 @@ void PlayScene::takeTreasure(Block* block, Sprite* icon)
     else
         shown->setPosition(block->getAbsoluteX() + block->getWidth() / 2, block->getAbsoluteY() + block->getHeight() / 2);
     shown->setAlpha(0);
-    ModifierAlpha::start(shown, 0, 255, getResourceFloat("FLOAT_TREASURE_FADEIN_SPEED"), 0);
-    addSpriteAtLayer(shown, "LAYER_TOP");
-    dropSprite(treasureSprite);
-    treasureSprite = shown;
+    ModifierAlpha::start(shown.get(), 0, 255, getResourceFloat("FLOAT_TREASURE_FADEIN_SPEED"), 0);
+    addSpriteAtLayer(shown.get(), "LAYER_TOP");
+    treasureSprite.reset();
+    treasureSprite = std::move(shown);
 }
 
 bool PlayScene::dropTreasure()
@@ -130,11 +129,10 @@ bool PlayScene::dropTreasure()
     if (stats.currentTreasure < 0 || stats.currentTreasure >= StatsManager::kTreasureCount)
         return false;
 
-    auto* treasure = new Block(level, column, -1, BlockTypeTreasure, stats.currentTreasure, 1, true);
-    treasure->addRef();
+    Ref<Block> treasure(new Block(level.get(), column, -1, BlockTypeTreasure, stats.currentTreasure, 1, true));
     // It enters above the field and falls onto its column.
     treasure->setY(getY() - treasure->getHeight());
-    level->setBlock(column, 0, treasure);
+    level->setBlock(column, 0, treasure.get());
     treasure->setCell(column, 0);
     level->applyGravity();
     // On a column one row below the top there is no gap to fall into: it still comes into view.
@@ -142,8 +140,8 @@ bool PlayScene::dropTreasure()
         treasure->startFall(treasure->getRow());
     if (SpriteCanvas* owner = getCanvas())
         treasure->addToCanvas(owner);
-    dropSprite(droppedTreasure);
-    droppedTreasure = treasure;
+    droppedTreasure.reset();
+    droppedTreasure = std::move(treasure);
     if (first) {
         hideHint();
         requestHint(7);
@@ -163,7 +161,7 @@ void PlayScene::updateTreasure()
                 blinkStartRead = true;
             }
             if (droppedTreasure && elapsed >= -treasureBlinkStart && droppedTreasure->getModifiers().empty())
-                applyBlinkPlan(droppedTreasure,
+                applyBlinkPlan(droppedTreasure.get(),
                                makeBlinkPlan(treasureBlinkStart, getResourceInt("INT_TREASURE_BLINK_TIME"), kFrameRate),
                                0, 255, 1.0f);
             return;
@@ -171,14 +169,13 @@ void PlayScene::updateTreasure()
         // Its time is up: the treasure vanishes.
         playSound("SOUND_TREASURE_DIAPPEAR", 255);
         treasureTimer.stop();
-        if (Sprite* gone = droppedTreasure) {
-            gone->addRef();
-            dropSprite(droppedTreasure);
+        if (droppedTreasure) {
+            // Held here while the level and the canvas let it go.
+            const Ref<Sprite> gone = std::move(droppedTreasure);
             if (level)
-                level->removeBlock(dynamic_cast<Block*>(gone), 0);
+                level->removeBlock(dynamic_cast<Block*>(gone.get()), 0);
             if (SpriteCanvas* owner = gone->getCanvas())
-                owner->removeSprite(gone);
-            gone->release();
+                owner->removeSprite(gone.get());
         }
         if (earthquakeChannel != -1 && !(level && level->isTopReached())) {
             stopSound(earthquakeChannel);
@@ -195,14 +192,13 @@ void PlayScene::updateTreasure()
 void PlayScene::startHourglassEffect(Sprite* icon)
 {
     if (hourglassSprite) {
-        ModifierAlpha::startFromCurrent(hourglassSprite, 0, 0.2f, Modifier::OptionRemoveParent);
-        dropSprite(hourglassSprite);
+        ModifierAlpha::startFromCurrent(hourglassSprite.get(), 0, 0.2f, Modifier::OptionRemoveParent);
+        hourglassSprite.reset();
     }
     SurfaceHolder* image = ResourceManager::getImage("IMAGE_HOURGLASS_ICON");
     if (!image)
         return;
-    auto* hourglass = new BitmapSprite(image->getSurface(), image->getMask(), 0, 0);
-    hourglass->addRef();
+    Ref<BitmapSprite> hourglass(new BitmapSprite(image->getSurface(), image->getMask(), 0, 0));
     hourglass->fitSizeToImage();
     hourglass->setFrameCountFromImage(getResourceInt("INT_NR_OF_TIMER_FRAMES"));
     hourglass->setFrame(0);
@@ -215,14 +211,14 @@ void PlayScene::startHourglassEffect(Sprite* icon)
         const int fromY = icon->getAbsoluteY();
         hourglass->setPosition(fromX, fromY);
         hourglass->setAlpha(0);
-        ModifierAlpha::start(hourglass, 0, 255, 0.03f, 0);
-        ModifierLocationLine* move = ModifierLocationLine::start(hourglass, fromX, fromY, target.x, target.y,
+        ModifierAlpha::start(hourglass.get(), 0, 255, 0.03f, 0);
+        ModifierLocationLine* move = ModifierLocationLine::start(hourglass.get(), fromX, fromY, target.x, target.y,
                                                                  getResourceFloat("FLOAT_TIMER_FLOAT_SPEED"), 0);
         if (move)
             move->setEaseInOut(true);
     }
-    addSpriteAtLayer(hourglass, "LAYER_TOP");
-    hourglassSprite = hourglass;
+    addSpriteAtLayer(hourglass.get(), "LAYER_TOP");
+    hourglassSprite = std::move(hourglass);
 }
 
 bool PlayScene::updateHourglass()
@@ -235,7 +231,7 @@ bool PlayScene::updateHourglass()
     if (elapsed < duration) {
         // The blinks span what is left after the blink start, counted in frames like a treasure's.
         if (hourglassSprite && elapsed >= blinkStart && hourglassSprite->getModifiers().empty())
-            applyBlinkPlan(hourglassSprite,
+            applyBlinkPlan(hourglassSprite.get(),
                            makeBlinkPlan(static_cast<double>(duration) - blinkStart,
                                          getResourceInt("INT_TREASURE_BLINK_TIME"), kFrameRate),
                            64, 255, 0.5f);
@@ -243,8 +239,8 @@ bool PlayScene::updateHourglass()
         hourglassTimer.stop();
         if (hourglassSprite) {
             if (SpriteCanvas* owner = hourglassSprite->getCanvas())
-                owner->removeSprite(hourglassSprite);
-            dropSprite(hourglassSprite);
+                owner->removeSprite(hourglassSprite.get());
+            hourglassSprite.reset();
         }
     }
     if (hourglassSprite && duration > 0) {

@@ -74,10 +74,10 @@ void ClassicLevel::insertRow()
     const int height = getRows();
     shiftRowsUp([](Block* block, int, int row) { block->startFall(row); });
 
-    std::vector<Block*> entering;
+    std::vector<Ref<Block>> entering;
     entering.swap(newRow);
     for (std::size_t i = 0; i < entering.size() && static_cast<int>(i) < width; ++i) {
-        Block* block = entering[i];
+        Block* block = entering[i].get();
         if (!block)
             continue;
         const int column = width - 1 - static_cast<int>(i);

@@ -57,34 +57,6 @@ int clampSide(int n)
 constexpr int kNeighbourX[4] = {-1, 1, 0, 0};
 constexpr int kNeighbourY[4] = {0, 0, -1, 1};
 
-// Holds one reference for the length of a scope: a block taken out of the grid must stay alive while
-// the level still reads its cell, kind and colour.
-class Hold {
-public:
-    explicit Hold(Block* block) : block(block)
-    {
-        if (block)
-            block->addRef();
-    }
-    Hold(Hold&& other) noexcept : block(std::exchange(other.block, nullptr)) {}
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-    Hold& operator=(Hold&& other) noexcept
-    {
-        std::swap(block, other.block);
-        return *this;
-    }
-    ~Hold()
-    {
-        if (block)
-            block->release();
-    }
-    Block* get() const { return block; }
-
-private:
-    Block* block;
-};
-
 // Takes the start block and then, depth first over left, right, up and down, every neighbour of the
 // same kind that is not yet in `doneState`. The stack stands in for recursion so that a large field
 // cannot exhaust the call stack; the visiting order is the recursive one. Each block is held while its
@@ -93,11 +65,11 @@ template <class Take>
 void floodGroup(const Level& level, Block* start, int doneState, Take take)
 {
     struct Frame {
-        Hold block;
+        Ref<Block> block;
         int next;
     };
     std::vector<Frame> stack;
-    Hold first(start);
+    Ref<Block> first(start);
     take(start);
     stack.push_back({std::move(first), 0});
     while (!stack.empty()) {
@@ -111,7 +83,7 @@ void floodGroup(const Level& level, Block* start, int doneState, Take take)
         Block* neighbour = level.getBlock(current->getColumn() + kNeighbourX[dir], current->getRow() + kNeighbourY[dir]);
         if (!neighbour || !neighbour->isSameKind(current) || neighbour->getState() == doneState)
             continue;
-        Hold held(neighbour);
+        Ref<Block> held(neighbour);
         take(neighbour);
         stack.push_back({std::move(held), 0});
     }
@@ -132,13 +104,8 @@ BlockGrid::BlockGrid(int width, int height)
     resize(width, height);
 }
 
-BlockGrid::~BlockGrid()
-{
-    for (Block* block : cells) {
-        if (block)
-            block->release();
-    }
-}
+// The cells let their blocks go first to last.
+BlockGrid::~BlockGrid() = default;
 
 void BlockGrid::resize(int newWidth, int newHeight)
 {
@@ -149,24 +116,16 @@ void BlockGrid::resize(int newWidth, int newHeight)
 
 void BlockGrid::clear()
 {
-    std::vector<Block*> old;
+    std::vector<Ref<Block>> old;
     old.swap(cells);
     cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), nullptr);
-    for (Block* block : old) {
-        if (block)
-            block->release();
-    }
+    // The old cells let their blocks go first to last, with the grid already refilled.
+    old.clear();
 }
 
 void BlockGrid::set(int x, int y, Block* block)
 {
-    Block*& cell = cells[static_cast<std::size_t>(y) * width + x];
-    if (block)
-        block->addRef();
-    Block* old = cell;
-    cell = block;
-    if (old)
-        old->release();
+    cells[static_cast<std::size_t>(y) * width + x].reset(block);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -177,8 +136,7 @@ Level::Level()
     levelNumber.set(1);
     multiplierFont = ResourceManager::getFont("FONT_MUL");
     rainbowChangeTime = getResourceInt("INT_BLOCK_RAINBOW_CHANGE_TIME");
-    token = new LevelToken;
-    token->addRef();
+    token.reset(new LevelToken);
     bounds = Rect{0, 0, 0, 0};
     clear();
 }
@@ -187,7 +145,7 @@ Level::~Level()
 {
     token->alive = false;
     clearBlockList(newRow);
-    token->release();
+    token.reset();
     grid.resize(0, 0);
     clearBag();
 }
@@ -240,7 +198,7 @@ Block* Level::getNewRowBlock(int i) const
 {
     if (i < 0 || static_cast<std::size_t>(i) >= newRow.size())
         return nullptr;
-    return newRow[static_cast<std::size_t>(i)];
+    return newRow[static_cast<std::size_t>(i)].get();
 }
 
 bool Level::isNewRowSettled() const
@@ -259,8 +217,8 @@ int Level::getMultiplierProduct(int colour) const
     for (int y = 0; y < grid.getHeight(); ++y)
         for (int x = 0; x < grid.getWidth(); ++x)
             take(grid.get(x, y));
-    for (const Block* block : newRow)
-        take(block);
+    for (const Ref<Block>& block : newRow)
+        take(block.get());
     return static_cast<int>(product);
 }
 
@@ -286,7 +244,7 @@ void Level::setBlock(int x, int y, Block* block)
     if (!contains(x, y))
         return;
     // Hold the new block first: it may be the one the cell already holds.
-    Hold keep(block);
+    Ref<Block> keep(block);
     if (Block* old = grid.get(x, y)) {
         // The replaced block leaves the counts it was in.
         --blockCount;
@@ -313,7 +271,7 @@ void Level::removeBlock(Block* block, int delay)
 {
     if (!block)
         return;
-    Hold keep(block);
+    Ref<Block> keep(block);
     const int x = block->getColumn();
     const int y = block->getRow();
     // Only a block that stands in its cell leaves the grid's counts. The selected count stays: the play
@@ -407,19 +365,17 @@ void Level::fadeOutBlocks()
 
 void Level::fadeInBlocks(float speed)
 {
-    for (Block* block : newRow) {
+    for (const Ref<Block>& block : newRow) {
         if (block && block->getModifiers().empty() && block->getAlpha() != 255 &&
             block->getState() != BlockStateRemoving)
-            ModifierAlpha::start(block, 0, 255, 0.04f, Modifier::OptionBlocking);
+            ModifierAlpha::start(block.get(), 0, 255, 0.04f, Modifier::OptionBlocking);
     }
     fadeGridBlocks(grid, 0, 255, speed);
 }
 
 void Level::appendNewRowBlock(Block* block)
 {
-    if (block)
-        block->addRef();
-    newRow.push_back(block);
+    newRow.emplace_back(block);
 }
 
 Block* Level::makeNextBlock()
@@ -446,16 +402,15 @@ void Level::clear()
     selectionOrigin = nullptr;
 }
 
-void Level::clearBlockList(std::vector<Block*>& list)
+void Level::clearBlockList(std::vector<Ref<Block>>& list)
 {
-    std::vector<Block*> old;
+    std::vector<Ref<Block>> old;
     old.swap(list);
-    for (Block* block : old)
-        if (block)
-            block->release();
+    for (Ref<Block>& block : old)
+        block.reset();
 }
 
-void Level::reserveBlockList(std::vector<Block*>& list, int n)
+void Level::reserveBlockList(std::vector<Ref<Block>>& list, int n)
 {
     if (n > 0)
         list.reserve(static_cast<std::size_t>(n));
@@ -463,10 +418,10 @@ void Level::reserveBlockList(std::vector<Block*>& list, int n)
 
 void Level::clearBag()
 {
-    std::vector<BlockDesc*> old;
+    std::vector<Ref<BlockDesc>> old;
     old.swap(bag);
-    for (BlockDesc* entry : old)
-        entry->release();
+    for (Ref<BlockDesc>& entry : old)
+        entry.reset();
 }
 
 void Level::resetGenerator()
@@ -548,7 +503,7 @@ void Level::removeGroup(Block* block, int delay)
 {
     if (!block || block->getState() == BlockStateRemoving)
         return;
-    Hold keep(block);
+    Ref<Block> keep(block);
     const int bx = block->getColumn();
     const int by = block->getRow();
     const int width = grid.getWidth();
@@ -590,7 +545,7 @@ void Level::removeGroup(Block* block, int delay)
     case BlockTypeColorBomb:
     case BlockTypeRainbow: {
         removeBlock(block, delay);
-        std::vector<Hold> collected;
+        std::vector<Ref<Block>> collected;
         for (int x = 0; x < width; ++x)
             for (int y = 0; y < height; ++y) {
                 Block* other = grid.get(x, y);
@@ -602,7 +557,7 @@ void Level::removeGroup(Block* block, int delay)
             std::swap(collected[i - 1], collected[static_cast<std::size_t>(random.nextInt(static_cast<int>(i)))]);
         int offset = 0;
         int remaining = static_cast<int>(collected.size());
-        for (const Hold& other : collected) {
+        for (const Ref<Block>& other : collected) {
             removeBlock(other.get(), delay + offset);
             --remaining;
             offset += remaining % 4;
@@ -791,7 +746,7 @@ void Level::saveState(TiXmlElement* element)
 
     TiXmlElement pending("NewRow");
     for (std::size_t i = 0; i < newRow.size(); ++i)
-        writeBlock(&pending, static_cast<int>(i), newRow[i] ? newRow[i]->getRow() : 0, newRow[i]);
+        writeBlock(&pending, static_cast<int>(i), newRow[i] ? newRow[i]->getRow() : 0, newRow[i].get());
     element->InsertEndChild(pending);
 }
 
@@ -802,7 +757,7 @@ void Level::loadState(const TiXmlElement* element)
 
     // What a saved entry must be for this level to take it; anything else came from a damaged or
     // edited file and is left out.
-    auto makeBlock = [this](const TiXmlElement* entry, int& x, int& y) -> Block* {
+    auto makeBlock = [this](const TiXmlElement* entry, int& x, int& y) -> Ref<Block> {
         const int type = readInt(entry, "type", BlockTypeNone);
         if (type < BlockTypeColour || type > BlockTypeTnt)
             return nullptr;
@@ -819,7 +774,7 @@ void Level::loadState(const TiXmlElement* element)
         // The row of a waiting block may lie just below the field; nothing saved lies far outside it.
         if (std::abs(x) > kMaxSide * 2 || std::abs(y) > kMaxSide * 2)
             return nullptr;
-        Block* block = new Block(this, x, y, type, colour, multiplier, true);
+        Ref<Block> block(new Block(this, x, y, type, colour, multiplier, true));
         block->setState(state);
         return block;
     };
@@ -830,10 +785,8 @@ void Level::loadState(const TiXmlElement* element)
             int y = 0;
             if (!contains(readInt(entry, "x", 0), readInt(entry, "y", 0)))
                 continue;
-            if (Block* block = makeBlock(entry, x, y)) {
-                Hold keep(block);
-                setBlock(x, y, block);
-            }
+            if (Ref<Block> block = makeBlock(entry, x, y))
+                setBlock(x, y, block.get());
         }
     }
 
@@ -844,14 +797,12 @@ void Level::loadState(const TiXmlElement* element)
             const int index = readInt(entry, "x", -1);
             if (index < 0 || index >= getColumns())
                 continue;
-            if (Block* block = makeBlock(entry, x, y)) {
-                block->addRef();
+            if (Ref<Block> block = makeBlock(entry, x, y)) {
                 if (newRow.size() <= static_cast<std::size_t>(index))
-                    newRow.resize(static_cast<std::size_t>(index) + 1, nullptr);
-                Block*& slot = newRow[static_cast<std::size_t>(index)];
-                if (slot)
-                    slot->release();
-                slot = block;
+                    newRow.resize(static_cast<std::size_t>(index) + 1);
+                Ref<Block>& slot = newRow[static_cast<std::size_t>(index)];
+                slot.reset(); // the block it replaces goes first
+                slot = std::move(block);
             }
         }
     }
@@ -860,11 +811,11 @@ void Level::loadState(const TiXmlElement* element)
 int Level::drawColour()
 {
     for (int attempt = 0; attempt < kMaxColourSearches; ++attempt) {
-        const BlockDesc* entry = bag[static_cast<std::size_t>(drawIndex(bag.size()))];
+        const BlockDesc* entry = bag[static_cast<std::size_t>(drawIndex(bag.size()))].get();
         if (entry->type == BlockTypeColour)
             return entry->colour;
     }
-    for (const BlockDesc* entry : bag)
+    for (const Ref<BlockDesc>& entry : bag)
         if (entry->type == BlockTypeColour)
             return entry->colour;
     return 0;
@@ -875,7 +826,7 @@ Block* Level::drawBlockFromBag(int x, int y, const std::function<bool()>& accept
     // Every entry of the bag can be drawn, the last one included, so the kind appended last appears too.
     const BlockDesc* chosen = nullptr;
     for (int draw = 0; draw < kMaxRefusedDraws && !chosen; ++draw) {
-        const BlockDesc* entry = bag[static_cast<std::size_t>(drawIndex(bag.size()))];
+        const BlockDesc* entry = bag[static_cast<std::size_t>(drawIndex(bag.size()))].get();
         if (entry->type == BlockTypeColour) {
             chosen = entry;
         } else if (acceptsSpecial()) {
@@ -934,9 +885,7 @@ bool Level::rollForGold()
 void Level::addBagEntries(int count, int type, int colour)
 {
     for (int i = 0; i < count; ++i) {
-        auto* entry = new BlockDesc(type, colour, 1);
-        entry->addRef();
-        bag.push_back(entry);
+        bag.emplace_back(new BlockDesc(type, colour, 1));
     }
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "game/block/Block.h"
+#include "runtime/Ref.h"
 #include "runtime/scramble/ScrambledInt.h"
 #include "toolkit/sprite/Sprite.h"
 
@@ -57,7 +58,7 @@ public:
     void clear();
     // Retains the new block, then releases the old one.
     void set(int x, int y, Block* block);
-    Block* get(int x, int y) const { return cells[static_cast<std::size_t>(y) * width + x]; }
+    Block* get(int x, int y) const { return cells[static_cast<std::size_t>(y) * width + x].get(); }
 
     int getWidth() const { return width; }
     int getHeight() const { return height; }
@@ -65,7 +66,7 @@ public:
 private:
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::vector<Block*> cells;
+    std::vector<Ref<Block>> cells;
 };
 
 class Level : public Sprite {
@@ -179,9 +180,9 @@ public:
     void setSelectionOrigin(Block* block) { selectionOrigin = block; }
 
     const BlockGrid& getGrid() const { return grid; }
-    const std::vector<Block*>& getNewRow() const { return newRow; }
-    const std::vector<BlockDesc*>& getBag() const { return bag; }
-    LevelToken* getToken() const { return token; }
+    const std::vector<Ref<Block>>& getNewRow() const { return newRow; }
+    const std::vector<Ref<BlockDesc>>& getBag() const { return bag; }
+    LevelToken* getToken() const { return token.get(); }
     BitmapFont* getMultiplierFont() const { return multiplierFont; }
     int getRainbowChangeTime() const { return rainbowChangeTime; }
     const TiXmlElement* getDefinition() const { return definition; }
@@ -191,8 +192,8 @@ public:
 
 protected:
     // Releases every entry and empties the list, then reserves room for n.
-    static void clearBlockList(std::vector<Block*>& list);
-    static void reserveBlockList(std::vector<Block*>& list, int n);
+    static void clearBlockList(std::vector<Ref<Block>>& list);
+    static void reserveBlockList(std::vector<Ref<Block>>& list, int n);
     void clearBag();
     // Resets the generator state as a level start does.
     void resetGenerator();
@@ -236,13 +237,13 @@ protected:
     std::int32_t lastGold = 0;
     std::int32_t blockCounter = 0;
     std::int32_t goldGenerated = 0;
-    std::vector<BlockDesc*> bag;
+    std::vector<Ref<BlockDesc>> bag;
     const TiXmlElement* definition = nullptr;
     BlockRemover* playField = nullptr;
     BitmapFont* multiplierFont = nullptr;
     std::int32_t rainbowChangeTime = 0;
     BlockGrid grid;
-    std::vector<Block*> newRow;
+    std::vector<Ref<Block>> newRow;
     std::int32_t goldCount = 0;
     std::int32_t selectedCount = 0;
     std::int32_t removingCount = 0;
@@ -252,5 +253,5 @@ protected:
     std::int32_t rowsAdded = 0;
     Block* selectionOrigin = nullptr;
     bool gridSized = false;
-    LevelToken* token = nullptr;
+    Ref<LevelToken> token;
 };

@@ -48,10 +48,7 @@ int GameScene::allowedBlockSet(int blockSet)
 
 void GameScene::dropPlayScene()
 {
-    PlayScene* field = playScene;
-    playScene = nullptr;
-    if (field)
-        field->release();
+    playScene.reset();
 }
 
 void GameScene::enter()
@@ -61,8 +58,7 @@ void GameScene::enter()
     dropPlayScene();
     PlayScene* field = (installedFactory ? installedFactory : &GameScene::createGameField)(&settings);
     if (field) {
-        field->addRef();
-        playScene = field;
+        playScene.reset(field);
         canvas->addSprite(field);
     } else {
         // Nothing to play: the screen goes back to the title screen at its first frame.

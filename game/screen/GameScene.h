@@ -9,6 +9,7 @@
 
 #include "game/field/GameSettings.h"
 #include "platform/app/InputListener.h"
+#include "runtime/Ref.h"
 #include "toolkit/scene/TransitionScene.h"
 
 #include <string>
@@ -46,7 +47,7 @@ public:
     void storeGame();
 
     GameSettings& getSettings() { return settings; }
-    PlayScene* getPlayScene() const { return playScene; }
+    PlayScene* getPlayScene() const { return playScene.get(); }
 
     // The block set the player may use: a set not unlocked yet falls back to the best one that is.
     static int allowedBlockSet(int blockSet);
@@ -56,5 +57,5 @@ private:
     void backToTitle();
 
     GameSettings settings;
-    PlayScene* playScene = nullptr;
+    Ref<PlayScene> playScene;
 };

@@ -34,6 +34,8 @@ void* createTreasureDesc(const TiXmlElement* element)
 // its own: a "treasuredesc" element where a sprite is expected builds nothing.
 QUARRY_REGISTER_XML_CREATOR_OF("treasuredesc", createTreasureDesc, TreasureDesc::kFamily);
 
+TreasureDesc::TreasureDesc() = default;
+
 TreasureDesc::~TreasureDesc()
 {
     setSurface(nullptr);
@@ -43,11 +45,7 @@ void TreasureDesc::setSurface(SurfaceHolder* picture)
 {
     if (picture == surface)
         return;
-    if (picture != nullptr)
-        picture->addRef();
-    if (surface != nullptr)
-        surface->release();
-    surface = picture;
+    surface.reset(picture);
 }
 
 void TreasureDesc::clear()

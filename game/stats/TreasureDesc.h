@@ -3,6 +3,8 @@
 // table of 24 and stores the player's counts (dropcount, aquirecount) in the same entries.
 #pragma once
 
+#include "runtime/Ref.h"
+
 #include <cstdint>
 #include <string>
 
@@ -17,7 +19,7 @@ public:
     // The object factory's family of the "treasuredesc" creator.
     static constexpr const char* kFamily = "treasuredesc";
 
-    TreasureDesc() = default;
+    TreasureDesc();
     TreasureDesc(const TreasureDesc&) = delete;
     TreasureDesc& operator=(const TreasureDesc&) = delete;
     virtual ~TreasureDesc();
@@ -31,7 +33,7 @@ public:
     void clear();
     // Holds one reference to the picture; null lets go.
     void setSurface(SurfaceHolder* picture);
-    SurfaceHolder* getSurface() const { return surface; }
+    SurfaceHolder* getSurface() const { return surface.get(); }
 
     std::string name;
     int32_t id = 0;
@@ -50,5 +52,5 @@ public:
     std::string description;
 
 private:
-    SurfaceHolder* surface = nullptr;
+    Ref<SurfaceHolder> surface;
 };

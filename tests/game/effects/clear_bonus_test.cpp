@@ -27,7 +27,7 @@ protected:
     std::vector<int> firstFrames(const ClearBonus* bonus) const
     {
         std::vector<int> frames;
-        for (const BitmapSprite* arrow : bonus->getArrows())
+        for (const Ref<BitmapSprite>& arrow : bonus->getArrows())
             frames.push_back(arrow->getFrame());
         return frames;
     }
@@ -56,7 +56,7 @@ TEST_F(ClearBonusTest, ArrowColumnFillsUpToTheAreaTop)
     const int centre = kAreaX + kAreaW / 2;
     EXPECT_EQ(three->getCentreX(), centre);
     for (std::size_t i = 0; i < 3; ++i) {
-        const BitmapSprite* arrow = three->getArrows()[i];
+        const BitmapSprite* arrow = three->getArrows()[i].get();
         EXPECT_EQ(arrow->getX(), centre - kArrowWidth / 2);
         EXPECT_EQ(arrow->getY(), kAreaY + static_cast<int>(2 - i) * q);
         EXPECT_EQ(arrow->getHeight(), q);
@@ -81,8 +81,8 @@ TEST_F(ClearBonusTest, DrawingOrderIsArrowsBonusHeadlineFloater)
     canvas->addSprite(bonus);
     std::vector<const Sprite*> expected;
     expected.push_back(canvas->getSprites().front());
-    for (const BitmapSprite* arrow : bonus->getArrows())
-        expected.push_back(arrow);
+    for (const Ref<BitmapSprite>& arrow : bonus->getArrows())
+        expected.push_back(arrow.get());
     expected.push_back(bonus);
     expected.push_back(bonus->getHeadline());
     expected.push_back(bonus->getPoints());
@@ -107,14 +107,14 @@ TEST_F(ClearBonusTest, ArrowsFlashAsTheMarkerPassesThenThePointsRiseAndAllLeave)
         frame();
         ++frames;
         lowestHeadline = std::max(lowestHeadline, headline->getY());
-        for (const BitmapSprite* arrow : bonus->getArrows())
+        for (const Ref<BitmapSprite>& arrow : bonus->getArrows())
             if (arrow->getCanvas() && arrow->getY() >= bonus->getY()) {
                 EXPECT_EQ(arrow->getAlpha(), 0) << "not yet passed, frame " << frames;
             }
     }
     ASSERT_TRUE(bonus->isFinished());
     EXPECT_EQ(bonus->getY(), bottom);
-    for (const BitmapSprite* arrow : bonus->getArrows())
+    for (const Ref<BitmapSprite>& arrow : bonus->getArrows())
         EXPECT_TRUE(!arrow->getCanvas() || arrow->getAlpha() > 0);
     EXPECT_EQ(headline->getAlpha(), 255);
     EXPECT_EQ(points->getAlpha(), 0);

@@ -143,8 +143,8 @@ protected:
 std::string newRowText(Level* level)
 {
     std::string text;
-    for (Block* block : level->getNewRow())
-        text += leveltest::codeOf(block);
+    for (const Ref<Block>& block : level->getNewRow())
+        text += leveltest::codeOf(block.get());
     return text;
 }
 
@@ -478,7 +478,7 @@ TEST_F(EndlessFieldTest, ASavedGameComesBackAtItsScrollWithItsRows)
     EXPECT_EQ(settings.continueSaved, 0);
     // The waiting row is back below the bottom row.
     ASSERT_EQ(static_cast<int>(level->getNewRow().size()), 6);
-    for (Block* block : level->getNewRow())
+    for (const Ref<Block>& block : level->getNewRow())
         EXPECT_EQ(block->getY(), static_cast<int>(level->getY() + kRows * kBlock + level->scrollRemainder()));
 }
 

@@ -211,11 +211,10 @@ TEST_F(EndlessLevelTest, InsertedRowMovesNoBlockOnScreen)
             if (Block* block = level->getBlock(x, y))
                 before[x][y] = block->getY();
     std::vector<int> waitingY;
-    std::vector<Block*> waiting = level->getNewRow();
-    for (Block* block : waiting) {
-        block->addRef();
+    // Held past the insertion, which hands them from the waiting row to the grid.
+    const std::vector<Ref<Block>> waiting = level->getNewRow();
+    for (const Ref<Block>& block : waiting)
         waitingY.push_back(block->getY());
-    }
     const int countBefore = level->getBlockCount();
 
     level->insertRow();
@@ -227,11 +226,10 @@ TEST_F(EndlessLevelTest, InsertedRowMovesNoBlockOnScreen)
                 EXPECT_EQ(level->getBlock(x, y - 1)->getY(), before[x][y]) << x << "," << y;
             }
     for (std::size_t i = 0; i < waiting.size(); ++i) {
-        Block* block = waiting[i];
+        Block* block = waiting[i].get();
         EXPECT_EQ(level->getBlock(block->getColumn(), 5), block);
         EXPECT_EQ(block->getY(), waitingY[i]);
         EXPECT_TRUE(block->isEnabled());
-        block->release();
     }
     EXPECT_EQ(level->getBlockCount(), countBefore + 4);
     EXPECT_TRUE(level->getNewRow().empty());

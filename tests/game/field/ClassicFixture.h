@@ -84,7 +84,7 @@ public:
     using PlayScene::gameoverTimer;
     using PlayScene::pendingSprites;
     // Holds the pipe back so a test's grid keeps its rows.
-    void holdPipe() { static_cast<ClassicLevel*>(level)->setBlockTime(1 << 30); }
+    void holdPipe() { static_cast<ClassicLevel*>(level.get())->setBlockTime(1 << 30); }
     using PlayScene::hourglassTimer;
     using PlayScene::speedUpActive;
     using PlayScene::speedUpUsed;

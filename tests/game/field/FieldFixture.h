@@ -231,9 +231,7 @@ public:
         if (kind != PlayDialog::GameOver)
             return PlayScene::openDialog(kind);
         Dialog* dialog = FieldServices::get().openGameOverStatsDialog(0, 0, 200, 300, "GAME OVER", {}, {});
-        dialog->addRef();
-        dropSprite(openDialogSprite);
-        openDialogSprite = dialog;
+        replaceHeld(openDialogSprite, dialog);
     }
 
     void saveModeState(TiXmlElement*) override {}
@@ -257,23 +255,10 @@ public:
     using PlayScene::treasureSprite;
     using PlayScene::treasureTimer;
 
-    using PlayScene::dropSprite;
-
     // Holds the sprite in the slot (one reference), as the field's own code does.
-    static void hold(Sprite*& slot, Sprite* sprite)
-    {
-        sprite->addRef();
-        dropSprite(slot);
-        slot = sprite;
-    }
+    static void hold(Ref<Sprite>& slot, Sprite* sprite) { replaceHeld(slot, sprite); }
     // The cart as a mode makes it.
-    void giveCart(MineCart* cart)
-    {
-        cart->addRef();
-        if (mineCart)
-            mineCart->release();
-        mineCart = cart;
-    }
+    void giveCart(MineCart* cart) { mineCart.reset(cart); }
 
     std::vector<int> events;
     int speedUps = 0;

@@ -93,7 +93,7 @@ TEST_F(ClassicFieldTest, AWaitingBlockShowsItsIconInTheShaft)
     auto* gold = new Block(level, 0, level->getRows(), BlockTypeGold, 0, 1, true);
     field->addPipeBlock(gold);
     ASSERT_EQ(field->getPipe().size(), 1u);
-    TempBlock* shown = field->getPipe().back();
+    TempBlock* shown = field->getPipe().back().get();
     ASSERT_NE(gold->getIcon(), nullptr);
     BlockIcon* icon = shown->getIcon();
     ASSERT_NE(icon, nullptr);

@@ -307,7 +307,7 @@ TEST_F(ClickToolsTest, TheHourglassStopsTheCountdownAndShakingAndShowsItsPicture
     EXPECT_EQ(scene->hourglassSprite->getY(), 20);
 
     // Restored without an icon: straight at its place; the old picture fades out.
-    Sprite* old = scene->hourglassSprite;
+    Sprite* old = scene->hourglassSprite.get();
     old->addRef();
     scene->startHourglassEffect(nullptr);
     EXPECT_NE(scene->hourglassSprite, old);
@@ -321,7 +321,7 @@ TEST_F(ClickToolsTest, TheHourglassCountsDownBlinksFasterAndThenLetsTheFieldGo)
     playingScene("......\n......\n......\n......\nRGB...");
     scene->hourglassTimer.restart(timeGetTime());
     scene->startHourglassEffect(nullptr);
-    Sprite* hourglass = scene->hourglassSprite;
+    Sprite* hourglass = scene->hourglassSprite.get();
     ASSERT_NE(hourglass, nullptr);
     ASSERT_EQ(hourglass->getFrameCount(), 2);
 
@@ -362,7 +362,7 @@ TEST_F(ClickToolsTest, AFirstTreasureDropsDeepIntoTheOnlyFittingColumn)
     // Every column holds gold now or is too high: nothing drops, and the drop stays due.
     stats().treasureCountdown = 0;
     level()->removeBlock(treasure, 0);
-    TestPlayScene::dropSprite(scene->droppedTreasure);
+    scene->droppedTreasure.reset();
     put(2, 3, BlockTypeGold, 0);
     EXPECT_FALSE(scene->dropTreasure());
     EXPECT_TRUE(stats().isTreasureDue());

@@ -37,7 +37,7 @@ ClassicState stateOf(ClassicProbe* field)
         }
         state.grid += '\n';
     }
-    for (const TempBlock* block : field->getPipe())
+    for (const Ref<TempBlock>& block : field->getPipe())
         state.pipe += leveltest::codeOf(block->getSource());
     state.score = field->getScore();
     state.level = level->getLevelNumber();

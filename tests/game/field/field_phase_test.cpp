@@ -296,7 +296,7 @@ TEST_F(PhaseMachineTest, ResumingWhileAnHourglassRunsKeepsTheCountdownStopped)
     EXPECT_TRUE(field->gameoverTimer.isPaused()) << "the hourglass holds the countdown";
 
     // Without the hourglass the countdown of an occupied top goes on.
-    TestPlayScene::dropSprite(field->hourglassSprite);
+    field->hourglassSprite.reset();
     field->hourglassTimer.stop();
     field->sendEvent(PlayEvent::Pause);
     answer(field->getOpenDialog(), "BUTTON_MAINMENU_RESUME");

@@ -239,7 +239,7 @@ TEST_F(RulesTest, AHeaderTextDropsToTheMiddleOfTheFieldAndWobbles)
     loadLayout(layout);
     PlayScene::bigFont = font;
     field->showHeaderText("STRING_STATS_HEADER");
-    auto* header = dynamic_cast<TextSprite*>(field->headerSprite);
+    auto* header = dynamic_cast<TextSprite*>(field->headerSprite.get());
     ASSERT_NE(header, nullptr);
     // Top centre at the field's middle (40 + 6 x 16 / 2), above the screen.
     EXPECT_EQ(header->getX(), 88);

@@ -184,7 +184,7 @@ TEST_F(ClassicLevelTest, GoldComesAfterTheStartLinesAndItsSpacingWithAGrowingCha
     EXPECT_EQ(level->getGoldGenerated(), golds);
     // 30 ms faster per gold, never below 100.
     EXPECT_EQ(level->getBlockTime(), 100);
-    for (const BlockDesc* entry : level->getBag())
+    for (const Ref<BlockDesc>& entry : level->getBag())
         EXPECT_EQ(entry->type, BlockTypeColour);
 }
 
