@@ -90,8 +90,11 @@ EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(gameS
         move->setAdjustY(false);
         move->setEaseInOut(true);
     }
-    if (const TiXmlElement* element = findLayoutElement("LABEL_DEPTH_ENDLESS"))
-        depthLabel.reset(dynamic_cast<PixelFontLabel*>(createSpriteFromXml(element)));
+    // A sprite of another kind than the element should make goes when `made` does.
+    if (const TiXmlElement* element = findLayoutElement("LABEL_DEPTH_ENDLESS")) {
+        Ref<Sprite> made(createSpriteFromXml(element));
+        depthLabel.reset(dynamic_cast<PixelFontLabel*>(made.get()));
+    }
     if (depthLabel) {
         depthLabel->fitHeightToText();
         const int home = depthLabel->getX();
@@ -102,8 +105,10 @@ EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(gameS
         }
         depthLabel->setX(home - buttonWidth);
     }
-    if (const TiXmlElement* element = findLayoutElement("SCROLL_GAME_ENDLESS"))
-        scrollSprite.reset(dynamic_cast<ScrollSprite*>(createSpriteFromXml(element)));
+    if (const TiXmlElement* element = findLayoutElement("SCROLL_GAME_ENDLESS")) {
+        Ref<Sprite> made(createSpriteFromXml(element));
+        scrollSprite.reset(dynamic_cast<ScrollSprite*>(made.get()));
+    }
     if (!scrollSprite)
         scrollSprite.reset(new ScrollSprite);
 

@@ -199,6 +199,26 @@ TEST_F(EndlessFieldTest, TheMenuButtonSlidesInToTheLeftEdgeAndShows)
     EXPECT_EQ(menu->getAlpha(), 255);
 }
 
+// A damaged layout that gives the depth label and the scroll elements of each other's kind: the field
+// plays without a depth label and with a scroll of its own, and the sprites made of the wrong kind go
+// at once (the sanitizer build's leak check fails this test when one is kept).
+TEST_F(EndlessFieldTest, LayoutElementsOfAnotherKindAreLeftOutAndPlayGoesOn)
+{
+    std::string text = endlessLayout();
+    const auto swapId = [&text](const std::string& from, const std::string& to) {
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    swapId(R"(<scrollsprite id="SCROLL_GAME_ENDLESS" name="SCROLL_GAME_ENDLESS"/>)",
+           R"(<scrollsprite id="LABEL_DEPTH_ENDLESS" name="LABEL_DEPTH_ENDLESS"/>)");
+    swapId(R"(<pixelfontlabel id="LABEL_DEPTH_ENDLESS")", R"(<pixelfontlabel id="SCROLL_GAME_ENDLESS")");
+    loadLayout(text);
+    EndlessProbe* scene = playing();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getPhase(), PlayPhase::Playing);
+}
+
 TEST_F(EndlessFieldTest, ASpeedUpScrollsFastUntilTheNextRowEntersAndIsRefusedAtAFullTop)
 {
     EndlessProbe* scene = playing();
