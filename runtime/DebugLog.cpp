@@ -3,6 +3,7 @@
 #include "compat/win32/system/notify/debug.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,12 +55,7 @@ DebugLog& DebugLog::instance()
 
 DebugLog::DebugLog() = default;
 
-DebugLog::~DebugLog()
-{
-    close();
-    if (file != nullptr)
-        std::fclose(file);
-}
+DebugLog::~DebugLog() = default;
 
 void DebugLog::log(const std::string& message)
 {
@@ -78,25 +74,22 @@ void DebugLog::writeOut(const std::string& message)
         OutputDebugStringA(message.c_str());
     if (!fileOutput || closed)
         return;
-    if (file == nullptr) {
-        const bool truncate = truncateOnOpen;
-        truncateOnOpen = false;
-        int fd = openLog(filePath, truncate);
-        file = fd >= 0 ? ::fdopen(fd, "ab") : nullptr;
-        if (file == nullptr && fd >= 0)
-            ::close(fd);
-    }
+    const bool truncate = truncateOnOpen;
+    truncateOnOpen = false;
     // A log that cannot be opened loses the write; the in-memory text keeps it.
-    if (file != nullptr) {
-        std::fwrite(message.data(), 1, message.size(), file);
-        std::fclose(file);
+    const int fd = openLog(filePath, truncate);
+    if (fd < 0)
+        return;
+    std::FILE* file = ::fdopen(fd, "ab");
+    if (file == nullptr) {
+        ::close(fd);
+        return;
     }
-    file = nullptr;
+    std::fwrite(message.data(), 1, message.size(), file);
+    std::fclose(file);
 }
 
 void DebugLog::close()
 {
     closed = true;
-    if (file != nullptr)
-        std::fflush(file);
 }

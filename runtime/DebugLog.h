@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 
 class DebugLog {
@@ -36,7 +35,6 @@ public:
     DebugLog& operator=(const DebugLog&) = delete;
 
 private:
-    std::FILE* file = nullptr;
     bool debuggerOutput = true;
     bool fileOutput = false;
     bool writeThrough = true;

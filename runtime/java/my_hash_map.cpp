@@ -248,13 +248,11 @@ void my_hash_map::rehash(unsigned n)
 
     // The new table always keeps an empty slot, so every probe path below ends.
     resetArrays(powerOfTwoAtLeast(n > count ? n : count + 1));
-    // A new table at least as large as the entries: every entry moves over in old slot order, each
-    // with a fresh entry that holds its own reference to the value.
+    // A new table at least as large as the entries: every entry moves over in old slot order, with
+    // its count and its value's.
     for (unsigned slot = 0; slot < oldSize; ++slot) {
-        if (oldStatus[slot] != Used)
-            continue;
-        place(Ref<HashEntry>::adopt(new HashEntry(oldEntries[slot]->key, oldEntries[slot]->value.get())));
-        oldEntries[slot].reset();
+        if (oldStatus[slot] == Used)
+            place(std::move(oldEntries[slot]));
     }
 }
 

@@ -67,7 +67,7 @@ TEST(JavaHashtable, NinthKeyDoublesTheTableBeforeItIsInserted)
         Object* value = table.get(key(i).c_str());
         EXPECT_EQ(value, &values[i]) << key(i);
         releaseAndDelete(value);
-        // The rehash gave each value a new entry: still one table reference, plus the creator's.
+        // The rehash moved each entry over: still one table reference, plus the creator's.
         EXPECT_EQ(countOf(&values[i]), 2) << key(i);
     }
     table.clear();
