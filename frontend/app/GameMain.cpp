@@ -217,9 +217,14 @@ bool playerFoldersKnown()
 // connecting is left behind, and the process ends without waiting for it, with the usual status.
 constexpr int kEndingCheckMs = 1000;
 
-int endUpdateRunAtOnce()
+// `ownCheckEnded`, when given, says whether the check on the run's own thread has returned. A check
+// counts as under way only from its exchange on, after the check date is stored: a thread not yet there
+// (or just past it) is not waited for, and the program must not leave through its exit while the thread
+// still works on the settings.
+int endUpdateRunAtOnce(const std::atomic<bool>* ownCheckEnded = nullptr)
 {
-    if (services::ServiceShell::instance().finishBackgroundWork(kEndingCheckMs))
+    if (services::ServiceShell::instance().finishBackgroundWork(kEndingCheckMs) &&
+        (ownCheckEnded == nullptr || ownCheckEnded->load()))
         return 0;
     std::fflush(stdout);
     DebugLog::instance().close();
@@ -253,8 +258,10 @@ int runUpdateCommand()
     while (!outcome->finished.load() && !compat::host::closeRequested())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (!outcome->finished.load()) {
-        check.detach();
-        return endUpdateRunAtOnce();
+        // Returns only once the thread's check has ended; otherwise the process ends there.
+        const int status = endUpdateRunAtOnce(&outcome->finished);
+        check.join();
+        return status;
     }
     check.join();
     std::fputs(shell.describeUpdateResult(outcome->result).c_str(), stdout);
