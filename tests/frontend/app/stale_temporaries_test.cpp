@@ -32,8 +32,20 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder)
 TEST(StaleTemporaries, ASettingsWriteKilledHalfWayIsClearedAtTheNextStart)
 {
     testsupport::TempDir home;
+    // The data folder and the registry file are put back however the test ends, for the tests after it.
+    struct PutBack {
+        std::string kept;
+        ~PutBack()
+        {
+            compat::testing::setRegistryFile("");
+            if (kept.empty())
+                unsetenv("XDG_DATA_HOME");
+            else
+                setenv("XDG_DATA_HOME", kept.c_str(), 1);
+        }
+    };
     const char* previous = std::getenv("XDG_DATA_HOME");
-    const std::string kept = previous ? previous : "";
+    const PutBack putBack{previous ? previous : ""};
     setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
     std::filesystem::create_directories(home.path() / "data" / "quarrytide");
     const std::filesystem::path settings = home.path() / "config" / "quarrytide";
@@ -61,12 +73,6 @@ TEST(StaleTemporaries, ASettingsWriteKilledHalfWayIsClearedAtTheNextStart)
     EXPECT_EQ(removeStaleTemporaries(), 1);
     EXPECT_EQ(namesIn(settings), std::vector<std::string>{"registry"});
     EXPECT_EQ(testsupport::readFile((settings / "registry").string()), "the settings as they were\n");
-
-    compat::testing::setRegistryFile("");
-    if (kept.empty())
-        unsetenv("XDG_DATA_HOME");
-    else
-        setenv("XDG_DATA_HOME", kept.c_str(), 1);
 }
 
 } // namespace
