@@ -5,7 +5,6 @@
 #pragma once
 
 #include "runtime/ClassRecord.h"
-#include "runtime/Ref.h"
 #include "runtime/RefCounted.h"
 
 #include <string>
