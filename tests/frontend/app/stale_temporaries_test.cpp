@@ -32,8 +32,18 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder)
 TEST(StaleTemporaries, ASettingsWriteKilledHalfWayIsClearedAtTheNextStart)
 {
     testsupport::TempDir home;
-    const char* previous = std::getenv("XDG_DATA_HOME");
-    const std::string kept = previous ? previous : "";
+    // The data folder and the registry file point into this home until the test ends, however it ends.
+    struct Restore {
+        std::string kept = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+        ~Restore()
+        {
+            compat::testing::setRegistryFile("");
+            if (kept.empty())
+                unsetenv("XDG_DATA_HOME");
+            else
+                setenv("XDG_DATA_HOME", kept.c_str(), 1);
+        }
+    } restore;
     setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
     std::filesystem::create_directories(home.path() / "data" / "quarrytide");
     const std::filesystem::path settings = home.path() / "config" / "quarrytide";
@@ -61,12 +71,6 @@ TEST(StaleTemporaries, ASettingsWriteKilledHalfWayIsClearedAtTheNextStart)
     EXPECT_EQ(removeStaleTemporaries(), 1);
     EXPECT_EQ(namesIn(settings), std::vector<std::string>{"registry"});
     EXPECT_EQ(testsupport::readFile((settings / "registry").string()), "the settings as they were\n");
-
-    compat::testing::setRegistryFile("");
-    if (kept.empty())
-        unsetenv("XDG_DATA_HOME");
-    else
-        setenv("XDG_DATA_HOME", kept.c_str(), 1);
 }
 
 } // namespace
