@@ -33,7 +33,7 @@ struct JavaThing : java::Object {
     int* destroyed;
 };
 
-// What the Parts' interfaces do with a count: a function that returns one reference for the caller.
+// What the game's makers do with a count: a function that returns one reference for the caller.
 template <class T>
 T* madeForCaller(int* destroyed)
 {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <grp.h>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -30,6 +31,15 @@ constexpr int kCannotDrop = 77;
 inline bool runningAsRoot()
 {
     return ::geteuid() == 0;
+}
+
+// A user id the password database does not know: a user with no home of record.
+inline uid_t userTheDatabaseDoesNotKnow()
+{
+    uid_t stranger = 54321;
+    while (::getpwuid(stranger) != nullptr)
+        ++stranger;
+    return stranger;
 }
 
 // Hands the file or folder, and everything below a folder, to the user the case runs as. Nothing to do

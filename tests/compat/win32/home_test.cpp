@@ -88,9 +88,7 @@ TEST_F(HomeFolder, TheVariablesThenThePasswordDatabaseDecide)
 // files at all: every answer is empty (the program then says so and ends).
 TEST_F(HomeFolder, AUserTheDatabaseDoesNotKnowHasNone)
 {
-    uid_t stranger = 54321;
-    while (getpwuid(stranger) != nullptr)
-        ++stranger;
+    const uid_t stranger = testsupport::userTheDatabaseDoesNotKnow();
     if (!testsupport::runningAsRoot())
         GTEST_SKIP() << "needs root to run as a user the database does not know";
     const int result = testsupport::runUnprivileged(

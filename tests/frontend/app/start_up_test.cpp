@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,14 +66,6 @@ void makeFolder(const std::filesystem::path& folder, mode_t mode, uid_t owner)
     ::chmod(folder.c_str(), mode);
     if (owner != geteuid())
         ::chown(folder.c_str(), owner, owner);
-}
-
-uid_t userTheDatabaseDoesNotKnow()
-{
-    uid_t stranger = 54321;
-    while (getpwuid(stranger) != nullptr)
-        ++stranger;
-    return stranger;
 }
 
 struct Case {
@@ -176,7 +167,7 @@ const Case kCases[] = {
     // user may write to: no place for the player's files, and none is made there.
     {"NoHomeAnywhere", true,
      [](const testsupport::TempDir& home) {
-         const uid_t stranger = userTheDatabaseDoesNotKnow();
+         const uid_t stranger = testsupport::userTheDatabaseDoesNotKnow();
          testsupport::OwnRunDirectory run(QUARRY_PROGRAM, home.path() / "run");
          ::chown(run.folder().c_str(), stranger, stranger);
          makeFolder(home.path() / "tmp", 01777, 0);
