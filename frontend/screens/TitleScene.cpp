@@ -25,10 +25,10 @@
 #include "toolkit/dialog/MessageDialogs.h"
 #include "toolkit/modifier/Modifier.h"
 #include "toolkit/modifier/ModifierFrame.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteContainer.h"
-#include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/PixelFontLabel.h"
 #include "toolkit/widget/TooltipManagerSprite.h"
@@ -62,25 +62,15 @@ bool sameName(const std::string& a, const char* b)
 // A sprite made from the layout element `id`, or null (logged) when the layout lacks it.
 Sprite* makeFromLayout(const std::string& id)
 {
-    Sprite* sprite = nullptr;
-    if (const TiXmlElement* element = findLayoutElement(id))
-        sprite = createSpriteFromXml(element);
+    Sprite* sprite = layoutSprite(id);
     if (!sprite)
         DebugLog::instance().log("The title screen has no \"" + id + "\"\n");
     return sprite;
 }
 
-// Only sprites of the expected kind are kept; anything else is freed.
 template <class T> T* makeFromLayoutAs(const std::string& id)
 {
-    Sprite* sprite = makeFromLayout(id);
-    if (auto* typed = dynamic_cast<T*>(sprite))
-        return typed;
-    if (sprite) {
-        Ref<Sprite> unwanted(sprite); // another kind of sprite is freed here
-        unwanted->setObsolete(true);
-    }
-    return nullptr;
+    return keepSpriteAs<T>(makeFromLayout(id));
 }
 
 int modeKind(const std::string& buttonName)

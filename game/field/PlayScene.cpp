@@ -26,8 +26,8 @@
 #include "toolkit/modifier/ModifierFrame.h"
 #include "toolkit/modifier/ModifierLocationWave.h"
 #include "toolkit/sprite/BitmapSprite.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
-#include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/PixelFontLabel.h"
 
@@ -67,15 +67,10 @@ void logMissing(const std::string& what, const std::string& id)
 // A sprite of the layout element `id` that is of kind T, or null (logged) when the layout lacks it.
 template <class T> Ref<T> createFromLayout(const std::string& id, const char* what)
 {
-    const TiXmlElement* element = findLayoutElement(id);
-    Ref<Sprite> sprite(element ? createSpriteFromXml(element) : nullptr);
-    T* made = dynamic_cast<T*>(sprite.get());
-    if (!made) {
-        sprite.reset(); // one of another kind goes at once
+    Ref<T> made(layoutSpriteAs<T>(id));
+    if (!made)
         logMissing(what, id);
-        return nullptr;
-    }
-    return Ref<T>(made);
+    return made;
 }
 
 } // namespace
