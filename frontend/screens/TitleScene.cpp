@@ -21,6 +21,7 @@
 #include "runtime/Random.h"
 #include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
+#include "runtime/strings/StringUtils.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/dialog/MessageDialogs.h"
 #include "toolkit/modifier/Modifier.h"
@@ -54,9 +55,7 @@ std::string& signedInUser()
 
 bool sameName(const std::string& a, const char* b)
 {
-    return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
+    return equalsIgnoringCase(a, b);
 }
 
 // A sprite made from the layout element `id`, or null (logged) when the layout lacks it.
