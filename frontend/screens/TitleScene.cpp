@@ -260,13 +260,7 @@ void TitleScene::onTransitionFinished()
 {
     if (!enteredFromLoad()) {
         GameApp::playMusic("STRING_MUSIC_SELECTIONSCREEN", 0.5f);
-        Application* app = getOwner();
-        if (previousScene && app)
-            if (auto* left = dynamic_cast<SpriteScene*>(app->findScene(previousScene->getSceneName())))
-                if (left != this && left->getCanvas()) {
-                    left->getCanvas()->removeAll();
-                    left->getCanvas()->removeObsolete();
-                }
+        clearPreviousScreen();
     }
     registerInput();
     if (chestButton)

@@ -326,11 +326,6 @@ int EndlessPlayScene::clearBonusFactor()
 void EndlessPlayScene::updatePhase()
 {
     switch (phase) {
-    case PlayPhase::Shown: sendEvent(PlayEvent::StepDone); break;
-    case PlayPhase::Intro:
-        if (level->getLevelNumber() == 1 || phaseFrames() > 3)
-            sendEvent(PlayEvent::StepDone);
-        break;
     case PlayPhase::LevelUp: runLevelUp(); break;
     case PlayPhase::RockFall: updateRockFall(); break;
     case PlayPhase::EndlessEnd: updateEndlessEnd(); break;

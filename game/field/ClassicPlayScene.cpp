@@ -220,11 +220,6 @@ int ClassicPlayScene::clearBonusFactor()
 void ClassicPlayScene::updatePhase()
 {
     switch (phase) {
-    case PlayPhase::Shown: sendEvent(PlayEvent::StepDone); break;
-    case PlayPhase::Intro:
-        if (level->getLevelNumber() == 1 || phaseFrames() > 3)
-            sendEvent(PlayEvent::StepDone);
-        break;
     case PlayPhase::LevelUp: updateLevelUp(); break;
     case PlayPhase::LineBonus: updateLineBonus(); break;
     case PlayPhase::LevelSummary: updateLevelSummary(); break;

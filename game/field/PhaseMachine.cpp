@@ -303,6 +303,16 @@ void PlayScene::leave()
 void PlayScene::updatePhase()
 {
     switch (phase) {
+    case PlayPhase::Shown:
+        sendEvent(PlayEvent::StepDone);
+        break;
+
+    // The first level starts at once, a later one after a few frames.
+    case PlayPhase::Intro:
+        if (!level || level->getLevelNumber() == 1 || phaseFrames() > 3)
+            sendEvent(PlayEvent::StepDone);
+        break;
+
     case PlayPhase::Starting:
         if (subStep == 0) {
             subStep = 1;

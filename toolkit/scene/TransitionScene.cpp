@@ -1,5 +1,6 @@
 #include "toolkit/scene/TransitionScene.h"
 
+#include "platform/app/Application.h"
 #include "platform/app/FrameTime.h"
 #include "platform/surface/Surface.h"
 #include "resources/layout/LayoutDocument.h"
@@ -39,6 +40,18 @@ void TransitionScene::dropTransitionCanvas()
 {
     running = false;
     transitionCanvas.reset();
+}
+
+void TransitionScene::clearPreviousScreen()
+{
+    Application* app = getOwner();
+    if (!previousScene || !app)
+        return;
+    auto* left = dynamic_cast<SpriteScene*>(app->findScene(previousScene->getSceneName()));
+    if (left && left != this && left->getCanvas()) {
+        left->getCanvas()->removeAll();
+        left->getCanvas()->removeObsolete();
+    }
 }
 
 void TransitionScene::enter()
