@@ -184,7 +184,7 @@ void EndlessPlayScene::onRemovedFromCanvas()
     unregisterInput();
 }
 
-void EndlessPlayScene::sendEvent(int event)
+void EndlessPlayScene::sendEvent(PlayEvent event)
 {
     switch (getAction(phase, event)) {
     case PlayAction::Begin: setPhase(PlayPhase::Starting); break;
@@ -504,7 +504,7 @@ void EndlessPlayScene::saveModeState(TiXmlElement* element)
     element->SetAttribute("minecartgoldamount", mineCart ? mineCart->getGoldAmount() : 0);
 }
 
-void EndlessPlayScene::openDialog(int kind)
+void EndlessPlayScene::openDialog(PlayDialog kind)
 {
     if (kind != PlayDialog::GameOver)
         return PlayScene::openDialog(kind);

@@ -121,13 +121,13 @@ PlayScene::PlayScene(GameSettings* gameSettings) : settings(gameSettings)
         level->setLevelNumber(std::max(levelNumber, 1));
     }
 
-    for (int phaseIndex = 0; phaseIndex < PlayPhase::Count; ++phaseIndex)
-        for (int event = 0; event < PlayEvent::Count; ++event)
-            actionTable[phaseIndex][event] = PlayAction::None;
     for (auto& row : actionTable)
-        row[PlayEvent::Pause] = PlayAction::RequestMenu;
+        for (PlayAction& action : row)
+            action = PlayAction::None;
+    for (int phaseIndex = 0; phaseIndex < kPlayPhaseCount; ++phaseIndex)
+        setAction(static_cast<PlayPhase>(phaseIndex), PlayEvent::Pause, PlayAction::RequestMenu);
     // While the menu is open a further request would only reopen it right after the player resumes.
-    actionTable[PlayPhase::Menu][PlayEvent::Pause] = PlayAction::None;
+    setAction(PlayPhase::Menu, PlayEvent::Pause, PlayAction::None);
 
     readStarColours();
     createLayerMarkers();
