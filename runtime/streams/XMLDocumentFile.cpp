@@ -11,8 +11,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace {
