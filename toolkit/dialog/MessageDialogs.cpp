@@ -206,16 +206,26 @@ FramedDialog* showYesNoDialogLarge(const std::string& name, const std::string& h
     return dialog;
 }
 
+// The score dialog reads from the top down: the result, the note under it, then OK closing the dialog,
+// with no band left empty between them. So the note stands below the first text, fitted to its own
+// lines, and the dialog is only as tall as what it shows.
 FramedDialog* showOkSliderDialog(const std::string& name, const std::string& headerImageId, const std::string& text,
                                  const std::string& secondText, bool showSecondText)
 {
-    FramedDialog* dialog = buildMessageDialog(name, headerImageId, text, "IMAGE_DIALOG_BOTTOM_SMALL", {"BUTTON_OK"},
-                                              {findLayoutElement("BUTTON_OK")});
-    finish(dialog, true, showSecondText);
-    if (showSecondText) {
-        PixelFontLabel* second = createTextLabel(dialog, secondText, findLayoutElement("LABEL_SLIDER"), false);
-        second->setY(200);
+    if (!showSecondText) {
+        FramedDialog* dialog = buildMessageDialog(name, headerImageId, text, "IMAGE_DIALOG_BOTTOM_SMALL",
+                                                  {"BUTTON_OK"}, {findLayoutElement("BUTTON_OK")});
+        finish(dialog, true, false);
+        centerOnScreen(dialog);
+        return dialog;
     }
+    FramedDialog* dialog = buildMessageDialog(name, headerImageId, text, "IMAGE_DIALOG_BOTTOM_SMALL", {}, {});
+    createTextLabel(dialog, secondText, findLayoutElement("LABEL_SLIDER"), true);
+    ButtonBlit* ok = createDialogButton("BUTTON_OK", findLayoutElement("BUTTON_OK"), dialog);
+    if (TooltipManagerSprite* tooltips = dialog->getTooltipManager())
+        tooltips->addSource(ok);
+    dialog->addChild(ok, SpriteContainer::PlaceBelowCenter);
+    finish(dialog, true, false);
     centerOnScreen(dialog);
     return dialog;
 }
