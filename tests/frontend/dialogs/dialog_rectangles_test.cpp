@@ -41,6 +41,8 @@ protected:
             ADD_FAILURE() << stop << ": " << fault.text;
         for (const testsupport::StandingFault& fault : testsupport::standingFaults(*shown, kWidth, kHeight, painted))
             ADD_FAILURE() << stop << ": " << fault.text;
+        for (const testsupport::LayoutFault& fault : testsupport::dialogLayoutFaults(*shown))
+            ADD_FAILURE() << stop << ": " << fault.text;
     }
 
     // Whether a label shows its text on one line inside its own box.
@@ -79,6 +81,40 @@ TEST_F(DialogRectangles, AnEndlessGameAndTheTitleWithItsSavedGame)
 {
     ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
     tourEndlessGame();
+}
+
+// The name list's well, the list, the row of ADD and CLEAR and OK all stand in the middle of the dialog.
+TEST_F(DialogRectangles, TheNameListAndItsButtonsStandInTheMiddleOfTheirDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
+    click("BUTTON_TITLE_CHANGENAME");
+    Dialog* dialog = dialogNamed("DIALOG_NAME_SELECT");
+    ASSERT_NE(dialog, nullptr);
+    const testsupport::Box whole = testsupport::boxOf(dialog);
+    ASSERT_GE(dialog->getChildren().size(), 4u);
+    for (Sprite* child : dialog->getChildren()) {
+        const testsupport::Box box = testsupport::boxOf(child);
+        EXPECT_NEAR(2 * box.x + box.width, 2 * whole.x + whole.width, 2)
+            << (child->getName().empty() ? "a child" : child->getName()) << " " << box << " in " << whole;
+    }
+}
+
+// Every treasure's close-up, from the chest and from the field: its description, however many lines it
+// takes, keeps the dialog's margin from the buttons below it.
+TEST_F(DialogRectangles, EveryTreasuresDescriptionKeepsItsMarginFromTheButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
+    for (int treasure = 0; treasure < StatsManager::kTreasureCount; ++treasure)
+        for (bool fromField : {false, true}) {
+            Dialog* dialog = openTreasureClaimedDialog(treasure, fromField);
+            ASSERT_NE(dialog, nullptr);
+            canvas()->addSprite(dialog);
+            for (const testsupport::LayoutFault& fault : testsupport::dialogLayoutFaults(*canvas()))
+                ADD_FAILURE() << "treasure " << treasure << (fromField ? " from the field" : " from the chest") << ": "
+                              << fault.text;
+            dialog->setObsolete(true);
+            frames(1);
+        }
 }
 
 // The cart rides up with the field by the rope's height and the elevator brings it back; the whole ride
