@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <set>
 #include <string>
 #include <vector>
@@ -81,6 +82,36 @@ TEST_F(DialogRectangles, AnEndlessGameAndTheTitleWithItsSavedGame)
 {
     ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
     tourEndlessGame();
+}
+
+// What the title's buttons paint: the grid of the four small ones stands in the middle under the two
+// mode buttons.
+TEST_F(DialogRectangles, TheTitlesSmallButtonsStandInTheMiddleUnderTheModeButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
+    std::vector<Sprite*> shown;
+    for (Sprite* sprite : canvas()->getSprites())
+        testsupport::detail::collect(sprite, shown);
+    auto painted = [&](const std::vector<std::string>& names) {
+        int left = INT_MAX, right = INT_MIN;
+        for (const std::string& name : names) {
+            auto at = std::find_if(shown.begin(), shown.end(), [&](Sprite* s) { return s->getName() == name; });
+            if (at == shown.end()) {
+                ADD_FAILURE() << name << " is not on the title screen";
+                continue;
+            }
+            const testsupport::Box box = testsupport::paintedBox(*at, this->painted);
+            left = std::min(left, box.x);
+            right = std::max(right, box.x + box.width);
+        }
+        return std::make_pair(left, right);
+    };
+    const auto [modeLeft, modeRight] = painted({"BUTTON_TITLE_CLASSIC", "BUTTON_TITLE_ENDLESS"});
+    const auto [gridLeft, gridRight] =
+        painted({"BUTTON_TITLE_HELP", "BUTTON_TITLE_HIGHSCORE", "BUTTON_TITLE_QUIT", "BUTTON_TITLE_OPTIONS"});
+    EXPECT_NEAR(gridLeft + gridRight, modeLeft + modeRight, 1)
+        << "the small buttons paint x " << gridLeft << " to " << gridRight << ", the mode buttons " << modeLeft
+        << " to " << modeRight;
 }
 
 // The name list's well, the list, the row of ADD and CLEAR and OK all stand in the middle of the dialog.
