@@ -24,6 +24,8 @@ namespace {
 
 class HighscoreColumns : public testsupport::WholeGameHeadless {
 protected:
+    static constexpr int kColumnGap = 5;
+
     // The widest text of `count` characters taken from `choices` in the font.
     static std::string widest(BitmapFont& font, const std::string& choices, int count)
     {
@@ -39,8 +41,8 @@ protected:
     }
 
     // The label shows each row of its text on a line of its own, and each row but `runsOn` fits its
-    // width by the label's own rule.
-    static void expectRowsFit(PixelFontLabel* label, std::size_t rows, const std::string& runsOn,
+    // width by the label's own rule, with `spare` pixels left over.
+    static void expectRowsFit(PixelFontLabel* label, std::size_t rows, const std::string& runsOn, int spare,
                               const std::string& what)
     {
         label->invalidate();
@@ -48,7 +50,7 @@ protected:
         std::istringstream text(label->getText());
         for (std::string row; std::getline(text, row);) {
             if (row != runsOn) {
-                EXPECT_LT(label->styledWidth(row), label->getWidth())
+                EXPECT_LT(label->styledWidth(row) + spare, label->getWidth())
                     << what << ": \"" << row << "\" is " << label->styledWidth(row) << " pixels wide";
             }
         }
@@ -121,9 +123,11 @@ TEST_F(HighscoreColumns, TheWidestValueOfEveryColumnFitsItOnOneLine)
                 auto* values = dynamic_cast<PixelFontLabel*>(box->getChildren()[1]);
                 ASSERT_NE(heading, nullptr);
                 ASSERT_NE(values, nullptr);
+                // The right-aligned numbers keep clear of the column before them.
+                const int spare = columns >= 2 ? kColumnGap : 0;
                 const std::string what = "column " + std::to_string(columns++) + " \"" + heading->getText() + "\"";
-                expectRowsFit(heading, 1, std::string(), what + "'s heading");
-                expectRowsFit(values, static_cast<std::size_t>(rows), longest, what);
+                expectRowsFit(heading, 1, std::string(), spare, what + "'s heading");
+                expectRowsFit(values, static_cast<std::size_t>(rows), longest, spare, what);
                 if (values->getText().find(longest) != std::string::npos) {
                     EXPECT_LT(values->styledWidth(widestMadeUp), values->getWidth()) << widestMadeUp;
                 }
