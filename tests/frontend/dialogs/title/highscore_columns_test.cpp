@@ -19,6 +19,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +136,12 @@ TEST_F(HighscoreColumns, TheWidestValueOfEveryColumnFitsItOnOneLine)
             EXPECT_GE(columns, 4);
             const testsupport::Box shown = testsupport::boxOf(dialog);
             EXPECT_TRUE(shown.inside({0, 0, 640, 480})) << "the dialog " << shown << " leaves the screen";
+
+            // The name that runs on is what the dialogs' rectangle check reports, and nothing else.
+            const std::vector<testsupport::LayoutFault> faults = testsupport::dialogLayoutFaults(*canvas());
+            EXPECT_EQ(faults.size(), 1u);
+            for (const testsupport::LayoutFault& fault : faults)
+                EXPECT_NE(fault.text.find("wider than its label"), std::string::npos) << fault.text;
         }
 }
 
