@@ -1,8 +1,7 @@
 // Checks the dialogs on a screen from their sprites' rectangles, not from pixels: every button of a
 // dialog lies inside the dialog's frame, and the tooltip a button shows when the pointer rests on its
 // middle lies inside the frame too and covers no other control's text (another button, or a line of a
-// label). Each line of a label lies within the label's width, and a button keeps the dialog's margin
-// from the text above and below it. The tooltip's box is placed as the tooltip renderer places it (20 pixels below the pointer,
+// label). The tooltip's box is placed as the tooltip renderer places it (20 pixels below the pointer,
 // its text's size plus the insets, kept 5 pixels inside the screen). Works on any host, headless too:
 // it only walks the sprite tree.
 //
