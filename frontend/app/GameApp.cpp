@@ -47,13 +47,13 @@ const char kConfigVersion[] = "1.1.0";
 const char kConfigFile[] = "Quarrytide.cfg";
 const char kConfigWriteError[] = "STRING_ERROR_WRITING_CONFIG_TEXT";
 const char kConfigReadError[] = "STRING_ERROR_READING_CONFIG_TEXT";
+const char kConfigRefusal[] = "STRING_ERROR_NOT_WRITING_CONFIG_TEXT";
 
 // A configuration file that is there but could not be opened (its permissions, its owner) holds the
 // players and highscores the game never saw: the game starts as on a first run, and never writes over
-// it. The refused write is told once.
+// it. The refused write is told as a failed one is.
 struct UnreadConfig {
     bool unread = false;
-    bool refusalTold = false;
 };
 UnreadConfig& unreadConfig()
 {
@@ -62,10 +62,9 @@ UnreadConfig& unreadConfig()
 }
 
 // The property text of that identifier, or the identifier while the store lacks it.
-std::string propertyText(const char* id)
+std::string messageText(const char* id)
 {
-    PropertyManager* store = LayoutDocument::propertyStore();
-    return store != nullptr && store->hasString(id) ? store->getString(id) : std::string(id);
+    return propertyText(LayoutDocument::propertyStore(), id, id);
 }
 
 std::unique_ptr<Properties>& configSlot()
@@ -254,7 +253,11 @@ void requireLayoutDocuments(PropertyManager* store)
     for (const auto& document : documents) {
         const TiXmlDocument* read = LayoutDocument::document(document.slot);
         if (read == nullptr || read->RootElement() == nullptr) {
-            const std::string file = store != nullptr ? store->getString(document.property) : document.property;
+            // Named as the file read, from the folder the game runs in: the property holds a relative path
+            // with backslashes.
+            const std::string named = propertyText(store, document.property, document.property);
+            const std::string file =
+                std::filesystem::absolute(compat::hostPath(named)).lexically_normal().string();
             throw GameTextException(0, "ERROR - Could not load layout document: %s.\n", file.c_str());
         }
     }
@@ -333,7 +336,7 @@ void GameApp::loadConfig()
     if (fileUnreadable(configFile())) {
         unreadConfig().unread = true;
         DebugLog::instance().log("The configuration file could not be read\n");
-        reportXMLMessage(propertyText(kConfigReadError).c_str(), compat::hostPath(configFile()),
+        reportXMLMessage(messageText(kConfigReadError).c_str(), compat::hostPath(configFile()),
                          "STRING_ERROR_READING_XML_HEADER");
     } else if (fileExists(configFile())) {
         try {
@@ -372,11 +375,7 @@ bool GameApp::saveConfig()
     Properties& config = getConfig();
     Highscores::instance().write(config);
     if (unreadConfig().unread) {
-        DebugLog::instance().log("The configuration is not written over a file that could not be read\n");
-        if (!unreadConfig().refusalTold)
-            reportXMLMessage(propertyText(kConfigWriteError).c_str(), compat::hostPath(configFile()),
-                             "STRING_ERROR_WRITING_XML_HEADER");
-        unreadConfig().refusalTold = true;
+        reportXMLWriteFailure(messageText(kConfigRefusal).c_str(), compat::hostPath(configFile()));
         return false;
     }
     createFolderOf(configFile());
@@ -385,13 +384,12 @@ bool GameApp::saveConfig()
         writer.open(configFile());
         config.write(writer);
         writer.close();
+        noteXMLWritten(compat::hostPath(configFile()));
         return true;
     } catch (...) {
         // The replacing writer leaves the old file whole; the next save tries again. The player is told
         // that the players and highscores were not kept.
-        DebugLog::instance().log("The configuration file could not be written\n");
-        reportXMLMessage(propertyText(kConfigWriteError).c_str(), compat::hostPath(configFile()),
-                         "STRING_ERROR_WRITING_XML_HEADER");
+        reportXMLWriteFailure(messageText(kConfigWriteError).c_str(), compat::hostPath(configFile()));
         return false;
     }
 }

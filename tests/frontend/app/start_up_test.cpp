@@ -156,13 +156,13 @@ const Case kCases[] = {
          testsupport::OwnRunDirectory run(QUARRY_PROGRAM, home.path() / "run", {{"layout/base.xml", std::nullopt}});
          return Launch{run.program()};
      },
-     {"Could not load layout document: layout\\base.xml"}, "Fatal exception."},
+     {"Could not load layout document: /", "/run/layout/base.xml."}, "Fatal exception."},
     {"MissingLanguageLayout", false,
      [](const testsupport::TempDir& home) {
          testsupport::OwnRunDirectory run(QUARRY_PROGRAM, home.path() / "run", {{"layout/lang_en.xml", std::nullopt}});
          return Launch{run.program()};
      },
-     {"Could not load layout document: layout\\lang_en.xml"}, "Fatal exception."},
+     {"Could not load layout document: /", "/run/layout/lang_en.xml."}, "Fatal exception."},
     // No HOME, no XDG folders and a user the password database does not know, in a run directory that
     // user may write to: no place for the player's files, and none is made there.
     {"NoHomeAnywhere", true,
