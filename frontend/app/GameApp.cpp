@@ -301,6 +301,9 @@ int GameApp::onExit()
     config.setInt("lastscorerank", 0);
     LayoutDocument::unloadAll();
     saveConfig();
+    // Saved now, while a registry that cannot be written can still be told (the handler goes with the
+    // game), rather than at process exit, where a failure would lose the player's options unsaid.
+    Settings::instance().saveLoaded();
     GameFieldServices::instance().uninstall();
     deleteConfig();
     return 0;
