@@ -1,5 +1,6 @@
 // A failed load or save of the player's files reaches the player as a message box with the caption of
-// the failure's kind, once per failed attempt, shown on the game's own thread; the game goes on.
+// the failure's kind, shown on the game's own thread, once for a file whose saves keep failing; the game
+// goes on.
 #include "frontend/app/FileMessages.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/app/GameFieldServices.h"
