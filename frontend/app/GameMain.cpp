@@ -343,18 +343,18 @@ int GameMain(const std::vector<std::string>& arguments)
         delete app;
         return 1;
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(compat::userDataFolder(), ignored);
-    if (takeDataFolderGuard() == Guard::AnotherRuns) {
-        delete app;
-        return -1;
-    }
     // The log is the player's file like the others: below the player's data folder, not wherever the
     // game was started from (an installed game's folder is not writable).
+    std::error_code ignored;
+    std::filesystem::create_directories(compat::userDataFolder(), ignored);
     DebugLog::instance().setFilePath(compat::hostPath(compat::userDataPath("game.log")));
     DebugLog::instance().setFileOutput(true);
     // The log is kept in game.log; a player's terminal hears only what is meant for it.
     DebugLog::instance().setDebuggerOutput(false);
+    if (takeDataFolderGuard() == Guard::AnotherRuns) {
+        delete app;
+        return -1;
+    }
     std::set_terminate(onTerminate);
     importRegistryFile("setup.reg", 1);
     if (FAILED(app->init())) {

@@ -139,6 +139,8 @@ TEST_P(UnwritableDataFolder, EveryFailedSaveIsToldOnceAndTheGameEndsNormally)
     const std::string box = "Message box \"Quarrytide - a file could not be written\": ";
     EXPECT_EQ(count(box), 1u) << said;
     EXPECT_EQ(count(box + "Your players and highscores could not be saved to "), 1u) << said;
+    // The box is all the terminal hears: a data folder no lock file can be made in is noted in the log.
+    EXPECT_EQ(count("\n"), 1u) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Disk, UnwritableDataFolder, testing::Values("read-only", "full"),
