@@ -1,5 +1,6 @@
 // A failed load or save of the player's files reaches the player as a message box with the caption of
-// the failure's kind, once per failed attempt, shown on the game's own thread; the game goes on.
+// the failure's kind, shown on the game's own thread, once for a file whose saves keep failing; the game
+// goes on.
 #include "frontend/app/FileMessages.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/app/GameFieldServices.h"
@@ -12,6 +13,7 @@
 #include "game/stats/StatsManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
+#include "runtime/DebugLog.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/DataWriterFacade.h"
 #include "runtime/streams/PlayerFile.h"
@@ -37,8 +39,9 @@ namespace {
 
 const char* const kProperties = R"xml(<String id="STRING_ERROR_READING_XML_HEADER">Read failed</String>
 <String id="STRING_ERROR_WRITING_XML_HEADER">Write failed</String>
-<String id="STRING_ERROR_WRITING_STATS_TEXT">Statistics not saved.</String>
+<String id="STRING_ERROR_WRITING_STATS_TEXT">Statistics not saved to %s.</String>
 <String id="STRING_ERROR_WRITING_CONFIG_TEXT">Players not saved to %s.</String>
+<String id="STRING_ERROR_NOT_WRITING_CONFIG_TEXT">Players not written over at %s, which was not read.</String>
 <String id="STRING_ERROR_READING_CONFIG_TEXT">Players unreadable at %s.</String>
 <String id="STRING_ERROR_DAMAGED_CONFIG_TEXT">Players damaged, kept as %s.</String>
 <String id="STRING_ERROR_WRITING_SETTINGS_TEXT">Settings not saved to %s.</String>
@@ -138,30 +141,51 @@ TEST_F(FileMessages, AMessageFromAnotherThreadWaitsForTheGamesNextFrame)
     EXPECT_TRUE(compat::testing::takeShownMessageBoxes().empty());
 }
 
-// The configuration and the statistics on a full disk: each failed save is told once, the old files stay.
-TEST_F(FileMessages, PlayersHighscoresAndStatisticsThatCannotBeSavedAreTold)
+// The configuration and the statistics on a full disk, saved again and again as a long session does:
+// each file's failure is told once, and once more only after a save of it has worked in between; every
+// attempt is one line of the log. The old files stay.
+TEST_F(FileMessages, EachFileThatCannotBeSavedIsToldOnceUntilItIsSavedAgain)
 {
     GameFieldServices::instance().install();
     GameApp::setConfig(new Properties());
     GameApp::loadConfig();
     GameApp::selectPlayer("Anna");
-    const std::string config = GameApp::configPath();
-    const std::string before = testsupport::readFile(compat::hostPath(config));
+    const std::string config = compat::hostPath(GameApp::configPath());
+    const std::string stats = compat::hostPath(StatsManager::instance().statsFilePath()) + ".!";
+    const std::string before = testsupport::readFile(config);
     compat::testing::takeShownMessageBoxes();
-    StatsManager::instance().treasureCountdown = 7;
-    StatsManager::instance().dirty = true;
-    {
+    const auto lines = [](const std::string& text) {
+        const std::string& log = DebugLog::instance().getText();
+        int n = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    const int loggedBefore = lines("Players not saved to ");
+    const auto failThreeTimes = [] {
         testsupport::FullDisk full;
-        EXPECT_FALSE(GameApp::saveConfig());
-        EXPECT_FALSE(StatsManager::instance().save());
-    }
-    GameFieldServices::instance().uninstall();
-    const auto boxes = compat::testing::takeShownMessageBoxes();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            StatsManager::instance().dirty = true;
+            EXPECT_FALSE(GameApp::saveConfig());
+            EXPECT_FALSE(StatsManager::instance().save());
+        }
+    };
+    failThreeTimes();
+    auto boxes = compat::testing::takeShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "Players not saved to " + compat::hostPath(config) + ".");
+    EXPECT_EQ(boxes[0].text, "Players not saved to " + config + ".");
     EXPECT_EQ(boxes[0].caption, "Write failed");
-    EXPECT_EQ(boxes[1].text, "Statistics not saved.");
-    EXPECT_EQ(testsupport::readFile(compat::hostPath(config)), before);
+    EXPECT_EQ(boxes[1].text, "Statistics not saved to " + stats + ".");
+    EXPECT_EQ(lines("Players not saved to "), loggedBefore + 3);
+    EXPECT_EQ(testsupport::readFile(config), before);
+
+    // The configuration is saved once; only its next failure is told again.
+    EXPECT_TRUE(GameApp::saveConfig());
+    failThreeTimes();
+    GameFieldServices::instance().uninstall();
+    boxes = compat::testing::takeShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Players not saved to " + config + ".");
 }
 
 // A configuration file that is there but the user may not read (no read permission, or another user's
@@ -204,7 +228,7 @@ TEST_F(FileMessages, AConfigurationThatCannotBeReadIsToldAndNeverWrittenOver)
             boxes = compat::testing::takeShownMessageBoxes();
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].caption, "Write failed");
-            EXPECT_EQ(boxes[0].text, "Players not saved to " + config + ".");
+            EXPECT_EQ(boxes[0].text, "Players not written over at " + config + ", which was not read.");
         };
         RUN_UNPRIVILEGED(asUser);
         ::chmod(config.c_str(), 0600);
