@@ -108,6 +108,15 @@ protected:
         return showField(field, [&] { return field->getPhase() == PlayPhase::Playing; });
     }
 
+    // A field in play on the layout with one piece of its text changed.
+    EndlessProbe* playingWith(const std::string& piece, const std::string& changed)
+    {
+        std::string layout = endlessLayout();
+        layout.replace(layout.find(piece), piece.size(), changed);
+        loadLayout(layout);
+        return playing();
+    }
+
     // A field taken up from the saved game, stopped right after the restore (before any scrolling).
     EndlessProbe* restored()
     {
@@ -419,11 +428,8 @@ TEST_F(EndlessFieldTest, ALostGameDropsTheCartWithItsMinerOutOfTheScreen)
 
 TEST_F(EndlessFieldTest, ANonPositiveCountdownEndsABlockedGameAtOnce)
 {
-    std::string layout = endlessLayout();
-    const std::string time = "<Integer id=\"INT_GAME_OVER_TIME_ENDLESS\">200<";
-    layout.replace(layout.find(time), time.size(), "<Integer id=\"INT_GAME_OVER_TIME_ENDLESS\">0<");
-    loadLayout(layout);
-    EndlessProbe* scene = playing();
+    EndlessProbe* scene = playingWith("<Integer id=\"INT_GAME_OVER_TIME_ENDLESS\">200<",
+                                      "<Integer id=\"INT_GAME_OVER_TIME_ENDLESS\">0<");
     EndlessLevel* level = scene->getEndlessLevel();
     auto* block = new Block(level, 2, 0, BlockTypeColour, 0, 1, true);
     level->setBlock(2, 0, block);
@@ -454,11 +460,7 @@ TEST_F(EndlessFieldTest, ClearingTheTopLetsTheDueRowInAndTheFieldScrollsOn)
 TEST_F(EndlessFieldTest, ReachingANewDepthSpanWritesTheProgress)
 {
     // Spans of one unit: the second begins six rows down, well before the top fills.
-    std::string layout = endlessLayout();
-    const std::string depth = "leveldepth=\"100\"";
-    layout.replace(layout.find(depth), depth.size(), "leveldepth=\"1\"");
-    loadLayout(layout);
-    EndlessProbe* scene = playing();
+    EndlessProbe* scene = playingWith("leveldepth=\"100\"", "leveldepth=\"1\"");
     EndlessLevel* level = scene->getEndlessLevel();
     const int firstEnd = level->getNextLevelEnd();
     const int levelNumber = level->getLevelNumber();
