@@ -6,8 +6,8 @@
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/DebugLog.h"
 #include "toolkit/scene/TransitionSprite.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
-#include "toolkit/sprite/XmlCreation.h"
 
 #include <tinyxml.h>
 
@@ -132,11 +132,9 @@ bool TransitionScene::setTransitionFromLayout(const std::string& id)
         setTransition(nullptr);
         return false;
     }
-    Sprite* sprite = createSpriteFromXml(element);
-    auto* transition = dynamic_cast<TransitionSprite*>(sprite);
+    auto* transition = elementSpriteAs<TransitionSprite>(element);
     if (!transition) {
         DebugLog::instance().log("The element " + id + " builds no transition sprite: no transition\n");
-        Ref<Sprite>(sprite).reset(); // nobody holds it: holding it once and letting go destroys it
         setTransition(nullptr);
         return false;
     }
