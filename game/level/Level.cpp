@@ -85,6 +85,25 @@ void floodGroup(const Level& level, Block* start, int doneState, Take take)
     }
 }
 
+// The clicks that take no area: nothing at all, a group of one kind (every block of the kind reached
+// over left, right, up and down, each handed to `take`), or a treasure above the bottom row. True when
+// the click is settled here; false when the caller takes the block and its area.
+template <class Take>
+bool settledWithoutArea(const Level& level, Block* block, BlockArea area, int doneState, Take take)
+{
+    switch (area) {
+    case BlockArea::Nothing:
+        return true;
+    case BlockArea::Group:
+        floodGroup(level, block, doneState, take);
+        return true;
+    case BlockArea::BottomRow:
+        return block->getRow() < level.getRows() - 1;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -431,20 +450,8 @@ void Level::selectGroup(Block* block)
     if (!block || block->getState() == BlockStateSelected)
         return;
     const BlockArea area = blockKind(block->getType()).area;
-    switch (area) {
-    case BlockArea::Nothing:
+    if (settledWithoutArea(*this, block, area, BlockStateSelected, [this](Block* member) { markSelected(member); }))
         return;
-    case BlockArea::Group:
-        // Every block of the same kind reached over left, right, up and down.
-        floodGroup(*this, block, BlockStateSelected, [this](Block* member) { markSelected(member); });
-        return;
-    case BlockArea::BottomRow:
-        if (block->getRow() < getRows() - 1)
-            return;
-        break;
-    default:
-        break;
-    }
     markSelected(block);
     visitBlockArea(area, *this, block->getColumn(), block->getRow(), block->getColour(),
                    [this](int x, int y, int) { markSelected(getBlock(x, y)); });
@@ -458,20 +465,10 @@ void Level::removeGroup(Block* block, int delay)
         return;
     Ref<Block> keep(block);
     const BlockKind& kind = blockKind(block->getType());
-    switch (kind.area) {
-    case BlockArea::Nothing:
+    // A group of one kind leaves at one delay.
+    if (settledWithoutArea(*this, block, kind.area, BlockStateRemoving,
+                           [this, delay](Block* member) { removeBlock(member, delay); }))
         return;
-    case BlockArea::Group:
-        // A group of one kind leaves at one delay.
-        floodGroup(*this, block, BlockStateRemoving, [this, delay](Block* member) { removeBlock(member, delay); });
-        return;
-    case BlockArea::BottomRow:
-        if (block->getRow() < getRows() - 1)
-            return;
-        break;
-    default:
-        break;
-    }
     if (kind.repaints) {
         visitBlockArea(kind.area, *this, block->getColumn(), block->getRow(), block->getColour(),
                        [this, block](int x, int y, int) {
