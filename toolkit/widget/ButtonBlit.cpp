@@ -8,6 +8,8 @@
 
 #include <tinyxml.h>
 
+#include <limits>
+
 const ClassRecord ButtonBlit::classRecord("ButtonBlit", &XMLSprite::classRecord);
 
 namespace {
@@ -181,6 +183,21 @@ void ButtonBlit::onMouseMoved(int x, int y, int buttons)
         setCursor(CursorHand);
     lastX = x;
     lastY = y;
+}
+
+void ButtonBlit::onMouseExited(int, int)
+{
+    if (contains(lastX, lastY)) {
+        setCursor(CursorArrow);
+        leave();
+        if (state == StateHighlight)
+            setState(StateNormal);
+        else if (state == StateSelectedHighlight)
+            setState(StateSelectedNormal);
+    }
+    // No last place on the button: when the pointer is seen on it again, it enters afresh.
+    lastX = std::numeric_limits<int>::min();
+    lastY = std::numeric_limits<int>::min();
 }
 
 void ButtonBlit::onLeftPressed(int x, int y, int, int)

@@ -62,6 +62,9 @@ public:
 
     bool contains(int x, int y) override;
     void onMouseMoved(int x, int y, int buttons) override;
+    // The canvas takes the pointer away: it left, or something that holds the input (a dialog) now
+    // lies over the button. Either way the button stops showing its hover until the pointer comes back.
+    void onMouseExited(int x, int y) override;
     void onLeftPressed(int x, int y, int buttons, int doubleClick) override;
     void onLeftReleased(int x, int y, int buttons) override;
     void onKeyReleased(int key) override;

@@ -17,13 +17,11 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+
 const ClassRecord ToolTipSpriteRendererAbstract::classRecord("ToolTipSpriteRendererAbstract", &XMLSprite::classRecord);
 const ClassRecord ToolTipSpriteRenderer::classRecord("ToolTipSpriteRenderer",
                                                      &ToolTipSpriteRendererAbstract::classRecord);
-
-namespace {
-
-} // namespace
 
 ToolTipSpriteRenderer::ToolTipSpriteRenderer()
 {
@@ -158,19 +156,32 @@ void ToolTipSpriteRenderer::rebuild()
         return;
     }
     label->setTextShown(true);
-    // One line per paragraph: the box grows with its text, whatever maxwidth says.
-    label->setWrapStyle(PixelFontLabel::WrapNormal);
-    label->setText(text);
-    label->fitSizeToText();
-
-    const int width = label->getWidth() + 2 * insetX;
-    const int height = label->getHeight() + 2 * insetY;
-    setSize(width, height);
-
     int screenWidth = 0;
     int screenHeight = 0;
     Application::screenSize(screenWidth, screenHeight);
     const int m = screenMargin;
+    // One line per paragraph: the box grows with its text, whatever maxwidth says, as long as the
+    // screen holds it. A text wider than the screen wraps at its words instead of being cut at an edge.
+    label->setWrapStyle(PixelFontLabel::WrapNormal);
+    label->setText(text);
+    label->fitSizeToText();
+    int textWidth = label->getWidth();
+    const int widest = screenWidth - 2 * m - 2 * insetX;
+    if (textWidth > widest && widest > 0) {
+        // The label keeps the wrapping width (a narrower one would wrap its lines again); the box
+        // takes the widest line.
+        label->setWrapStyle(PixelFontLabel::WrapWord);
+        label->setWidth(widest);
+        label->fitHeightToText();
+        textWidth = 0;
+        for (const std::string& line : label->getLines())
+            textWidth = std::max(textWidth, label->styledWidth(line));
+    }
+
+    const int width = textWidth + 2 * insetX;
+    const int height = label->getHeight() + 2 * insetY;
+    setSize(width, height);
+
     int x = pointerX + offsetX;
     int y = pointerY + offsetY;
     if (x < m)
@@ -180,10 +191,12 @@ void ToolTipSpriteRenderer::rebuild()
     if (y < m) {
         y = m;
     } else if (y + height > screenHeight - m) {
-        // No room below the pointer: the box goes above it.
+        // No room below the pointer: the box goes above it, and stays on the screen.
         y = pointerY - height;
         if (y > screenHeight - m)
             y = screenHeight - m;
+        if (y < m)
+            y = m;
     }
     setX(x);
     setY(y);

@@ -1,6 +1,6 @@
 // The tooltip box: a surface of its own, filled with the label's background colour and framed in the
 // border colour, with a pixel-font label (the layout child "label") on it, placed 20 pixels below the
-// pointer and kept inside the screen. The label is a sprite of its own, listed on the canvas right after
+// pointer and kept inside the screen; a text too wide for the screen wraps at its words. The label is a sprite of its own, listed on the canvas right after
 // the box. The box is rebuilt when the source changes (or at every draw while the source says its text
 // changes) and stays where it appeared until the manager hands it another source.
 #pragma once

@@ -62,10 +62,23 @@ void TooltipManagerSprite::removeSource(TooltipSource* source)
 void TooltipManagerSprite::clearSources()
 {
     sources.clear();
+    hide();
+}
+
+void TooltipManagerSprite::hide()
+{
     hovered = nullptr;
     shown = nullptr;
+    resetCountdown();
     if (renderer)
         renderer->setSource(nullptr);
+}
+
+void TooltipManagerSprite::setActive(bool value)
+{
+    if (!value)
+        hide();
+    active = value;
 }
 
 void TooltipManagerSprite::setRenderer(ToolTipSpriteRendererAbstract* newRenderer)
@@ -101,6 +114,20 @@ void TooltipManagerSprite::onRemovedFromCanvas()
     Sprite::onRemovedFromCanvas();
 }
 
+bool TooltipManagerSprite::isCovered(TooltipSource* source)
+{
+    auto* sprite = dynamic_cast<Sprite*>(source);
+    SpriteCanvas* on = sprite != nullptr ? sprite->getCanvas() : nullptr;
+    if (on == nullptr)
+        return false;
+    const std::vector<Sprite*>& order = on->getSprites();
+    auto at = std::find(order.begin(), order.end(), sprite);
+    if (at == order.end())
+        return false;
+    return std::any_of(std::next(at), order.end(),
+                       [](Sprite* above) { return !above->isObsolete() && above->isInputBarrier(); });
+}
+
 void TooltipManagerSprite::tick()
 {
     if (!active)
@@ -115,7 +142,7 @@ void TooltipManagerSprite::tick()
     TooltipSource* found = nullptr;
     if (!input->isLeftDown() && !input->isRightDown()) {
         for (TooltipSource* source : sources) {
-            if (!source->isTooltipActive())
+            if (!source->isTooltipActive() || isCovered(source))
                 continue;
             const Rect r = source->getTooltipRect();
             const long long left = r.x;
