@@ -6,6 +6,7 @@
 #include "runtime/ObjectFactory.h"
 #include "toolkit/sprite/FrameRate.h"
 #include "toolkit/sprite/SpriteCanvas.h"
+#include "toolkit/sprite/SpriteContainer.h"
 #include "toolkit/sprite/TooltipSource.h"
 #include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/sprite/NestedBuild.h"
@@ -128,6 +129,22 @@ bool TooltipManagerSprite::isCovered(TooltipSource* source)
                        [](Sprite* above) { return !above->isObsolete() && above->isInputBarrier(); });
 }
 
+std::vector<Rect> TooltipManagerSprite::otherControls(TooltipSource* shown) const
+{
+    std::vector<Rect> areas;
+    if (!canvas)
+        return areas;
+    for (Sprite* sprite : canvas->getSprites()) {
+        auto* control = dynamic_cast<TooltipSource*>(sprite);
+        // A container (a dialog, a row of buttons) is the room the controls stand in, not one of them.
+        if (control == nullptr || control == shown || sprite->isObsolete() || !sprite->isVisible() ||
+            dynamic_cast<SpriteContainer*>(sprite) != nullptr || isCovered(control))
+            continue;
+        areas.push_back(control->getTooltipRect());
+    }
+    return areas;
+}
+
 void TooltipManagerSprite::tick()
 {
     if (!active)
@@ -178,6 +195,8 @@ void TooltipManagerSprite::tick()
         }
     }
     if (changed && renderer) {
+        if (shown)
+            renderer->setKeepClear(otherControls(shown));
         renderer->setSource(shown);
         renderer->setPosition(px, py);
     }

@@ -62,6 +62,9 @@ public:
     // Whether something that holds the input (a dialog) lies over the source on its canvas: a control
     // that cannot be reached shows no tooltip, so a tip does not lie across the dialog that just opened.
     static bool isCovered(TooltipSource* source);
+    // The screen rectangles of the controls on the manager's canvas that the player can reach, but for
+    // `shown`: the tip of `shown` stands clear of them where it can.
+    std::vector<Rect> otherControls(TooltipSource* shown) const;
 
 private:
     std::vector<TooltipSource*> sources;
