@@ -99,6 +99,8 @@ protected:
     virtual void playEffect(const std::string& soundId);
     void enter();
     void leave();
+    // The pointer is no longer on the button: the arrow, the leave, and the hover look goes.
+    void pointerGone();
 
     ButtonListener* listener = nullptr;
     int pressX = 0;
