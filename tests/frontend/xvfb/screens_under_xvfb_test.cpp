@@ -104,8 +104,9 @@ protected:
         return client;
     }
 
-    // Every dialog shown keeps its buttons and their tooltips inside its frame, clear of other text, and
-    // the play screen's pieces stand where they may.
+    // Every dialog shown keeps its buttons and their tooltips inside its frame, clear of other text, its
+    // lines inside their labels and its buttons a gap from its text, and the play screen's pieces stand
+    // where they may.
     void expectDialogsInOrder(const std::string& name)
     {
         SpriteCanvas* shown = canvas();
@@ -119,6 +120,8 @@ protected:
             ADD_FAILURE() << name << ": " << fault;
         for (const std::string& fault : testsupport::tooltipsOverDialogButtons(*shown))
             ADD_FAILURE() << name << ": " << fault;
+        for (const testsupport::LayoutFault& fault : testsupport::dialogLayoutFaults(*shown))
+            ADD_FAILURE() << name << ": " << fault.text;
     }
     testsupport::PaintedAreas painted;
 
