@@ -3,7 +3,6 @@
 #include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/system/process/shell.h"
 #include "resources/layout/LayoutDocument.h"
-#include "resources/properties/PropertyManager.h"
 #include "runtime/DebugLog.h"
 
 #include <cstdint>
@@ -12,11 +11,11 @@ namespace services {
 
 namespace {
 
-// The data set's text, or the words it would hold while the store lacks them.
-std::string text(const char* id, const char* fallback)
+// The data set's text, or the words it would hold while the layout lacks them.
+std::string layoutText(const char* id, const char* fallback)
 {
-    PropertyManager* store = LayoutDocument::propertyStore();
-    return store != nullptr && store->hasString(id) ? store->getString(id) : std::string(fallback);
+    const std::string* text = LayoutDocument::peekResourceString(id);
+    return text != nullptr && !text->empty() ? *text : std::string(fallback);
 }
 
 } // namespace
@@ -27,12 +26,12 @@ bool openWebPage(const std::string& address)
     if (reinterpret_cast<std::intptr_t>(started) > 32)
         return true;
     // The address goes in as text: it may hold '%' of its own, so it is never part of a format.
-    std::string message = text("STRING_ERROR_NO_BROWSER_TEXT", "No web browser could be opened for %s.");
+    std::string message = layoutText("STRING_ERROR_NO_BROWSER_TEXT", "No web browser could be opened for %s.");
     if (const std::size_t at = message.find("%s"); at != std::string::npos)
         message.replace(at, 2, address);
     else
         message += " " + address;
-    const std::string caption = text("STRING_ERROR_NO_BROWSER_HEADER", "Quarrytide");
+    const std::string caption = layoutText("STRING_ERROR_NO_BROWSER_HEADER", "Quarrytide");
     DebugLog::instance().log(caption + ": " + message + "\n");
     MessageBoxA(nullptr, message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
     return false;
