@@ -47,6 +47,7 @@ const char kConfigVersion[] = "1.1.0";
 const char kConfigFile[] = "Quarrytide.cfg";
 const char kConfigWriteError[] = "STRING_ERROR_WRITING_CONFIG_TEXT";
 const char kConfigReadError[] = "STRING_ERROR_READING_CONFIG_TEXT";
+const char kConfigDamaged[] = "STRING_ERROR_DAMAGED_CONFIG_TEXT";
 
 // A configuration file that is there but could not be opened (its permissions, its owner) holds the
 // players and highscores the game never saw: the game starts as on a first run, and never writes over
@@ -336,17 +337,34 @@ void GameApp::loadConfig()
         reportXMLMessage(propertyText(kConfigReadError).c_str(), compat::hostPath(configFile()),
                          "STRING_ERROR_READING_XML_HEADER");
     } else if (fileExists(configFile())) {
-        try {
-            DataReaderFacade reader(1);
-            reader.open(configFile());
-            config.read(reader);
-            reader.close();
-        } catch (...) {
-            // What was read before the fault stays; the version and player decide below.
+        // A file larger than any the game writes is damaged, and is not read.
+        bool ours = false;
+        if (!playerFileOversized(configFile())) {
+            try {
+                DataReaderFacade reader(1);
+                reader.open(configFile());
+                config.read(reader);
+                reader.close();
+            } catch (...) {
+                // What was read before the fault stays; the version and player decide below.
+            }
+            ours = config.has("cfgversion") && config.getString("cfgversion") == kConfigVersion;
+            valid = ours && config.has("currentplayer") && !config.getString("currentplayer").empty();
         }
-        valid = config.has("cfgversion") && config.getString("cfgversion") == kConfigVersion &&
-                config.has("currentplayer") && !config.getString("currentplayer").empty();
-        if (!valid) {
+        if (!ours) {
+            // Damaged (or not the game's at all): it may hold the players and highscores the game could
+            // not take, so it is kept aside for the player and told, and the game starts as on a first
+            // run. Should it not move, it stays unwritten like an unreadable one, so nothing in it is lost.
+            config.clear();
+            const bool kept = keepDamagedFile(configFile());
+            unreadConfig().unread = !kept;
+            DebugLog::instance().log("The configuration file is damaged\n");
+            reportXMLMessage(propertyText(kConfigDamaged).c_str(),
+                             compat::hostPath(kept ? damagedName(configFile()) : configFile()),
+                             "STRING_ERROR_READING_XML_HEADER");
+        } else if (!valid) {
+            // The game's own file without a current player (the player deleted the one playing):
+            // a first run, as without a file.
             std::error_code ignored;
             std::filesystem::remove(compat::hostPath(configFile()), ignored);
             config.clear();

@@ -200,7 +200,7 @@ void StatsManager::load()
 
     std::string message = messageText(kReadErrorId);
     TiXmlDocument document;
-    const bool read = loadXMLDocument(document, path, message.c_str(), true);
+    const bool read = loadPlayerXMLDocument(document, path, message.c_str());
     if (read && !document.Error() && document.RootElement() != nullptr) {
         readDocument(document);
         dirty = false;

@@ -9,8 +9,10 @@
 
 #include <tinyxml.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace {
@@ -108,18 +110,34 @@ void parseXMLBytes(TiXmlDocument& document, const unsigned char* bytes, size_t c
         document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
 }
 
-bool loadXMLDocument(TiXmlDocument& document, const std::string& path, const char* messageFormat, bool showMessage,
-                     Archive* archive)
+namespace {
+
+bool loadDocument(TiXmlDocument& document, const std::string& path, const char* messageFormat, bool showMessage,
+                  Archive* archive, std::uint64_t limit)
 {
     Buffer buffer;
-    bool scrambled = Buffer::loadFile(archive, storedTwin(path), buffer);
-    if (!scrambled && !Buffer::loadFile(archive, path, buffer)) {
+    bool scrambled = Buffer::loadFile(archive, storedTwin(path), buffer, limit);
+    if (!scrambled && !Buffer::loadFile(archive, path, buffer, limit)) {
         if (showMessage)
             reportXMLMessage(messageFormat, path, "STRING_ERROR_READING_XML_HEADER");
         return false;
     }
     parseXMLBytes(document, buffer.data, buffer.size, scrambled);
     return true;
+}
+
+} // namespace
+
+bool loadXMLDocument(TiXmlDocument& document, const std::string& path, const char* messageFormat, bool showMessage,
+                     Archive* archive)
+{
+    return loadDocument(document, path, messageFormat, showMessage, archive,
+                        std::numeric_limits<std::uint64_t>::max());
+}
+
+bool loadPlayerXMLDocument(TiXmlDocument& document, const std::string& path, const char* messageFormat)
+{
+    return loadDocument(document, path, messageFormat, true, nullptr, kPlayerFileLimit);
 }
 
 bool saveXMLDocument(const TiXmlDocument& document, const std::string& path, const char* messageFormat)

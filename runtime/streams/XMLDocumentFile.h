@@ -27,6 +27,10 @@ void reportXMLMessage(const char* messageFormat, const std::string& path, const 
 bool loadXMLDocument(TiXmlDocument& document, const std::string& path, const char* messageFormat, bool showMessage,
                      Archive* archive = nullptr);
 
+// loadXMLDocument for a player's document (a saved game, statistics), always told when it fails: a
+// stored form larger than kPlayerFileLimit is damaged and not read.
+bool loadPlayerXMLDocument(TiXmlDocument& document, const std::string& path, const char* messageFormat);
+
 // Writes the scrambled document to path + ".!" without risking the previous file, then deletes a plain
 // file of the name. False after reporting `messageFormat` when it could not be written, and when a
 // stored form of the document is on disk but cannot be read: that file is left as it is.

@@ -113,8 +113,9 @@ TEST(DataRules, ServiceTextsAreThirtyFiveWithTwoNumbers)
 // past them.
 TEST(DataRules, FormatTextsTakeTheArgumentsTheCodePasses)
 {
-    // The configuration's read and write errors and the settings' write error name the file.
+    // The configuration's read, damage and write errors and the settings' write error name the file.
     std::map<std::string, std::string> propertyFormats = {{"STRING_ERROR_READING_CONFIG_TEXT", "s"},
+                                                          {"STRING_ERROR_DAMAGED_CONFIG_TEXT", "s"},
                                                           {"STRING_ERROR_WRITING_CONFIG_TEXT", "s"},
                                                           {"STRING_ERROR_WRITING_SETTINGS_TEXT", "s"}};
     std::map<unsigned, std::string> serviceFormats = {{2, "s"}, {5, "ss"}, {22, "d"}};

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -90,6 +91,46 @@ TEST(PlayerFiles, ADamagedConfigurationAndKilledWritesLeaveTheGameWhole)
     ASSERT_NE(triple, nullptr);
     EXPECT_EQ(triple->size(), 10u);
     EXPECT_EQ(readFile(home.file("stderr")), "");
+}
+
+// FIFOs in the places of the player's files: the configuration on a first start, the saved game and the
+// statistics of a known player. The game meets each without waiting on it (at its start, at the title,
+// at the end of loading and at the exit's saves), tells it, leaves it as it is, and ends on the first
+// SIGTERM.
+TEST(PlayerFiles, FifosInThePlayersFilesPlacesNeverHoldTheGame)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> fifos; // below the data folder
+        std::string told;               // what the start tells on standard error
+    } cases[] = {
+        {"configuration", {"Quarrytide.cfg"}, "Your players and highscores could not be read"},
+        {"saved game and statistics", {"savegames/Anna_CLASSIC.sav.!", "data/Anna.cfg.!"},
+         "Your statistics and treasures could not be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir home;
+        const std::filesystem::path data = home.path() / "quarrytide";
+        writeDamagedConfig(data / "Quarrytide.cfg");
+        std::vector<std::string> fifos;
+        for (const std::string& name : c.fifos) {
+            const std::filesystem::path fifo = data / name;
+            std::filesystem::create_directories(fifo.parent_path());
+            std::filesystem::remove(fifo);
+            ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+            fifos.push_back(fifo.string());
+        }
+        testsupport::RunningProgram game(QUARRY_PROGRAM, home, {"QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"});
+        ASSERT_TRUE(game.started);
+        const bool told = waitFor([&] { return readFile(home.file("stderr")).find(c.told) != std::string::npos; }, 30);
+        EXPECT_TRUE(told) << readFile(home.file("stderr"));
+        EXPECT_EQ(game.waitForExit(3), -1) << "the title is shown a while";
+        ASSERT_EQ(0, kill(game.pid, SIGTERM));
+        EXPECT_EQ(game.waitForExit(20), 0) << "held by a FIFO";
+        for (const std::string& fifo : fifos)
+            EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << fifo << " was replaced";
+    }
 }
 
 // The data folder is its own small file system inside a mount namespace of the program alone: made
