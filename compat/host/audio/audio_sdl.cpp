@@ -153,7 +153,11 @@ void SDLCALL limitMix(void* data, Uint8* stream, int bytes)
 
 class SdlAudioDevice : public AudioDevice {
 public:
-    SdlAudioDevice(int channels, std::unique_ptr<MixLimiter> limiter) : limiter(std::move(limiter)), channels(channels) {}
+    // Over the open mixer, whose rate and outputs the limiter takes.
+    SdlAudioDevice(int channels, int rate, int outputs) : limiter(rate, outputs), channels(channels)
+    {
+        Mix_SetPostMix(limitMix, &limiter);
+    }
     ~SdlAudioDevice() override
     {
         closeTone();
@@ -229,9 +233,6 @@ public:
     void stopMusic() override { Mix_HaltMusic(); }
     bool isMusicPlaying() override { return Mix_PlayingMusic() != 0; }
 
-    // Runs on the mixer's thread from the device's opening until it closes.
-    const std::unique_ptr<MixLimiter> limiter;
-
 private:
     // Closes the stream.
     static std::unique_ptr<AudioClip> load(SDL_RWops* stream)
@@ -247,6 +248,8 @@ private:
 
     bool valid(int channel) const { return channel >= 0 && channel < channels; }
 
+    // Runs on the mixer's thread from the device's opening until it closes.
+    MixLimiter limiter;
     int channels;
 };
 
@@ -312,9 +315,7 @@ std::unique_ptr<AudioDevice> openAudioDevice(int rate, int channels, std::string
     int mixRate = 0, outputs = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&mixRate, &format, &outputs);
-    auto device = std::make_unique<SdlAudioDevice>(channels, std::make_unique<MixLimiter>(mixRate, outputs));
-    Mix_SetPostMix(limitMix, device->limiter.get());
-    return device;
+    return std::make_unique<SdlAudioDevice>(channels, mixRate, outputs);
 }
 
 void playSystemTone(int frequency, int milliseconds)
