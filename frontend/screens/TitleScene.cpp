@@ -1,6 +1,5 @@
 #include "frontend/screens/TitleScene.h"
 
-#include "compat/win32/system/process/shell.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/dialogs/DialogOpeners.h"
 #include "frontend/dialogs/GameDialog.h"
@@ -18,10 +17,11 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/DebugLog.h"
-#include "runtime/properties/Properties.h"
 #include "runtime/Random.h"
+#include "runtime/properties/Properties.h"
 #include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
+#include "services/shell/WebPage.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/dialog/MessageDialogs.h"
 #include "toolkit/modifier/Modifier.h"
@@ -370,7 +370,7 @@ bool TitleScene::onClick(ButtonBlit* button)
         showDialog(openHelpDialog(), true);
     } else if (sameName(name, "BUTTON_TITLE_HIGHSCORE")) {
         const std::string address = scoreListAddress(signedInUser());
-        ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        services::openWebPage(address);
     } else if (sameName(name, "BUTTON_TITLE_OPTIONS")) {
         setTooltipsEnabled(false);
         showDialog(openOptionsDialog(), true);

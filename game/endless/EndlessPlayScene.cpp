@@ -347,7 +347,9 @@ void EndlessPlayScene::updatePhase()
 
 void EndlessPlayScene::updateRockFall()
 {
-    PlayScene::updateRockFall({"LAYER_MENU_BUTTON", level->getBlockHeight(), true, 35, 15});
+    // The cart hangs on its rope: its jump goes no higher than the top of its ride.
+    PlayScene::updateRockFall(
+        {"LAYER_MENU_BUTTON", level->getBlockHeight(), true, 35, 15, -getResourceInt("INT_JACK_ROPE_HEIGHT")});
 }
 
 void EndlessPlayScene::updateEndlessEnd()

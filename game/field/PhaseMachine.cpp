@@ -264,6 +264,9 @@ void PlayScene::openMenu()
     treasureTimer.setPaused(true);
     gameoverTimer.setPaused(true);
     hideScorePreview();
+    // The hint's layer lies below the menu's: a hint left standing would show half of itself beside
+    // the menu board. It goes, as it does when the field is cleared.
+    hideHint();
 
     Dialog* menu = services.openMainMenu("IMAGE_GAME_MENU_" + mode, getResourceInt("INT_GAME_MENU_Y_OFFSET_" + mode),
                                          getAbsoluteX(), getAbsoluteY(), getWidth(), getHeight(), *settings);
@@ -471,5 +474,7 @@ void PlayScene::showOpenDialog()
         return;
     if (auto* dialog = dynamic_cast<Dialog*>(openDialogSprite.get()))
         dialog->setListener(this);
+    // A hint still showing would stand across the dialog: it goes first.
+    hideHint();
     canvas->addSprite(openDialogSprite.get());
 }

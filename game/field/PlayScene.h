@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -267,11 +268,14 @@ public:
         bool waitingRowFalls;
         int lastFrame;
         int cartFallFrame; // below 0: the cart stays where it is
+        // The highest the cart may jump: a cart on a rope goes no higher than the rope lets it, or
+        // the rope's end would show below it.
+        int cartHighest = std::numeric_limits<int>::min();
     };
     void updateRockFall(const RockFall& fall);
-    // The cart rocks where it hangs, then jumps up and falls out of the bottom of the screen, its
-    // miner with it.
-    void dropCartOut();
+    // The cart rocks where it hangs, then jumps up (no higher than `highest`) and falls out of the
+    // bottom of the screen, its miner with it.
+    void dropCartOut(int highest);
     void createFloater(const std::string& text, int x, int y, std::uint32_t colour);
     // Makes the sliding header text and holds it as the header sprite (replacing one held before); the
     // caller puts it on the canvas.

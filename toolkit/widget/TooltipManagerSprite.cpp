@@ -6,6 +6,7 @@
 #include "runtime/ObjectFactory.h"
 #include "toolkit/sprite/FrameRate.h"
 #include "toolkit/sprite/SpriteCanvas.h"
+#include "toolkit/sprite/SpriteContainer.h"
 #include "toolkit/sprite/TooltipSource.h"
 #include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/sprite/NestedBuild.h"
@@ -62,10 +63,23 @@ void TooltipManagerSprite::removeSource(TooltipSource* source)
 void TooltipManagerSprite::clearSources()
 {
     sources.clear();
+    hide();
+}
+
+void TooltipManagerSprite::hide()
+{
     hovered = nullptr;
     shown = nullptr;
+    resetCountdown();
     if (renderer)
         renderer->setSource(nullptr);
+}
+
+void TooltipManagerSprite::setActive(bool value)
+{
+    if (!value)
+        hide();
+    active = value;
 }
 
 void TooltipManagerSprite::setRenderer(ToolTipSpriteRendererAbstract* newRenderer)
@@ -101,6 +115,36 @@ void TooltipManagerSprite::onRemovedFromCanvas()
     Sprite::onRemovedFromCanvas();
 }
 
+bool TooltipManagerSprite::isCovered(TooltipSource* source)
+{
+    auto* sprite = dynamic_cast<Sprite*>(source);
+    SpriteCanvas* on = sprite != nullptr ? sprite->getCanvas() : nullptr;
+    if (on == nullptr)
+        return false;
+    const std::vector<Sprite*>& order = on->getSprites();
+    auto at = std::find(order.begin(), order.end(), sprite);
+    if (at == order.end())
+        return false;
+    return std::any_of(std::next(at), order.end(),
+                       [](Sprite* above) { return !above->isObsolete() && above->isInputBarrier(); });
+}
+
+std::vector<Rect> TooltipManagerSprite::otherControls(TooltipSource* shown) const
+{
+    std::vector<Rect> areas;
+    if (!canvas)
+        return areas;
+    for (Sprite* sprite : canvas->getSprites()) {
+        auto* control = dynamic_cast<TooltipSource*>(sprite);
+        // A container (a dialog, a row of buttons) is the room the controls stand in, not one of them.
+        if (control == nullptr || control == shown || sprite->isObsolete() || !sprite->isVisible() ||
+            dynamic_cast<SpriteContainer*>(sprite) != nullptr || isCovered(control))
+            continue;
+        areas.push_back(control->getTooltipRect());
+    }
+    return areas;
+}
+
 void TooltipManagerSprite::tick()
 {
     if (!active)
@@ -115,7 +159,7 @@ void TooltipManagerSprite::tick()
     TooltipSource* found = nullptr;
     if (!input->isLeftDown() && !input->isRightDown()) {
         for (TooltipSource* source : sources) {
-            if (!source->isTooltipActive())
+            if (!source->isTooltipActive() || isCovered(source))
                 continue;
             const Rect r = source->getTooltipRect();
             const long long left = r.x;
@@ -151,6 +195,8 @@ void TooltipManagerSprite::tick()
         }
     }
     if (changed && renderer) {
+        if (shown)
+            renderer->setKeepClear(otherControls(shown));
         renderer->setSource(shown);
         renderer->setPosition(px, py);
     }

@@ -1,6 +1,5 @@
 #include "frontend/dialogs/play/MainMenuPanel.h"
 
-#include "compat/win32/system/process/shell.h"
 #include "frontend/dialogs/DialogOpeners.h"
 #include "platform/app/Application.h"
 #include "platform/catalogue/ResourceManager.h"
@@ -9,6 +8,7 @@
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/DebugLog.h"
 #include "runtime/java/URLEncoder.h"
+#include "services/shell/WebPage.h"
 #include "toolkit/modifier/ModifierLocation.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/XmlCreation.h"
@@ -115,7 +115,7 @@ bool MainMenuPanel::onClick(ButtonBlit* button)
         std::string user;
         const bool signedIn = Application::instance() && signedInUser(Application::instance()->getArguments(), user);
         const std::string address = scoreListAddress(signedIn, user);
-        ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL_OPEN);
+        services::openWebPage(address);
     } else if (name == "BUTTON_MAINMENU_TREASURE") {
         openAbove(openTreasureChestDialog());
     } else if (name == "BUTTON_MAINMENU_RESUME") {
