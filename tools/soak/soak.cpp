@@ -581,7 +581,8 @@ int main(int argc, char** argv)
     const fs::path home = scratch.path();
     const fs::path dataHome = std::getenv("XDG_DATA_HOME");
     setenv("QUARRYTIDE_HOST", "headless", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // No sound card is needed; a caller may name another driver (the disk driver, to capture the mix).
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     fs::current_path(runDir);
     compat::host::closeWindowOnTerminationSignals();
     compat::testing::recordShellOpens(true);
