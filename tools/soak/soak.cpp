@@ -53,8 +53,10 @@
 #include <utility>
 #include <vector>
 
-// The program's single-instance guard (held by the program entry).
+// The program's single-instance guards of the game and of the player's data folder (held by the
+// program entry).
 extern HANDLE instanceGuard;
+extern HANDLE dataFolderGuard;
 
 namespace {
 
@@ -579,7 +581,8 @@ int main(int argc, char** argv)
     const fs::path home = scratch.path();
     const fs::path dataHome = std::getenv("XDG_DATA_HOME");
     setenv("QUARRYTIDE_HOST", "headless", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // No sound card is needed; a caller may name another driver (the disk driver, to capture the mix).
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     fs::current_path(runDir);
     compat::host::closeWindowOnTerminationSignals();
     compat::testing::recordShellOpens(true);
@@ -600,11 +603,13 @@ int main(int argc, char** argv)
     while (status == 0) {
         ++starts;
         status = GameMain({(runDir / "quarrytide").string()});
-        // The single-instance guard is the process's until it ends; the next start in this process
+        // The single-instance guards are the process's until it ends; the next start in this process
         // stands for a new process.
-        if (instanceGuard != nullptr) {
-            CloseHandle(instanceGuard);
-            instanceGuard = nullptr;
+        for (HANDLE* guard : {&instanceGuard, &dataFolderGuard}) {
+            if (*guard != nullptr) {
+                CloseHandle(*guard);
+                *guard = nullptr;
+            }
         }
         if (Clock::now() >= end)
             break;
