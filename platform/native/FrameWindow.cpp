@@ -11,8 +11,8 @@ FrameWindow::FrameWindow(HINSTANCE moduleInstance, HICON classIcon, int frameId,
     instance = moduleInstance;
     id = frameId;
     parentHandle = nullptr;
-    images = Ref<java::Vector>::adopt(new java::Vector());
-    thread = Ref<java::Thread>::adopt(new java::Thread(static_cast<java::Runnable*>(this)));
+    images = makeRef<java::Vector>();
+    thread = makeRef<java::Thread>(static_cast<java::Runnable*>(this));
     thread->start();
     // A thread that could not be started never sets ready.
     while (!ready.load() && thread->isRunning())

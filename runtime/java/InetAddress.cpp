@@ -4,7 +4,7 @@
 
 namespace java {
 
-InetAddress::InetAddress(const String& hostName) : hostName(Ref<String>::adopt(new String(hostName))) {}
+InetAddress::InetAddress(const String& hostName) : hostName(makeRef<String>(hostName)) {}
 
 InetAddress::~InetAddress() = default;
 

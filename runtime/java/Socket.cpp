@@ -41,10 +41,10 @@ Socket::Socket(const String& host, int port, int connectTimeoutMs) : host(host),
     stream = std::move(newStream);
     address = std::move(serverAddress);
     // The stream takes the time-out over.
-    inputStream = Ref<SocketInputStream>::adopt(
-        new SocketInputStream(stream.get(), soTimeout > 0 ? timeValue(soTimeout).release() : nullptr));
-    outputStream = Ref<SocketOutputStream>::adopt(new SocketOutputStream(stream.get()));
-    inetAddress = Ref<InetAddress>::adopt(new InetAddress(this->host));
+    inputStream =
+        makeRef<SocketInputStream>(stream.get(), soTimeout > 0 ? timeValue(soTimeout).release() : nullptr);
+    outputStream = makeRef<SocketOutputStream>(stream.get());
+    inetAddress = makeRef<InetAddress>(this->host);
 }
 
 Socket::~Socket()
