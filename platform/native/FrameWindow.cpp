@@ -145,7 +145,7 @@ LRESULT FrameWindow::CALLBACK_Frame(HWND window, UINT message, WPARAM wParam, LP
         RECT client{};
         if (dc != nullptr && GetClientRect(window, &client)) {
             for (int i = 0; i < frame->images->size(); ++i) {
-                auto element = Ref<java::Object>::adopt(frame->images->elementAt(i));
+                Ref<java::Object> element = frame->images->elementAt(i);
                 if (auto* holder = dynamic_cast<GdiObjectHolder*>(element.get()))
                     holder->draw(dc, paint, client);
             }

@@ -8,10 +8,9 @@ InetAddress::InetAddress(const String& hostName) : hostName(makeRef<String>(host
 
 InetAddress::~InetAddress() = default;
 
-String* InetAddress::getHostName()
+Ref<String> InetAddress::getHostName()
 {
-    hostName->addRef(); // the caller's count
-    return hostName.get();
+    return hostName;
 }
 
 } // namespace java

@@ -70,22 +70,19 @@ void Socket::close()
     stream->close();
 }
 
-SocketInputStream* Socket::getInputStream()
+Ref<SocketInputStream> Socket::getInputStream()
 {
-    inputStream->addRef(); // the caller's count
-    return inputStream.get();
+    return inputStream;
 }
 
-SocketOutputStream* Socket::getOutputStream()
+Ref<SocketOutputStream> Socket::getOutputStream()
 {
-    outputStream->addRef(); // the caller's count
-    return outputStream.get();
+    return outputStream;
 }
 
-InetAddress* Socket::getInetAddress()
+Ref<InetAddress> Socket::getInetAddress()
 {
-    inetAddress->addRef(); // the caller's count
-    return inetAddress.get();
+    return inetAddress;
 }
 
 void Socket::setSoTimeout(int ms)
