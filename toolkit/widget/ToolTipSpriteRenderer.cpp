@@ -9,6 +9,7 @@
 #include "platform/surface/SurfaceFactory.h"
 #include "resources/layout/XmlAttr.h"
 #include "runtime/ObjectFactory.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/NestedBuild.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/TooltipSource.h"
@@ -42,12 +43,8 @@ void ToolTipSpriteRenderer::readXML(const TiXmlElement* element)
     // A "label" child that builds no label leaves the box without text: it never shows.
     NestedBuild self(element);
     const TiXmlElement* child = XmlAttr::findChild(element, "label");
-    if (Ref<Sprite> made(createNestedSpriteFromXml(child)); made) {
-        if (made->isKindOf(&PixelFontLabel::classRecord))
-            setLabel(static_cast<PixelFontLabel*>(made.get()));
-        else
-            made->setObsolete(true); // lets a discarded sprite go of its own children
-    }
+    if (Ref<PixelFontLabel> made(keepSpriteAs<PixelFontLabel>(createNestedSpriteFromXml(child))); made)
+        setLabel(made.get());
     int colour = 0;
     if (XmlAttr::getInt(element, "bordercolor", colour))
         setBorderColor(colour);

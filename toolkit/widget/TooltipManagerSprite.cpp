@@ -5,6 +5,7 @@
 #include "resources/layout/XmlAttr.h"
 #include "runtime/ObjectFactory.h"
 #include "toolkit/sprite/FrameRate.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteContainer.h"
 #include "toolkit/sprite/TooltipSource.h"
@@ -32,12 +33,9 @@ void TooltipManagerSprite::readXML(const TiXmlElement* element)
     // A "renderer" child that builds no renderer leaves a manager that shows nothing.
     NestedBuild self(element);
     const TiXmlElement* child = XmlAttr::findChild(element, "renderer");
-    if (Ref<Sprite> made(createNestedSpriteFromXml(child)); made) {
-        if (made->isKindOf(&ToolTipSpriteRendererAbstract::classRecord))
-            setRenderer(static_cast<ToolTipSpriteRendererAbstract*>(made.get()));
-        else
-            made->setObsolete(true); // lets a discarded sprite go of its own children
-    }
+    using Renderer = ToolTipSpriteRendererAbstract;
+    if (Ref<Renderer> made(keepSpriteAs<Renderer>(createNestedSpriteFromXml(child))); made)
+        setRenderer(made.get());
     XmlAttr::getInt(element, "delaytime", delayTime);
 }
 

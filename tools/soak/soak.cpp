@@ -154,13 +154,13 @@ public:
                 buttons.emplace_back(button, weight);
         }
 
-        const std::string view = scene->getName() + " " + std::to_string(field != nullptr ? field->getPhase() : -1) +
+        const std::string view = scene->getName() + " " + std::to_string(field != nullptr ? static_cast<int>(field->getPhase()) : -1) +
                                  " " + std::to_string(dialogs) +
                                  (dialogs > 0 ? " " + sprites[topDialog]->getName() : std::string());
         if (trace && view != lastView) {
             lastView = view;
             std::printf("soak trace: %s, phase %d, %d dialog(s)%s%s, buttons:", scene->getName().c_str(),
-                        field != nullptr ? field->getPhase() : -1, dialogs, dialogs > 0 ? " top " : "",
+                        field != nullptr ? static_cast<int>(field->getPhase()) : -1, dialogs, dialogs > 0 ? " top " : "",
                         dialogs > 0 ? sprites[topDialog]->getName().c_str() : "");
             for (const auto& entry : buttons)
                 std::printf(" %s", entry.first->getName().c_str());

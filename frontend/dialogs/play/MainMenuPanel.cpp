@@ -10,11 +10,9 @@
 #include "runtime/java/URLEncoder.h"
 #include "services/shell/WebPage.h"
 #include "toolkit/modifier/ModifierLocation.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
-#include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/ButtonBlit.h"
-
-#include <tinyxml.h>
 
 #include <cstdlib>
 
@@ -30,14 +28,8 @@ constexpr std::size_t kMaxUserName = 127;
 
 ButtonBlit* createMenuButton(const std::string& id)
 {
-    if (const TiXmlElement* element = findLayoutElement(id)) {
-        if (Sprite* made = createSpriteFromXml(element)) {
-            if (made->isKindOf(&ButtonBlit::classRecord))
-                return static_cast<ButtonBlit*>(made);
-            Ref<Sprite> unwanted(made); // another kind of sprite is freed here
-            unwanted->setObsolete(true);
-        }
-    }
+    if (auto* button = layoutSpriteAs<ButtonBlit>(id))
+        return button;
     // A missing button would leave the player without a way back into the game.
     DebugLog::instance().log("Menu button \"" + id + "\" is missing from the layout\n");
     auto* button = new ButtonBlit;

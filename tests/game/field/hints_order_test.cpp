@@ -253,9 +253,9 @@ TEST_F(HintsTest, MultiplierHintListsEveryMultiplierBlockColumnByColumnFromTheBo
 TEST_F(HintsTest, NoHintOutsidePlayAndTheToolPhase)
 {
     HintScene* made = field("T.....\nRGB...");
-    for (int phase : {PlayPhase::Playing, PlayPhase::ToolEffect, PlayPhase::FieldCleared, PlayPhase::Menu,
+    for (PlayPhase phase : {PlayPhase::Playing, PlayPhase::ToolEffect, PlayPhase::FieldCleared, PlayPhase::Menu,
                       PlayPhase::TreasureFound}) {
-        SCOPED_TRACE(phase);
+        SCOPED_TRACE(static_cast<int>(phase));
         made->setPhase(phase);
         std::vector<Block*> blocks;
         HintSprite* hint = made->showHint(blocks, 7);
