@@ -109,11 +109,9 @@ int closedPort()
     return ntohs(address.sin_port);
 }
 
-std::string take(String* line)
+std::string take(const Ref<String>& line)
 {
-    std::string text = line->toString();
-    releaseAndDelete(line);
-    return text;
+    return line->toString();
 }
 
 // Every line a server sending `bytes` and closing gives, up to the end of the stream.
@@ -253,7 +251,7 @@ TEST(JavaSocket, ServerClosingEarlyEndsFixedSizeReads)
         {"readLong", std::string(7, '\x01'), [](SocketInputStream* in) { in->readLong(); }},
         {"readFully", "abcd", [](SocketInputStream* in) { char b[10]; in->readFully(b, 10); }},
         {"read", "", [](SocketInputStream* in) { in->read(); }},
-        {"readLine", "", [](SocketInputStream* in) { releaseAndDelete(in->readLine()); }},
+        {"readLine", "", [](SocketInputStream* in) { in->readLine(); }},
     };
     for (const auto& c : cases) {
         std::string bytes = c.bytes;
@@ -366,7 +364,7 @@ TEST(JavaSocket, EndlessLineFailsAtTheLengthCap)
     Socket socket("127.0.0.1", server.port);
     Ref<SocketInputStream> in = socket.getInputStream();
     try {
-        releaseAndDelete(in->readLine());
+        in->readLine();
         ADD_FAILURE() << "no failure";
     } catch (const EOFException&) {
         ADD_FAILURE() << "the cap must be reported as such";
