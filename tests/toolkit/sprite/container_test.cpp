@@ -21,7 +21,7 @@ std::vector<std::string> names(const SpriteCanvas& canvas)
 // A standalone container breaks its ties with its children before it goes.
 struct Container : Held<SpriteContainer> {
     explicit Container(SpriteContainer* c) : Held<SpriteContainer>(c) {}
-    ~Container() { p->setObsolete(true); }
+    ~Container() { get()->setObsolete(true); }
 };
 
 Sprite* sized(int w, int h, const std::string& name = "")
