@@ -275,7 +275,7 @@ public:
 // Index of the live sprite in the canvas's drawing list, -1 when it is not there.
 inline int drawIndex(const SpriteCanvas* canvas, const Sprite* sprite)
 {
-    const std::vector<Sprite*>& all = canvas->getSprites();
+    const auto all = canvas->getSprites();
     for (std::size_t i = 0; i < all.size(); ++i)
         if (all[i] == sprite && !sprite->isObsolete())
             return static_cast<int>(i);
