@@ -14,6 +14,7 @@
 #include "game/field/FieldServices.h"
 #include "game/field/PlayScene.h"
 #include "platform/app/Application.h"
+#include "platform/sound/SoundManager.h"
 #include "resources/properties/PropertyManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/DebugLog.h"
@@ -80,8 +81,7 @@ class FuzzApplication : public Application {
 public:
     explicit FuzzApplication(PropertyManager* store) : Application(1, "Quarrytide", "1.1.0", "SavedGameFuzz", 50, 2000)
     {
-        store->addRef();
-        propertyManager = store;
+        useServices(store, nullptr);
     }
 };
 

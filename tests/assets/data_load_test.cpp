@@ -126,8 +126,7 @@ protected:
         compat::testing::setAudioAvailable(true);
         setStartupAdvertImage("");
         application = std::make_unique<LendingApplication>("QuarrytideDataSetTest");
-        sound = std::make_unique<SoundManager>(0, 44100, 32);
-        application->useSoundManager(sound.get());
+        application->useSoundManager(std::make_unique<SoundManager>(0, 44100, 32));
         previous = std::filesystem::current_path();
         std::filesystem::current_path(runDir());
         catalogue = new ResourceManager();
@@ -139,7 +138,6 @@ protected:
         store->release();
         delete ResourceManager::instance();
         application.reset();
-        sound.reset();
         ResourceManager::setDirectDraw(nullptr);
         std::filesystem::current_path(previous);
         DisplayTest::TearDown();
@@ -162,7 +160,6 @@ protected:
     }
 
     std::unique_ptr<LendingApplication> application;
-    std::unique_ptr<SoundManager> sound;
     std::filesystem::path previous;
     ResourceManager* catalogue = nullptr;
     PropertyManager* store = nullptr;
@@ -285,6 +282,7 @@ TEST_F(DataSetCatalogue, MusicStreamsOpen)
         ++pieces;
         const std::string& file = loaded().properties().getString(id);
         EXPECT_EQ(soundProblem(file), "") << id;
+        SoundManager* sound = application->getSoundManager();
         EXPECT_TRUE(sound->playMusic(file, 306)) << id << ": " << file;
         sound->stopMusic();
     }

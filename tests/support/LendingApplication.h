@@ -1,8 +1,10 @@
-// An application object for tests that lend it a sound manager of their own: the application would
-// delete the one it holds, so it lets go of the borrowed one before it goes.
+// An application object for tests that hand it a sound manager of their own, as init() would make one.
 #pragma once
 
 #include "platform/app/Application.h"
+#include "platform/sound/SoundManager.h"
+
+#include <memory>
 
 class LendingApplication : public Application {
 public:
@@ -10,6 +12,5 @@ public:
         : Application(1, "Quarrytide", "1.1.0", instanceName, 50, 2000)
     {
     }
-    ~LendingApplication() override { soundManager = nullptr; }
-    void useSoundManager(SoundManager* manager) { soundManager = manager; }
+    void useSoundManager(std::unique_ptr<SoundManager> manager) { useServices(propertyManager.get(), std::move(manager)); }
 };

@@ -11,6 +11,7 @@
 #include "game/stats/StatsManager.h"
 #include "game/support/StagedDataSetTest.h"
 #include "resources/layout/LayoutDocument.h"
+#include "platform/sound/SoundManager.h"
 #include "resources/properties/PropertyManager.h"
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
@@ -31,8 +32,7 @@ class StagedApp : public Application {
 public:
     StagedApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000)
     {
-        propertyManager = new PropertyManager(nullptr);
-        propertyManager->addRef();
+        useServices(new PropertyManager(nullptr), nullptr);
         const std::string text = std::string("<?xml version=\"1.0\"?>\n<Properties xsi:noNamespaceSchemaLocation=\"") +
                                  PropertyManager::kSchemaLocation +
                                  "\" version=\"1.0\" language=\"en\" country=\"US\" lookandfeel=\"NORMAL\">\n"

@@ -15,6 +15,7 @@
 #include "game/level/Level.h"
 #include "game/support/GameFixture.h"
 #include "platform/app/Application.h"
+#include "platform/sound/SoundManager.h"
 #include "resources/properties/PropertyManager.h"
 #include "runtime/RefCounted.h"
 
@@ -211,8 +212,7 @@ protected:
         explicit StoreApplication(PropertyManager* store)
             : Application(1, "Quarrytide", "1.1.0", "LevelTest", 50, 2000)
         {
-            store->addRef();
-            propertyManager = store;
+            useServices(store, nullptr);
         }
     };
 

@@ -46,15 +46,13 @@ protected:
         store->release();
         delete ResourceManager::instance();
         application.reset();
-        sound.reset();
         ResourceManager::setDirectDraw(nullptr);
         DisplayTest::TearDown();
     }
 
     void withSound()
     {
-        sound = std::make_unique<SoundManager>(0, 44100, 32);
-        application->useSoundManager(sound.get());
+        application->useSoundManager(std::make_unique<SoundManager>(0, 44100, 32));
     }
 
     // Writes the file under its game path (backslashes), making its directories.
@@ -162,7 +160,6 @@ protected:
 
     testsupport::TempDir dir{true};
     std::unique_ptr<CatalogueTestApplication> application;
-    std::unique_ptr<SoundManager> sound;
     ResourceManager* catalogue = nullptr;
     PropertyManager* store = nullptr;
     std::size_t logStart = 0;

@@ -1,4 +1,5 @@
 #include "platform/app/Application.h"
+#include "platform/sound/SoundManager.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "resources/properties/PropertyManager.h"
 #include "toolkit/component/Label.h"
@@ -300,8 +301,7 @@ class StoreApplication : public Application {
 public:
     explicit StoreApplication(PropertyManager* store) : Application(1, "Quarrytide", "1.1.0", "LabelTest", 50, 2000)
     {
-        store->addRef();
-        propertyManager = store;
+        useServices(store, nullptr);
     }
 };
 

@@ -19,7 +19,7 @@ class SoundApp : public Application {
 public:
     SoundApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000)
     {
-        soundManager = new SoundManager(0, 44100, 32);
+        useServices(nullptr, std::make_unique<SoundManager>(0, 44100, 32));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "frontend/dialogs/title/HighscoreDialog.h"
 #include "frontend/scores/Highscores.h"
 #include "game/stats/StatsManager.h"
+#include "platform/sound/SoundManager.h"
 #include "resources/properties/PropertyManager.h"
 #include "runtime/properties/Properties.h"
 
@@ -22,8 +23,7 @@ class ScoreApp : public Application {
 public:
     explicit ScoreApp(PropertyManager* store) : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000)
     {
-        store->addRef();
-        propertyManager = store;
+        useServices(store, nullptr);
     }
 };
 
