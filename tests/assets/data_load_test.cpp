@@ -15,7 +15,7 @@
 #include "platform/surface/SurfaceTestSupport.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/GameException.h"
-#include "support/LendingApplication.h"
+#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +125,8 @@ protected:
         ResourceManager::setDirectDraw(dd);
         compat::testing::setAudioAvailable(true);
         setStartupAdvertImage("");
-        application = std::make_unique<LendingApplication>("QuarrytideDataSetTest");
+        application = std::make_unique<testsupport::TestApplication>(
+            testsupport::AppOptions().called("Quarrytide", "QuarrytideDataSetTest"));
         application->useSoundManager(std::make_unique<SoundManager>(0, 44100, 32));
         previous = std::filesystem::current_path();
         std::filesystem::current_path(runDir());
@@ -159,7 +160,7 @@ protected:
         return std::string();
     }
 
-    std::unique_ptr<LendingApplication> application;
+    std::unique_ptr<testsupport::TestApplication> application;
     std::filesystem::path previous;
     ResourceManager* catalogue = nullptr;
     PropertyManager* store = nullptr;

@@ -16,6 +16,7 @@
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/XmlCreation.h"
+#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -27,20 +28,6 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-// The generator reads the multiplier cap from the application's store: the data set's value.
-class StagedApp : public Application {
-public:
-    StagedApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000)
-    {
-        useServices(new PropertyManager(nullptr), nullptr);
-        const std::string text = std::string("<?xml version=\"1.0\"?>\n<Properties xsi:noNamespaceSchemaLocation=\"") +
-                                 PropertyManager::kSchemaLocation +
-                                 "\" version=\"1.0\" language=\"en\" country=\"US\" lookandfeel=\"NORMAL\">\n"
-                                 "<Integer id=\"INT_MAX_MULTIPLIER\">8</Integer>\n</Properties>\n";
-        propertyManager->parse(text.c_str());
-    }
-};
-
 class EndlessGoldenTest : public gamefixture::StagedDataSetTest {
 protected:
     void SetUp() override
@@ -49,7 +36,12 @@ protected:
         Block::setBlockSet(0);
         StatsManager::instance().distinctOwned = 0;
     }
-    std::unique_ptr<Application> makeApp() override { return std::make_unique<StagedApp>(); }
+    // The generator reads the multiplier cap from the application's store: the data set's value.
+    std::unique_ptr<Application> makeApp() override
+    {
+        return std::make_unique<testsupport::TestApplication>(
+            testsupport::AppOptions().parsing("<Integer id=\"INT_MAX_MULTIPLIER\">8</Integer>"));
+    }
 };
 
 TEST_F(EndlessGoldenTest, SeededStartLooksAsKept)

@@ -292,7 +292,8 @@ protected:
         app.reset();
         auto* store = new PropertyManager(nullptr);
         ASSERT_EQ(store->parse(fieldProperties().c_str()), 1);
-        app = std::make_unique<StoreApplication>(store);
+        app = std::make_unique<testsupport::TestApplication>(
+            testsupport::AppOptions().called("Quarrytide", "LevelTest").lending(store));
         catalogue = new ResourceManager(0);
         addPictures();
         catalogue->storeFont("FONT_MUL", font);

@@ -12,7 +12,7 @@
 #include "runtime/DebugLog.h"
 #include "runtime/GameException.h"
 #include "support/ImageFixtures.h"
-#include "support/LendingApplication.h"
+#include "support/TestApplication.h"
 #include "support/TempDir.h"
 #include "support/WavFixture.h"
 
@@ -23,7 +23,6 @@
 #include <utility>
 #include <vector>
 
-using CatalogueTestApplication = LendingApplication;
 
 class CatalogueTest : public DisplayTest {
 protected:
@@ -35,7 +34,7 @@ protected:
         compat::testing::setAudioAvailable(true);
         compat::testing::clearPlayedSounds();
         setStartupAdvertImage("");
-        application = std::make_unique<CatalogueTestApplication>();
+        application = std::make_unique<testsupport::TestApplication>(testsupport::AppOptions().called("Quarrytide", "QuarrytideTest"));
         catalogue = new ResourceManager();
         store = new PropertyManager(catalogue);
         store->addRef();
@@ -159,7 +158,7 @@ protected:
     std::string newLog() const { return DebugLog::instance().getText().substr(logStart); }
 
     testsupport::TempDir dir{true};
-    std::unique_ptr<CatalogueTestApplication> application;
+    std::unique_ptr<testsupport::TestApplication> application;
     ResourceManager* catalogue = nullptr;
     PropertyManager* store = nullptr;
     std::size_t logStart = 0;

@@ -16,6 +16,7 @@
 #include "toolkit/widget/PixelFontInputLabel.h"
 #include "toolkit/widget/PixelFontLabel.h"
 #include "toolkit/widget/WidgetFont.h"
+#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -27,11 +28,6 @@
 #include <vector>
 
 namespace {
-
-class BuilderApp : public Application {
-public:
-    BuilderApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000) {}
-};
 
 class RecordingListener : public DialogListener {
 public:
@@ -55,7 +51,7 @@ protected:
     void SetUp() override
     {
         WidgetFontTest::SetUp();
-        app = std::make_unique<BuilderApp>();
+        app = std::make_unique<testsupport::TestApplication>();
         catalogue = new ResourceManager(0);
         catalogue->storeFont("FONT_TEST", uniform);
         for (auto [id, w, h] : {std::tuple{"IMAGE_HEADER", 300, 60}, std::tuple{"IMAGE_DIALOG_SIDE_LEFT", 16, 16},
@@ -101,7 +97,7 @@ protected:
     }
 
     testsupport::TempDir dir;
-    std::unique_ptr<BuilderApp> app;
+    std::unique_ptr<testsupport::TestApplication> app;
     ResourceManager* catalogue = nullptr;
     SpriteCanvas* canvas = nullptr;
 };
