@@ -23,6 +23,8 @@ struct AppOptions {
     // A sound manager of its own, made as the game makes one.
     bool sound = false;
     bool inputManager = false;
+    // Scene switches are noted in `requested` and never made, so a test sees which scene a step asks for.
+    bool holdSwitches = false;
 
     AppOptions& called(const std::string& app, const std::string& instance)
     {
@@ -30,16 +32,38 @@ struct AppOptions {
         instanceName = instance;
         return *this;
     }
-    AppOptions& lending(PropertyManager* lent) { store = lent; return *this; }
-    AppOptions& parsing(const std::string& document) { properties = document; return *this; }
-    AppOptions& withSound() { sound = true; return *this; }
-    AppOptions& withInput() { inputManager = true; return *this; }
+    AppOptions& lending(PropertyManager* lent)
+    {
+        store = lent;
+        return *this;
+    }
+    AppOptions& parsing(const std::string& document)
+    {
+        properties = document;
+        return *this;
+    }
+    AppOptions& withSound()
+    {
+        sound = true;
+        return *this;
+    }
+    AppOptions& withInput()
+    {
+        inputManager = true;
+        return *this;
+    }
+    AppOptions& holdingSwitches()
+    {
+        holdSwitches = true;
+        return *this;
+    }
 };
 
 class TestApplication : public Application {
 public:
     explicit TestApplication(const AppOptions& options = AppOptions())
-        : Application(1, options.name, "1.1.0", options.instanceName, options.frameRate, 2000)
+        : Application(1, options.name, "1.1.0", options.instanceName, options.frameRate, 2000),
+          holdSwitches(options.holdSwitches)
     {
         PropertyManager* store = options.store;
         if (!store && !options.properties.empty()) {
@@ -67,6 +91,26 @@ public:
     }
     // The scene a switch left waiting for the end of the frame.
     Scene* pending() const { return pendingScene.get(); }
+
+    void setPendingScene(Scene* scene) override
+    {
+        if (holdSwitches)
+            requested = scene;
+        else
+            Application::setPendingScene(scene);
+    }
+    int onExit() override
+    {
+        ++exits;
+        return 0;
+    }
+
+    // The last switch asked for while switches are held; not counted.
+    Scene* requested = nullptr;
+    int exits = 0;
+
+private:
+    const bool holdSwitches;
 };
 
 } // namespace testsupport

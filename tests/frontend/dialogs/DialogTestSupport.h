@@ -7,6 +7,7 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/dialog/DialogListener.h"
 #include "toolkit/sprite/SpriteCanvas.h"
@@ -14,7 +15,6 @@
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/PixelFontLabel.h"
 #include "toolkit/widget/WidgetFont.h"
-#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 

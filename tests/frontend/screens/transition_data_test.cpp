@@ -6,9 +6,9 @@
 #include "resources/layout/LayoutDocument.h"
 #include "support/StagedDataSet.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "toolkit/sprite/RepeatingSprite.h"
 #include "toolkit/sprite/XmlCreation.h"
-#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

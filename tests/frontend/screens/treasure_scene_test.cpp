@@ -6,10 +6,10 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/widget/WidgetFont.h"
-#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 

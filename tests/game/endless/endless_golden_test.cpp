@@ -10,13 +10,13 @@
 #include "game/endless/EndlessLevel.h"
 #include "game/stats/StatsManager.h"
 #include "game/support/StagedDataSetTest.h"
-#include "resources/layout/LayoutDocument.h"
 #include "platform/sound/SoundManager.h"
+#include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
+#include "support/TestApplication.h"
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/XmlCreation.h"
-#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 

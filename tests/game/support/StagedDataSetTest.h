@@ -13,8 +13,8 @@
 #include "runtime/Random.h"
 #include "support/StagedDataSet.h"
 #include "support/TempDir.h"
-#include "toolkit/sprite/SpriteTestSupport.h"
 #include "support/TestApplication.h"
+#include "toolkit/sprite/SpriteTestSupport.h"
 
 #include <gtest/gtest.h>
 

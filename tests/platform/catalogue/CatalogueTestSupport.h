@@ -12,8 +12,8 @@
 #include "runtime/DebugLog.h"
 #include "runtime/GameException.h"
 #include "support/ImageFixtures.h"
-#include "support/TestApplication.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "support/WavFixture.h"
 
 #include <cstdlib>
@@ -22,7 +22,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
 
 class CatalogueTest : public DisplayTest {
 protected:
@@ -34,7 +33,8 @@ protected:
         compat::testing::setAudioAvailable(true);
         compat::testing::clearPlayedSounds();
         setStartupAdvertImage("");
-        application = std::make_unique<testsupport::TestApplication>(testsupport::AppOptions().called("Quarrytide", "QuarrytideTest"));
+        application = std::make_unique<testsupport::TestApplication>(
+            testsupport::AppOptions().called("Quarrytide", "QuarrytideTest"));
         catalogue = new ResourceManager();
         store = new PropertyManager(catalogue);
         store->addRef();
@@ -49,10 +49,7 @@ protected:
         DisplayTest::TearDown();
     }
 
-    void withSound()
-    {
-        application->useSoundManager(std::make_unique<SoundManager>(0, 44100, 32));
-    }
+    void withSound() { application->useSoundManager(std::make_unique<SoundManager>(0, 44100, 32)); }
 
     // Writes the file under its game path (backslashes), making its directories.
     void write(const std::string& gamePath, const std::string& bytes)

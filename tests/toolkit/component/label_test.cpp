@@ -1,10 +1,10 @@
 #include "platform/app/Application.h"
-#include "platform/sound/SoundManager.h"
 #include "platform/catalogue/ResourceManager.h"
+#include "platform/sound/SoundManager.h"
 #include "resources/properties/PropertyManager.h"
+#include "support/TestApplication.h"
 #include "toolkit/component/Label.h"
 #include "toolkit/widget/WidgetFont.h"
-#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 

@@ -8,13 +8,13 @@
 #include "resources/properties/PropertyManager.h"
 #include "support/StagedDataSet.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "toolkit/dialog/FramedDialog.h"
 #include "toolkit/dialog/MessageDialogs.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/PixelFontLabel.h"
-#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 

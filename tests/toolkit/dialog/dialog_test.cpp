@@ -2,8 +2,10 @@
 #include "compat/win32/window/window.h"
 #include "platform/app/Application.h"
 #include "platform/surface/SurfaceHolder.h"
+#include "platform/surface/SurfaceTestSupport.h"
 #include "resources/layout/LayoutDocument.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/dialog/DialogListener.h"
 #include "toolkit/dialog/FramedDialog.h"
@@ -13,8 +15,6 @@
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/ToolTipSpriteRenderer.h"
 #include "toolkit/widget/TooltipManagerSprite.h"
-#include "platform/surface/SurfaceTestSupport.h"
-#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 

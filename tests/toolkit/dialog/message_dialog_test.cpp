@@ -3,6 +3,7 @@
 #include "platform/surface/SurfaceHolder.h"
 #include "resources/layout/LayoutDocument.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "toolkit/dialog/DataFormat.h"
 #include "toolkit/dialog/DialogListener.h"
 #include "toolkit/dialog/FramedDialog.h"
@@ -16,7 +17,6 @@
 #include "toolkit/widget/PixelFontInputLabel.h"
 #include "toolkit/widget/PixelFontLabel.h"
 #include "toolkit/widget/WidgetFont.h"
-#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

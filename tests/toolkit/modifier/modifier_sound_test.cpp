@@ -9,8 +9,8 @@
 #include "toolkit/modifier/ModifierTestSupport.h"
 
 #include "support/TempDir.h"
-#include "support/WavFixture.h"
 #include "support/TestApplication.h"
+#include "support/WavFixture.h"
 
 #include <cstdlib>
 

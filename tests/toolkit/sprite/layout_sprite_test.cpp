@@ -1,11 +1,11 @@
 #include "platform/app/Application.h"
 #include "resources/layout/LayoutDocument.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/Slider.h"
-#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "compat/win32/window/messages.h"
 #include "platform/app/Application.h"
 #include "platform/app/InputManager.h"
+#include "support/TestApplication.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/ButtonListener.h"
-#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

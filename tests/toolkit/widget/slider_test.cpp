@@ -1,10 +1,10 @@
 #include "platform/app/Application.h"
+#include "support/TestApplication.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/Slider.h"
-#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

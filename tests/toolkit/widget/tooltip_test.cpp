@@ -1,9 +1,10 @@
-#include "compat/win32/window/messages.h"
 #include "compat/win32/system/machine/timer.h"
+#include "compat/win32/window/messages.h"
 #include "compat/win32/window/window.h"
 #include "platform/app/Application.h"
 #include "platform/app/InputManager.h"
 #include "platform/catalogue/ResourceManager.h"
+#include "support/TestApplication.h"
 #include "toolkit/scene/SpriteScene.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
@@ -13,7 +14,6 @@
 #include "toolkit/widget/ToolTipSpriteRenderer.h"
 #include "toolkit/widget/TooltipManagerSprite.h"
 #include "toolkit/widget/WidgetFont.h"
-#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
