@@ -8,6 +8,7 @@
 #include <cstring>
 #include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +22,8 @@ namespace compat::host {
 
 namespace {
 
-// Set in the environment of the process started to show a box; it then does nothing else.
+// Set, to the game's process id, in the environment of the process started to show a box; that
+// process then does nothing else.
 constexpr char kRole[] = "QUARRYTIDE_SHOW_BOX";
 // The box process's exit when SDL could not show the box, and when it was asked for nonsense.
 constexpr int kNotShown = 3;
@@ -101,9 +103,16 @@ bool readAll(int fd, std::string& out)
 
 // The box process: reads the box on its standard input, shows it, writes the answer on its standard
 // output and ends without running anything of the program it is a copy of.
-[[noreturn]] void serveBox()
+void endGroup(int) { ::kill(0, SIGKILL); }
+
+[[noreturn]] void serveBox(pid_t game)
 {
     ::unsetenv(kRole);
+    // A box nobody waits for goes: the game's end ends this process, and SDL's child in its group.
+    ::signal(SIGTERM, endGroup);
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != game)
+        ::_exit(kBadRequest); // the game ended before this process could follow it
     std::string request;
     if (!readAll(STDIN_FILENO, request))
         ::_exit(kBadRequest);
@@ -139,8 +148,9 @@ bool readAll(int fd, std::string& out)
 __attribute__((constructor(101))) void serveBoxWhenAsked()
 {
     const char* role = std::getenv(kRole);
-    if (role != nullptr && std::strcmp(role, "1") == 0)
-        serveBox();
+    long game = 0;
+    if (role != nullptr && parseNumber(role, game) && game > 0)
+        serveBox(static_cast<pid_t>(game));
 }
 
 } // namespace
@@ -153,7 +163,7 @@ std::optional<int> showSdlBoxInOwnProcess(const SDL_MessageBoxData& box)
     for (char** entry = environ; *entry != nullptr; ++entry)
         if (std::strncmp(*entry, kRole, roleLength) != 0 || (*entry)[roleLength] != '=')
             settings.emplace_back(*entry);
-    settings.push_back(std::string(kRole) + "=1");
+    settings.push_back(std::string(kRole) + "=" + std::to_string(::getpid()));
     std::vector<char*> environment;
     for (std::string& setting : settings)
         environment.push_back(setting.data());
