@@ -88,6 +88,8 @@ bool runFrames(int count)
 
 long framesPlayed() { return played; }
 
+bool gameAnswers() { return gameSocket >= 0; }
+
 SteppedGame::SteppedGame(const std::string& path, const testsupport::TempDir& home, std::vector<std::string> settings)
 {
     int ends[2];
