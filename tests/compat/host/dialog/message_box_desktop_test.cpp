@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +118,28 @@ bool hasChild()
     return false;
 }
 
+// The middle of the first button SDL's own box draws, found by its default face colour on the screen.
+bool sdlButtonCentre(const Seen& box, int& x, int& y)
+{
+    constexpr std::uint32_t kButtonFace = 0x696663; // SDL's default button background, 105 102 99
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!compat::testing::captureDesktop(width, height, pixels))
+        return false;
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int py = std::max(0, box.y); py < std::min(height, box.y + box.height); ++py)
+        for (int px = std::max(0, box.x); px < std::min(width, box.x + box.width); ++px)
+            if ((pixels[static_cast<std::size_t>(py) * width + px] & 0xFFFFFFu) == kButtonFace) {
+                left = std::min(left, px);
+                right = std::max(right, px);
+                top = std::min(top, py);
+                bottom = std::max(bottom, py);
+            }
+    x = (left + right) / 2;
+    y = (top + bottom) / 2;
+    return right >= 0;
+}
+
 class MessageBoxUnderXvfb : public ::testing::Test {
 protected:
     void SetUp() override
@@ -182,11 +206,21 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 now.found = compat::testing::desktopWindowTitled(box.caption, now.x, now.y, now.width, now.height);
                 seen = now;
-                compat::testing::moveDesktopPointer(now.x + now.width / 2, now.y + now.height / 2);
-                compat::testing::pressDesktopKey("Return", false);
+                if (clickSdlButton) {
+                    // SDL's own box does not take the keyboard where no window manager hands it over:
+                    // its button is clicked instead.
+                    int x = 0, y = 0;
+                    if (sdlButtonCentre(now, x, y))
+                        compat::testing::clickDesktopAt(x, y);
+                    else
+                        ADD_FAILURE() << "SDL's box showed no button";
+                } else {
+                    compat::testing::moveDesktopPointer(now.x + now.width / 2, now.y + now.height / 2);
+                    compat::testing::pressDesktopKey("Return", false);
+                }
                 if (testsupport::waitFor([&] { return done.load(); }, 10))
                     return;
-                // Enter did not take it away: its close box does.
+                // Enter or the click did not take it away: its close box does.
                 enterIgnored = true;
                 compat::testing::closeDesktopWindowTitled(box.caption);
                 if (testsupport::waitFor([&] { return done.load(); }, 10))
@@ -222,6 +256,7 @@ protected:
 
     std::unique_ptr<compat::host::Host> host;
     std::function<void()> beforeLooking; // the hand's first step, while the box is on its way
+    bool clickSdlButton = false;         // the hand answers with a click on SDL's button, not Enter
     std::atomic<bool> enterIgnored{false};
     int screenWidth = 0, screenHeight = 0;
 };
@@ -264,6 +299,7 @@ TEST_F(MessageBoxUnderXvfb, WithoutTheToolkitSdlsOwnBoxStillLiesOnTheScreen)
 {
     NoToolkit none;
     compat::testing::presentWith(&none);
+    clickSdlButton = true;
     ASSERT_NO_FATAL_FAILURE(openGame(std::max(0, screenWidth - 640), std::max(0, screenHeight - 480) / 2));
     Seen seen;
     const int answer = showAndAnswer(seen);
@@ -272,9 +308,7 @@ TEST_F(MessageBoxUnderXvfb, WithoutTheToolkitSdlsOwnBoxStillLiesOnTheScreen)
     EXPECT_LE(std::abs((2 * seen.x + seen.width) - screenWidth), 2) << seen.x << " " << seen.width;
     if (seen.width <= screenWidth && seen.height <= screenHeight)
         expectOnScreen(seen);
-    // SDL's own box does not take the keyboard where no window manager hands it over, so Enter may not
-    // reach it; the box is closed then, which SDL answers with no button.
-    EXPECT_TRUE(answer == 1 || (enterIgnored && answer == -1)) << answer;
+    EXPECT_EQ(answer, 1) << "the click on OK did not come back as the box's answer";
 }
 
 // SDL forks the process that shows its box. Forked while another thread held Xlib's global lock, that
@@ -283,6 +317,7 @@ TEST_F(MessageBoxUnderXvfb, SdlsOwnBoxComesWhileAnotherThreadWaitsForADisplay)
 {
     NoToolkit none;
     compat::testing::presentWith(&none);
+    clickSdlButton = true;
     ASSERT_NO_FATAL_FAILURE(openGame(0, 0));
     DisplayOpenerWaiting opener;
     ASSERT_TRUE(opener.holding) << "no display opener came to wait on the test's silent server";
@@ -295,7 +330,7 @@ TEST_F(MessageBoxUnderXvfb, SdlsOwnBoxComesWhileAnotherThreadWaitsForADisplay)
     Seen seen;
     const int answer = showAndAnswer(seen);
     EXPECT_TRUE(seen.found) << "no box showed";
-    EXPECT_TRUE(answer == 1 || (enterIgnored && answer == -1)) << answer;
+    EXPECT_EQ(answer, 1) << "the click on OK did not come back as the box's answer";
 }
 
 } // namespace
