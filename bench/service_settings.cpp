@@ -11,15 +11,14 @@
 // microseconds of CPU (800 packages in 40 ms, a frame or two of the load screen).
 #include "bench/support/Goals.h"
 #include "services/shell/ServiceSettings.h"
+#include "tests/support/SettledFile.h"
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -44,7 +43,8 @@ struct PackageRegistry {
         }
         // A registry an earlier run left is older than the clock's and the file system's granularity:
         // one written a moment ago would be checked against the disk at every call.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        for (const std::string& file : files)
+            testsupport::waitUntilFileTimesSettle(dir.file(file));
     }
 
     void useCopy(int index) { setenv("QUARRYTIDE_REGISTRY", dir.file(files[index]).c_str(), 1); }

@@ -40,8 +40,9 @@ public:
     int clearBonusFactor() override { return 1; }
 };
 
-// What the endless field needs from the layout: its level (two depth spans, so a restored game may sit in
-// either), its menu button, the scroll sprite, the clip rectangle of its blocks and the scroll speeds.
+// What the fields need from the layout: the classic level a saved game's difficulty must name to be taken
+// up; for the endless field its level (two depth spans, so a restored game may sit in either), its menu
+// button, the scroll sprite, the clip rectangle of its blocks and the scroll speeds.
 const char* const kLayout = R"xml(<Layout>
   <Integer id="INT_GAME_WIDTH">640</Integer>
   <Integer id="INT_GAME_HEIGHT">480</Integer>
@@ -53,6 +54,7 @@ const char* const kLayout = R"xml(<Layout>
            color1ratio="2" color2ratio="2" color3ratio="1" hammerratio="1" bombratio="1" hourglassratio="1"/>
     <level leveldepth="3" minspeed="2.0" maxspeed="6.0" color1ratio="1" color2ratio="1" linebombratio="1"/>
   </endlesslevel>
+  <classiclevel id="LEVEL_EASY_CLASSIC" width="6" height="5" blockwidth="16" blockheight="16"><level/></classiclevel>
   <scrollsprite id="SCROLL_GAME_ENDLESS" name="SCROLL_GAME_ENDLESS"/>
   <Integer id="INT_ENDLESS_SLOWDOWN_HEIGHT">16</Integer>
   <Float id="FLOAT_ENDLESS_SPEEDUP_SCROLL_SPEED">4.0</Float>

@@ -33,6 +33,20 @@ std::string wantedHost()
     return asked != nullptr ? asked : "";
 }
 
+bool environmentSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Nothing tells SDL where a window could go: no X display, no Wayland display, no video driver asked
+// for by name. Probing its drivers then finds none, and some of them complain on the terminal on the
+// way (the Wayland client library, without XDG_RUNTIME_DIR) in words that are not the game's.
+bool noDisplayNamed()
+{
+    return !environmentSet("DISPLAY") && !environmentSet("WAYLAND_DISPLAY") && !environmentSet("SDL_VIDEODRIVER");
+}
+
 std::unique_ptr<Host> choose()
 {
     report.clear();
@@ -43,6 +57,11 @@ std::unique_ptr<Host> choose()
     }
     if (std::string problem = unknownHostProblem(); !problem.empty())
         throw HostUnavailable(problem);
+    if (wanted.empty() && noDisplayNamed()) {
+        report = "sdl: not tried, no display is named (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset); "
+                 "headless: started";
+        return std::make_unique<HeadlessHost>();
+    }
 
     std::string why;
     std::unique_ptr<Host> sdl = SdlHost::start(why);

@@ -1,7 +1,9 @@
 // The host: the one place that talks to the machine's window system. A host is a table of
 // operations; the window layer (compat/win32) and the display (compat/ddraw) call only these, and ask
 // what the host can do, never which host it is. One host is chosen at start-up: QUARRYTIDE_HOST
-// ("headless" or "sdl") first, else SDL, else headless when no display can be opened.
+// ("headless" or "sdl") first, else SDL, else headless when no display can be opened. Without the
+// variable and with no display named at all (neither DISPLAY, WAYLAND_DISPLAY nor SDL_VIDEODRIVER set),
+// SDL is not tried.
 #pragma once
 
 #include <cstdint>

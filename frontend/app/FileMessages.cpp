@@ -9,9 +9,12 @@
 
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -20,18 +23,10 @@ std::thread::id gameThread;
 bool installed = false;
 std::vector<std::pair<std::string, std::string>> waiting;
 
-// The caption's property string; the game's name while the store lacks it.
-std::string captionText(const std::string& captionId)
-{
-    PropertyManager* store = LayoutDocument::propertyStore();
-    if (store != nullptr && store->hasString(captionId))
-        return store->getString(captionId);
-    return "Quarrytide";
-}
-
 void show(const std::string& text, const std::string& captionId)
 {
-    const std::string caption = captionText(captionId);
+    // The game's name while the store lacks the caption.
+    const std::string caption = propertyText(LayoutDocument::propertyStore(), captionId, "Quarrytide");
     DebugLog::instance().log(caption + ": " + text + "\n");
     MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
 }
@@ -51,11 +46,15 @@ void onFileMessage(const std::string& text, const char* captionId)
 // that failed through a hook of its own, with the file's path.
 void onRegistryWriteFailure(const std::string& path)
 {
-    const char* const id = "STRING_ERROR_WRITING_SETTINGS_TEXT";
-    PropertyManager* store = LayoutDocument::propertyStore();
-    const std::string format = store != nullptr && store->hasString(id)
-                                   ? store->getString(id)
-                                   : std::string("Your settings could not be saved to %s.");
+    // A registry file that is there but cannot be read is kept as it is, not written over: the player is
+    // told why, which is not a full disk.
+    struct stat status {};
+    const bool unread = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), R_OK) != 0;
+    const std::string format =
+        unread ? propertyText(LayoutDocument::propertyStore(), "STRING_ERROR_NOT_WRITING_SETTINGS_TEXT",
+                              "Your settings were not saved to %s: that file could not be read.")
+               : propertyText(LayoutDocument::propertyStore(), "STRING_ERROR_WRITING_SETTINGS_TEXT",
+                              "Your settings could not be saved to %s.");
     reportXMLMessage(format.c_str(), path, "STRING_ERROR_WRITING_XML_HEADER");
 }
 

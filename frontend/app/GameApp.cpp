@@ -47,13 +47,14 @@ const char kConfigVersion[] = "1.1.0";
 const char kConfigFile[] = "Quarrytide.cfg";
 const char kConfigWriteError[] = "STRING_ERROR_WRITING_CONFIG_TEXT";
 const char kConfigReadError[] = "STRING_ERROR_READING_CONFIG_TEXT";
+const char kConfigDamaged[] = "STRING_ERROR_DAMAGED_CONFIG_TEXT";
+const char kConfigRefusal[] = "STRING_ERROR_NOT_WRITING_CONFIG_TEXT";
 
 // A configuration file that is there but could not be opened (its permissions, its owner) holds the
 // players and highscores the game never saw: the game starts as on a first run, and never writes over
-// it. The refused write is told once.
+// it. The refused write is told as a failed one is.
 struct UnreadConfig {
     bool unread = false;
-    bool refusalTold = false;
 };
 UnreadConfig& unreadConfig()
 {
@@ -62,10 +63,9 @@ UnreadConfig& unreadConfig()
 }
 
 // The property text of that identifier, or the identifier while the store lacks it.
-std::string propertyText(const char* id)
+std::string messageText(const char* id)
 {
-    PropertyManager* store = LayoutDocument::propertyStore();
-    return store != nullptr && store->hasString(id) ? store->getString(id) : std::string(id);
+    return propertyText(LayoutDocument::propertyStore(), id, id);
 }
 
 std::unique_ptr<Properties>& configSlot()
@@ -254,7 +254,11 @@ void requireLayoutDocuments(PropertyManager* store)
     for (const auto& document : documents) {
         const TiXmlDocument* read = LayoutDocument::document(document.slot);
         if (read == nullptr || read->RootElement() == nullptr) {
-            const std::string file = store != nullptr ? store->getString(document.property) : document.property;
+            // Named as the file read, from the folder the game runs in: the property holds a relative path
+            // with backslashes.
+            const std::string named = propertyText(store, document.property, document.property);
+            const std::string file =
+                std::filesystem::absolute(compat::hostPath(named)).lexically_normal().string();
             throw GameTextException(0, "ERROR - Could not load layout document: %s.\n", file.c_str());
         }
     }
@@ -298,6 +302,9 @@ int GameApp::onExit()
     config.setInt("lastscorerank", 0);
     LayoutDocument::unloadAll();
     saveConfig();
+    // Saved now, while a registry that cannot be written can still be told (the handler goes with the
+    // game), rather than at process exit, where a failure would lose the player's options unsaid.
+    Settings::instance().saveLoaded();
     GameFieldServices::instance().uninstall();
     deleteConfig();
     return 0;
@@ -333,20 +340,37 @@ void GameApp::loadConfig()
     if (fileUnreadable(configFile())) {
         unreadConfig().unread = true;
         DebugLog::instance().log("The configuration file could not be read\n");
-        reportXMLMessage(propertyText(kConfigReadError).c_str(), compat::hostPath(configFile()),
+        reportXMLMessage(messageText(kConfigReadError).c_str(), compat::hostPath(configFile()),
                          "STRING_ERROR_READING_XML_HEADER");
     } else if (fileExists(configFile())) {
-        try {
-            DataReaderFacade reader(1);
-            reader.open(configFile());
-            config.read(reader);
-            reader.close();
-        } catch (...) {
-            // What was read before the fault stays; the version and player decide below.
+        // A file larger than any the game writes is damaged, and is not read.
+        bool ours = false;
+        if (!playerFileOversized(configFile())) {
+            try {
+                DataReaderFacade reader(1);
+                reader.open(configFile());
+                config.read(reader);
+                reader.close();
+            } catch (...) {
+                // What was read before the fault stays; the version and player decide below.
+            }
+            ours = config.has("cfgversion") && config.getString("cfgversion") == kConfigVersion;
+            valid = ours && config.has("currentplayer") && !config.getString("currentplayer").empty();
         }
-        valid = config.has("cfgversion") && config.getString("cfgversion") == kConfigVersion &&
-                config.has("currentplayer") && !config.getString("currentplayer").empty();
-        if (!valid) {
+        if (!ours) {
+            // Damaged (or not the game's at all): it may hold the players and highscores the game could
+            // not take, so it is kept aside for the player and told, and the game starts as on a first
+            // run. Should it not move, it stays unwritten like an unreadable one, so nothing in it is lost.
+            config.clear();
+            const bool kept = keepDamagedFile(configFile());
+            unreadConfig().unread = !kept;
+            DebugLog::instance().log("The configuration file is damaged\n");
+            reportXMLMessage(messageText(kConfigDamaged).c_str(),
+                             compat::hostPath(kept ? damagedName(configFile()) : configFile()),
+                             "STRING_ERROR_READING_XML_HEADER");
+        } else if (!valid) {
+            // The game's own file without a current player (the player deleted the one playing):
+            // a first run, as without a file.
             std::error_code ignored;
             std::filesystem::remove(compat::hostPath(configFile()), ignored);
             config.clear();
@@ -372,11 +396,7 @@ bool GameApp::saveConfig()
     Properties& config = getConfig();
     Highscores::instance().write(config);
     if (unreadConfig().unread) {
-        DebugLog::instance().log("The configuration is not written over a file that could not be read\n");
-        if (!unreadConfig().refusalTold)
-            reportXMLMessage(propertyText(kConfigWriteError).c_str(), compat::hostPath(configFile()),
-                             "STRING_ERROR_WRITING_XML_HEADER");
-        unreadConfig().refusalTold = true;
+        reportXMLWriteFailure(messageText(kConfigRefusal).c_str(), compat::hostPath(configFile()));
         return false;
     }
     createFolderOf(configFile());
@@ -385,13 +405,12 @@ bool GameApp::saveConfig()
         writer.open(configFile());
         config.write(writer);
         writer.close();
+        noteXMLWritten(compat::hostPath(configFile()));
         return true;
     } catch (...) {
         // The replacing writer leaves the old file whole; the next save tries again. The player is told
         // that the players and highscores were not kept.
-        DebugLog::instance().log("The configuration file could not be written\n");
-        reportXMLMessage(propertyText(kConfigWriteError).c_str(), compat::hostPath(configFile()),
-                         "STRING_ERROR_WRITING_XML_HEADER");
+        reportXMLWriteFailure(messageText(kConfigWriteError).c_str(), compat::hostPath(configFile()));
         return false;
     }
 }

@@ -161,13 +161,19 @@ void installShellLink(const std::vector<std::string>& arguments)
 }
 
 // The single-instance guards this process holds until it ends: one shared by every game of the
-// publisher, one of this game.
+// publisher, one of this game, and one of the player's data folder.
 HANDLE systemGuard = nullptr;
 HANDLE instanceGuard = nullptr;
+HANDLE dataFolderGuard = nullptr;
 
 namespace {
 
 enum class Guard { Taken, AnotherRuns, Unavailable };
+
+void tellAnotherRuns()
+{
+    MessageBoxW(nullptr, L"\u5DF2\u7ECF\u6709CorvelGame\u6E38\u620F\u5728\u8FD0\u884C\u4E86!", L"\u6CE8\u610F", 0);
+}
 
 // Another of the publisher's games runs, which the player is told; else this process takes the shared
 // guard, or cannot have it at all.
@@ -178,7 +184,7 @@ Guard takeSystemGuard()
     const char* name = "CORVEL_CHINA_GAME";
     if (HANDLE other = OpenMutexA(MUTEX_ALL_ACCESS, 1, name); other != nullptr) {
         CloseHandle(other);
-        MessageBoxW(nullptr, L"\u5DF2\u7ECF\u6709CorvelGame\u6E38\u620F\u5728\u8FD0\u884C\u4E86!", L"\u6CE8\u610F", 0);
+        tellAnotherRuns();
         return Guard::AnotherRuns;
     }
     systemGuard = CreateMutexA(nullptr, 1, name);
@@ -269,6 +275,27 @@ int runUpdateCommand()
     return outcome->result.code == 0 || outcome->result.code == 1 ? 0 : 1;
 }
 
+// The guards above live in a folder the environment chooses: two copies of one user started from two
+// sessions (one with a runtime folder, one without) would both run on the same player's files, and
+// each would write over what the other saved. A lock in the data folder itself keeps them apart. A data
+// folder no lock file can be made in (a read-only one) cannot be written over by either, and the game
+// runs on it as before.
+Guard takeDataFolderGuard()
+{
+    HANDLE guard = compat::createMutexIn(compat::userDataFolder(), "Quarrytide");
+    if (guard == nullptr) {
+        DebugLog::instance().log("No lock in the data folder: " + compat::mutexProblem() + "\n");
+        return Guard::Unavailable;
+    }
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(guard);
+        tellAnotherRuns();
+        return Guard::AnotherRuns;
+    }
+    dataFolderGuard = guard;
+    return Guard::Taken;
+}
+
 } // namespace
 
 bool checkRunningInstance(const Application& app)
@@ -324,6 +351,10 @@ int GameMain(const std::vector<std::string>& arguments)
     DebugLog::instance().setFileOutput(true);
     // The log is kept in game.log; a player's terminal hears only what is meant for it.
     DebugLog::instance().setDebuggerOutput(false);
+    if (takeDataFolderGuard() == Guard::AnotherRuns) {
+        delete app;
+        return -1;
+    }
     std::set_terminate(onTerminate);
     importRegistryFile("setup.reg", 1);
     if (FAILED(app->init())) {

@@ -10,6 +10,7 @@
 #include "frontend/dialogs/title/StartGameDialog.h"
 #include "game/actors/Jack.h"
 #include "game/effects/Sparkle.h"
+#include "game/field/SavedGameCheck.h"
 #include "game/field/ScoreHandOver.h"
 #include "game/screen/GameScene.h"
 #include "game/stats/StatsManager.h"
@@ -417,16 +418,9 @@ Dialog* TitleScene::savedGameQuestion(GameSettings& settings)
     TiXmlDocument document;
     const std::string error = layoutString("STRING_ERROR_READING_SAVEGAME_TEXT");
     // A file that could not be read is told by the loader.
-    const bool read = loadXMLDocument(document, path, error.c_str(), true);
-    // The game is the first "SaveGame" child of the document's first element, whatever that is named.
-    const TiXmlElement* root = read && !document.Error() ? document.RootElement() : nullptr;
-    const TiXmlElement* save = root ? root->FirstChildElement("SaveGame") : nullptr;
-    const bool classic = settings.mode == "CLASSIC";
-    const TiXmlElement* numbered = save && !classic ? save->FirstChildElement("GameStats") : save;
-    double number = 0.0;
-    const char* difficulty = save ? save->Attribute("difficulty") : nullptr;
-    if (!numbered || !difficulty ||
-        numbered->QueryDoubleAttribute(classic ? "levelnr" : "depth", &number) != TIXML_SUCCESS) {
+    const bool read = loadPlayerXMLDocument(document, path, error.c_str());
+    PlayableSavedGame saved;
+    if (!read || !readPlayableSavedGame(document, settings.mode, saved)) {
         // A saved game that cannot be continued is offered as a new game instead, and the player is told
         // once. The damaged file is kept aside for the player rather than deleted with the new game; one
         // the player may not open stays where it is, and the new game does not replace it.
@@ -435,13 +429,10 @@ Dialog* TitleScene::savedGameQuestion(GameSettings& settings)
         keepDamagedXMLDocument(path);
         return nullptr;
     }
-    int blockset = 0;
-    int quattro = 0;
-    save->QueryIntAttribute("blockset", &blockset);
-    save->QueryIntAttribute("isquattro", &quattro);
-    settings.difficulty = difficulty;
-    settings.blockset = blockset;
-    settings.quattro = quattro != 0;
+    settings.difficulty = saved.difficulty;
+    settings.blockset = saved.blockset;
+    settings.quattro = saved.quattro;
+    const double number = saved.shownNumber;
 
     const std::string description =
         formatWithTextAndNumber(layoutString("STRING_START_SAVEGAME_DESCRIPTION_" + settings.mode),

@@ -387,6 +387,11 @@ int Block::getBlockSet()
     return currentBlockSet;
 }
 
+int Block::blockSetCount(int blockWidth)
+{
+    return blockWidth > 0 ? surfaceWidth(imageSurface(lookOf(BlockTypeColour).background)) / blockWidth : 0;
+}
+
 void Block::onRemovedFromCanvas()
 {
     BitmapSprite::onRemovedFromCanvas();

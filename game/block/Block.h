@@ -105,6 +105,9 @@ public:
     // The block set every block draws (a column of the block sheets).
     static void setBlockSet(int index);
     static int getBlockSet();
+    // How many block sets the colour blocks' sheet holds for blocks of that width (one per column);
+    // 0 while the sheet is not loaded or the width is not positive.
+    static int blockSetCount(int blockWidth);
 
     Level* getLevel() const { return level; }
     LevelToken* getLevelToken() const { return levelToken.get(); }

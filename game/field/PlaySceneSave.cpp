@@ -5,6 +5,7 @@
 
 #include "game/block/Block.h"
 #include "game/field/FieldServices.h"
+#include "game/field/SavedGameCheck.h"
 #include "game/level/Level.h"
 #include "game/stats/StatsManager.h"
 #include "resources/layout/LayoutDocument.h"
@@ -119,29 +120,20 @@ bool PlayScene::restoreSavedGame()
     auto document = std::make_unique<TiXmlDocument>();
     // The message's "%s" takes the path; nothing else in it is a conversion.
     const std::string& message = getResourceString("STRING_ERROR_READING_SAVEGAME_TEXT");
-    bool ok = loadXMLDocument(*document, path, message.c_str(), true);
-    if (ok && document->Error()) {
-        // Read but not parsed: the same message as an unreadable file.
-        reportXMLMessage(message.c_str(), path, "STRING_ERROR_READING_XML_HEADER");
-        ok = false;
-    }
-    TiXmlElement* element = nullptr;
-    if (ok) {
-        TiXmlElement* root = document->RootElement();
-        element = root ? root->FirstChildElement("SaveGame") : nullptr;
-        int value = 0;
-        if (!element || element->QueryIntAttribute("score", &value) != TIXML_SUCCESS) {
+    const bool read = loadPlayerXMLDocument(*document, path, message.c_str());
+    // The title offered it as playable; it is checked again as it is taken up, since the file may have
+    // changed since.
+    PlayableSavedGame saved;
+    if (!read || !readPlayableSavedGame(*document, settings->mode, saved)) {
+        if (read)
             reportXMLMessage(message.c_str(), path, "STRING_ERROR_READING_XML_HEADER");
-            element = nullptr;
-        }
-    }
-    if (!element) {
         // The new game that starts instead would replace it when it is saved: a damaged file is kept
         // aside for the player first.
         keepDamagedXMLDocument(path);
         settings->continueSaved = 0;
         return false;
     }
+    TiXmlElement* element = saved.save;
     savedDocument = std::move(document);
     savedGame = element;
 

@@ -20,15 +20,13 @@ namespace {
 constexpr int kStatsVersion = 2;
 constexpr const char* kReadErrorId = "STRING_ERROR_READING_STATS_TEXT";
 constexpr const char* kWriteErrorId = "STRING_ERROR_WRITING_STATS_TEXT";
+constexpr const char* kRefusalId = "STRING_ERROR_NOT_WRITING_STATS_TEXT";
 
 // The player's message for a statistics file error: the property string of that identifier, or the
 // identifier itself while the store does not have it.
 std::string messageText(const char* id)
 {
-    PropertyManager* store = LayoutDocument::propertyStore();
-    if (store != nullptr && store->hasString(id))
-        return store->getString(id);
-    return id;
+    return propertyText(LayoutDocument::propertyStore(), id, id);
 }
 
 bool readInt(const TiXmlElement* element, const char* name, int32_t& field)
@@ -147,7 +145,6 @@ std::string StatsManager::statsFilePath() const
 void StatsManager::resetToDefaults()
 {
     unreadFile.clear();
-    refusalTold = false;
     saveEnabled = true;
     dirty = true;
     hintsEnabled = true;
@@ -200,7 +197,7 @@ void StatsManager::load()
 
     std::string message = messageText(kReadErrorId);
     TiXmlDocument document;
-    const bool read = loadXMLDocument(document, path, message.c_str(), true);
+    const bool read = loadPlayerXMLDocument(document, path, message.c_str());
     if (read && !document.Error() && document.RootElement() != nullptr) {
         readDocument(document);
         dirty = false;
@@ -345,11 +342,8 @@ bool StatsManager::save()
     if (path.empty())
         return true;
     if (path == unreadFile) {
-        // Told once; the records stay in memory for the rest of the session.
-        DebugLog::instance().log("The statistics are not written over a file that could not be read: " + path + "\n");
-        if (!refusalTold)
-            reportXMLMessage(messageText(kWriteErrorId).c_str(), path, "STRING_ERROR_WRITING_XML_HEADER");
-        refusalTold = true;
+        // The records stay in memory for the rest of the session.
+        reportXMLWriteFailure(messageText(kRefusalId).c_str(), path);
         return false;
     }
     TiXmlDocument document;
@@ -357,7 +351,7 @@ bool StatsManager::save()
     // The player's folder may not exist yet (a first save).
     createFolderOf(path);
     std::string message = messageText(kWriteErrorId);
-    if (!saveXMLDocument(document, path, message.c_str()))
+    if (!saveXMLDocument(document, path, message.c_str(), messageText(kRefusalId).c_str()))
         return false;
     dirty = false;
     return true;

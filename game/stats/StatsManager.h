@@ -135,5 +135,4 @@ private:
     PlayerFiles* playerFiles = nullptr;
     // The current player's file when it could not be opened at load: never written over.
     std::string unreadFile;
-    bool refusalTold = false;
 };

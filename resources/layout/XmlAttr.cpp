@@ -163,11 +163,7 @@ bool getTextIn(const TiXmlElement* element, std::string& out, Walk& walk)
     std::string raw = getRawTextIn(element, walk);
     if (raw.empty())
         return false;
-    PropertyManager* store = LayoutDocument::propertyStore();
-    if (store && store->hasString(raw))
-        out = store->getString(raw);
-    else
-        out = raw;
+    out = propertyText(LayoutDocument::propertyStore(), raw, raw);
     return true;
 }
 

@@ -190,3 +190,15 @@ int PropertyManager::hasString(const std::string& id)
 {
     return stringValues.count(id) != 0 ? 1 : 0;
 }
+
+const std::string* PropertyManager::findString(const std::string& id) const
+{
+    auto found = stringValues.find(id);
+    return found != stringValues.end() ? &found->second : nullptr;
+}
+
+std::string propertyText(const PropertyManager* store, const std::string& id, const std::string& fallback)
+{
+    const std::string* text = store != nullptr ? store->findString(id) : nullptr;
+    return text != nullptr ? *text : fallback;
+}

@@ -57,6 +57,9 @@ public:
     virtual StringArray* getArrayString(const std::string& id);
 
     virtual int hasString(const std::string& id);
+    // The String of that identifier, or null when the store holds none: the lookup for callers that
+    // have a fallback, where getString would throw.
+    const std::string* findString(const std::string& id) const;
     // Whether the current start tag has the attribute.
     virtual int hasAttribute(const std::string& name);
     // At a `name` tag: the text up to its closing tag (empty for an empty element) into `out`, and 1;
@@ -145,3 +148,8 @@ private:
 
     ResourceQueue* resourceManager;
 };
+
+// The text a caller shows for a String identifier: the store's String, or `fallback` while there is no
+// store or it lacks the identifier (a message must still be shown when the property files could not
+// be read).
+std::string propertyText(const PropertyManager* store, const std::string& id, const std::string& fallback);

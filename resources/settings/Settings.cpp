@@ -34,13 +34,26 @@ Settings& Settings::instance()
 
 Settings::~Settings()
 {
-    if (!loaded || noRegistry || root.empty())
+    if (unchangedSinceSave())
         return;
     try {
-        save();
+        saveLoaded();
     } catch (const GameException&) {
         // Nothing can be reported at process exit; the stored options stay as they were.
     }
+}
+
+void Settings::saveLoaded()
+{
+    if (!loaded || noRegistry || root.empty())
+        return;
+    save();
+}
+
+bool Settings::unchangedSinceSave() const
+{
+    return saved && savedValues[0] == fullscreen && savedValues[1] == fullscreenWarning &&
+           savedValues[2] == musicVolume && savedValues[3] == sfxVolume;
 }
 
 void Settings::setRegistryRoot(const std::string& newRoot)
@@ -83,6 +96,11 @@ void Settings::save()
     stored.music.set(static_cast<DWORD>(musicVolume));
     stored.sfx.set(static_cast<DWORD>(sfxVolume));
     stored.shutdown.set(1);
+    saved = 1;
+    savedValues[0] = fullscreen;
+    savedValues[1] = fullscreenWarning;
+    savedValues[2] = musicVolume;
+    savedValues[3] = sfxVolume;
 }
 
 int Settings::getFullscreen()

@@ -1,6 +1,7 @@
 // The user's options, kept in the registry below the root the property files name: full screen, the
 // full-screen warning, music and effects volume, and the mark that the last run ended cleanly.
-// One program-wide instance, loaded by the first getter and saved by the options code and at exit.
+// One program-wide instance, loaded by the first getter and saved at the end of the game's run, while a
+// write that fails can still be told to the player.
 #pragma once
 
 #include <string>
@@ -10,8 +11,9 @@ public:
     static Settings& instance();
 
     Settings() = default;
-    // Saves what this run loaded. A run that never read the options (one that only checked for
-    // updates, say) leaves the stored ones alone instead of overwriting them with the defaults.
+    // Saves what this run loaded and has not saved since (nothing can be told then). A run that never
+    // read the options (one that only checked for updates, say) leaves the stored ones alone instead of
+    // overwriting them with the defaults.
     virtual ~Settings();
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
@@ -21,6 +23,8 @@ public:
     // Writes the options and marks the run as ended cleanly; throws
     // "ERROR - Can't write to registry.\n" without a root.
     virtual void save();
+    // Saves what this run loaded, as the run ends; nothing when it loaded nothing or keeps no registry.
+    virtual void saveLoaded();
 
     virtual std::string registryRoot() const { return root; }
     // An empty root switches registry use off.
@@ -46,4 +50,8 @@ private:
     int sfxVolume = 255;
     int fullscreenWarning = 1;
     int shutdownMark = 1;
+    // What the last save wrote, so that the destructor does not write it again.
+    int saved = 0;
+    int savedValues[4] = {};
+    bool unchangedSinceSave() const;
 };

@@ -5,8 +5,8 @@
 #include "runtime/GameException.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <sys/stat.h>
@@ -35,24 +35,24 @@ unsigned char Buffer::byteAt(unsigned index) const
 
 namespace {
 
-// A regular file of 1 byte or more (and at most what `size` can count), read whole; else false and
-// `buffer` untouched. A directory or a device never reaches the allocation.
-bool loadFromDisk(const std::string& path, Buffer& buffer)
+// A regular file of 1 byte or more and at most `limit` bytes, read whole; else false and `buffer`
+// untouched. A larger file is refused from its size alone, before anything is allocated or read.
+bool loadFromDisk(const std::string& path, Buffer& buffer, std::uint64_t limit)
 {
-    std::string host = compat::hostPath(path);
-    struct stat info;
-    if (::stat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    std::ifstream in(host, std::ios::in | std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
-    std::streamoff length = in.tellg();
-    if (length < 1 || length > std::numeric_limits<unsigned>::max())
+    std::uint64_t length = 0;
+    compat::UniqueFd fd(openRegularFile(path, &length));
+    if (!fd || length < 1 || length > limit || length > std::numeric_limits<unsigned>::max())
         return false;
     auto bytes = std::make_unique<unsigned char[]>(static_cast<std::size_t>(length));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.get()), length))
-        return false;
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::read(fd.get(), bytes.get() + done, static_cast<std::size_t>(length) - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false; // cut short while it was read
+        done += static_cast<std::size_t>(got);
+    }
     buffer.free();
     buffer.data = bytes.release();
     buffer.size = static_cast<unsigned>(length);
@@ -61,13 +61,13 @@ bool loadFromDisk(const std::string& path, Buffer& buffer)
 
 } // namespace
 
-bool Buffer::loadFile(Archive* archive, const std::string& path, Buffer& buffer)
+bool Buffer::loadFile(Archive* archive, const std::string& path, Buffer& buffer, std::uint64_t limit)
 {
     std::string name = path;
     toForwardSlashes(name);
     if (archive != nullptr && archive->holdsFile(name))
         return archive->openFile(name) && archive->readWhole(buffer);
-    return loadFromDisk(path, buffer);
+    return loadFromDisk(path, buffer, limit);
 }
 
 void toForwardSlashes(std::string& path)
@@ -75,9 +75,30 @@ void toForwardSlashes(std::string& path)
     std::replace(path.begin(), path.end(), '\\', '/');
 }
 
+int openRegularFile(const std::string& path, std::uint64_t* length)
+{
+    // Without O_NONBLOCK the open of a FIFO waits for a writer that never comes, and the game with it.
+    compat::UniqueFd fd(::open(compat::hostPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd)
+        return -1;
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0)
+        return -1;
+    if (!S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return -1;
+    if (length != nullptr)
+        *length = static_cast<std::uint64_t>(info.st_size);
+    return fd.release();
+}
+
 bool fileExists(const std::string& path)
 {
-    return static_cast<bool>(compat::UniqueFd(::open(compat::hostPath(path).c_str(), O_RDONLY)));
+    return static_cast<bool>(compat::UniqueFd(openRegularFile(path)));
 }
 
 bool fileUnreadable(const std::string& path)

@@ -7,6 +7,8 @@
 // makeSafeFileName, which stands beside the file functions below, lives with a player file's other names.
 #include "runtime/streams/PlayerFile.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 class Buffer;
@@ -37,9 +39,11 @@ public:
     unsigned char byteAt(unsigned index) const;
 
     // Fills `buffer` with the whole file and returns true; false (the buffer unchanged) for a missing,
-    // unreadable or empty file. With an archive that holds the name (backslashes turned into forward
-    // slashes), the file comes from the archive.
-    static bool loadFile(Archive* archive, const std::string& path, Buffer& buffer);
+    // unreadable or empty file, for anything but a regular file, and for a file on disk larger than
+    // `limit` bytes. With an archive that holds the name (backslashes turned into forward slashes), the
+    // file comes from the archive.
+    static bool loadFile(Archive* archive, const std::string& path, Buffer& buffer,
+                         std::uint64_t limit = std::numeric_limits<std::uint64_t>::max());
 
     unsigned size = 0;
     unsigned char* data = nullptr;
@@ -47,8 +51,13 @@ public:
 
 // Every '\\' becomes '/'.
 void toForwardSlashes(std::string& path);
-// Whether the file opens for reading.
+// Opens the file at `path` for reading when it is a regular file, without ever waiting on the open (a
+// FIFO or a device in a file's place): the descriptor, blocking, with the file's size in `length`; -1
+// when nothing opens there or what opens is not a regular file.
+int openRegularFile(const std::string& path, std::uint64_t* length = nullptr);
+// Whether a regular file opens for reading there.
 bool fileExists(const std::string& path);
-// Whether something is on disk at the path that does not open for reading (its permissions, its owner).
+// Whether something is on disk at the path that does not open for reading as a regular file (its
+// permissions, its owner, or a FIFO, a device or a folder in its place).
 // A player's file like that was never seen by the game, so the game neither writes over it nor removes it.
 bool fileUnreadable(const std::string& path);

@@ -1,6 +1,7 @@
 #include "runtime/streams/DataReader.h"
 
-#include "compat/win32/path.h"
+#include "compat/win32/unique_fd.h"
+#include "runtime/containers/Buffer.h"
 #include "runtime/GameException.h"
 
 DataReader& DataReader::operator>>(std::string& value)
@@ -43,9 +44,13 @@ void ReadingFile::open(const std::string& path, const char* mode)
 {
     if (file != nullptr)
         throw GameTextException(0, data_stream_messages::fileNotClosed);
-    file = std::fopen(compat::hostPath(path).c_str(), mode);
+    // Only a regular file is read: a FIFO or a device in its place would hold the game at the open.
+    compat::UniqueFd fd(openRegularFile(path));
+    if (fd)
+        file = ::fdopen(fd.get(), mode);
     if (file == nullptr)
         throw GameTextException(0, data_stream_messages::cannotOpenForReading);
+    (void)fd.release(); // the stream owns it now
 }
 
 void ReadingFile::close()

@@ -54,7 +54,7 @@ public:
     ~ReadingFile();
 
     // Throws "ERROR: File not closed.\n" when already open, "ERROR: Could not open file for reading.\n"
-    // when the file cannot be opened.
+    // when the file cannot be opened or is not a regular file.
     void open(const std::string& path, const char* mode);
     // Throws "ERROR: Could not close file.\n" when the C library's close fails. Closing a closed file
     // does nothing.

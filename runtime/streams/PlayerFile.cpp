@@ -1,6 +1,7 @@
 #include "runtime/streams/PlayerFile.h"
 
 #include "compat/win32/path.h"
+#include "compat/win32/unique_fd.h"
 #include "compat/win32/window/userdata.h"
 #include "runtime/DebugLog.h"
 #include "runtime/containers/Buffer.h"
@@ -70,20 +71,31 @@ bool xmlDocumentUnreadable(const std::string& path)
     return fileUnreadable(storedTwin(path)) || fileUnreadable(path);
 }
 
+bool playerFileOversized(const std::string& path)
+{
+    std::uint64_t length = 0;
+    return compat::UniqueFd(openRegularFile(path, &length)) && length > kPlayerFileLimit;
+}
+
+bool keepDamagedFile(const std::string& path)
+{
+    const std::string host = compat::hostPath(path);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(host, error) || !fileExists(path))
+        return false;
+    std::filesystem::rename(host, compat::hostPath(damagedName(path)), error);
+    if (error) {
+        DebugLog::instance().log("A damaged file could not be kept aside: " + path + "\n");
+        return false;
+    }
+    return true;
+}
+
 bool keepDamagedXMLDocument(const std::string& path)
 {
     bool kept = false;
-    for (const std::string& stored : {storedTwin(path), path}) {
-        const std::string host = compat::hostPath(stored);
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(host, error) || !fileExists(stored))
-            continue;
-        std::filesystem::rename(host, compat::hostPath(damagedName(stored)), error);
-        if (error)
-            DebugLog::instance().log("A damaged file could not be kept aside: " + stored + "\n");
-        else
-            kept = true;
-    }
+    for (const std::string& stored : {storedTwin(path), path})
+        kept = keepDamagedFile(stored) || kept;
     return kept;
 }
 

@@ -7,7 +7,14 @@
 // Naming a file touches nothing on disk: the folder is made by whoever writes the file.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+// The largest player's file the game reads. The biggest it writes stay far below a megabyte (a saved
+// game's block list and stopwatches, statistics over every mode, a configuration with hundreds of
+// players and their highscores); a file beyond this is damaged, not a record, and is refused from its
+// size before it is read. 16 MiB leaves a margin of many times anything written, yet reads in a blink.
+constexpr std::uint64_t kPlayerFileLimit = std::uint64_t{16} << 20;
 
 // Replaces the characters that are not allowed in file names (and blanks, unless `keepSpaces`) with '_';
 // the length never changes.
@@ -27,6 +34,12 @@ void createFolderOf(const std::string& path);
 std::string storedTwin(const std::string& path);
 // The name a damaged file at `path` is kept aside under.
 std::string damagedName(const std::string& path);
+
+// Whether a regular file larger than kPlayerFileLimit is at `path`.
+bool playerFileOversized(const std::string& path);
+// Renames the regular file at `path` that opens for reading to its damaged name (replacing an earlier
+// file of that name); anything else stays where it is. True when it was moved.
+bool keepDamagedFile(const std::string& path);
 
 // Whether a stored form of the document (its twin, or path) is on disk but does not open for reading.
 bool xmlDocumentUnreadable(const std::string& path);

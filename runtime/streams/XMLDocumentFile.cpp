@@ -9,13 +9,32 @@
 
 #include <tinyxml.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 namespace {
 
 XMLMessageHandler messageHandler = nullptr;
+
+// The files whose failed save the player was told of and that have not been saved since. Saves come
+// from the game's thread and from the statistics' background saves alike.
+std::mutex toldMutex;
+std::set<std::string> toldFailures;
+
+// One name for a file in both its forms.
+std::string failureKey(const std::string& path)
+{
+    std::string key = path;
+    const std::string twin = storedTwin("");
+    if (!twin.empty() && key.size() > twin.size() && key.compare(key.size() - twin.size(), twin.size(), twin) == 0)
+        key.erase(key.size() - twin.size());
+    return compat::hostPath(key);
+}
 
 // The parser descends one call per nested element, so a damaged or hostile file could exhaust the
 // stack. Real documents stay far below this.
@@ -86,6 +105,30 @@ void reportXMLMessage(const char* messageFormat, const std::string& path, const 
         DebugLog::instance().log(text + "\n");
 }
 
+void reportXMLWriteFailure(const char* messageFormat, const std::string& path)
+{
+    bool tell = false;
+    {
+        std::lock_guard<std::mutex> lock(toldMutex);
+        tell = toldFailures.insert(failureKey(path)).second;
+    }
+    if (tell) {
+        // The handler logs what it shows; so does the fallback without one.
+        reportXMLMessage(messageFormat, path, "STRING_ERROR_WRITING_XML_HEADER");
+        return;
+    }
+    std::string text = messageFormat ? messageFormat : "%s";
+    if (std::string::size_type slot = text.find("%s"); slot != std::string::npos)
+        text.replace(slot, 2, shownPath(path));
+    DebugLog::instance().log("Not saved again (the player was told): " + text + "\n");
+}
+
+void noteXMLWritten(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(toldMutex);
+    toldFailures.erase(failureKey(path));
+}
+
 void setXMLMessageHandler(XMLMessageHandler handler)
 {
     messageHandler = handler;
@@ -108,12 +151,14 @@ void parseXMLBytes(TiXmlDocument& document, const unsigned char* bytes, size_t c
         document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
 }
 
-bool loadXMLDocument(TiXmlDocument& document, const std::string& path, const char* messageFormat, bool showMessage,
-                     Archive* archive)
+namespace {
+
+bool loadDocument(TiXmlDocument& document, const std::string& path, const char* messageFormat, bool showMessage,
+                  Archive* archive, std::uint64_t limit)
 {
     Buffer buffer;
-    bool scrambled = Buffer::loadFile(archive, storedTwin(path), buffer);
-    if (!scrambled && !Buffer::loadFile(archive, path, buffer)) {
+    bool scrambled = Buffer::loadFile(archive, storedTwin(path), buffer, limit);
+    if (!scrambled && !Buffer::loadFile(archive, path, buffer, limit)) {
         if (showMessage)
             reportXMLMessage(messageFormat, path, "STRING_ERROR_READING_XML_HEADER");
         return false;
@@ -122,12 +167,26 @@ bool loadXMLDocument(TiXmlDocument& document, const std::string& path, const cha
     return true;
 }
 
-bool saveXMLDocument(const TiXmlDocument& document, const std::string& path, const char* messageFormat)
+} // namespace
+
+bool loadXMLDocument(TiXmlDocument& document, const std::string& path, const char* messageFormat, bool showMessage,
+                     Archive* archive)
+{
+    return loadDocument(document, path, messageFormat, showMessage, archive,
+                        std::numeric_limits<std::uint64_t>::max());
+}
+
+bool loadPlayerXMLDocument(TiXmlDocument& document, const std::string& path, const char* messageFormat)
+{
+    return loadDocument(document, path, messageFormat, true, nullptr, kPlayerFileLimit);
+}
+
+bool saveXMLDocument(const TiXmlDocument& document, const std::string& path, const char* messageFormat,
+                     const char* refusalFormat)
 {
     // A file the game could not read holds what the player had; writing over it would lose that unseen.
     if (xmlDocumentUnreadable(path)) {
-        DebugLog::instance().log("Not written over, since it cannot be read: " + path + "\n");
-        reportXMLMessage(messageFormat, path, "STRING_ERROR_WRITING_XML_HEADER");
+        reportXMLWriteFailure(refusalFormat != nullptr ? refusalFormat : messageFormat, path);
         return false;
     }
     TiXmlPrinter printer;
@@ -135,9 +194,10 @@ bool saveXMLDocument(const TiXmlDocument& document, const std::string& path, con
     std::string text = printer.Str();
     scrambleBuffer(reinterpret_cast<unsigned char*>(text.data()), text.size());
     if (!writeFileAtomically(storedTwin(path), text.data(), text.size())) {
-        reportXMLMessage(messageFormat, storedTwin(path), "STRING_ERROR_WRITING_XML_HEADER");
+        reportXMLWriteFailure(messageFormat, storedTwin(path));
         return false;
     }
+    noteXMLWritten(path);
     // Only now that the scrambled form is safely in place may the plain one go.
     std::remove(compat::hostPath(path).c_str());
     return true;

@@ -1,5 +1,6 @@
 #include "services/http/HttpExchange.h"
 
+#include "runtime/DebugLog.h"
 #include "runtime/Ref.h"
 #include "runtime/java/Exception.h"
 #include "runtime/java/ReceiveBuffer.h"
@@ -363,6 +364,10 @@ bool httpDownload(const std::string& url, std::vector<unsigned char>& body, cons
         body.swap(data);
         return true;
     } catch (const java::EOFException&) {
+    } catch (const java::InterruptedIOException&) {
+        // Cut off by the exchange's deadline or by the program ending: the check's own outcome tells the
+        // player, so the terminal hears nothing more.
+        DebugLog::instance().log("The update download was cut off: " + url + "\n");
     } catch (const java::Exception&) {
         std::fputs("Exception on update (E3)!\n", stderr);
     }

@@ -113,10 +113,14 @@ TEST(DataRules, ServiceTextsAreThirtyFiveWithTwoNumbers)
 // past them.
 TEST(DataRules, FormatTextsTakeTheArgumentsTheCodePasses)
 {
-    // The configuration's read and write errors and the settings' write error name the file.
-    std::map<std::string, std::string> propertyFormats = {{"STRING_ERROR_READING_CONFIG_TEXT", "s"},
-                                                          {"STRING_ERROR_WRITING_CONFIG_TEXT", "s"},
-                                                          {"STRING_ERROR_WRITING_SETTINGS_TEXT", "s"}};
+    // Every message about the player's files names the file.
+    std::map<std::string, std::string> propertyFormats;
+    for (const char* id : {"STRING_ERROR_READING_CONFIG_TEXT", "STRING_ERROR_DAMAGED_CONFIG_TEXT",
+                           "STRING_ERROR_WRITING_CONFIG_TEXT",
+                           "STRING_ERROR_NOT_WRITING_CONFIG_TEXT", "STRING_ERROR_READING_STATS_TEXT",
+                           "STRING_ERROR_WRITING_STATS_TEXT", "STRING_ERROR_NOT_WRITING_STATS_TEXT",
+                           "STRING_ERROR_WRITING_SETTINGS_TEXT", "STRING_ERROR_NOT_WRITING_SETTINGS_TEXT"})
+        propertyFormats[id] = "s";
     std::map<unsigned, std::string> serviceFormats = {{2, "s"}, {5, "ss"}, {22, "d"}};
     std::map<std::string, std::string> layoutFormats = {
         {"ABOUT_VERSION", "s"},

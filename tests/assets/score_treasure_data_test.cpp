@@ -27,7 +27,7 @@ TEST(ScoreTreasureData, EachModesHighscoreColumnsHaveAKeyAWidthAndAHeading)
         int total = 0;
         for (unsigned i = 0; i < widths->size(); ++i)
             total += widths->elementAt(i);
-        EXPECT_LE(total, 200) << mode << ": the columns fit inside the dialog";
+        EXPECT_LE(total, 260) << mode << ": the columns fit between the dialog frame's sides";
     }
 }
 

@@ -205,6 +205,64 @@ inline std::vector<RectangleFault> dialogRectangleFaults(SpriteCanvas& canvas, i
     return faults;
 }
 
+// The space a dialog keeps between a line of text and a button above or below it: its vertical gap.
+constexpr int kTextButtonMargin = 5;
+
+struct LayoutFault {
+    std::string dialog;
+    std::string text;
+};
+
+// What each dialog's own layout gets wrong, whatever its tooltips do: a label whose line is wider
+// than the label (the line runs into its neighbours, a table's column into the next), and a button
+// closer than the dialog's margin to a line of text above or below it.
+inline std::vector<LayoutFault> dialogLayoutFaults(SpriteCanvas& canvas)
+{
+    std::vector<LayoutFault> faults;
+    for (Sprite* top : canvas.getSprites()) {
+        auto* dialog = dynamic_cast<Dialog*>(top);
+        if (dialog == nullptr || dialog->isObsolete() || !dialog->isVisible())
+            continue;
+        auto say = [&](auto&&... parts) {
+            std::ostringstream text;
+            text << dialog->getName() << ": ";
+            (text << ... << parts);
+            faults.push_back({dialog->getName(), text.str()});
+        };
+        std::vector<Sprite*> parts;
+        for (Sprite* child : dialog->getChildren())
+            detail::collect(child, parts);
+        std::vector<std::pair<Sprite*, Box>> lines;
+        for (Sprite* part : parts) {
+            auto* label = dynamic_cast<PixelFontLabel*>(part);
+            if (label == nullptr)
+                continue;
+            for (const Box& line : detail::textBoxes(label)) {
+                lines.emplace_back(label, line);
+                if (line.x < label->getAbsoluteX() || line.x + line.width > label->getAbsoluteX() + label->getWidth())
+                    say("a line of ", label->getName().empty() ? "a label" : label->getName(), " ", line,
+                        " is wider than its label ", boxOf(label), ": \"", label->getText(), "\"");
+            }
+        }
+        for (Sprite* part : parts) {
+            if (dynamic_cast<ButtonBlit*>(part) == nullptr)
+                continue;
+            const Box button = boxOf(part);
+            for (const auto& [label, line] : lines) {
+                if (line.x >= button.x + button.width || button.x >= line.x + line.width || line.overlaps(button))
+                    continue; // side by side, or written on the button (the chest's count in its cell)
+                const int above = button.y - (line.y + line.height), below = line.y - (button.y + button.height);
+                const int gap = std::max(above, below);
+                if (gap < kTextButtonMargin)
+                    say(part->getName(), " ", button, " stands ", gap, " pixels from the text of ",
+                        label->getName().empty() ? "a label" : label->getName(), " ", line, ", less than ",
+                        kTextButtonMargin);
+            }
+        }
+    }
+    return faults;
+}
+
 // The rectangle a picture's mask paints: the rows and columns of `area` (a part of the picture) that
 // hold a pixel the mask lets through, relative to the area; empty when it paints nothing. Pictures do
 // not change, so the answers are kept for as long as the cache lives (no longer than the pictures).

@@ -2,11 +2,13 @@
 // since the game reads and writes its files relative to it.
 #pragma once
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace testsupport {
@@ -15,8 +17,13 @@ class TempDir {
 public:
     explicit TempDir(bool enter = false)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quarrytide-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
+        const std::string pattern = (std::filesystem::temp_directory_path() / "quarrytide-XXXXXX").string();
+        std::string made = pattern;
+        // A folder that cannot be made (TMPDIR full or closed) stops the test here, saying so, rather
+        // than handing it an empty path to write into.
+        if (!mkdtemp(made.data()))
+            throw std::system_error(errno, std::generic_category(), "cannot make a temporary folder " + pattern);
+        path_ = made;
         if (enter) {
             previous_ = std::filesystem::current_path();
             std::filesystem::current_path(path_);

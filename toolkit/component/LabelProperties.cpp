@@ -14,10 +14,7 @@ namespace {
 std::string propertyOrText(const std::string& value)
 {
     Application* app = Application::instance();
-    PropertyManager* store = app ? app->getPropertyManager() : nullptr;
-    if (store && store->hasString(value))
-        return store->getString(value);
-    return value;
+    return propertyText(app ? app->getPropertyManager() : nullptr, value, value);
 }
 
 // The position of value among the three keywords, compared without regard to case; -1 when none.

@@ -46,10 +46,12 @@ PixelFontLabel* createTextLabel(FramedDialog* dialog, const std::string& text, c
     return label;
 }
 
-// Steps 1 to 4 of every message dialog: frame, margins, name, text, buttons.
+// Steps 1 to 4 of every message dialog: frame, margins, name, text, buttons; a `note`, when given, stands
+// between the text and the buttons, fitted to its lines.
 FramedDialog* buildMessageDialog(const std::string& name, const std::string& headerImageId, const std::string& text,
                                  const std::string& bottomImageId, const std::vector<std::string>& buttonIds,
-                                 const std::vector<const TiXmlElement*>& buttonElements)
+                                 const std::vector<const TiXmlElement*>& buttonElements,
+                                 const std::string* note = nullptr)
 {
     SurfaceHolder* header = ResourceManager::getImage(headerImageId);
     auto* dialog = new FramedDialog(100, 100, imageWidth(header), 350, ResourceManager::getImage("IMAGE_DIALOG_SIDE_LEFT"),
@@ -65,6 +67,8 @@ FramedDialog* buildMessageDialog(const std::string& name, const std::string& hea
     dialog->setName(name);
 
     createTextLabel(dialog, text, findLayoutElement("LABEL_TEXT"), true);
+    if (note != nullptr)
+        createTextLabel(dialog, *note, findLayoutElement("LABEL_SLIDER"), true);
 
     std::vector<ButtonBlit*> buttons;
     for (std::size_t i = 0; i < buttonIds.size(); ++i) {
@@ -206,16 +210,14 @@ FramedDialog* showYesNoDialogLarge(const std::string& name, const std::string& h
     return dialog;
 }
 
+// The score dialog reads from the top down: the result, the note under it, then OK, with no band left
+// empty between them.
 FramedDialog* showOkSliderDialog(const std::string& name, const std::string& headerImageId, const std::string& text,
                                  const std::string& secondText, bool showSecondText)
 {
     FramedDialog* dialog = buildMessageDialog(name, headerImageId, text, "IMAGE_DIALOG_BOTTOM_SMALL", {"BUTTON_OK"},
-                                              {findLayoutElement("BUTTON_OK")});
-    finish(dialog, true, showSecondText);
-    if (showSecondText) {
-        PixelFontLabel* second = createTextLabel(dialog, secondText, findLayoutElement("LABEL_SLIDER"), false);
-        second->setY(200);
-    }
+                                              {findLayoutElement("BUTTON_OK")}, showSecondText ? &secondText : nullptr);
+    finish(dialog, true, false);
     centerOnScreen(dialog);
     return dialog;
 }

@@ -67,8 +67,9 @@ TreasureClaimedDialog::TreasureClaimedDialog(int treasure, bool fromField)
     description->fitHeightToText();
     addChild(description, PlaceRightTop);
 
-    // The next child goes centred below the taller of the frame and the description.
-    setReferenceBox(0.0f, boxY - 5.0f, static_cast<float>(getWidth()),
+    // The next child goes centred below the taller of the frame and the description, the dialog's gap
+    // below it as everywhere else: a description taller than the frame would otherwise touch OK.
+    setReferenceBox(0.0f, boxY, static_cast<float>(getWidth()),
                     static_cast<float>(std::max(frameHeight, description->getHeight())));
 
     if (fromField)

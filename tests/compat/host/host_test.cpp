@@ -5,30 +5,38 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
+// Each test changes the variables the choice reads; they are put back afterwards.
 class HostChoice : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* value = std::getenv("QUARRYTIDE_HOST");
-        saved = value != nullptr ? value : "";
-        hadValue = value != nullptr;
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            saved.push_back(value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        }
     }
     void TearDown() override
     {
-        if (hadValue)
-            setenv("QUARRYTIDE_HOST", saved.c_str(), 1);
-        else
-            unsetenv("QUARRYTIDE_HOST");
+        for (std::size_t i = 0; i < std::size(kNames); ++i) {
+            if (saved[i])
+                setenv(kNames[i], saved[i]->c_str(), 1);
+            else
+                unsetenv(kNames[i]);
+        }
         compat::testing::resetHost();
     }
-    std::string saved;
-    bool hadValue = false;
+    static constexpr const char* kNames[] = {"QUARRYTIDE_HOST", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                             "XDG_RUNTIME_DIR"};
+    std::vector<std::optional<std::string>> saved;
 };
 
 TEST_F(HostChoice, TheEnvironmentChoosesAndAnUnknownNameIsAnError)
@@ -73,20 +81,35 @@ TEST_F(HostChoice, AHostThatCannotStartCanBeAskedForAgainByTheHandlerThatEndsThe
         ::testing::ExitedWithCode(3), "");
 }
 
+// Where no display is named at all, SDL is not even tried: probing its drivers there finds none, and
+// some complain on the terminal on the way. A driver named for SDL, or SDL asked for, is still tried.
 TEST_F(HostChoice, WithoutADisplayTheChoiceFallsBackToHeadlessAndSaysWhy)
 {
-    if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr)
-        GTEST_SKIP() << "a display is open here";
-    unsetenv("QUARRYTIDE_HOST");
+    for (const char* name : {"QUARRYTIDE_HOST", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"})
+        unsetenv(name);
+    setenv("DISPLAY", "", 1); // set but empty names nothing either
     compat::testing::resetHost();
     EXPECT_FALSE(compat::host::current().capabilities().window);
-    const std::string report = compat::host::selectionReport();
-    EXPECT_EQ(report.rfind("sdl: ", 0), 0u) << report;
+    std::string report = compat::host::selectionReport();
+    EXPECT_EQ(report.rfind("sdl: not tried", 0), 0u) << report;
     EXPECT_NE(report.find("headless: started"), std::string::npos) << report;
 
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    compat::testing::resetHost();
+    EXPECT_FALSE(compat::host::current().capabilities().window);
+    report = compat::host::selectionReport();
+    EXPECT_EQ(report.rfind("sdl: no display (SDL offers only its \"dummy\"", 0), 0u) << report;
+    EXPECT_NE(report.find("headless: started"), std::string::npos) << report;
+
+    unsetenv("SDL_VIDEODRIVER");
     setenv("QUARRYTIDE_HOST", "sdl", 1);
     compat::testing::resetHost();
-    EXPECT_THROW(compat::host::current(), std::runtime_error); // asked for explicitly: no quiet fallback
+    try {
+        compat::host::current();
+        ADD_FAILURE() << "asked for explicitly, SDL fell back quietly";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_NE(std::string(failure.what()).find("tried sdl: no display ("), std::string::npos) << failure.what();
+    }
 }
 
 TEST(HeadlessHost, KeepsTheLastFrameWideningSixteenBits)

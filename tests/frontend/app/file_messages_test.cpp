@@ -1,5 +1,6 @@
 // A failed load or save of the player's files reaches the player as a message box with the caption of
-// the failure's kind, once per failed attempt, shown on the game's own thread; the game goes on.
+// the failure's kind, shown on the game's own thread, once for a file whose saves keep failing; the game
+// goes on.
 #include "frontend/app/FileMessages.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/app/GameFieldServices.h"
@@ -12,9 +13,12 @@
 #include "game/stats/StatsManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
+#include "runtime/DebugLog.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/DataWriterFacade.h"
+#include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
+#include "support/FifoInPlace.h"
 #include "support/FullDisk.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -28,14 +32,18 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 const char* const kProperties = R"xml(<String id="STRING_ERROR_READING_XML_HEADER">Read failed</String>
 <String id="STRING_ERROR_WRITING_XML_HEADER">Write failed</String>
-<String id="STRING_ERROR_WRITING_STATS_TEXT">Statistics not saved.</String>
+<String id="STRING_ERROR_WRITING_STATS_TEXT">Statistics not saved to %s.</String>
 <String id="STRING_ERROR_WRITING_CONFIG_TEXT">Players not saved to %s.</String>
+<String id="STRING_ERROR_NOT_WRITING_CONFIG_TEXT">Players not written over at %s, which was not read.</String>
 <String id="STRING_ERROR_READING_CONFIG_TEXT">Players unreadable at %s.</String>
+<String id="STRING_ERROR_DAMAGED_CONFIG_TEXT">Players damaged, kept as %s.</String>
 <String id="STRING_ERROR_WRITING_SETTINGS_TEXT">Settings not saved to %s.</String>
 )xml";
 
@@ -76,6 +84,16 @@ protected:
         root.SetAttribute("score", "123456789012345678901234567890");
         doc.InsertEndChild(root);
         return doc;
+    }
+
+    // Loads the configuration, which must start the game as on a first run; the boxes it showed.
+    static std::vector<compat::testing::ShownMessageBox> loadAsOnAFirstRun()
+    {
+        GameApp::setConfig(new Properties());
+        GameApp::loadConfig();
+        EXPECT_EQ(GameApp::getConfig().getInt("firstplay"), 1);
+        EXPECT_EQ(GameApp::getCurrentPlayer(), "");
+        return compat::testing::takeShownMessageBoxes();
     }
 
     testsupport::TempDir dir;
@@ -123,30 +141,51 @@ TEST_F(FileMessages, AMessageFromAnotherThreadWaitsForTheGamesNextFrame)
     EXPECT_TRUE(compat::testing::takeShownMessageBoxes().empty());
 }
 
-// The configuration and the statistics on a full disk: each failed save is told once, the old files stay.
-TEST_F(FileMessages, PlayersHighscoresAndStatisticsThatCannotBeSavedAreTold)
+// The configuration and the statistics on a full disk, saved again and again as a long session does:
+// each file's failure is told once, and once more only after a save of it has worked in between; every
+// attempt is one line of the log. The old files stay.
+TEST_F(FileMessages, EachFileThatCannotBeSavedIsToldOnceUntilItIsSavedAgain)
 {
     GameFieldServices::instance().install();
     GameApp::setConfig(new Properties());
     GameApp::loadConfig();
     GameApp::selectPlayer("Anna");
-    const std::string config = GameApp::configPath();
-    const std::string before = testsupport::readFile(compat::hostPath(config));
+    const std::string config = compat::hostPath(GameApp::configPath());
+    const std::string stats = compat::hostPath(StatsManager::instance().statsFilePath()) + ".!";
+    const std::string before = testsupport::readFile(config);
     compat::testing::takeShownMessageBoxes();
-    StatsManager::instance().treasureCountdown = 7;
-    StatsManager::instance().dirty = true;
-    {
+    const auto lines = [](const std::string& text) {
+        const std::string& log = DebugLog::instance().getText();
+        int n = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    const int loggedBefore = lines("Players not saved to ");
+    const auto failThreeTimes = [] {
         testsupport::FullDisk full;
-        EXPECT_FALSE(GameApp::saveConfig());
-        EXPECT_FALSE(StatsManager::instance().save());
-    }
-    GameFieldServices::instance().uninstall();
-    const auto boxes = compat::testing::takeShownMessageBoxes();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            StatsManager::instance().dirty = true;
+            EXPECT_FALSE(GameApp::saveConfig());
+            EXPECT_FALSE(StatsManager::instance().save());
+        }
+    };
+    failThreeTimes();
+    auto boxes = compat::testing::takeShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "Players not saved to " + compat::hostPath(config) + ".");
+    EXPECT_EQ(boxes[0].text, "Players not saved to " + config + ".");
     EXPECT_EQ(boxes[0].caption, "Write failed");
-    EXPECT_EQ(boxes[1].text, "Statistics not saved.");
-    EXPECT_EQ(testsupport::readFile(compat::hostPath(config)), before);
+    EXPECT_EQ(boxes[1].text, "Statistics not saved to " + stats + ".");
+    EXPECT_EQ(lines("Players not saved to "), loggedBefore + 3);
+    EXPECT_EQ(testsupport::readFile(config), before);
+
+    // The configuration is saved once; only its next failure is told again.
+    EXPECT_TRUE(GameApp::saveConfig());
+    failThreeTimes();
+    GameFieldServices::instance().uninstall();
+    boxes = compat::testing::takeShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Players not saved to " + config + ".");
 }
 
 // A configuration file that is there but the user may not read (no read permission, or another user's
@@ -176,11 +215,7 @@ TEST_F(FileMessages, AConfigurationThatCannotBeReadIsToldAndNeverWrittenOver)
         testsupport::closeToCaseUser(config, closed);
         auto asUser = [&] {
             GameFieldServices::instance().install();
-            GameApp::setConfig(new Properties());
-            GameApp::loadConfig();
-            EXPECT_EQ(GameApp::getConfig().getInt("firstplay"), 1);
-            EXPECT_EQ(GameApp::getCurrentPlayer(), "");
-            auto boxes = compat::testing::takeShownMessageBoxes();
+            auto boxes = loadAsOnAFirstRun();
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].caption, "Read failed");
             EXPECT_EQ(boxes[0].text, "Players unreadable at " + config + ".");
@@ -193,13 +228,95 @@ TEST_F(FileMessages, AConfigurationThatCannotBeReadIsToldAndNeverWrittenOver)
             boxes = compat::testing::takeShownMessageBoxes();
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].caption, "Write failed");
-            EXPECT_EQ(boxes[0].text, "Players not saved to " + config + ".");
+            EXPECT_EQ(boxes[0].text, "Players not written over at " + config + ", which was not read.");
         };
         RUN_UNPRIVILEGED(asUser);
         ::chmod(config.c_str(), 0600);
         EXPECT_EQ(testsupport::readFile(config), before);
         std::filesystem::remove(config);
     }
+}
+
+// A configuration that is read but damaged (a flipped bit, a file of zeros, a size no configuration
+// reaches) holds every player and highscore: it is kept aside under its damaged name and told once, and
+// the game starts as on a first run and saves its new first player beside it.
+TEST_F(FileMessages, ADamagedConfigurationIsKeptAsideAndTold)
+{
+    const std::string config = compat::hostPath(GameApp::configPath());
+    {
+        Properties kept;
+        kept.setString("cfgversion", "1.1.0");
+        kept.setString("currentplayer", "Anna");
+        DataWriterFacade writer(1);
+        writer.open(config);
+        kept.write(writer);
+        writer.close();
+    }
+    std::string flipped = testsupport::readFile(config);
+    const std::size_t version = flipped.find("1.1.0");
+    ASSERT_NE(version, std::string::npos);
+    flipped[version + 4] ^= 1; // "1.1.0" becomes "1.1.1"
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::uint64_t size; // grown to this size with zeros, without writing them
+    } cases[] = {
+        {"a flipped bit in its version", flipped, 0},
+        {"a file of zeros", std::string(4096, '\0'), 0},
+        {"a gigabyte of zeros", "", std::uint64_t{1} << 30},
+    };
+    GameFieldServices::instance().install();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::writeFile(config, c.bytes);
+        if (c.size > 0) {
+            ASSERT_EQ(::truncate(config.c_str(), static_cast<off_t>(c.size)), 0);
+        }
+        const std::uint64_t size = std::filesystem::file_size(config);
+        const std::string damaged = damagedName(config);
+        std::filesystem::remove(damaged);
+
+        auto boxes = loadAsOnAFirstRun();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Read failed");
+        EXPECT_EQ(boxes[0].text, "Players damaged, kept as " + damaged + ".");
+        EXPECT_FALSE(std::filesystem::exists(config));
+        ASSERT_TRUE(std::filesystem::exists(damaged));
+        EXPECT_EQ(std::filesystem::file_size(damaged), size);
+        if (c.size == 0) {
+            EXPECT_EQ(testsupport::readFile(damaged), c.bytes);
+        }
+
+        GameApp::selectPlayer("Bert");
+        EXPECT_TRUE(GameApp::saveConfig());
+        EXPECT_TRUE(compat::testing::takeShownMessageBoxes().empty());
+        EXPECT_TRUE(std::filesystem::exists(config));
+        EXPECT_EQ(std::filesystem::file_size(damaged), size);
+    }
+    GameFieldServices::instance().uninstall();
+}
+
+// A FIFO in the configuration's place is met without waiting on it, and told and left as a file the
+// player may not open is.
+TEST_F(FileMessages, AFifoInTheConfigurationsPlaceIsToldAndLeftWithoutWaiting)
+{
+    const std::string config = compat::hostPath(GameApp::configPath());
+    ASSERT_TRUE(testsupport::makeFifo(config));
+    GameFieldServices::instance().install();
+    const bool ended = testsupport::endsWithoutWaiting({config}, [&] {
+        EXPECT_TRUE(loadAsOnAFirstRun().empty()) << "told at the game's next frame";
+        GameApp::selectPlayer("Bert");
+        EXPECT_FALSE(GameApp::saveConfig());
+    });
+    GameFieldServices::instance().uninstall();
+    ASSERT_TRUE(ended) << "a FIFO held the game";
+    showWaitingFileMessages(); // told from the bounded thread, shown at the game's next frame
+    const auto boxes = compat::testing::takeShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Players unreadable at " + config + ".");
+    EXPECT_EQ(boxes[1].text, "Players not saved to " + config + ".");
+    EXPECT_TRUE(std::filesystem::is_fifo(config));
+    EXPECT_FALSE(std::filesystem::exists(damagedName(config)));
 }
 
 // The settings live in the registry, below the game's layers: a change that cannot be written is told

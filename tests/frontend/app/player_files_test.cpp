@@ -8,6 +8,7 @@
 #include "runtime/streams/DataWriterFacade.h"
 #include "support/RunningProgram.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -92,6 +94,46 @@ TEST(PlayerFiles, ADamagedConfigurationAndKilledWritesLeaveTheGameWhole)
     EXPECT_EQ(readFile(home.file("stderr")), "");
 }
 
+// FIFOs in the places of the player's files: the configuration on a first start, the saved game and the
+// statistics of a known player. The game meets each without waiting on it (at its start, at the title,
+// at the end of loading and at the exit's saves), tells it, leaves it as it is, and ends on the first
+// SIGTERM.
+TEST(PlayerFiles, FifosInThePlayersFilesPlacesNeverHoldTheGame)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> fifos; // below the data folder
+        std::string told;               // what the start tells on standard error
+    } cases[] = {
+        {"configuration", {"Quarrytide.cfg"}, "Your players and highscores could not be read"},
+        {"saved game and statistics", {"savegames/Anna_CLASSIC.sav.!", "data/Anna.cfg.!"},
+         "Your statistics and treasures could not be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir home;
+        const std::filesystem::path data = home.path() / "quarrytide";
+        writeDamagedConfig(data / "Quarrytide.cfg");
+        std::vector<std::string> fifos;
+        for (const std::string& name : c.fifos) {
+            const std::filesystem::path fifo = data / name;
+            std::filesystem::create_directories(fifo.parent_path());
+            std::filesystem::remove(fifo);
+            ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+            fifos.push_back(fifo.string());
+        }
+        testsupport::RunningProgram game(QUARRY_PROGRAM, home, {"QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"});
+        ASSERT_TRUE(game.started);
+        const bool told = waitFor([&] { return readFile(home.file("stderr")).find(c.told) != std::string::npos; }, 30);
+        EXPECT_TRUE(told) << readFile(home.file("stderr"));
+        EXPECT_EQ(game.waitForExit(3), -1) << "the title is shown a while";
+        ASSERT_EQ(0, kill(game.pid, SIGTERM));
+        EXPECT_EQ(game.waitForExit(20), 0) << "held by a FIFO";
+        for (const std::string& fifo : fifos)
+            EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << fifo << " was replaced";
+    }
+}
+
 // The data folder is its own small file system inside a mount namespace of the program alone: made
 // read-only, or filled up, once the player's files are in it. Skipped where namespaces are not allowed.
 class UnwritableDataFolder : public testing::TestWithParam<const char*> {};
@@ -138,11 +180,61 @@ TEST_P(UnwritableDataFolder, EveryFailedSaveIsToldOnceAndTheGameEndsNormally)
     const std::string box = "Message box \"Quarrytide - a file could not be written\": ";
     EXPECT_EQ(count(box), 1u) << said;
     EXPECT_EQ(count(box + "Your players and highscores could not be saved to "), 1u) << said;
+    // The box is all the terminal hears: a data folder no lock file can be made in is noted in the log.
+    EXPECT_EQ(count("\n"), 1u) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Disk, UnwritableDataFolder, testing::Values("read-only", "full"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param) == "full" ? "Full" : "ReadOnly";
                          });
+
+// The options live in the registry file. One the player cannot write (a file the player may not read,
+// kept as it is; a folder in its place) is told once as the game ends, with the reason and the file, while
+// the game can still tell it; a run that loses the options in silence would lose a full-screen choice.
+TEST(PlayerFiles, SettingsThatCannotBeSavedAreToldOnceAsTheGameEnds)
+{
+    struct Case {
+        const char* name;
+        void (*spoil)(const std::string& registry);
+        const char* told;
+    } cases[] = {
+        {"mode 000", [](const std::string& registry) { ::chmod(registry.c_str(), 0); },
+         "Your settings were not saved to "},
+        {"a folder in its place",
+         [](const std::string& registry) {
+             std::filesystem::remove(registry);
+             std::filesystem::create_directory(registry);
+         },
+         "Your settings could not be saved to "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir home;
+        ::chmod(home.path().c_str(), 0755);
+        const std::string registry = home.file("registry");
+        testsupport::writeFile(registry, "; Quarrytide registry.\n");
+        // Removed by the game once it runs with its messages in place: the sign that it has started.
+        const std::filesystem::path stale = home.path() / "quarrytide" / ("Quarrytide.cfg" + std::string(compat::kPartialMarker) + "Qw3rty");
+        std::filesystem::create_directories(stale.parent_path());
+        testsupport::writeFile(stale.string(), "left over");
+        ASSERT_TRUE(std::filesystem::exists(stale));
+        testsupport::giveToCaseUser(home.path());
+        c.spoil(registry);
+        auto asUser = [&] {
+            testsupport::RunningProgram game(QUARRY_PROGRAM, home, {"QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"});
+            ASSERT_TRUE(game.started);
+            ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(stale); }, 60)) << readFile(home.file("stderr"));
+            ASSERT_EQ(0, kill(game.pid, SIGTERM));
+            EXPECT_EQ(game.waitForExit(60), 0) << readFile(home.file("stderr"));
+            const std::string said = readFile(home.file("stderr"));
+            const std::string box = "Message box \"Quarrytide - a file could not be written\": ";
+            EXPECT_EQ(said.find(box), said.rfind(box)) << "told more than once: " << said;
+            EXPECT_NE(said.find(box + c.told + registry), std::string::npos) << said;
+        };
+        RUN_UNPRIVILEGED(asUser);
+        ::chmod(registry.c_str(), 0600);
+    }
+}
 
 } // namespace

@@ -138,8 +138,8 @@ const Case kCases[] = {
          return Launch{QUARRY_PROGRAM, {"TMPDIR=" + home.file("tmp")}, {"XDG_RUNTIME_DIR"}};
      },
      {"only one copy runs", "is open to other users (mode 0755)"}, "Quarrytide"},
-    // A folder every user shares, where another user's game left its lock (mode 0600): the lock cannot be
-    // opened, which is not a running copy.
+    // A folder every user shares, where another user's game left its lock (mode 0600): that lock is not a
+    // running copy, and not this user's to take.
     {"LockFileAnotherUserLeft", true,
      [](const testsupport::TempDir& home) {
          makeFolder(home.path() / "shared", 01777, 0);
@@ -150,19 +150,19 @@ const Case kCases[] = {
          return Launch{QUARRY_PROGRAM, {"XDG_RUNTIME_DIR=" + home.file("shared")}, {},
                        testsupport::kUnprivilegedUser};
      },
-     {"only one copy runs", "CORVEL_CHINA_GAME.lock cannot be made or opened: Permission denied"}, "Quarrytide"},
+     {"only one copy runs", "CORVEL_CHINA_GAME.lock belongs to another user"}, "Quarrytide"},
     {"MissingBaseLayout", false,
      [](const testsupport::TempDir& home) {
          testsupport::OwnRunDirectory run(QUARRY_PROGRAM, home.path() / "run", {{"layout/base.xml", std::nullopt}});
          return Launch{run.program()};
      },
-     {"Could not load layout document: layout\\base.xml"}, "Fatal exception."},
+     {"Could not load layout document: /", "/run/layout/base.xml."}, "Fatal exception."},
     {"MissingLanguageLayout", false,
      [](const testsupport::TempDir& home) {
          testsupport::OwnRunDirectory run(QUARRY_PROGRAM, home.path() / "run", {{"layout/lang_en.xml", std::nullopt}});
          return Launch{run.program()};
      },
-     {"Could not load layout document: layout\\lang_en.xml"}, "Fatal exception."},
+     {"Could not load layout document: /", "/run/layout/lang_en.xml."}, "Fatal exception."},
     // No HOME, no XDG folders and a user the password database does not know, in a run directory that
     // user may write to: no place for the player's files, and none is made there.
     {"NoHomeAnywhere", true,
@@ -229,6 +229,65 @@ TEST(StartUpLocks, WithoutARuntimeFolderTheUsersOwnFolderHoldsThem)
     ASSERT_TRUE(second.started);
     EXPECT_EQ(second.waitForExit(60), 255);
     EXPECT_NE(readFile(other.file("stderr")).find("CorvelGame"), std::string::npos);
+    EXPECT_EQ(first.waitForExit(0), -1) << "still running";
+}
+
+// Two copies of one user's game on one data folder, started from two sessions whose runtime folders
+// differ (a desktop's and a shell's without one): the second gives way as a second copy does, so neither
+// writes over what the other saved.
+TEST(StartUpLocks, OneGamePerDataFolderWhereverItsRuntimeFolderIs)
+{
+    testsupport::TempDir home;
+    const std::vector<std::string> player = {"XDG_DATA_HOME=" + home.path().string(),
+                                             "QUARRYTIDE_REGISTRY=" + home.file("registry"),
+                                             "QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> firstSettings = player;
+    firstSettings.push_back("XDG_RUNTIME_DIR=" + home.path().string());
+    testsupport::RunningProgram first(startScript(home, Launch{QUARRY_PROGRAM, firstSettings}), home, {});
+    ASSERT_TRUE(first.started);
+    ASSERT_TRUE(waitFor([&] { return readFile(home.file("registry")).find("shutdowncorrect") != std::string::npos; }, 60))
+        << readFile(home.file("stderr"));
+
+    testsupport::TempDir other;
+    makeFolder(other.path() / "tmp", 01777, geteuid());
+    std::vector<std::string> secondSettings = player;
+    secondSettings.push_back("TMPDIR=" + other.file("tmp"));
+    testsupport::RunningProgram second(startScript(other, Launch{QUARRY_PROGRAM, secondSettings, {"XDG_RUNTIME_DIR"}}),
+                                       other, {});
+    ASSERT_TRUE(second.started);
+    EXPECT_EQ(second.waitForExit(60), 255) << readFile(other.file("stderr"));
+    EXPECT_NE(readFile(other.file("stderr")).find("CorvelGame"), std::string::npos);
+    EXPECT_EQ(first.waitForExit(0), -1) << "still running";
+}
+
+// In a runtime folder two users share, one user's running game is not a running copy of the other's:
+// the second user's game does not start, with status 1 and the reason, rather than as a second copy.
+TEST(StartUpLocks, AnotherUsersRunningGameInASharedRuntimeFolderIsNoCopyOfOurs)
+{
+    if (!testsupport::runningAsRoot())
+        GTEST_SKIP() << "needs root to run as another user";
+    testsupport::TempDir shared;
+    ::chmod(shared.path().c_str(), 0755);
+    makeFolder(shared.path() / "run", 01777, 0);
+    const std::string runtime = "XDG_RUNTIME_DIR=" + shared.file("run");
+    const std::vector<std::string> headless = {"QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy", runtime};
+
+    testsupport::TempDir theirs;
+    ::chmod(theirs.path().c_str(), 0755);
+    testsupport::giveToCaseUser(theirs.path());
+    testsupport::RunningProgram first(
+        startScript(theirs, Launch{QUARRY_PROGRAM, headless, {}, testsupport::kUnprivilegedUser}), theirs, {});
+    ASSERT_TRUE(first.started);
+    ASSERT_TRUE(waitFor([&] { return readFile(theirs.file("registry")).find("shutdowncorrect") != std::string::npos; }, 60))
+        << readFile(theirs.file("stderr"));
+
+    testsupport::TempDir ours;
+    testsupport::RunningProgram second(startScript(ours, Launch{QUARRY_PROGRAM, headless}), ours, {});
+    ASSERT_TRUE(second.started);
+    EXPECT_EQ(second.waitForExit(60), 1) << readFile(ours.file("stderr"));
+    const std::string said = readFile(ours.file("stderr"));
+    EXPECT_NE(said.find("only one copy runs"), std::string::npos) << said;
+    EXPECT_NE(said.find("belongs to another user"), std::string::npos) << said;
     EXPECT_EQ(first.waitForExit(0), -1) << "still running";
 }
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ protected:
         for (const testsupport::RectangleFault& fault : testsupport::newDialogRectangleFaults(*shown, kWidth, kHeight, &knownSeen))
             ADD_FAILURE() << stop << ": " << fault.text;
         for (const testsupport::StandingFault& fault : testsupport::standingFaults(*shown, kWidth, kHeight, painted))
+            ADD_FAILURE() << stop << ": " << fault.text;
+        for (const testsupport::LayoutFault& fault : testsupport::dialogLayoutFaults(*shown))
             ADD_FAILURE() << stop << ": " << fault.text;
     }
 
@@ -79,6 +82,70 @@ TEST_F(DialogRectangles, AnEndlessGameAndTheTitleWithItsSavedGame)
 {
     ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
     tourEndlessGame();
+}
+
+// What the title's buttons paint: the grid of the four small ones stands in the middle under the two
+// mode buttons.
+TEST_F(DialogRectangles, TheTitlesSmallButtonsStandInTheMiddleUnderTheModeButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
+    std::vector<Sprite*> shown;
+    for (Sprite* sprite : canvas()->getSprites())
+        testsupport::detail::collect(sprite, shown);
+    auto painted = [&](const std::vector<std::string>& names) {
+        int left = INT_MAX, right = INT_MIN;
+        for (const std::string& name : names) {
+            auto at = std::find_if(shown.begin(), shown.end(), [&](Sprite* s) { return s->getName() == name; });
+            if (at == shown.end()) {
+                ADD_FAILURE() << name << " is not on the title screen";
+                continue;
+            }
+            const testsupport::Box box = testsupport::paintedBox(*at, this->painted);
+            left = std::min(left, box.x);
+            right = std::max(right, box.x + box.width);
+        }
+        return std::make_pair(left, right);
+    };
+    const auto [modeLeft, modeRight] = painted({"BUTTON_TITLE_CLASSIC", "BUTTON_TITLE_ENDLESS"});
+    const auto [gridLeft, gridRight] =
+        painted({"BUTTON_TITLE_HELP", "BUTTON_TITLE_HIGHSCORE", "BUTTON_TITLE_QUIT", "BUTTON_TITLE_OPTIONS"});
+    EXPECT_NEAR(gridLeft + gridRight, modeLeft + modeRight, 1)
+        << "the small buttons paint x " << gridLeft << " to " << gridRight << ", the mode buttons " << modeLeft
+        << " to " << modeRight;
+}
+
+// The name list's well, the list, the row of ADD and CLEAR and OK all stand in the middle of the dialog.
+TEST_F(DialogRectangles, TheNameListAndItsButtonsStandInTheMiddleOfTheirDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
+    click("BUTTON_TITLE_CHANGENAME");
+    Dialog* dialog = dialogNamed("DIALOG_NAME_SELECT");
+    ASSERT_NE(dialog, nullptr);
+    const testsupport::Box whole = testsupport::boxOf(dialog);
+    ASSERT_GE(dialog->getChildren().size(), 4u);
+    for (Sprite* child : dialog->getChildren()) {
+        const testsupport::Box box = testsupport::boxOf(child);
+        EXPECT_NEAR(2 * box.x + box.width, 2 * whole.x + whole.width, 2)
+            << (child->getName().empty() ? "a child" : child->getName()) << " " << box << " in " << whole;
+    }
+}
+
+// Every treasure's close-up, from the chest and from the field: its description, however many lines it
+// takes, keeps the dialog's margin from the buttons below it.
+TEST_F(DialogRectangles, EveryTreasuresDescriptionKeepsItsMarginFromTheButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
+    for (int treasure = 0; treasure < StatsManager::kTreasureCount; ++treasure)
+        for (bool fromField : {false, true}) {
+            Dialog* dialog = openTreasureClaimedDialog(treasure, fromField);
+            ASSERT_NE(dialog, nullptr);
+            canvas()->addSprite(dialog);
+            for (const testsupport::LayoutFault& fault : testsupport::dialogLayoutFaults(*canvas()))
+                ADD_FAILURE() << "treasure " << treasure << (fromField ? " from the field" : " from the chest") << ": "
+                              << fault.text;
+            dialog->setObsolete(true);
+            frames(1);
+        }
 }
 
 // The cart rides up with the field by the rope's height and the elevator brings it back; the whole ride

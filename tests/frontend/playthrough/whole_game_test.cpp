@@ -322,7 +322,7 @@ TEST(WholeGamePlayThrough, APlayerPlaysEveryScreen)
         press(255, 304);
         // Nobody signed in: the score is only shown, with a word on where it could have gone.
         ASSERT_TRUE(expectScreen("score-single-player", kPlayAnimations, 30));
-        press(320, 157);
+        press(320, 287);
 
         // Level 2 until the field is full: the countdown, the rock fall and the game-over figures.
         ASSERT_TRUE(expectScreen("level-2", kPlayAnimations, 30, 6));
@@ -330,7 +330,7 @@ TEST(WholeGamePlayThrough, APlayerPlaysEveryScreen)
         ASSERT_TRUE(expectScreen("game-over", kPlayAnimations, 30));
         press(255, 316);
         ASSERT_TRUE(expectScreen("game-over-single-player", kPlayAnimations, 30));
-        press(320, 157);
+        press(320, 287);
         // The result entered the local tables: they show it marked, over the title.
         ASSERT_TRUE(expectScreen("highscores-after-classic", kTitleAnimations, 45, 6));
         press(266, 400);
@@ -348,7 +348,7 @@ TEST(WholeGamePlayThrough, APlayerPlaysEveryScreen)
         ASSERT_TRUE(expectScreen("endless-cart-fallen", kPlayAnimations, 30, 3));
         press(255, 316);
         ASSERT_TRUE(expectScreen("endless-single-player", kPlayAnimations, 30));
-        press(320, 157);
+        press(320, 287);
         ASSERT_TRUE(expectScreen("after-endless", kTitleAnimations, 45, 6));
 
         // The treasure screen, its bonus list and its second page.

@@ -256,7 +256,8 @@ TEST_F(TitleSceneTest, ANewGameFromTheStartGameDialogGoesToThePlayScreenAndDrops
 TEST_F(TitleSceneTest, ASavedGameIsOfferedAndNoFallsBackToTheStartGameDialogKeepingTheSave)
 {
     enterAs("Ann");
-    writeSave("CLASSIC", "Ann", "<SaveGame difficulty=\"HARD\" blockset=\"1\" isquattro=\"1\" levelnr=\"7\"/>");
+    writeSave("CLASSIC", "Ann",
+              "<SaveGame difficulty=\"HARD\" blockset=\"1\" isquattro=\"1\" levelnr=\"7\" score=\"1200\"/>");
     title->updateTexts();
     EXPECT_NE(find<ButtonBlit>("BUTTON_TITLE_CLASSIC")->getTooltip().find("(a saved game waits for you)"),
               std::string::npos);
@@ -318,34 +319,6 @@ TEST_F(TitleSceneTest, TheSavedGameMarkStandsBesideTheModeItMarks)
         EXPECT_LT(middle, button->getAbsoluteY() + button->getHeight());
         title->onLeave(button);
         EXPECT_EQ(icon->getAlpha(), 0);
-    }
-}
-
-// The question shows the saved game's difficulty as text: a difficulty whose name, or whose entry's
-// text, holds a format's directives is shown as it stands and never read as part of the format.
-TEST_F(TitleSceneTest, TheSavedGamesDifficultyIsShownAsTextNeverAsAFormat)
-{
-    enterAs("Ann");
-    struct Case {
-        const char* difficulty;
-        const char* shown;
-    };
-    for (const Case& c : {Case{"100%%", "(STRING_100%%, level 7)"},
-                          Case{"START_SAVEGAME_DESCRIPTION_CLASSIC", "(? (%s, level %.0f), level 7)"}}) {
-        SCOPED_TRACE(c.difficulty);
-        writeSave("CLASSIC", "Ann",
-                  std::string("<SaveGame difficulty=\"") + c.difficulty + "\" blockset=\"0\" isquattro=\"0\" levelnr=\"7\"/>");
-        click("BUTTON_TITLE_CLASSIC");
-        ASSERT_NE(find<Dialog>("DIALOG_START_SAVEGAME_QUESTION"), nullptr);
-        std::string text;
-        for (Sprite* sprite : canvas()->getSprites())
-            if (auto* label = dynamic_cast<PixelFontLabel*>(sprite))
-                if (label->getText().find("saved game") != std::string::npos)
-                    text = label->getText();
-        EXPECT_NE(text.find(c.shown), std::string::npos) << text;
-        click("BUTTON_NO");
-        click("BUTTON_CANCEL");
-        EXPECT_EQ(find("DIALOG_START_GAME"), nullptr);
     }
 }
 
@@ -467,6 +440,9 @@ TEST_F(TitleSceneTest, ADamagedSavedGameIsToldOnceAndKeptAsideForTheNewGame)
     // of the element's name.
     std::string flipped = game;
     flipped[plain.find("<SaveGame") + 1] ^= 0x01;
+    auto withDifficulty = [](const std::string& difficulty) {
+        return "<Root><SaveGame difficulty=\"" + difficulty + "\" levelnr=\"7\" score=\"1200\"/></Root>";
+    };
     std::string nested;
     for (int i = 0; i < 100000; ++i)
         nested += "<a>";
@@ -481,6 +457,11 @@ TEST_F(TitleSceneTest, ADamagedSavedGameIsToldOnceAndKeptAsideForTheNewGame)
         {"not XML at all", std::string("\x01\x02 plain words \xFF", 16)},
         {"empty", ""},
         {"without its game", scrambledText("<Root><Other levelnr=\"7\"/></Root>")},
+        // Values the game cannot play: the field is built from the difficulty's level, so a difficulty
+        // the data set has none for, even one that reads as a format, is never offered.
+        {"a difficulty with one bit flipped", scrambledText(withDifficulty("NORMAM"))},
+        {"a difficulty that reads as a format", scrambledText(withDifficulty("100%%"))},
+        {"a difficulty that names a text", scrambledText(withDifficulty("START_SAVEGAME_DESCRIPTION_CLASSIC"))},
     };
     const std::string path = GameApp::getSaveGamePath("CLASSIC", "Ann", "savegames");
     const std::string stored = compat::hostPath(path + ".!");

@@ -104,8 +104,9 @@ protected:
         return client;
     }
 
-    // Every dialog shown keeps its buttons and their tooltips inside its frame, clear of other text, and
-    // the play screen's pieces stand where they may.
+    // Every dialog shown keeps its buttons and their tooltips inside its frame, clear of other text, its
+    // lines inside their labels and its buttons a gap from its text, and the play screen's pieces stand
+    // where they may.
     void expectDialogsInOrder(const std::string& name)
     {
         SpriteCanvas* shown = canvas();
@@ -114,6 +115,8 @@ protected:
         for (const testsupport::RectangleFault& fault : testsupport::newDialogRectangleFaults(*shown, kWidth, kHeight))
             ADD_FAILURE() << name << ": " << fault.text;
         for (const testsupport::StandingFault& fault : testsupport::standingFaults(*shown, kWidth, kHeight, painted))
+            ADD_FAILURE() << name << ": " << fault.text;
+        for (const testsupport::LayoutFault& fault : testsupport::dialogLayoutFaults(*shown))
             ADD_FAILURE() << name << ": " << fault.text;
     }
     testsupport::PaintedAreas painted;

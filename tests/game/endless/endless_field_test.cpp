@@ -1,6 +1,7 @@
 // The endless field on the field fixture's canvas and virtual clock: the fast scroll of a new game, the
 // depth read from the scroll, a new row entering without a jump, the field standing still when a due
-// row meets an occupied top and the countdown ending the game, the saved scroll, and the depth formats.
+// row meets an occupied top and the countdown ending the game, a new depth span writing the progress, the
+// saved scroll, and the depth formats.
 #include "../field/FieldFixture.h"
 
 #include "game/endless/EndlessActors.h"
@@ -105,6 +106,15 @@ protected:
     EndlessProbe* playing()
     {
         return showField(field, [&] { return field->getPhase() == PlayPhase::Playing; });
+    }
+
+    // A field in play on the layout with one piece of its text changed.
+    EndlessProbe* playingWith(const std::string& piece, const std::string& changed)
+    {
+        std::string layout = endlessLayout();
+        layout.replace(layout.find(piece), piece.size(), changed);
+        loadLayout(layout);
+        return playing();
     }
 
     // A field taken up from the saved game, stopped right after the restore (before any scrolling).
@@ -418,11 +428,8 @@ TEST_F(EndlessFieldTest, ALostGameDropsTheCartWithItsMinerOutOfTheScreen)
 
 TEST_F(EndlessFieldTest, ANonPositiveCountdownEndsABlockedGameAtOnce)
 {
-    std::string layout = endlessLayout();
-    const std::string time = "<Integer id=\"INT_GAME_OVER_TIME_ENDLESS\">200<";
-    layout.replace(layout.find(time), time.size(), "<Integer id=\"INT_GAME_OVER_TIME_ENDLESS\">0<");
-    loadLayout(layout);
-    EndlessProbe* scene = playing();
+    EndlessProbe* scene = playingWith("<Integer id=\"INT_GAME_OVER_TIME_ENDLESS\">200<",
+                                      "<Integer id=\"INT_GAME_OVER_TIME_ENDLESS\">0<");
     EndlessLevel* level = scene->getEndlessLevel();
     auto* block = new Block(level, 2, 0, BlockTypeColour, 0, 1, true);
     level->setBlock(2, 0, block);
@@ -445,6 +452,27 @@ TEST_F(EndlessFieldTest, ClearingTheTopLetsTheDueRowInAndTheFieldScrollsOn)
     frame();
     EXPECT_FALSE(scene->isTopAlarm());
     EXPECT_EQ(level->getRowsAdded(), 3);
+    EXPECT_EQ(scene->getPhase(), PlayPhase::Playing);
+}
+
+// Each new depth span is a new level of the endless game, and the player's progress is written when it
+// is reached, not only when the game is left.
+TEST_F(EndlessFieldTest, ReachingANewDepthSpanWritesTheProgress)
+{
+    // Spans of one unit: the second begins six rows down, well before the top fills.
+    EndlessProbe* scene = playingWith("leveldepth=\"100\"", "leveldepth=\"1\"");
+    EndlessLevel* level = scene->getEndlessLevel();
+    const int firstEnd = level->getNextLevelEnd();
+    const int levelNumber = level->getLevelNumber();
+    const int written = services.count("saveProgress");
+    ASSERT_LT(level->getDepth(), static_cast<float>(firstEnd));
+
+    ASSERT_TRUE(runUntil([&] { return level->getDepth() >= static_cast<float>(firstEnd); }, 200));
+    frame(); // once, not in every frame of the new span
+    EXPECT_EQ(level->getPrevLevelEnd(), firstEnd);
+    EXPECT_EQ(level->getNextLevelEnd(), firstEnd + 1);
+    EXPECT_EQ(level->getLevelNumber(), levelNumber + 1);
+    EXPECT_EQ(services.count("saveProgress"), written + 1);
     EXPECT_EQ(scene->getPhase(), PlayPhase::Playing);
 }
 

@@ -100,7 +100,7 @@ TEST_F(PlaySceneTest, AFieldWithoutItsLayoutElementsRunsOnAndNamesWhatIsMissing)
 
 TEST_F(PlaySceneTest, ARestoredGameTakesUpItsScoreLevelAndHints)
 {
-    writeSavedGame(R"xml(<Root><SaveGame gamemode="CLASSIC" levelnr="3" score="4321">
+    writeSavedGame(R"xml(<Root><SaveGame gamemode="CLASSIC" difficulty="EASY" levelnr="3" score="4321">
   <LevelStats gold="4"/><GameStats gold="9"/>
   <HintStats><Item id="2" count="0"/><Item id="5" count="1"/><Item id="16" count="9"/><Item id="-1" count="9"/></HintStats>
 </SaveGame></Root>)xml");
@@ -132,6 +132,8 @@ TEST_F(PlaySceneTest, AnUnusableSavedGameStartsANewGame)
         "<Root><SaveGame score=\"12\"",                    // cut off
         "<Root><Other score=\"12\"/></Root>",              // no SaveGame
         "<Root><SaveGame levelnr=\"2\"/></Root>",          // no score
+        // a difficulty the layout has no level for, taken up after the title offered another
+        "<Root><SaveGame difficulty=\"NORMAM\" levelnr=\"2\" score=\"12\"/></Root>",
     };
     for (const char* text : documents) {
         SCOPED_TRACE(text);

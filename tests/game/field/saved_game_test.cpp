@@ -1,5 +1,6 @@
 // The saved game: what leaving the field writes or deletes in each state, a game in progress read back
-// cell by cell, and a writer killed part-way that never leaves a broken saved game behind.
+// cell by cell, a saved game the field cannot take up kept aside, and a writer killed part-way that
+// never leaves a broken saved game behind.
 #include "FieldFixture.h"
 
 #include "runtime/streams/XMLDocumentFile.h"
@@ -13,12 +14,20 @@
 #include <random>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 #include <unistd.h>
 
 using fieldtest::FieldFixture;
 using fieldtest::TestPlayScene;
 
 namespace {
+
+std::vector<std::string> toldMessages;
+
+void recordMessage(const std::string& text, const char*)
+{
+    toldMessages.push_back(text);
+}
 
 const char* const kGrid = "......\n"
                           "..R...\n"
@@ -180,6 +189,47 @@ TEST_F(SavedGameTest, AFinishedLevelIsNotTakenUpAsAGameInProgress)
     EXPECT_FALSE(restored->restoreGameInProgress(true));
     EXPECT_EQ(restored->getLevel()->getLevelNumber(), 5);
     EXPECT_EQ(restored->getScore(), 1234);
+}
+
+// A saved game the field cannot take up (one the title screen lets through) is not lost to the new game
+// that starts instead: the player is told, and the file is kept aside before the new game is saved
+// over it.
+TEST_F(SavedGameTest, ASavedGameTheFieldRejectsIsKeptAsideForThePlayer)
+{
+    const char* const damaged[] = {
+        "<Root><SaveGame levelnr=\"2\" difficulty=\"EASY\"/></Root>", // no score
+        "<Root><Other score=\"5\"/></Root>",                           // no saved game in it
+        "<Root><SaveGame score=\"",                                     // cut off
+    };
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        for (const char* form : {".!", ".damaged"})
+            std::filesystem::remove(savePath() + form);
+        testsupport::writeFile(savePath(), text);
+        toldMessages.clear();
+        setXMLMessageHandler(recordMessage);
+        settings.continueSaved = 1;
+        playingScene(kGrid);
+        setXMLMessageHandler(nullptr);
+
+        ASSERT_EQ(toldMessages.size(), 1u);
+        EXPECT_NE(toldMessages[0].find(savePath()), std::string::npos) << toldMessages[0];
+        EXPECT_EQ(settings.continueSaved, 0);
+        EXPECT_EQ(scene->getScore(), 0);
+        EXPECT_FALSE(std::filesystem::exists(savePath()));
+        EXPECT_EQ(testsupport::readFile(savePath() + ".damaged"), text);
+
+        // The new game, saved, takes the name; what was kept stays as it was.
+        scene->setSaveState(SaveState::Playing);
+        scene->saveGame();
+        TiXmlDocument document;
+        EXPECT_NE(readSaved(document), nullptr);
+        EXPECT_EQ(testsupport::readFile(savePath() + ".damaged"), text);
+
+        canvas->removeSprite(scene);
+        scene->release();
+        scene = nullptr;
+    }
 }
 
 // A writer killed at any moment leaves the last complete saved game: the file is replaced whole or not

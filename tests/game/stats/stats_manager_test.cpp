@@ -247,7 +247,7 @@ TEST_F(StatsFile, AFileThePlayerMayNotReadIsNeverReplaced)
             EXPECT_FALSE(stats.save());
             EXPECT_TRUE(stats.dirty);
             ASSERT_EQ(layouttest::messages().size(), 2u);
-            EXPECT_EQ(layouttest::messages()[1].text, "STRING_ERROR_WRITING_STATS_TEXT");
+            EXPECT_EQ(layouttest::messages()[1].text, "STRING_ERROR_NOT_WRITING_STATS_TEXT");
             EXPECT_FALSE(std::filesystem::exists(storedFile() + ".damaged"));
         };
         RUN_UNPRIVILEGED(asUser);

@@ -226,6 +226,24 @@ TEST(PropertyReader, LaterDefinitionsReplaceEarlierOnesAndGettersNeverInsert)
     EXPECT_EQ(store.hasString("MISSING"), 0);
 }
 
+// A caller with a fallback asks without an exception: the String when the store holds one, else its
+// fallback, also with no store at all; a value of the same identifier in another map is no String.
+TEST(PropertyReader, ATextLookupFallsBackWithoutThrowing)
+{
+    PropertyManager store(nullptr);
+    ASSERT_EQ(store.parse(document("<String id=\"S\">text</String><String id=\"EMPTY\"></String>"
+                                   "<Integer id=\"I\">4</Integer>")
+                              .c_str()),
+              1);
+    ASSERT_NE(store.findString("S"), nullptr);
+    EXPECT_EQ(*store.findString("S"), "text");
+    EXPECT_EQ(store.findString("I"), nullptr);
+    EXPECT_EQ(propertyText(&store, "S", "fallback"), "text");
+    EXPECT_EQ(propertyText(&store, "EMPTY", "fallback"), "") << "an empty String is still the store's";
+    EXPECT_EQ(propertyText(&store, "I", "fallback"), "fallback");
+    EXPECT_EQ(propertyText(nullptr, "S", "fallback"), "fallback");
+}
+
 TEST(PropertyReader, ResourceEntriesAreReadWithTheirSyntax)
 {
     PropertyManager store(nullptr);

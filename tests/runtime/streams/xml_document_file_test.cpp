@@ -3,6 +3,7 @@
 #include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
 
+#include "support/FifoInPlace.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -284,4 +286,44 @@ TEST_F(XMLDocumentFile, MessagesNameTheFileReallyReadOrWritten)
     EXPECT_EQ(shown, (std::vector<std::string>{"games/slot/blocked.sav.!", "games/slot/blocked.sav.!",
                                                "games/slot/missing.xml", "games/slot/damaged.sav.!",
                                                "games/slot/plain.xml"}));
+}
+
+// Only a regular file is read as a player's document. A FIFO in its place is met without waiting: the
+// load is told, and the FIFO is treated as a file the player may not open (never written over, moved or
+// removed). A document larger than any the game writes is refused from its size, told, and can be kept
+// aside; a sparse file stands in for the gigabyte a damaged disk could leave.
+TEST_F(XMLDocumentFile, AFifoOrAnOversizedPlayerDocumentIsToldWithoutWaitingOrReadingIt)
+{
+    ASSERT_TRUE(testsupport::makeFifo("game.sav.!"));
+    const bool ended = testsupport::endsWithoutWaiting({"game.sav.!"}, [] {
+        TiXmlDocument document;
+        EXPECT_FALSE(loadPlayerXMLDocument(document, "game.sav", "Not read: %s"));
+        EXPECT_TRUE(xmlDocumentUnreadable("game.sav"));
+        document.Parse("<Root><SaveGame score=\"1\"/></Root>");
+        EXPECT_FALSE(saveXMLDocument(document, "game.sav", "Not saved: %s"));
+        EXPECT_FALSE(keepDamagedXMLDocument("game.sav"));
+        EXPECT_FALSE(removeXMLDocument("game.sav"));
+    });
+    ASSERT_TRUE(ended) << "a FIFO held the game";
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, "Not read: game.sav.!");
+    EXPECT_EQ(messages[1].text, "Not saved: game.sav.!");
+    EXPECT_EQ(fileNames(dir.path()), "game.sav.! ");
+    std::filesystem::remove("game.sav.!");
+    messages.clear();
+
+    // At the limit a document is still read; one byte more and it is damaged.
+    const std::uint64_t sizes[] = {kPlayerFileLimit, kPlayerFileLimit + 1, std::uint64_t{1} << 30};
+    for (std::uint64_t size : sizes) {
+        SCOPED_TRACE(size);
+        writeFile("big.sav.!", "");
+        ASSERT_EQ(::truncate("big.sav.!", static_cast<off_t>(size)), 0);
+        EXPECT_EQ(playerFileOversized("big.sav.!"), size > kPlayerFileLimit);
+    }
+    TiXmlDocument document;
+    EXPECT_FALSE(loadPlayerXMLDocument(document, "big.sav", "Not read: %s"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Not read: big.sav.!");
+    EXPECT_TRUE(keepDamagedXMLDocument("big.sav"));
+    EXPECT_EQ(std::filesystem::file_size("big.sav.!.damaged"), std::uint64_t{1} << 30);
 }

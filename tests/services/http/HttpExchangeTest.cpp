@@ -341,7 +341,8 @@ TEST(HttpDownload, SizeCap)
 
 // A server that sends a byte every 100 ms would hold each exchange for a minute; the exchange's deadline
 // (1 s, or by default three times the read limit of 1 s) ends it as a time-out does. Reading is cut
-// off in the header, in the download's body and in the update description.
+// off in the header, in the download's body and in the update description, with nothing on standard
+// error.
 TEST(HttpDeadline, DrippingServerIsCutOff)
 {
     const long drops = 600;
@@ -377,7 +378,11 @@ TEST(HttpDeadline, DrippingServerIsCutOff)
         limits.deadlineMs = c.deadlineMs;
         const long peakBefore = kilobytesOf("VmHWM:");
         const auto start = std::chrono::steady_clock::now();
+        // A run cut off says so in its own words; the exchange adds no line of its own (the test's debug log
+        // also writes to standard error).
+        testing::internal::CaptureStderr();
         EXPECT_TRUE(c.exchange(server.url("/drip"), limits)) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr().find("Exception"), std::string::npos) << c.name;
         const double seconds = secondsSince(start);
         // Well before the drip would have ended (60 s), however busy the machine.
         EXPECT_LT(seconds, 20.0) << c.name;

@@ -157,19 +157,23 @@ TEST_F(MessageDialogTest, BuildersFollowTheirTable)
     }
 }
 
-TEST_F(MessageDialogTest, SliderDialogShowsItsSecondTextInTheExtraRoom)
+// The score dialog reads from the top down: the result, the note, then OK, with no empty band.
+TEST_F(MessageDialogTest, SliderDialogShowsItsNoteBetweenTheTextAndOk)
 {
     Held<FramedDialog> dialog(showOkSliderDialog("DIALOG_SINGLE_PLAYER", "IMAGE_HEADER", "score", "play online",
                                                  true));
     ASSERT_EQ(dialog->getChildren().size(), 3u);
     auto* first = static_cast<PixelFontLabel*>(dialog->getChildren()[0]);
-    auto* second = static_cast<PixelFontLabel*>(dialog->getChildren()[2]);
+    auto* second = static_cast<PixelFontLabel*>(dialog->getChildren()[1]);
+    Sprite* ok = dialog->getChildren()[2];
     EXPECT_EQ(second->getText(), "play online");
-    EXPECT_EQ(second->getY(), 200);
     EXPECT_EQ(second->getX(), 60);
     EXPECT_EQ(second->getWidth(), 180);
-    EXPECT_EQ(second->getHeight(), 20) << "its height is the layout's";
-    EXPECT_EQ(dialog->getHeight(), 75 + first->getHeight() + 5 + 32 + 65 + 200);
+    EXPECT_EQ(second->getY(), 75 + first->getHeight() + 5);
+    EXPECT_EQ(second->getHeight(), second->getTextBounds().height) << "fitted to its lines";
+    EXPECT_EQ(ok->getName(), "BUTTON_OK");
+    EXPECT_EQ(ok->getY(), second->getY() + second->getHeight() + 5);
+    EXPECT_EQ(dialog->getHeight(), ok->getY() + 32 + 65) << "no room left over below OK";
     EXPECT_EQ(dialog->getName(), "DIALOG_SINGLE_PLAYER");
     dialog->setObsolete(true);
 }

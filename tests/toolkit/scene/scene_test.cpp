@@ -83,7 +83,7 @@ public:
     Surface* takeSnapshot(const std::string& callerName) override
     {
         callers.push_back(callerName);
-        return picture(display, colour);
+        return shot = picture(display, colour);
     }
     void onTransitionFinished() override { ++entries; }
 
@@ -96,6 +96,7 @@ public:
     Painter* display;
     std::uint32_t colour;
     std::vector<std::string> callers;
+    Surface* shot = nullptr; // the last picture handed out
     int entries = 0;
 };
 
@@ -106,7 +107,7 @@ public:
     Surface* takeSnapshot(const std::string& callerName) override
     {
         callers.push_back(callerName);
-        return PictureScene::picture(display, colour);
+        return shot = PictureScene::picture(display, colour);
     }
     const std::string& getSceneName() const override { return name; }
 
@@ -114,6 +115,7 @@ public:
     Painter* display;
     std::uint32_t colour;
     std::vector<std::string> callers;
+    Surface* shot = nullptr; // the last picture handed out
 };
 
 template <class T> struct Held {
@@ -255,6 +257,37 @@ TEST_F(SceneTest, AFinishedTransitionIsTakenDownInTheNextUpdateAndRunsTheEntrySt
     scene->enter();
     EXPECT_FALSE(scene->isRunning()) << "the transition played once; a second entry has none";
     EXPECT_EQ(scene->entries, 2);
+}
+
+// The pictures of both screens are let go when the transition ends, and when an entry starts afresh
+// while one plays: a count kept on either would hold two screen pictures for every transition played.
+// The display's fixture keeps a count of its own on every picture, so one is what is left.
+TEST_F(SceneTest, BothScreensPicturesAreLetGoWhenTheTransitionIsOver)
+{
+    Held<PictureScene> scene(new PictureScene("SCENE_TITLE", this, Blue));
+    Photo left("SCENE_LOAD", this, Red);
+    scene->setPreviousScene(&left);
+    scene->setTransition(new FadeTransition);
+    scene->enter();
+    Surface* const firstLeft = left.shot;
+    Surface* const firstOwn = scene->shot;
+    ASSERT_NE(firstLeft, nullptr);
+    ASSERT_NE(firstOwn, nullptr);
+    EXPECT_GT(firstLeft->getRefCount(), 1) << "held while the transition plays";
+
+    // Entered again part-way through: the first pictures go with the first transition.
+    frame(scene.p);
+    scene->setTransition(new FadeTransition);
+    scene->enter();
+    ASSERT_TRUE(scene->isRunning());
+    EXPECT_EQ(firstLeft->getRefCount(), 1);
+    EXPECT_EQ(firstOwn->getRefCount(), 1);
+
+    for (int i = 0; i < 20 && scene->entries == 0; ++i)
+        frame(scene.p);
+    ASSERT_EQ(scene->entries, 1);
+    EXPECT_EQ(left.shot->getRefCount(), 1);
+    EXPECT_EQ(scene->shot->getRefCount(), 1);
 }
 
 TEST_F(SceneTest, ATransitionSpriteTakesItsPicturesWithItWhenItLeavesItsCanvas)

@@ -1,10 +1,13 @@
 #include "compat/win32/system/process/mutex.h"
 
+#include "compat/win32/unique_fd.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,7 +20,7 @@ thread_local DWORD lastError = ERROR_SUCCESS;
 thread_local std::string lastProblem;
 
 struct MutexHandle {
-    int fd = -1;
+    compat::UniqueFd fd;
 };
 
 std::string octal(mode_t mode)
@@ -45,16 +48,16 @@ bool soundLockFolder(const struct stat& status, const std::string& folder, std::
 // folder of the user's own in the temporary folder, made here (0700) when it is not there yet. That one
 // is used only while it is a real folder (no link) that belongs to the user and that nobody else may
 // enter: a lock file in a folder others can write to could be taken or replaced by them, and a fixed
-// name shared by every user would let one user's game lock every other user out. -1 (with the reason
-// in `problem` and errno set) when no such folder can be had. `folder` is its path.
-int openLockFolder(std::string& folder, std::string& problem)
+// name shared by every user would let one user's game lock every other user out. Nothing held (with
+// the reason in `problem` and errno set) when no such folder can be had. `folder` is its path.
+compat::UniqueFd openLockFolder(std::string& folder, std::string& problem)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/') {
         folder = runtime;
-        const int fd = ::open(runtime, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        compat::UniqueFd fd(::open(runtime, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         const int error = errno;
-        if (fd < 0)
+        if (!fd)
             problem = "the runtime folder " + folder + " cannot be opened: " + std::strerror(error);
         errno = error;
         return fd;
@@ -66,7 +69,7 @@ int openLockFolder(std::string& folder, std::string& problem)
         const int error = errno;
         problem = "the lock folder " + folder + " cannot be made: " + std::strerror(error);
         errno = error;
-        return -1;
+        return compat::UniqueFd();
     }
     // Looked at without following a link, then opened without following one and looked at again
     // through the open descriptor: what was checked is what the lock files go into.
@@ -75,54 +78,92 @@ int openLockFolder(std::string& folder, std::string& problem)
         const int error = errno;
         problem = "the lock folder " + folder + " cannot be examined: " + std::strerror(error);
         errno = error;
-        return -1;
+        return compat::UniqueFd();
     }
     if (!soundLockFolder(named, folder, problem)) {
         errno = EACCES;
-        return -1;
+        return compat::UniqueFd();
     }
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    compat::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) {
         const int error = errno;
         problem = "the lock folder " + folder + " cannot be opened: " + std::strerror(error);
         errno = error;
-        return -1;
+        return fd;
     }
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino ||
-        !soundLockFolder(opened, folder, problem)) {
-        if (problem.empty())
-            problem = "the lock folder " + folder + " was replaced while it was opened";
-        ::close(fd);
+    if (::fstat(fd.get(), &opened) != 0) {
+        const int error = errno;
+        problem = "the lock folder " + folder + " cannot be examined: " + std::strerror(error);
+        errno = error;
+        return compat::UniqueFd();
+    }
+    if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
+        problem = "the lock folder " + folder + " was replaced while it was opened";
         errno = EACCES;
-        return -1;
+        return compat::UniqueFd();
+    }
+    if (!soundLockFolder(opened, folder, problem)) {
+        errno = EACCES;
+        return compat::UniqueFd();
     }
     return fd;
 }
 
-// The lock file of a mutex name, opened (made when `create`) in the lock folder; -1 with errno set and
-// the reason in `problem` when it cannot be.
-int openLockFile(const char* name, bool create, std::string& problem)
+// The lock file of a mutex name in the open folder `folder` (at `path`), opened (made when `create`);
+// nothing held, with errno set and the reason in `problem`, when it cannot be. Only the user's own lock
+// file counts: another user's in a folder both may write to (a shared runtime folder) is that user's
+// game, not a running copy of this user's, and taking it would tie the two users' games together.
+compat::UniqueFd openLockFileIn(int folder, const std::string& path, const char* name, bool create,
+                                std::string& problem)
 {
-    std::string path;
-    const int folder = openLockFolder(path, problem);
-    if (folder < 0)
-        return -1;
     std::string safe;
     for (const char* c = name; *c != '\0'; ++c) {
         // A name is one file in the folder: no separators, no dot files.
         safe += (*c == '/' || *c == '\\' || (*c == '.' && safe.empty())) ? '_' : *c;
     }
     safe += ".lock";
+    const std::string file = path + "/" + safe;
     const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0);
-    const int fd = ::openat(folder, safe.c_str(), flags, 0600);
+    compat::UniqueFd fd(::openat(folder, safe.c_str(), flags, 0600));
     const int error = errno;
-    if (fd < 0)
-        problem = "the lock file " + path + "/" + safe + " cannot be " + (create ? "made or opened" : "opened") +
-                  ": " + std::strerror(error);
-    ::close(folder);
-    errno = error;
+    struct stat status {};
+    const bool examined = fd ? ::fstat(fd.get(), &status) == 0
+                             : ::fstatat(folder, safe.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    if (examined && status.st_uid != ::geteuid()) {
+        problem = "the lock file " + file + " belongs to another user";
+        errno = EACCES;
+        return compat::UniqueFd();
+    }
+    if (!fd) {
+        problem = "the lock file " + file + " cannot be " + (create ? "made or opened" : "opened") + ": " +
+                  std::strerror(error);
+        errno = error;
+    }
     return fd;
+}
+
+compat::UniqueFd openLockFile(const char* name, bool create, std::string& problem)
+{
+    std::string path;
+    const compat::UniqueFd folder = openLockFolder(path, problem);
+    if (!folder)
+        return compat::UniqueFd();
+    return openLockFileIn(folder.get(), path, name, create, problem);
+}
+
+// Takes the lock of an opened lock file for a new handle: held by it, or ERROR_ALREADY_EXISTS when
+// another process holds the lock.
+HANDLE takeLock(compat::UniqueFd fd)
+{
+    auto* handle = new MutexHandle();
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
+        handle->fd = std::move(fd);
+        lastError = ERROR_SUCCESS;
+    } else {
+        lastError = ERROR_ALREADY_EXISTS;
+    }
+    return handle;
 }
 
 } // namespace
@@ -139,20 +180,12 @@ HANDLE CreateMutexA(LPVOID, BOOL, LPCSTR name)
         lastError = ERROR_SUCCESS;
         return new MutexHandle();
     }
-    int fd = openLockFile(name, true, lastProblem);
-    if (fd < 0) {
+    compat::UniqueFd fd = openLockFile(name, true, lastProblem);
+    if (!fd) {
         lastError = static_cast<DWORD>(errno);
         return nullptr;
     }
-    auto* handle = new MutexHandle();
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        handle->fd = fd;
-        lastError = ERROR_SUCCESS;
-    } else {
-        ::close(fd);
-        lastError = ERROR_ALREADY_EXISTS;
-    }
-    return handle;
+    return takeLock(std::move(fd));
 }
 
 HANDLE OpenMutexA(DWORD, BOOL, LPCSTR name)
@@ -163,14 +196,13 @@ HANDLE OpenMutexA(DWORD, BOOL, LPCSTR name)
         return nullptr;
     }
     std::string ignored;
-    int fd = openLockFile(name, false, ignored);
-    if (fd < 0) {
+    const compat::UniqueFd fd = openLockFile(name, false, ignored);
+    if (!fd) {
         lastError = ERROR_FILE_NOT_FOUND;
         return nullptr;
     }
     // A lock nobody holds is a mutex that no longer exists: the file only outlived its holder.
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    ::close(fd);
+    const bool held = ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0;
     if (!held) {
         lastError = ERROR_FILE_NOT_FOUND;
         return nullptr;
@@ -184,14 +216,30 @@ BOOL CloseHandle(HANDLE handle)
     auto* mutex = static_cast<MutexHandle*>(handle);
     if (mutex == nullptr)
         return 0;
-    if (mutex->fd >= 0)
-        ::close(mutex->fd);
-    delete mutex;
+    delete mutex; // its descriptor, and with it the lock, goes too
     return 1;
 }
 
 namespace compat {
 
 const std::string& mutexProblem() { return lastProblem; }
+
+HANDLE createMutexIn(const std::string& folder, LPCSTR name)
+{
+    lastProblem.clear();
+    UniqueFd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened) {
+        const int error = errno;
+        lastProblem = "the folder " + folder + " cannot be opened: " + std::strerror(error);
+        lastError = static_cast<DWORD>(error);
+        return nullptr;
+    }
+    UniqueFd fd = openLockFileIn(opened.get(), folder, name, true, lastProblem);
+    if (!fd) {
+        lastError = static_cast<DWORD>(errno);
+        return nullptr;
+    }
+    return takeLock(std::move(fd));
+}
 
 } // namespace compat

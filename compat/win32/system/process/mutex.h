@@ -2,7 +2,8 @@
 // exclusive lock (flock) on a file named after it in $XDG_RUNTIME_DIR, else in a folder of the user's
 // own, $TMPDIR/quarrytide-runtime-<uid> (TMPDIR defaults to /tmp), made 0700 and used only while it is
 // the user's and closed to everybody else. The kernel releases the lock when the holder dies, so a
-// crashed game never blocks the next start, and no user's game ever locks another user out.
+// crashed game never blocks the next start, and no user's game ever locks another user out: a lock file
+// another user owns is never taken, nor counted as held.
 #pragma once
 
 #include "compat/win32/base.h"
@@ -30,5 +31,10 @@ namespace compat {
 // Why the last CreateMutexA on this thread returned null, in words for the player (which folder or file,
 // and what is wrong with it); empty after a call that did not fail that way.
 const std::string& mutexProblem();
+
+// CreateMutexA with the lock file in `folder` (which must exist) rather than in the runtime folder: a
+// lock on a place, whichever environment the process was started from. The same answers, and the same
+// refusal of another user's lock file.
+HANDLE createMutexIn(const std::string& folder, LPCSTR name);
 
 } // namespace compat

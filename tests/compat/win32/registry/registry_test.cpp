@@ -2,13 +2,13 @@
 
 #include "support/BoundedWait.h"
 #include "support/FullDisk.h"
+#include "support/SettledFile.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +20,6 @@
 #include <tuple>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -492,7 +491,7 @@ TEST_F(Registry, AnUnchangedFileIsReadOnce)
         text += "[HKEY_CURRENT_USER\\Software\\A\\" + std::to_string(key) + "]\n\"url\"=\"http://example/\"\n";
     testsupport::writeFile(file, text);
     // As an earlier run left it: older than the file system's clock can blur.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    testsupport::waitUntilFileTimesSettle(file);
 
     const long long before = bytesRead();
     for (int round = 0; round < 50; ++round) {
@@ -535,6 +534,54 @@ TEST_F(Registry, ChangesMadeElsewhereAreSeenAtTheNextCall)
         std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out).write(text.data(),
                                                                                   static_cast<std::streamsize>(text.size()));
         EXPECT_EQ(dword("Software\\A", "n"), round);
+    }
+}
+
+// Once the copy in memory has settled (the file's times lie well behind the last read, and calls stop
+// comparing bytes), a change is still seen at the next call: another process's write, which puts a new
+// file in place, and a hand edit of the same size in place, which only moves the file's times.
+TEST_F(Registry, ChangesAfterTheCopyHasSettledAreSeen)
+{
+    // Large enough that reading it again stands out from reading the process's own figures.
+    setString("Software\\B", "padding", std::string(4000, 'x'), 4001);
+    setDword("Software\\A", "n", 1);
+    const std::function<void()> changes[] = {
+        [&] {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                HKEY k = nullptr;
+                DWORD two = 2;
+                bool ok = RegCreateKeyA(HKEY_CURRENT_USER, "Software\\A", &k) == ERROR_SUCCESS &&
+                          RegSetValueExA(k, "n", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4) ==
+                              ERROR_SUCCESS;
+                _exit(ok ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        },
+        [&] {
+            std::string text = testsupport::readFile(file);
+            const size_t at = text.find("dword:00000002");
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, 14, "dword:00000003");
+            std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out)
+                .write(text.data(), static_cast<std::streamsize>(text.size()));
+        },
+    };
+    DWORD expected = 1;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(expected);
+        testsupport::waitUntilFileTimesSettle(file);
+        EXPECT_EQ(dword("Software\\A", "n"), expected); // read at a moment the file is older than a tick
+        const long long before = bytesRead();
+        EXPECT_EQ(dword("Software\\A", "n"), expected);
+        ASSERT_LT(bytesRead() - before, 4000) << "the copy has not settled: the change below would show anyway";
+
+        change();
+        ++expected;
+        EXPECT_EQ(dword("Software\\A", "n"), expected);
     }
 }
 

@@ -84,6 +84,40 @@ TEST_F(MutexTest, TheLockDiesWithItsHolder)
     CloseHandle(handle);
 }
 
+// A lock in a folder of the caller's choice holds whatever runtime folder a process has; a folder that
+// is not there, and a lock file another user owns (a folder both may write to), take no lock and say why.
+TEST_F(MutexTest, ALockInAChosenFolderHoldsAcrossRuntimeFolders)
+{
+    const std::string folder = (dir.path() / "data").string();
+    std::filesystem::create_directory(folder);
+    HANDLE held = compat::createMutexIn(folder, "Quarrytide");
+    ASSERT_NE(held, nullptr) << compat::mutexProblem();
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("XDG_RUNTIME_DIR", (dir.path() / "data").c_str(), 1); // any other runtime folder
+        HANDLE second = compat::createMutexIn(folder, "Quarrytide");
+        _exit(second != nullptr && GetLastError() == ERROR_ALREADY_EXISTS ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "a second process took the held lock";
+    EXPECT_EQ(childSees("Quarrytide"), 0) << "the runtime folder's lock of the name is another";
+    CloseHandle(held);
+
+    EXPECT_EQ(compat::createMutexIn(folder + "/gone", "Quarrytide"), nullptr);
+    EXPECT_NE(compat::mutexProblem().find(folder + "/gone cannot be opened"), std::string::npos) << compat::mutexProblem();
+
+    if (testsupport::runningAsRoot()) {
+        const std::string theirs = folder + "/Theirs.lock";
+        testsupport::writeFile(theirs, "");
+        ::chown(theirs.c_str(), testsupport::kUnprivilegedUser, testsupport::kUnprivilegedGroup);
+        EXPECT_EQ(compat::createMutexIn(folder, "Theirs"), nullptr);
+        EXPECT_NE(compat::mutexProblem().find(theirs + " belongs to another user"), std::string::npos)
+            << compat::mutexProblem();
+    }
+}
+
 // Opening finds only a mutex some process holds now; the file a dead or finished holder left is none.
 TEST_F(MutexTest, OpeningFindsOnlyAHeldName)
 {
