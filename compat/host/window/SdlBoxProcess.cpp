@@ -101,10 +101,10 @@ bool readAll(int fd, std::string& out)
     }
 }
 
-// The box process: reads the box on its standard input, shows it, writes the answer on its standard
-// output and ends without running anything of the program it is a copy of.
 void endGroup(int) { ::kill(0, SIGKILL); }
 
+// The box process: reads the box on its standard input, shows it, writes the answer on its standard
+// output and ends without running anything of the program it is a copy of.
 [[noreturn]] void serveBox(pid_t game)
 {
     ::unsetenv(kRole);
@@ -200,12 +200,12 @@ std::optional<int> showSdlBoxInOwnProcess(const SDL_MessageBoxData& box)
 
     std::size_t sent = 0;
     while (sent < request.size()) {
-        const ssize_t put = ::send(ends[0], request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (put < 0 && errno == EINTR)
+        const ssize_t wrote = ::send(ends[0], request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (wrote < 0 && errno == EINTR)
             continue;
-        if (put <= 0)
-            break; // the process has gone; its exit says why
-        sent += static_cast<std::size_t>(put);
+        if (wrote <= 0)
+            break; // the process has gone, and answers nothing
+        sent += static_cast<std::size_t>(wrote);
     }
     ::shutdown(ends[0], SHUT_WR);
     // As long as the player takes: the process ends when the box does.
