@@ -90,6 +90,21 @@ std::string cellText(const std::string& key, const HighscoreEntry& entry, int ra
     return std::string();
 }
 
+// The table shows a name too wide for its column as its longest prefix that fits followed by "...", so
+// it neither runs into the next column nor breaks its row; the name itself is kept whole. "Fits" is the
+// label's own rule, in its own font and style.
+std::string fittedCell(const PixelFontLabel& label, const std::string& text)
+{
+    const auto fits = [&](const std::string& s) { return label.styledWidth(s) < label.getWidth(); };
+    if (label.getFont() == nullptr || fits(text))
+        return text;
+    const std::string ellipsis = "...";
+    std::string prefix = text;
+    while (!prefix.empty() && !fits(prefix + ellipsis))
+        prefix.pop_back();
+    return fits(prefix + ellipsis) ? prefix + ellipsis : std::string();
+}
+
 PixelFontLabel* columnLabel(const std::string& text, int width)
 {
     PixelFontLabel* label = createPixelFontLabel(std::string(), findLayoutElement("LABEL_HIGHSCORE_COLUMN"));
@@ -166,16 +181,21 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
                         (config.getInt("lastscorequattro") != 0) == quattro;
 
     for (std::size_t i = 0; i < columns; ++i) {
-        std::string text;
-        for (std::size_t r = 0; r < entries.size(); ++r) {
-            text += cellText(keys[i], entries[r], static_cast<int>(r) + 1);
-            if (r + 1 < entries.size())
-                text += "\n";
-        }
         auto* column = new SpriteContainer();
         PixelFontLabel* heading = columnLabel(headings[i], widths[i]);
         column->addChild(heading, PlaceBelowCenter);
-        PixelFontLabel* values = columnLabel(text, widths[i]);
+        PixelFontLabel* values = columnLabel(std::string(), widths[i]);
+        const bool names = sameText(keys[i], "name");
+        std::string text;
+        for (std::size_t r = 0; r < entries.size(); ++r) {
+            const std::string cell = cellText(keys[i], entries[r], static_cast<int>(r) + 1);
+            text += names ? fittedCell(*values, cell) : cell;
+            if (r + 1 < entries.size())
+                text += "\n";
+        }
+        values->setText(text);
+        values->invalidate();
+        values->fitHeightToText();
 
         if (i == 0 && marked) {
             const float refX = table->getReferenceX();

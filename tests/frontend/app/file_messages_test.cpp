@@ -314,7 +314,7 @@ TEST_F(FileMessages, AFifoInTheConfigurationsPlaceIsToldAndLeftWithoutWaiting)
     const auto boxes = compat::testing::takeShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "Players unreadable at " + config + ".");
-    EXPECT_EQ(boxes[1].text, "Players not saved to " + config + ".");
+    EXPECT_EQ(boxes[1].text, "Players not written over at " + config + ", which was not read.");
     EXPECT_TRUE(std::filesystem::is_fifo(config));
     EXPECT_FALSE(std::filesystem::exists(damagedName(config)));
 }

@@ -41,27 +41,43 @@ protected:
         return best;
     }
 
-    // The label shows each row of its text on a line of its own, and each row but `runsOn` fits its
-    // width by the label's own rule, with `spare` pixels left over.
-    static void expectRowsFit(PixelFontLabel* label, std::size_t rows, const std::string& runsOn, int spare,
-                              const std::string& what)
+    // The label shows each row of its text on a line of its own, and each row fits its width by the
+    // label's own rule, with `spare` pixels left over.
+    static void expectRowsFit(PixelFontLabel* label, std::size_t rows, int spare, const std::string& what)
     {
         label->invalidate();
         EXPECT_EQ(label->getLines().size(), rows) << what << ": \"" << label->getText() << "\"";
         std::istringstream text(label->getText());
         for (std::string row; std::getline(text, row);) {
-            if (row != runsOn) {
-                EXPECT_LT(label->styledWidth(row) + spare, label->getWidth())
-                    << what << ": \"" << row << "\" is " << label->styledWidth(row) << " pixels wide";
-            }
+            EXPECT_LT(label->styledWidth(row) + spare, label->getWidth())
+                << what << ": \"" << row << "\" is " << label->styledWidth(row) << " pixels wide";
         }
+    }
+
+    // A name that fits its column is shown whole; a longer one as its longest prefix that fits followed
+    // by "...".
+    static void expectNameShown(PixelFontLabel* label, const std::string& name, const std::string& shown)
+    {
+        const auto fits = [&](const std::string& s) { return label->styledWidth(s) < label->getWidth(); };
+        if (fits(name)) {
+            EXPECT_EQ(shown, name);
+            return;
+        }
+        const std::string ellipsis = "...";
+        ASSERT_GT(shown.size(), ellipsis.size()) << "\"" << name << "\" is shown as \"" << shown << "\"";
+        const std::string prefix = shown.substr(0, shown.size() - ellipsis.size());
+        EXPECT_EQ(shown.substr(prefix.size()), ellipsis) << name;
+        EXPECT_EQ(name.compare(0, prefix.size(), prefix), 0) << "\"" << shown << "\" does not begin \"" << name << "\"";
+        EXPECT_FALSE(fits(name.substr(0, prefix.size() + 1) + ellipsis))
+            << "\"" << name << "\" is cut shorter than its column needs: \"" << shown << "\"";
     }
 };
 
 // Every row holds the widest numbers: scores to seven digits, levels to three, depths to four (the format
 // rounds, so 9999.4 m is the deepest of four digits). The names are the made-up ones a new table holds,
-// and on the last row the longest the name entry takes, of its widest character: that one is wider than
-// any column the dialog has room for, and runs on without breaking its row.
+// and on the last rows the longest the name entry takes: of the font's widest character, of 'W's and of
+// 'M's. Those are wider than any column the dialog has room for: the table cuts them short, and only
+// the table: the stored names stay whole.
 TEST_F(HighscoreColumns, TheWidestValueOfEveryColumnFitsItOnOneLine)
 {
     ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
@@ -83,21 +99,20 @@ TEST_F(HighscoreColumns, TheWidestValueOfEveryColumnFitsItOnOneLine)
     const LayoutStringList& madeUp = getResourceList("LIST_HIGHSCORE_DUMMY_NAMES");
     ASSERT_FALSE(madeUp.empty());
     const int rows = getResourceInt("INT_NUM_HIGHSCORES");
-    ASSERT_GT(rows, 1);
+    const std::size_t maxLength = static_cast<std::size_t>(entry->getMaxLength());
+    const std::vector<std::string> longNames = {longest, std::string(maxLength, 'W'), std::string(maxLength, 'M')};
+    ASSERT_GT(static_cast<std::size_t>(rows), longNames.size());
     for (const char* mode : {"CLASSIC", "ENDLESS"})
         for (bool quattro : {false, true}) {
             Highscores::Table& table = Highscores::instance().table(mode, quattro);
             table.clear();
             for (int r = 0; r < rows; ++r) {
                 table.push_back(wide);
-                table.back().name = r + 1 < rows ? madeUp[static_cast<std::size_t>(r) % madeUp.size()] : longest;
+                table.back().name = madeUp[static_cast<std::size_t>(r) % madeUp.size()];
             }
+            for (std::size_t k = 0; k < longNames.size(); ++k)
+                table[table.size() - 1 - k].name = longNames[k];
         }
-    std::string widestMadeUp;
-    for (const std::string& name : madeUp)
-        if (font.measureMarkup(name) > font.measureMarkup(widestMadeUp))
-            widestMadeUp = name;
-
     Dialog* opened = openHighscoreDialog();
     ASSERT_NE(opened, nullptr);
     canvas()->addSprite(opened);
@@ -115,6 +130,7 @@ TEST_F(HighscoreColumns, TheWidestValueOfEveryColumnFitsItOnOneLine)
             for (const std::string& line : title->getLines())
                 EXPECT_LT(title->styledWidth(line), title->getWidth()) << "the title's line \"" << line << "\"";
             int columns = 0;
+            int nameColumns = 0;
             for (Sprite* child : dialog->getTable()->getChildren()) {
                 auto* box = dynamic_cast<SpriteContainer*>(child);
                 if (box == nullptr)
@@ -127,21 +143,25 @@ TEST_F(HighscoreColumns, TheWidestValueOfEveryColumnFitsItOnOneLine)
                 // The right-aligned numbers keep clear of the column before them.
                 const int spare = columns >= 2 ? kColumnGap : 0;
                 const std::string what = "column " + std::to_string(columns++) + " \"" + heading->getText() + "\"";
-                expectRowsFit(heading, 1, std::string(), spare, what + "'s heading");
-                expectRowsFit(values, static_cast<std::size_t>(rows), longest, spare, what);
-                if (values->getText().find(longest) != std::string::npos) {
-                    EXPECT_LT(values->styledWidth(widestMadeUp), values->getWidth()) << widestMadeUp;
-                }
+                expectRowsFit(heading, 1, spare, what + "'s heading");
+                expectRowsFit(values, static_cast<std::size_t>(rows), spare, what);
+                const std::vector<std::string>& shown = values->getLines();
+                if (shown.empty() || shown.front() != madeUp.front())
+                    continue;
+                ++nameColumns;
+                const Highscores::Table& stored = Highscores::instance().table(mode, quattro);
+                for (std::size_t r = 0; r < stored.size() && r < shown.size(); ++r)
+                    expectNameShown(values, stored[r].name, shown[r]);
+                for (std::size_t k = 0; k < longNames.size(); ++k)
+                    EXPECT_EQ(stored[stored.size() - 1 - k].name, longNames[k]) << "the stored name is changed";
             }
+            EXPECT_EQ(nameColumns, 1);
             EXPECT_GE(columns, 4);
             const testsupport::Box shown = testsupport::boxOf(dialog);
             EXPECT_TRUE(shown.inside({0, 0, 640, 480})) << "the dialog " << shown << " leaves the screen";
 
-            // The name that runs on is what the dialogs' rectangle check reports, and nothing else.
-            const std::vector<testsupport::LayoutFault> faults = testsupport::dialogLayoutFaults(*canvas());
-            EXPECT_EQ(faults.size(), 1u);
-            for (const testsupport::LayoutFault& fault : faults)
-                EXPECT_NE(fault.text.find("wider than its label"), std::string::npos) << fault.text;
+            for (const testsupport::LayoutFault& fault : testsupport::dialogLayoutFaults(*canvas()))
+                ADD_FAILURE() << fault.text;
         }
 }
 
