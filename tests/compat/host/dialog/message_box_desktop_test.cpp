@@ -2,7 +2,9 @@
 // MessageBoxUnderXvfb, on a large and on a small screen): the game's window stands in several places,
 // the box is shown as the game shows its notices, and its window's geometry is read from the X server
 // while it waits for an answer. It lies on the screen and, where the screen leaves room, is centred on
-// the game's window; Enter answers its default button. Skipped without an X display.
+// the game's window; Enter answers its default button. SDL's own box, the fallback without the
+// toolkit, comes and answers a click even while another thread holds Xlib's lock. A box that does not
+// come is ended by the test, which says so. Skipped without an X display.
 #include "compat/host/Host.h"
 #include "compat/host/dialog/NativePresenter.h"
 #include "compat/host/window/SdlHost.h"
