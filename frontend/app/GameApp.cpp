@@ -35,7 +35,7 @@
 #include "runtime/streams/DataWriterFacade.h"
 #include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
-#include "runtime/strings/StringUtil.h"
+#include "runtime/strings/StringUtils.h"
 
 #include "compat/win32/path.h"
 #include "compat/win32/system/machine/timer.h"
@@ -81,17 +81,6 @@ GameApp*& instanceSlot()
 }
 
 std::string configFile() { return compat::userDataPath(kConfigFile); }
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 // The kinds the game gives the top-level keys of its configuration. A damaged or hand-edited file can
 // hold any of them as a value of another kind; such a key is taken out, so every reader finds it absent

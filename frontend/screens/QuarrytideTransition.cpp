@@ -6,6 +6,7 @@
 #include "toolkit/modifier/Modifier.h"
 #include "toolkit/modifier/ModifierLocation.h"
 #include "toolkit/sprite/BitmapSprite.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/NestedBuild.h"
 #include "toolkit/sprite/RepeatingSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
@@ -78,12 +79,10 @@ void QuarrytideTransition::readXML(const TiXmlElement* element)
     {
         const NestedBuild nesting(element);
         if (!nesting.tooDeep()) {
-            Sprite* made = createNestedSpriteFromXml(findChildElement(element, "repeatingsprite"));
-            if (auto* strip = dynamic_cast<RepeatingSprite*>(made)) {
+            if (auto* strip = keepSpriteAs<RepeatingSprite>(
+                    createNestedSpriteFromXml(findChildElement(element, "repeatingsprite")))) {
                 removeSeparator();
                 separator.reset(strip);
-            } else if (made) {
-                Ref<Sprite> unwanted(made); // another kind of sprite is freed here
             }
         }
     }

@@ -1,6 +1,5 @@
 #include "frontend/screens/TitleScene.h"
 
-#include "compat/win32/system/process/shell.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/dialogs/DialogOpeners.h"
 #include "frontend/dialogs/GameDialog.h"
@@ -18,18 +17,20 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/DebugLog.h"
-#include "runtime/properties/Properties.h"
 #include "runtime/Random.h"
+#include "runtime/properties/Properties.h"
 #include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
+#include "runtime/strings/StringUtils.h"
+#include "services/shell/WebPage.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/dialog/MessageDialogs.h"
 #include "toolkit/modifier/Modifier.h"
 #include "toolkit/modifier/ModifierFrame.h"
 #include "toolkit/sprite/BitmapSprite.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteContainer.h"
-#include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/PixelFontLabel.h"
 #include "toolkit/widget/TooltipManagerSprite.h"
@@ -55,33 +56,21 @@ std::string& signedInUser()
 
 bool sameName(const std::string& a, const char* b)
 {
-    return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
+    return equalsIgnoringCase(a, b);
 }
 
 // A sprite made from the layout element `id`, or null (logged) when the layout lacks it.
 Sprite* makeFromLayout(const std::string& id)
 {
-    Sprite* sprite = nullptr;
-    if (const TiXmlElement* element = findLayoutElement(id))
-        sprite = createSpriteFromXml(element);
+    Sprite* sprite = layoutSprite(id);
     if (!sprite)
         DebugLog::instance().log("The title screen has no \"" + id + "\"\n");
     return sprite;
 }
 
-// Only sprites of the expected kind are kept; anything else is freed.
 template <class T> T* makeFromLayoutAs(const std::string& id)
 {
-    Sprite* sprite = makeFromLayout(id);
-    if (auto* typed = dynamic_cast<T*>(sprite))
-        return typed;
-    if (sprite) {
-        Ref<Sprite> unwanted(sprite); // another kind of sprite is freed here
-        unwanted->setObsolete(true);
-    }
-    return nullptr;
+    return keepSpriteAs<T>(makeFromLayout(id));
 }
 
 int modeKind(const std::string& buttonName)
@@ -272,13 +261,7 @@ void TitleScene::onTransitionFinished()
 {
     if (!enteredFromLoad()) {
         GameApp::playMusic("STRING_MUSIC_SELECTIONSCREEN", 0.5f);
-        Application* app = getOwner();
-        if (previousScene && app)
-            if (auto* left = dynamic_cast<SpriteScene*>(app->findScene(previousScene->getSceneName())))
-                if (left != this && left->getCanvas()) {
-                    left->getCanvas()->removeAll();
-                    left->getCanvas()->removeObsolete();
-                }
+        clearPreviousScreen();
     }
     registerInput();
     if (chestButton)
@@ -370,7 +353,7 @@ bool TitleScene::onClick(ButtonBlit* button)
         showDialog(openHelpDialog(), true);
     } else if (sameName(name, "BUTTON_TITLE_HIGHSCORE")) {
         const std::string address = scoreListAddress(signedInUser());
-        ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        services::openWebPage(address);
     } else if (sameName(name, "BUTTON_TITLE_OPTIONS")) {
         setTooltipsEnabled(false);
         showDialog(openOptionsDialog(), true);

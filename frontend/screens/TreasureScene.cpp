@@ -34,14 +34,7 @@ void TreasureScene::enter()
 
 void TreasureScene::onTransitionFinished()
 {
-    if (previousScene && getOwner()) {
-        if (auto* left = dynamic_cast<SpriteScene*>(getOwner()->findScene(previousScene->getSceneName()))) {
-            if (SpriteCanvas* leftCanvas = left->getCanvas()) {
-                leftCanvas->removeAll();
-                leftCanvas->removeObsolete();
-            }
-        }
-    }
+    clearPreviousScreen();
     registerInput();
 }
 

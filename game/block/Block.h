@@ -11,6 +11,7 @@
 // blits the own surface.
 #pragma once
 
+#include "game/block/BlockKind.h"
 #include "runtime/Ref.h"
 #include "toolkit/sprite/BitmapSprite.h"
 
@@ -24,22 +25,6 @@ class LevelToken;
 class SpriteCanvas;
 class Surface;
 struct Rect;
-
-enum BlockType : std::int32_t {
-    BlockTypeNone = 0,
-    BlockTypeColour = 1,
-    BlockTypeGold = 2,
-    BlockTypeBlocker = 3,
-    BlockTypeTreasure = 4,
-    BlockTypeBomb = 5,
-    BlockTypeColorBomb = 6,
-    BlockTypeLineBomb = 7,
-    BlockTypeHammer = 8,
-    BlockTypeBucket = 9,
-    BlockTypeHourglass = 10,
-    BlockTypeRainbow = 11,
-    BlockTypeTnt = 12,
-};
 
 enum BlockState : std::int32_t {
     BlockStateNormal = 0,

@@ -8,10 +8,8 @@
 #include "platform/surface/SurfaceFactory.h"
 #include "platform/surface/SurfaceHolder.h"
 #include "resources/layout/LayoutDocument.h"
-#include "toolkit/sprite/XmlCreation.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/widget/PixelFontLabel.h"
-
-#include <tinyxml.h>
 
 #include <algorithm>
 
@@ -64,9 +62,7 @@ void HintSprite::compose(const std::string& text)
     hintFont = ResourceManager::getFont("FONT_TINY");
 
     // A layout without the label still gives an empty panel.
-    Ref<Sprite> made(createSpriteFromXml(findLayoutElement("LABEL_HINT")));
-    Ref<PixelFontLabel> label(dynamic_cast<PixelFontLabel*>(made.get()));
-    made.reset(); // one of another kind goes here
+    Ref<PixelFontLabel> label(layoutSpriteAs<PixelFontLabel>("LABEL_HINT"));
     int labelWidth = 0;
     int labelHeight = 0;
     if (label) {

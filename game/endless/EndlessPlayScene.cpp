@@ -21,9 +21,9 @@
 #include "toolkit/modifier/ModifierLocationFollow.h"
 #include "toolkit/modifier/ModifierSound.h"
 #include "toolkit/sprite/BitmapSprite.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/ScrollSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
-#include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/PixelFontLabel.h"
 
@@ -90,11 +90,7 @@ EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(gameS
         move->setAdjustY(false);
         move->setEaseInOut(true);
     }
-    // A sprite of another kind than the element should make goes when `made` does.
-    if (const TiXmlElement* element = findLayoutElement("LABEL_DEPTH_ENDLESS")) {
-        Ref<Sprite> made(createSpriteFromXml(element));
-        depthLabel.reset(dynamic_cast<PixelFontLabel*>(made.get()));
-    }
+    depthLabel.reset(layoutSpriteAs<PixelFontLabel>("LABEL_DEPTH_ENDLESS"));
     if (depthLabel) {
         depthLabel->fitHeightToText();
         const int home = depthLabel->getX();
@@ -105,10 +101,7 @@ EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(gameS
         }
         depthLabel->setX(home - buttonWidth);
     }
-    if (const TiXmlElement* element = findLayoutElement("SCROLL_GAME_ENDLESS")) {
-        Ref<Sprite> made(createSpriteFromXml(element));
-        scrollSprite.reset(dynamic_cast<ScrollSprite*>(made.get()));
-    }
+    scrollSprite.reset(layoutSpriteAs<ScrollSprite>("SCROLL_GAME_ENDLESS"));
     if (!scrollSprite)
         scrollSprite.reset(new ScrollSprite);
 
@@ -191,7 +184,7 @@ void EndlessPlayScene::onRemovedFromCanvas()
     unregisterInput();
 }
 
-void EndlessPlayScene::sendEvent(int event)
+void EndlessPlayScene::sendEvent(PlayEvent event)
 {
     switch (getAction(phase, event)) {
     case PlayAction::Begin: setPhase(PlayPhase::Starting); break;
@@ -333,11 +326,6 @@ int EndlessPlayScene::clearBonusFactor()
 void EndlessPlayScene::updatePhase()
 {
     switch (phase) {
-    case PlayPhase::Shown: sendEvent(PlayEvent::StepDone); break;
-    case PlayPhase::Intro:
-        if (level->getLevelNumber() == 1 || phaseFrames() > 3)
-            sendEvent(PlayEvent::StepDone);
-        break;
     case PlayPhase::LevelUp: runLevelUp(); break;
     case PlayPhase::RockFall: updateRockFall(); break;
     case PlayPhase::EndlessEnd: updateEndlessEnd(); break;
@@ -347,7 +335,9 @@ void EndlessPlayScene::updatePhase()
 
 void EndlessPlayScene::updateRockFall()
 {
-    PlayScene::updateRockFall({"LAYER_MENU_BUTTON", level->getBlockHeight(), true, 35, 15});
+    // The cart hangs on its rope: its jump goes no higher than the top of its ride.
+    PlayScene::updateRockFall(
+        {"LAYER_MENU_BUTTON", level->getBlockHeight(), true, 35, 15, -getResourceInt("INT_JACK_ROPE_HEIGHT")});
 }
 
 void EndlessPlayScene::updateEndlessEnd()
@@ -516,7 +506,7 @@ void EndlessPlayScene::saveModeState(TiXmlElement* element)
     element->SetAttribute("minecartgoldamount", mineCart ? mineCart->getGoldAmount() : 0);
 }
 
-void EndlessPlayScene::openDialog(int kind)
+void EndlessPlayScene::openDialog(PlayDialog kind)
 {
     if (kind != PlayDialog::GameOver)
         return PlayScene::openDialog(kind);

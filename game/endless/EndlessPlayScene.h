@@ -31,12 +31,12 @@ public:
     void onRemovedFromCanvas() override;
     void start() override {}
     void updatePhase() override;
-    void sendEvent(int event) override;
+    void sendEvent(PlayEvent event) override;
     void saveModeState(TiXmlElement* element) override;
     void updateGame() override;
     int clearBonusPoints() override;
     int clearBonusFactor() override;
-    void openDialog(int kind) override;
+    void openDialog(PlayDialog kind) override;
 
     void fillNewRow();
     void putBlocksOnCanvas(bool hide);

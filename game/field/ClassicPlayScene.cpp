@@ -137,7 +137,7 @@ void ClassicPlayScene::setActionTable(PlayScene& scene)
     scene.setAction(PlayPhase::GameOver, PlayEvent::DialogClosed, PlayAction::Leave);
 }
 
-void ClassicPlayScene::sendEvent(int event)
+void ClassicPlayScene::sendEvent(PlayEvent event)
 {
     switch (getAction(phase, event)) {
     case PlayAction::Begin: setPhase(PlayPhase::Starting); break;
@@ -220,11 +220,6 @@ int ClassicPlayScene::clearBonusFactor()
 void ClassicPlayScene::updatePhase()
 {
     switch (phase) {
-    case PlayPhase::Shown: sendEvent(PlayEvent::StepDone); break;
-    case PlayPhase::Intro:
-        if (level->getLevelNumber() == 1 || phaseFrames() > 3)
-            sendEvent(PlayEvent::StepDone);
-        break;
     case PlayPhase::LevelUp: updateLevelUp(); break;
     case PlayPhase::LineBonus: updateLineBonus(); break;
     case PlayPhase::LevelSummary: updateLevelSummary(); break;
@@ -310,7 +305,7 @@ void ClassicPlayScene::addPipeBlock(Block* block)
         temp->addToCanvas(canvas);
 }
 
-void ClassicPlayScene::openDialog(int kind)
+void ClassicPlayScene::openDialog(PlayDialog kind)
 {
     if (kind != PlayDialog::LevelStats && kind != PlayDialog::GameOver)
         return PlayScene::openDialog(kind);

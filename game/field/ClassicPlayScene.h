@@ -28,12 +28,12 @@ public:
     void onAddedToCanvas() override;
     void onRemovedFromCanvas() override;
     void updatePhase() override;
-    void sendEvent(int event) override;
+    void sendEvent(PlayEvent event) override;
     void saveModeState(TiXmlElement*) override {}
     void updateGame() override;
     int clearBonusPoints() override;
     int clearBonusFactor() override;
-    void openDialog(int kind) override;
+    void openDialog(PlayDialog kind) override;
     bool onClick(ButtonBlit* button) override;
 
     // Puts a block into the pipe: null makes the level's next block, which drops in from the pipe's far

@@ -40,29 +40,23 @@ ScoreValues ScoreValues::read(PropertyManager& store)
 
 std::int64_t groupBasePoints(const ScoreValues& values, int type, int selected, int minimum)
 {
-    switch (type) {
-    case BlockTypeColour: {
+    switch (blockKind(type).score) {
+    case BlockScore::Group: {
         // Each block past the minimum is worth one point more than the one before: the sum of
         // perBlock + i for i = 0 .. k - 1, in closed form so a huge selection costs nothing.
         const std::int64_t k = std::max<std::int64_t>(0, static_cast<std::int64_t>(selected) - minimum);
         return values.init + k * values.perBlock + k * (k - 1) / 2;
     }
-    case BlockTypeGold:
+    case BlockScore::Gold:
         return static_cast<std::int64_t>(values.perGold) * selected;
-    case BlockTypeTreasure:
+    case BlockScore::Treasure:
         return values.perTreasure;
-    case BlockTypeBomb:
-    case BlockTypeColorBomb:
-    case BlockTypeLineBomb:
-    case BlockTypeHammer:
-    case BlockTypeBucket:
-    case BlockTypeHourglass:
-    case BlockTypeRainbow:
-    case BlockTypeTnt:
+    case BlockScore::Tool:
         return values.perSpecial;
-    default:
-        return values.init;
+    case BlockScore::Start:
+        break;
     }
+    return values.init;
 }
 
 int scaleGroupPoints(std::int64_t points, float factor)
@@ -99,28 +93,11 @@ std::string scoreFloaterText(int points, int multiplier)
 
 bool StarColourTable::isColoured(int type)
 {
-    return type == BlockTypeColour || type == BlockTypeColorBomb || type == BlockTypeBucket ||
-           type == BlockTypeRainbow;
+    return blockKind(type).coloured;
 }
 
 void StarColourTable::read(PropertyManager& store)
 {
-    // The one colour of each single-colour type (none for type 0 and the coloured types).
-    static const char* const kSingle[kTypes] = {
-        nullptr,
-        nullptr,
-        "COLOR_REMOVE_STAR_GOLD",
-        "COLOR_REMOVE_STAR_BLOCKER",
-        "COLOR_REMOVE_STAR_TREASURE",
-        "COLOR_REMOVE_STAR_BOMB",
-        nullptr,
-        "COLOR_REMOVE_STAR_SHOVEL", // the line bomb
-        "COLOR_REMOVE_STAR_HAMMER",
-        nullptr,
-        "COLOR_REMOVE_STAR_HOURGLASS",
-        nullptr,
-        "COLOR_REMOVE_STAR_TNT",
-    };
     std::uint32_t byColour[kColours];
     for (int c = 0; c < kColours; ++c)
         byColour[c] = store.getColor("COLOR_REMOVE_STAR_COLOR" + std::to_string(c + 1)).packed;
@@ -128,8 +105,8 @@ void StarColourTable::read(PropertyManager& store)
         if (isColoured(type)) {
             for (int c = 0; c < kColours; ++c)
                 colours[type][c] = byColour[c];
-        } else if (kSingle[type]) {
-            const std::uint32_t one = store.getColor(kSingle[type]).packed;
+        } else if (const char* single = blockKind(type).starColour) {
+            const std::uint32_t one = store.getColor(single).packed;
             for (std::uint32_t& entry : colours[type])
                 entry = one;
         }

@@ -4,6 +4,8 @@
 // colour.
 #pragma once
 
+#include "game/block/BlockKind.h"
+
 #include <cstdint>
 #include <string>
 
@@ -44,7 +46,7 @@ std::string scoreFloaterText(int points, int multiplier);
 // sprite that draws a star converts it to the screen's pixel format.
 class StarColourTable {
 public:
-    static constexpr int kTypes = 13;
+    static constexpr int kTypes = kBlockKindCount;
     static constexpr int kColours = 5;
 
     // Colour, colour bomb, bucket and rainbow blocks take "COLOR_REMOVE_STAR_COLOR1".."5" by their

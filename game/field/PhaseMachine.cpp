@@ -47,7 +47,7 @@ void slideTo(Sprite* sprite, int x, int y, float speed, bool verticalOnly)
 
 } // namespace
 
-void PlayScene::setPhase(int newPhase)
+void PlayScene::setPhase(PlayPhase newPhase)
 {
     phase = newPhase;
     removedNow = 0;
@@ -66,18 +66,31 @@ void PlayScene::setPhase(int newPhase)
             app->setCursorShape(ButtonBlit::CursorArrow);
 }
 
-int PlayScene::getAction(int phaseIndex, int event) const
+namespace {
+
+// The table's cell of a phase and an event; false for values outside the table (a number cast in).
+bool tableCell(PlayPhase phase, PlayEvent event, int& row, int& column)
 {
-    if (phaseIndex < 0 || phaseIndex >= PlayPhase::Count || event < 0 || event >= PlayEvent::Count)
-        return PlayAction::None;
-    return actionTable[phaseIndex][event];
+    row = static_cast<int>(phase);
+    column = static_cast<int>(event);
+    return row >= 0 && row < kPlayPhaseCount && column >= 0 && column < kPlayEventCount;
 }
 
-void PlayScene::setAction(int phaseIndex, int event, int action)
+} // namespace
+
+PlayAction PlayScene::getAction(PlayPhase phaseIndex, PlayEvent event) const
 {
-    if (phaseIndex < 0 || phaseIndex >= PlayPhase::Count || event < 0 || event >= PlayEvent::Count)
-        return;
-    actionTable[phaseIndex][event] = action;
+    int row = 0;
+    int column = 0;
+    return tableCell(phaseIndex, event, row, column) ? actionTable[row][column] : PlayAction::None;
+}
+
+void PlayScene::setAction(PlayPhase phaseIndex, PlayEvent event, PlayAction action)
+{
+    int row = 0;
+    int column = 0;
+    if (tableCell(phaseIndex, event, row, column))
+        actionTable[row][column] = action;
 }
 
 void PlayScene::dropModifiers(Sprite* sprite)
@@ -113,12 +126,12 @@ void PlayScene::start()
     sendEvent(PlayEvent::StepDone);
 }
 
-void PlayScene::sendEvent(int event)
+void PlayScene::sendEvent(PlayEvent event)
 {
     runAction(getAction(phase, event));
 }
 
-void PlayScene::runAction(int action)
+void PlayScene::runAction(PlayAction action)
 {
     switch (action) {
     case PlayAction::RequestMenu:
@@ -264,6 +277,9 @@ void PlayScene::openMenu()
     treasureTimer.setPaused(true);
     gameoverTimer.setPaused(true);
     hideScorePreview();
+    // The hint's layer lies below the menu's: a hint left standing would show half of itself beside
+    // the menu board. It goes, as it does when the field is cleared.
+    hideHint();
 
     Dialog* menu = services.openMainMenu("IMAGE_GAME_MENU_" + mode, getResourceInt("INT_GAME_MENU_Y_OFFSET_" + mode),
                                          getAbsoluteX(), getAbsoluteY(), getWidth(), getHeight(), *settings);
@@ -303,6 +319,16 @@ void PlayScene::leave()
 void PlayScene::updatePhase()
 {
     switch (phase) {
+    case PlayPhase::Shown:
+        sendEvent(PlayEvent::StepDone);
+        break;
+
+    // The first level starts at once, a later one after a few frames.
+    case PlayPhase::Intro:
+        if (!level || level->getLevelNumber() == 1 || phaseFrames() > 3)
+            sendEvent(PlayEvent::StepDone);
+        break;
+
     case PlayPhase::Starting:
         if (subStep == 0) {
             subStep = 1;
@@ -471,5 +497,7 @@ void PlayScene::showOpenDialog()
         return;
     if (auto* dialog = dynamic_cast<Dialog*>(openDialogSprite.get()))
         dialog->setListener(this);
+    // A hint still showing would stand across the dialog: it goes first.
+    hideHint();
     canvas->addSprite(openDialogSprite.get());
 }

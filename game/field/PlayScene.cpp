@@ -26,8 +26,8 @@
 #include "toolkit/modifier/ModifierFrame.h"
 #include "toolkit/modifier/ModifierLocationWave.h"
 #include "toolkit/sprite/BitmapSprite.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
-#include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/PixelFontLabel.h"
 
@@ -67,15 +67,10 @@ void logMissing(const std::string& what, const std::string& id)
 // A sprite of the layout element `id` that is of kind T, or null (logged) when the layout lacks it.
 template <class T> Ref<T> createFromLayout(const std::string& id, const char* what)
 {
-    const TiXmlElement* element = findLayoutElement(id);
-    Ref<Sprite> sprite(element ? createSpriteFromXml(element) : nullptr);
-    T* made = dynamic_cast<T*>(sprite.get());
-    if (!made) {
-        sprite.reset(); // one of another kind goes at once
+    Ref<T> made(layoutSpriteAs<T>(id));
+    if (!made)
         logMissing(what, id);
-        return nullptr;
-    }
-    return Ref<T>(made);
+    return made;
 }
 
 } // namespace
@@ -126,13 +121,13 @@ PlayScene::PlayScene(GameSettings* gameSettings) : settings(gameSettings)
         level->setLevelNumber(std::max(levelNumber, 1));
     }
 
-    for (int phaseIndex = 0; phaseIndex < PlayPhase::Count; ++phaseIndex)
-        for (int event = 0; event < PlayEvent::Count; ++event)
-            actionTable[phaseIndex][event] = PlayAction::None;
     for (auto& row : actionTable)
-        row[PlayEvent::Pause] = PlayAction::RequestMenu;
+        for (PlayAction& action : row)
+            action = PlayAction::None;
+    for (int phaseIndex = 0; phaseIndex < kPlayPhaseCount; ++phaseIndex)
+        setAction(static_cast<PlayPhase>(phaseIndex), PlayEvent::Pause, PlayAction::RequestMenu);
     // While the menu is open a further request would only reopen it right after the player resumes.
-    actionTable[PlayPhase::Menu][PlayEvent::Pause] = PlayAction::None;
+    setAction(PlayPhase::Menu, PlayEvent::Pause, PlayAction::None);
 
     readStarColours();
     createLayerMarkers();

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,8 +49,7 @@ class TiXmlDocument;
 class TiXmlElement;
 
 // The phases of a game; the action table is indexed by these numbers (14 and 19 are never entered).
-namespace PlayPhase {
-enum : int {
+enum class PlayPhase : int {
     Created = 0,
     Shown = 1,
     Starting = 2,
@@ -69,12 +69,10 @@ enum : int {
     EndlessEnd = 17,
     Leave = 18,
 };
-constexpr int Count = 20;
-} // namespace PlayPhase
+constexpr int kPlayPhaseCount = 20;
 
 // What happens to the field (9 is never sent).
-namespace PlayEvent {
-enum : int {
+enum class PlayEvent : int {
     StepDone = 0,
     Click = 1,
     GroupRemoved = 2,
@@ -87,12 +85,10 @@ enum : int {
     MenuLeave = 10,
     DialogClosed = 11,
 };
-constexpr int Count = 12;
-} // namespace PlayEvent
+constexpr int kPlayEventCount = 12;
 
 // The actions of the table; the modes run 1, 2, 3, 14 to 17 and 22, the base the others.
-namespace PlayAction {
-enum : int {
+enum class PlayAction : int {
     None = 0,
     Begin = 1,
     StartGame = 2,
@@ -115,11 +111,9 @@ enum : int {
     EndlessEnd = 22,
     Leave = 23,
 };
-} // namespace PlayAction
 
 // The dialogs the field builds through openDialog.
-namespace PlayDialog {
-enum : int {
+enum class PlayDialog : int {
     TreasureClaimed = 2,
     LevelStats = 3,
     GameOver = 4,
@@ -129,7 +123,6 @@ enum : int {
     UpdateSuccess = 9,
     UpdateFail = 10,
 };
-} // namespace PlayDialog
 
 // What the saved game records about the game's end (written with the game).
 namespace SaveState {
@@ -178,7 +171,7 @@ public:
     // The per-frame work of the current phase.
     virtual void updatePhase();
     // Looks up the action of (phase, event) and runs it; the modes run their own actions first.
-    virtual void sendEvent(int event);
+    virtual void sendEvent(PlayEvent event);
     // Writes the mode's own part of a saved game on the "SaveGame" element.
     virtual void saveModeState(TiXmlElement* element) = 0;
     // The time-driven rules of the playing phase.
@@ -190,7 +183,7 @@ public:
     virtual int clearBonusPoints() = 0;
     virtual int clearBonusFactor() = 0;
     // Builds the dialog of the kind and holds it as the open dialog; shows nothing.
-    virtual void openDialog(int kind);
+    virtual void openDialog(PlayDialog kind);
     // Builds the hint for a request (16: whichever applies first) and lists the blocks it points at;
     // null when no hint applies.
     virtual HintSprite* showHint(std::vector<Block*>& blocks, int id);
@@ -210,11 +203,11 @@ public:
     // Phase machine.
     // Stores the phase, restarts the phase timer, resets the sub-step and the removal count, enables
     // the buttons for the phase and turns a hand cursor back into the arrow.
-    void setPhase(int newPhase);
-    int getAction(int phase, int event) const;
-    void setAction(int phase, int event, int action);
+    void setPhase(PlayPhase newPhase);
+    PlayAction getAction(PlayPhase phase, PlayEvent event) const;
+    void setAction(PlayPhase phase, PlayEvent event, PlayAction action);
     // Runs one base action; unknown numbers do nothing.
-    void runAction(int action);
+    void runAction(PlayAction action);
     // The entries of the action table that both modes have; each mode sets its own after them.
     void setSharedActions();
     // The base actions with work of their own.
@@ -267,11 +260,14 @@ public:
         bool waitingRowFalls;
         int lastFrame;
         int cartFallFrame; // below 0: the cart stays where it is
+        // The highest the cart may jump: a cart on a rope goes no higher than the rope lets it, or
+        // the rope's end would show below it.
+        int cartHighest = std::numeric_limits<int>::min();
     };
     void updateRockFall(const RockFall& fall);
-    // The cart rocks where it hangs, then jumps up and falls out of the bottom of the screen, its
-    // miner with it.
-    void dropCartOut();
+    // The cart rocks where it hangs, then jumps up (no higher than `highest`) and falls out of the
+    // bottom of the screen, its miner with it.
+    void dropCartOut(int highest);
     void createFloater(const std::string& text, int x, int y, std::uint32_t colour);
     // Makes the sliding header text and holds it as the header sprite (replacing one held before); the
     // caller puts it on the canvas.
@@ -289,7 +285,7 @@ public:
     void setScore(int value) { score.set(value); }
     int getShownScore() const { return shownScore.get(); }
     void setShownScore(int value) { shownScore.set(value); }
-    int getPhase() const { return phase; }
+    PlayPhase getPhase() const { return phase; }
     int getSubStep() const { return subStep; }
     bool isMenuRequested() const { return menuRequested; }
     bool isClearBonusAllowed() const { return clearBonusAllowed; }
@@ -391,10 +387,10 @@ protected:
     // The document savedGame points into, kept while the field takes up the saved game.
     std::unique_ptr<TiXmlDocument> savedDocument;
     bool clearBonusAllowed = true;
-    int actionTable[PlayPhase::Count][PlayEvent::Count] = {};
+    PlayAction actionTable[kPlayPhaseCount][kPlayEventCount] = {};
     int saveState = SaveState::None;
     int hintCounts[kHintKinds] = {};
-    int phase = PlayPhase::Created;
+    PlayPhase phase = PlayPhase::Created;
     Ref<Level> level;
     int mouseCellX = -1;
     int mouseCellY = -1;
@@ -479,7 +475,7 @@ protected:
     // answered dialog leaves the canvas.
     void closeAnsweredDialog(Dialog* dialog);
     // Builds the dialog of the kind and puts it on the canvas with the field as its listener.
-    void showDialogOfKind(int kind);
+    void showDialogOfKind(PlayDialog kind);
     // The question that follows a shown score: the single-player result for a guest, else whether to
     // hand the score over.
     void showScoreQuestion();

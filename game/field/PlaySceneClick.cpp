@@ -241,35 +241,24 @@ void PlayScene::clickBlock(bool refreshMouse)
     score.set(static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(score.get()) + total, INT32_MIN,
                                                          INT32_MAX)));
 
-    switch (block->getType()) {
-    case BlockTypeColour:
+    // Read before a tool acts: a bucket repaints the block it stands on.
+    const int type = block->getType();
+    const BlockKind& kind = blockKind(type);
+    if (kind.tool) {
+        useTool(block, icon.get());
+        sendEvent(PlayEvent::ToolUsed);
+    } else if (type == BlockTypeColour) {
         level->removeGroup(block, 0);
-        playSound("SOUND_GAME6", 255);
+        playSound(kind.sound, 255);
         levelStats.biggestgroup = std::max(levelStats.biggestgroup, selected);
         levelStats.biggestscore = std::max(levelStats.biggestscore, total);
         sendEvent(PlayEvent::GroupRemoved);
-        break;
-    case BlockTypeBomb:
-    case BlockTypeTnt:
-    case BlockTypeColorBomb:
-    case BlockTypeLineBomb:
-    case BlockTypeHammer:
-    case BlockTypeBucket:
-    case BlockTypeHourglass:
-    case BlockTypeRainbow:
-        useTool(block, icon.get());
-        sendEvent(PlayEvent::ToolUsed);
-        break;
-    case BlockTypeGold:
+    } else if (type == BlockTypeGold) {
         levelStats.gold += selected;
         sendEvent(PlayEvent::GoldComplete);
-        break;
-    case BlockTypeTreasure:
+    } else if (type == BlockTypeTreasure) {
         takeTreasure(block, icon.get());
         sendEvent(PlayEvent::TreasureTaken);
-        break;
-    default:
-        break;
     }
 
     icon.reset();

@@ -29,7 +29,7 @@ std::string fillNumber(const std::string& text, int value)
 }
 } // namespace
 
-void PlayScene::openDialog(int kind)
+void PlayScene::openDialog(PlayDialog kind)
 {
     Dialog* dialog = nullptr;
     switch (kind) {

@@ -94,7 +94,7 @@ void PlayScene::closeAnsweredDialog(Dialog* dialog)
         dialog->getCanvas()->removeSprite(dialog);
 }
 
-void PlayScene::showDialogOfKind(int kind)
+void PlayScene::showDialogOfKind(PlayDialog kind)
 {
     openDialog(kind);
     showOpenDialog();

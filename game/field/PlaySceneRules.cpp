@@ -222,7 +222,7 @@ void PlayScene::updateRockFall(const RockFall& fall)
         level->clear();
     } else if (fall.cartFallFrame >= 0 && frames > fall.cartFallFrame && subStep == 2) {
         subStep = 3;
-        dropCartOut();
+        dropCartOut(fall.cartHighest);
     } else if (frames > fall.lastFrame && level->getRemovingCount() < 1 && subStep == lastStep) {
         ++subStep;
         stopSound(earthquakeChannel);
@@ -231,17 +231,18 @@ void PlayScene::updateRockFall(const RockFall& fall)
     }
 }
 
-void PlayScene::dropCartOut()
+void PlayScene::dropCartOut(int highest)
 {
     if (!mineCart)
         return;
     // The rocking runs to its end before the jump: the drop waits behind it.
     const int y = mineCart->getY();
+    const int top = std::max(y - 100, std::min(y, highest));
     if (ModifierLocationWave* wave = ModifierLocationWave::start(mineCart.get(), mineCart->getX(), y, 4, 0, 0.0f, 100.0f,
                                                                  0.06f, 0.004f, Modifier::OptionBlocking))
         wave->setAdjustX(false);
     if (ModifierLocationDrop* drop =
-            ModifierLocationDrop::start(mineCart.get(), 0.0f, static_cast<float>(y - 100), 0.0f,
+            ModifierLocationDrop::start(mineCart.get(), 0.0f, static_cast<float>(top), 0.0f,
                                         static_cast<float>(getResourceInt("INT_GAME_HEIGHT")), 0.01f, 0.001f,
                                         Modifier::OptionBlocking)) {
         drop->setAdjustX(false);

@@ -69,7 +69,7 @@ void PlayScene::useTool(Block* block, Sprite* icon)
     if (treasure && treasure->getType() != BlockTypeTreasure)
         level->repaintBlock(treasure, BlockTypeTreasure, treasureIndex);
 
-    playSound(type == BlockTypeBomb || type == BlockTypeTnt ? "SOUND_DYNAMITE" : "SOUND_USE_TOOL", 255);
+    playSound(blockKind(type).sound, 255);
     animateIconAway(icon, "INT_TOOL_ICON_REMOVE_MOVES_PER_FRAME", Modifier::OptionRemoveParent);
     if (type != BlockTypeHourglass)
         return;

@@ -31,9 +31,9 @@ void ClassicLevel::extendLevel(int k)
         return;
     nrOfLines += k;
     typeRatio[BlockTypeBlocker] += 2 * k;
-    for (int type : {BlockTypeBomb, BlockTypeTnt, BlockTypeLineBomb, BlockTypeColorBomb, BlockTypeRainbow,
-                     BlockTypeBucket, BlockTypeHammer, BlockTypeHourglass})
-        typeRatio[type] -= k;
+    for (int type = 0; type < kBlockKindCount; ++type)
+        if (blockKind(type).tool)
+            typeRatio[type] -= k;
 }
 
 void ClassicLevel::createInitialLines()

@@ -36,10 +36,6 @@ int maxMultiplier()
     return store->getInteger("INT_MAX_MULTIPLIER");
 }
 
-// The unlock indices of the bag's optional kinds.
-constexpr int kUnlockRainbow = 4;
-constexpr int kUnlockTnt = 6;
-
 int drawIndex(std::size_t size)
 {
     return Random::global().nextInt(static_cast<int>(size));
@@ -89,9 +85,23 @@ void floodGroup(const Level& level, Block* start, int doneState, Take take)
     }
 }
 
-bool isColourLike(const Block* block)
+// The clicks that take no area: nothing at all, a group of one kind (every block of the kind reached
+// over left, right, up and down, each handed to `take`), or a treasure above the bottom row. True when
+// the click is settled here; false when the caller takes the block and its area.
+template <class Take>
+bool settledWithoutArea(const Level& level, Block* block, BlockArea area, int doneState, Take take)
 {
-    return block->getType() == BlockTypeColour || block->getType() == BlockTypeColorBomb;
+    switch (area) {
+    case BlockArea::Nothing:
+        return true;
+    case BlockArea::Group:
+        floodGroup(level, block, doneState, take);
+        return true;
+    case BlockArea::BottomRow:
+        return block->getRow() < level.getRows() - 1;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -439,62 +449,12 @@ void Level::selectGroup(Block* block)
 {
     if (!block || block->getState() == BlockStateSelected)
         return;
-    const int bx = block->getColumn();
-    const int by = block->getRow();
-    auto markCell = [this](int x, int y) { markSelected(getBlock(x, y)); };
-
-    switch (block->getType()) {
-    case BlockTypeBlocker:
+    const BlockArea area = blockKind(block->getType()).area;
+    if (settledWithoutArea(*this, block, area, BlockStateSelected, [this](Block* member) { markSelected(member); }))
         return;
-    case BlockTypeTreasure:
-        if (by >= getRows() - 1)
-            markSelected(block);
-        return;
-    case BlockTypeBomb:
-        for (int dx = -2; dx <= 2; ++dx)
-            for (int dy = -2; dy <= 2; ++dy)
-                markCell(bx + dx, by + dy);
-        return;
-    case BlockTypeColorBomb:
-    case BlockTypeRainbow:
-        markSelected(block);
-        for (int x = 0; x < grid.getWidth(); ++x)
-            for (int y = 0; y < grid.getHeight(); ++y) {
-                Block* other = grid.get(x, y);
-                if (other && isColourLike(other) && other->getColour() == block->getColour())
-                    markSelected(other);
-            }
-        return;
-    case BlockTypeLineBomb:
-        for (int x = 0; x < grid.getWidth(); ++x)
-            markCell(x, by);
-        return;
-    case BlockTypeHammer:
-        markSelected(block);
-        for (int y = by + 1; y < getRows(); ++y)
-            for (int dx = -1; dx <= 1; ++dx)
-                markCell(bx + dx, y);
-        return;
-    case BlockTypeBucket:
-        markSelected(block);
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                markCell(bx + dx, by + dy);
-        return;
-    case BlockTypeHourglass:
-        markSelected(block);
-        return;
-    case BlockTypeTnt:
-        for (int y = 0; y < grid.getHeight(); ++y)
-            for (int x = 0; x < grid.getWidth(); ++x)
-                markCell(x, y);
-        return;
-    default:
-        break;
-    }
-
-    // A group of one kind: every block of the same kind reached over left, right, up and down.
-    floodGroup(*this, block, BlockStateSelected, [this](Block* member) { markSelected(member); });
+    markSelected(block);
+    visitBlockArea(area, *this, block->getColumn(), block->getRow(), block->getColour(),
+                   [this](int x, int y, int) { markSelected(getBlock(x, y)); });
 }
 
 // ----- removal
@@ -504,80 +464,38 @@ void Level::removeGroup(Block* block, int delay)
     if (!block || block->getState() == BlockStateRemoving)
         return;
     Ref<Block> keep(block);
-    const int bx = block->getColumn();
-    const int by = block->getRow();
-    const int width = grid.getWidth();
-    const int height = grid.getHeight();
-    auto removeCell = [this](int x, int y, int at) { removeBlock(getBlock(x, y), at); };
-
-    switch (block->getType()) {
-    case BlockTypeBlocker:
-        return;
-    case BlockTypeTreasure:
-        if (by >= getRows() - 1)
-            removeBlock(block, delay);
-        return;
-    case BlockTypeBomb:
-        removeBlock(block, delay);
-        for (int dx = -2; dx <= 2; ++dx)
-            for (int dy = -2; dy <= 2; ++dy)
-                removeCell(bx + dx, by + dy, delay + 8 * std::max(std::abs(dx), std::abs(dy)));
-        return;
-    case BlockTypeTnt:
-        removeBlock(block, delay);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                removeCell(x, y, delay + 8 * std::max(std::abs(x - bx), std::abs(y - by)));
-        return;
-    case BlockTypeLineBomb:
-        removeBlock(block, delay);
-        for (int x = bx - 1; x >= 0; --x)
-            removeCell(x, by, delay + 4 + 4 * (bx - x));
-        for (int x = bx + 1; x < width; ++x)
-            removeCell(x, by, delay + 4 + 4 * (x - bx));
-        return;
-    case BlockTypeHammer:
-        removeBlock(block, delay);
-        for (int dy = 1; dy < height - by; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                removeCell(bx + dx, by + dy, delay + 3 * dy + 8 * std::abs(dx));
-        return;
-    case BlockTypeColorBomb:
-    case BlockTypeRainbow: {
-        removeBlock(block, delay);
-        std::vector<Ref<Block>> collected;
-        for (int x = 0; x < width; ++x)
-            for (int y = 0; y < height; ++y) {
-                Block* other = grid.get(x, y);
-                if (other && isColourLike(other) && other->getColour() == block->getColour())
-                    collected.emplace_back(other);
-            }
-        Random& random = Random::global();
-        for (std::size_t i = collected.size(); i > 1; --i)
-            std::swap(collected[i - 1], collected[static_cast<std::size_t>(random.nextInt(static_cast<int>(i)))]);
-        int offset = 0;
-        int remaining = static_cast<int>(collected.size());
-        for (const Ref<Block>& other : collected) {
-            removeBlock(other.get(), delay + offset);
-            --remaining;
-            offset += remaining % 4;
-        }
-        return;
-    }
-    case BlockTypeBucket:
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                repaintBlock(getBlock(bx + dx, by + dy), BlockTypeColour, block->getColour());
-        return;
-    case BlockTypeHourglass:
-        removeBlock(block, delay);
-        return;
-    default:
-        break;
-    }
-
+    const BlockKind& kind = blockKind(block->getType());
     // A group of one kind leaves at one delay.
-    floodGroup(*this, block, BlockStateRemoving, [this, delay](Block* member) { removeBlock(member, delay); });
+    if (settledWithoutArea(*this, block, kind.area, BlockStateRemoving,
+                           [this, delay](Block* member) { removeBlock(member, delay); }))
+        return;
+    if (kind.repaints) {
+        visitBlockArea(kind.area, *this, block->getColumn(), block->getRow(), block->getColour(),
+                       [this, block](int x, int y, int) {
+                           repaintBlock(getBlock(x, y), BlockTypeColour, block->getColour());
+                       });
+        return;
+    }
+    removeBlock(block, delay);
+    if (kind.area != BlockArea::SameColour) {
+        visitBlockArea(kind.area, *this, block->getColumn(), block->getRow(), block->getColour(),
+                       [this, delay](int x, int y, int wait) { removeBlock(getBlock(x, y), delay + wait); });
+        return;
+    }
+    // The blocks of the colour leave in a shuffled order, a few at each step.
+    std::vector<Ref<Block>> collected;
+    visitBlockArea(kind.area, *this, block->getColumn(), block->getRow(), block->getColour(),
+                   [this, &collected](int x, int y, int) { collected.emplace_back(getBlock(x, y)); });
+    Random& random = Random::global();
+    for (std::size_t i = collected.size(); i > 1; --i)
+        std::swap(collected[i - 1], collected[static_cast<std::size_t>(random.nextInt(static_cast<int>(i)))]);
+    int offset = 0;
+    int remaining = static_cast<int>(collected.size());
+    for (const Ref<Block>& other : collected) {
+        removeBlock(other.get(), delay + offset);
+        --remaining;
+        offset += remaining % 4;
+    }
 }
 
 // ----- gravity
@@ -662,15 +580,12 @@ void Level::readXML(const TiXmlElement* element)
     }
 
     if (element) {
-        static const char* const typeWords[TypeCount] = {"invalid", "invalid", "gold",     "blocker", "invalid",
-                                                         "bomb",    "colorbomb", "linebomb", "hammer",  "bucket",
-                                                         "hourglass", "rainbow", "tnt"};
         XmlAttr::getInt(element, "goldspacing", goldSpacing);
         XmlAttr::getInt(element, "specialspacing", specialSpacing);
         XmlAttr::getInt(element, "nroflines", nrOfLines);
         XmlAttr::getInt(element, "multiplierratio", multiplierRatio);
         for (int type = 0; type < TypeCount; ++type)
-            XmlAttr::getInt(element, std::string(typeWords[type]) + "ratio", typeRatio[type]);
+            XmlAttr::getInt(element, std::string(blockKind(type).word) + "ratio", typeRatio[type]);
         for (int colour = 0; colour < ColourCount; ++colour)
             XmlAttr::getInt(element, "color" + std::to_string(colour + 1) + "ratio", colourRatio[colour]);
     }
@@ -907,22 +822,19 @@ void Level::refillBag(bool withTools)
     raise(multiplierRatio / 5, 3);
     raise(multiplierRatio / 10, 4);
 
-    addBagEntries(typeRatio[BlockTypeBlocker], BlockTypeBlocker, 0);
-    for (int i = 0; i < typeRatio[BlockTypeColorBomb]; ++i)
-        addBagEntries(1, BlockTypeColorBomb, drawColour());
-    if (StatsManager::instance().isUnlocked(kUnlockRainbow))
-        for (int i = 0; i < typeRatio[BlockTypeRainbow]; ++i)
-            addBagEntries(1, BlockTypeRainbow, drawColour());
-    addBagEntries(typeRatio[BlockTypeHourglass], BlockTypeHourglass, 0);
-    if (!withTools)
-        return;
-    addBagEntries(typeRatio[BlockTypeBomb], BlockTypeBomb, 0);
-    if (StatsManager::instance().isUnlocked(kUnlockTnt))
-        addBagEntries(typeRatio[BlockTypeTnt], BlockTypeTnt, 0);
-    addBagEntries(typeRatio[BlockTypeLineBomb], BlockTypeLineBomb, 0);
-    addBagEntries(typeRatio[BlockTypeHammer], BlockTypeHammer, 0);
-    for (int i = 0; i < typeRatio[BlockTypeBucket]; ++i)
-        addBagEntries(1, BlockTypeBucket, drawColour());
+    for (int type : kBagOrder) {
+        const BlockKind& kind = blockKind(type);
+        if (kind.needsTools && !withTools)
+            continue;
+        if (kind.unlockedBy >= 0 && !StatsManager::instance().isUnlocked(kind.unlockedBy))
+            continue;
+        if (!kind.dealtWithColour) {
+            addBagEntries(typeRatio[type], type, 0);
+            continue;
+        }
+        for (int i = 0; i < typeRatio[type]; ++i)
+            addBagEntries(1, type, drawColour());
+    }
 }
 
 void Level::shiftRowsUp(const std::function<void(Block* block, int column, int row)>& moved)

@@ -72,7 +72,7 @@ private:
 class Level : public Sprite {
 public:
     // Block types 0..12 and colours 0..4.
-    static constexpr int TypeCount = 13;
+    static constexpr int TypeCount = kBlockKindCount;
     static constexpr int ColourCount = 5;
 
     Level();

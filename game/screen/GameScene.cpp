@@ -72,14 +72,7 @@ void GameScene::enter()
 
 void GameScene::onTransitionFinished()
 {
-    if (previousScene && getOwner()) {
-        if (auto* left = dynamic_cast<SpriteScene*>(getOwner()->findScene(previousScene->getSceneName()))) {
-            if (SpriteCanvas* leftCanvas = left->getCanvas()) {
-                leftCanvas->removeAll();
-                leftCanvas->removeObsolete();
-            }
-        }
-    }
+    clearPreviousScreen();
     if (playScene)
         playScene->start();
     registerInput();

@@ -1,6 +1,7 @@
 #include "runtime/java/String.h"
 
 #include "runtime/java/Exception.h"
+#include "runtime/strings/StringUtils.h"
 
 #include <cctype>
 #include <cstdio>
@@ -134,15 +135,7 @@ bool String::equals(const String& s) const
 
 bool String::equalsIgnoreCase(const String& s) const
 {
-    if (this == &s)
-        return true;
-    if (length_ != s.length_)
-        return false;
-    for (uint32_t i = 0; i < length_; ++i) {
-        if (std::tolower(static_cast<unsigned char>(chars[i])) != std::tolower(static_cast<unsigned char>(s.chars[i])))
-            return false;
-    }
-    return true;
+    return this == &s || equalsIgnoringCase(std::string_view(chars, length_), std::string_view(s.chars, s.length_));
 }
 
 bool String::startsWith(const String& s) const

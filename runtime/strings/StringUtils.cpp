@@ -3,9 +3,11 @@
 #include "compat/win32/hexdigit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -30,6 +32,20 @@ std::size_t appendCharacter(const std::string& text, std::size_t position, std::
 }
 
 } // namespace
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool StringUtil::equals(const std::string& text, const char* other, bool exact)
+{
+    if (!other)
+        return false;
+    return exact ? text == other : equalsIgnoringCase(text, other);
+}
 
 std::string substring(const std::string& text, int begin, int end)
 {

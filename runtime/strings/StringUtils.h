@@ -1,13 +1,27 @@
-// Free functions over standard strings: cutting and splitting, character classes, identifier checks,
-// number parsing, backslash escapes and the reading of key=value attributes from a description text
-// (for example a style list "size=3;color=\"red\";").
+// Functions over standard strings: comparison with and without case, cutting and splitting, character
+// classes, identifier checks, number parsing, backslash escapes and the reading of key=value attributes
+// from a description text (for example a style list "size=3;color=\"red\";").
 #pragma once
 
 #include "runtime/containers/DynamicArray.h"
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// Comparison. The one comparison without regard to case: equal lengths, and equal character for
+// character after folding both to lower case by the current locale's classification (a prefix is not
+// equal).
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
+// Comparison of texts as the attribute readers need it.
+class StringUtil {
+public:
+    // With `exact`, equal character for character; otherwise equalsIgnoringCase. A null `other` equals
+    // nothing.
+    static bool equals(const std::string& text, const char* other, bool exact);
+};
 
 // Cutting and splitting.
 // The characters from `begin` up to, not including, `end`; a negative begin counts as 0 and the end is

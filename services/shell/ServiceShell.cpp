@@ -1,10 +1,10 @@
 #include "services/shell/ServiceShell.h"
 
 #include "compat/win32/system/notify/messagebox.h"
-#include "compat/win32/system/process/shell.h"
 #include "compat/win32/system/machine/sysinfo.h"
 #include "compat/win32/window/window.h"
 #include "platform/native/UiWorker.h"
+#include "services/shell/WebPage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -280,7 +280,7 @@ void ServiceShell::openUrl(const char* url, int /*width*/, int /*height*/, bool 
 {
     if (!url)
         return;
-    ShellExecuteA(nullptr, "open", url, nullptr, nullptr, SW_SHOW);
+    openWebPage(url);
 }
 
 } // namespace services

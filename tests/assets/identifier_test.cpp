@@ -3,6 +3,7 @@
 // its data.
 #include "assets/DataSet.h"
 #include "assets/IdentifierScan.h"
+#include "game/block/BlockKind.h"
 
 #include "runtime/GameException.h"
 
@@ -233,6 +234,15 @@ TEST(IdentifierCheck, EveryIdentifierTheCodeLooksUpIsInTheDataSet)
     // The property store reads its registry root by a literal, so an empty scan means a broken scan.
     ASSERT_TRUE(std::any_of(lookups.begin(), lookups.end(),
                             [](const Lookup& lookup) { return lookup.id == "RES_REGISTRY_ROOT"; }));
+
+    // The sounds and star colours of the block kinds are looked up from their table.
+    for (int type = 0; type < kBlockKindCount; ++type) {
+        const BlockKind& kind = blockKind(type);
+        if (kind.sound)
+            lookups.push_back({Store::Catalogue, "Sound", "blockKind", kind.sound, "game/block/BlockKind.cpp", 0});
+        if (kind.starColour)
+            lookups.push_back({Store::Property, "Color", "blockKind", kind.starColour, "game/block/BlockKind.cpp", 0});
+    }
 
     const std::set<std::string> missing =
         missingIdentifiers(Stores{data.properties(), data.layout(), data.resources()}, lookups);

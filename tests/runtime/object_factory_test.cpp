@@ -2,7 +2,7 @@
 #include "runtime/ClassRecord.h"
 #include "runtime/DebugLog.h"
 #include "runtime/ObjectFactory.h"
-#include "runtime/strings/StringUtil.h"
+#include "runtime/strings/StringUtils.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

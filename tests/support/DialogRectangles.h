@@ -534,4 +534,104 @@ inline std::vector<RectangleFault> newDialogRectangleFaults(SpriteCanvas& canvas
     return fresh;
 }
 
+// Where the tooltip renderer itself puts the tip of `source` with the pointer resting on the source's
+// middle; empty when it shows none there (no text, an inactive source, a control under a dialog, or a
+// renderer that cannot be asked). The renderer is given back its own source and pointer afterwards.
+inline Box placedTooltip(TooltipManagerSprite& manager, TooltipSource& source)
+{
+    auto* renderer = dynamic_cast<ToolTipSpriteRenderer*>(manager.getRenderer());
+    auto* control = dynamic_cast<Sprite*>(&source);
+    if (renderer == nullptr || renderer->getLabel() == nullptr || control == nullptr || control->isObsolete() ||
+        !control->isVisible() || source.getTooltip().empty() || !source.isTooltipActive() ||
+        TooltipManagerSprite::isCovered(&source))
+        return {};
+    TooltipSource* before = renderer->getSource();
+    const int pointerX = renderer->getPointerX(), pointerY = renderer->getPointerY();
+    const std::vector<Rect> keptClear = renderer->getKeepClear();
+    const Rect rest = source.getTooltipRect();
+    renderer->setKeepClear(manager.otherControls(&source));
+    renderer->setSource(&source);
+    renderer->setPosition(rest.x + rest.width / 2, rest.y + rest.height / 2);
+    renderer->rebuild();
+    const Box placed = boxOf(renderer);
+    renderer->setSource(before);
+    renderer->setPosition(pointerX, pointerY);
+    renderer->setKeepClear(keptClear);
+    renderer->setDirty(true); // rebuilt for its own source at the next draw
+    return placed;
+}
+
+// Every tooltip manager on the canvas: the screen's own and each dialog's.
+inline std::vector<TooltipManagerSprite*> tooltipManagers(SpriteCanvas& canvas)
+{
+    std::vector<TooltipManagerSprite*> found;
+    for (Sprite* sprite : canvas.getSprites())
+        if (auto* manager = dynamic_cast<TooltipManagerSprite*>(sprite); manager != nullptr && !manager->isObsolete())
+            found.push_back(manager);
+    return found;
+}
+
+inline std::string nameOfSource(TooltipSource* source)
+{
+    auto* control = dynamic_cast<Sprite*>(source);
+    return control != nullptr && !control->getName().empty() ? control->getName() : std::string("a control");
+}
+
+// Tooltips, of the screen or of a dialog, that the renderer would place wholly or partly off the screen.
+inline std::vector<std::string> tooltipsOffScreen(SpriteCanvas& canvas, int screenWidth, int screenHeight)
+{
+    std::vector<std::string> faults;
+    const Box screen{0, 0, screenWidth, screenHeight};
+    for (TooltipManagerSprite* manager : tooltipManagers(canvas))
+        for (TooltipSource* source : manager->getSources())
+            if (const Box box = placedTooltip(*manager, *source); !box.empty() && !box.inside(screen)) {
+                std::ostringstream text;
+                text << "the tooltip \"" << source->getTooltip() << "\" of " << nameOfSource(source) << " at "
+                     << box << " is not all on the " << screenWidth << "x" << screenHeight << " screen";
+                faults.push_back(text.str());
+            }
+    return faults;
+}
+
+// Tips that cannot help crossing a button: the chest's tabs stand right above the first row of its
+// slots and between the other buttons of the top row, so no place beside a tab is clear, and the tip
+// below it crosses the top edge of a slot. Each is "<control> <button covered>".
+inline bool knownTooltipOverButton(const std::string& control, const std::string& button)
+{
+    static const std::vector<std::string> known = {
+        "BUTTON_TREASURE_CHEST_GEMSTONES BUTTON_TREASURE_DUMMY",
+        "BUTTON_TREASURE_CHEST_ANTIQUITIES BUTTON_TREASURE_DUMMY",
+    };
+    return std::find(known.begin(), known.end(), control + " " + button) != known.end();
+}
+
+// Tooltips that the renderer would place over a button of an open dialog that the player can reach,
+// so the tip hides what the player is about to press.
+inline std::vector<std::string> tooltipsOverDialogButtons(SpriteCanvas& canvas)
+{
+    std::vector<Sprite*> buttons;
+    for (Sprite* sprite : canvas.getSprites())
+        if (auto* button = dynamic_cast<ButtonBlit*>(sprite);
+            button != nullptr && !button->isObsolete() && button->isVisible() && dialogHolding(button) != nullptr &&
+            !TooltipManagerSprite::isCovered(button))
+            buttons.push_back(button);
+    std::vector<std::string> faults;
+    for (TooltipManagerSprite* manager : tooltipManagers(canvas))
+        for (TooltipSource* source : manager->getSources()) {
+            const Box box = placedTooltip(*manager, *source);
+            if (box.empty())
+                continue;
+            for (Sprite* button : buttons)
+                if (button != dynamic_cast<Sprite*>(source) && box.overlaps(boxOf(button)) &&
+                    !knownTooltipOverButton(nameOfSource(source), button->getName())) {
+                    std::ostringstream text;
+                    text << "the tooltip \"" << source->getTooltip() << "\" of " << nameOfSource(source) << " at "
+                         << box << " covers the button " << button->getName() << " " << boxOf(button) << " of "
+                         << dialogHolding(button)->getName();
+                    faults.push_back(text.str());
+                }
+        }
+    return faults;
+}
+
 } // namespace testsupport

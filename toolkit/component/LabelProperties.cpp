@@ -5,7 +5,6 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/font/BitmapFont.h"
 #include "resources/properties/PropertyManager.h"
-#include "runtime/strings/StringUtil.h"
 #include "runtime/strings/StringUtils.h"
 
 namespace {

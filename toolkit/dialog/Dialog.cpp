@@ -8,12 +8,10 @@
 #include "resources/layout/LayoutDocument.h"
 #include "toolkit/dialog/DialogListener.h"
 #include "toolkit/dialog/PortalShell.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
-#include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/TooltipManagerSprite.h"
-
-#include <tinyxml.h>
 
 #include <algorithm>
 
@@ -41,14 +39,7 @@ void Dialog::setUp()
 {
     addStateFlags(StateInputBarrier);
     addInputFlags(DialogInputFlags);
-    const TiXmlElement* element = findLayoutElement("TOOLTIPS_DEFAULT");
-    Ref<Sprite> made(element ? createSpriteFromXml(element) : nullptr);
-    if (!made)
-        return;
-    if (made->isKindOf(&TooltipManagerSprite::classRecord))
-        tooltipManager.reset(static_cast<TooltipManagerSprite*>(made.get()));
-    else
-        made->setObsolete(true);
+    tooltipManager.reset(layoutSpriteAs<TooltipManagerSprite>("TOOLTIPS_DEFAULT"));
 }
 
 Dialog::~Dialog()

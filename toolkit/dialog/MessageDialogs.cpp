@@ -10,8 +10,8 @@
 #include "runtime/DebugLog.h"
 #include "toolkit/dialog/FramedDialog.h"
 #include "toolkit/sprite/BitmapSprite.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteContainer.h"
-#include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/PixelFontInputLabel.h"
 #include "toolkit/widget/PixelFontLabel.h"
@@ -99,15 +99,7 @@ void finish(FramedDialog* dialog, bool draggable, bool extraHeight)
 
 ButtonBlit* createDialogButton(const std::string& id, const TiXmlElement* element, ButtonListener* listener)
 {
-    ButtonBlit* button = nullptr;
-    if (Sprite* made = element ? createSpriteFromXml(element) : nullptr) {
-        if (made->isKindOf(&ButtonBlit::classRecord)) {
-            button = static_cast<ButtonBlit*>(made);
-        } else {
-            Ref<Sprite> unwanted(made);
-            unwanted->setObsolete(true); // lets a discarded sprite go of its own children
-        }
-    }
+    ButtonBlit* button = elementSpriteAs<ButtonBlit>(element);
     if (!button) {
         DebugLog::instance().log("Dialog button \"" + id + "\" is missing from the layout\n");
         button = new ButtonBlit;

@@ -1,12 +1,13 @@
 #include "toolkit/scene/TransitionScene.h"
 
+#include "platform/app/Application.h"
 #include "platform/app/FrameTime.h"
 #include "platform/surface/Surface.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/DebugLog.h"
 #include "toolkit/scene/TransitionSprite.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
-#include "toolkit/sprite/XmlCreation.h"
 
 #include <tinyxml.h>
 
@@ -39,6 +40,18 @@ void TransitionScene::dropTransitionCanvas()
 {
     running = false;
     transitionCanvas.reset();
+}
+
+void TransitionScene::clearPreviousScreen()
+{
+    Application* app = getOwner();
+    if (!previousScene || !app)
+        return;
+    auto* left = dynamic_cast<SpriteScene*>(app->findScene(previousScene->getSceneName()));
+    if (left && left != this && left->getCanvas()) {
+        left->getCanvas()->removeAll();
+        left->getCanvas()->removeObsolete();
+    }
 }
 
 void TransitionScene::enter()
@@ -119,11 +132,9 @@ bool TransitionScene::setTransitionFromLayout(const std::string& id)
         setTransition(nullptr);
         return false;
     }
-    Sprite* sprite = createSpriteFromXml(element);
-    auto* transition = dynamic_cast<TransitionSprite*>(sprite);
+    auto* transition = elementSpriteAs<TransitionSprite>(element);
     if (!transition) {
         DebugLog::instance().log("The element " + id + " builds no transition sprite: no transition\n");
-        Ref<Sprite>(sprite).reset(); // nobody holds it: holding it once and letting go destroys it
         setTransition(nullptr);
         return false;
     }

@@ -61,6 +61,9 @@ public:
 protected:
     // Takes the transition canvas down; the sprite leaves with it.
     void dropTransitionCanvas();
+    // Empties the canvas of the screen that asked for the switch (never this screen's own), once the
+    // transition no longer shows it: its sprites leave at once instead of waiting for its next entry.
+    void clearPreviousScreen();
 
     SceneSnapshot* previousScene = nullptr;
     Ref<SpriteCanvas> transitionCanvas;

@@ -5,6 +5,7 @@
 #include "platform/surface/SurfaceHolder.h"
 #include "resources/layout/XmlAttr.h"
 #include "runtime/DebugLog.h"
+#include "runtime/strings/StringUtils.h"
 #include "toolkit/sprite/XmlKeyword.h"
 
 #include <tinyxml.h>
@@ -12,16 +13,6 @@
 #include <cctype>
 
 const ClassRecord XMLSprite::classRecord("XMLSprite", &BitmapSprite::classRecord);
-
-bool keywordEquals(const std::string& a, const char* b)
-{
-    std::size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return i == a.size() && b[i] == '\0';
-}
 
 const TiXmlElement* findChildElement(const TiXmlElement* element, const char* name)
 {
@@ -38,7 +29,7 @@ bool readKeyword(const TiXmlElement* element, const char* name, const XmlKeyword
     if (!XmlAttr::getString(element, name, value))
         return false;
     for (std::size_t i = 0; i < count; ++i) {
-        if (keywordEquals(value, table[i].word)) {
+        if (equalsIgnoringCase(value, table[i].word)) {
             out = table[i].value;
             return true;
         }

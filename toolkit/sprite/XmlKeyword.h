@@ -19,7 +19,6 @@ bool readKeyword(const TiXmlElement* element, const char* name, const XmlKeyword
 // reference attribute or "setup"); null when there is none.
 const TiXmlElement* findChildElement(const TiXmlElement* element, const char* name);
 
-bool keywordEquals(const std::string& a, const char* b);
 bool readKeyword(const TiXmlElement* element, const char* name, const XmlKeyword* table, std::size_t count, int& out);
 
 template <std::size_t N>

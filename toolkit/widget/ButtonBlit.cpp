@@ -8,6 +8,8 @@
 
 #include <tinyxml.h>
 
+#include <limits>
+
 const ClassRecord ButtonBlit::classRecord("ButtonBlit", &XMLSprite::classRecord);
 
 namespace {
@@ -168,12 +170,7 @@ void ButtonBlit::onMouseMoved(int x, int y, int buttons)
         else if (state == StateSelectedNormal)
             setState(StateSelectedHighlight);
     } else if (before && !now) {
-        setCursor(CursorArrow);
-        leave();
-        if (state == StateHighlight)
-            setState(StateNormal);
-        else if (state == StateSelectedHighlight)
-            setState(StateSelectedNormal);
+        pointerGone();
     } else if (state == StatePressed && (buttons & 1) == 0) {
         setState(StateNormal);
     }
@@ -181,6 +178,25 @@ void ButtonBlit::onMouseMoved(int x, int y, int buttons)
         setCursor(CursorHand);
     lastX = x;
     lastY = y;
+}
+
+void ButtonBlit::pointerGone()
+{
+    setCursor(CursorArrow);
+    leave();
+    if (state == StateHighlight)
+        setState(StateNormal);
+    else if (state == StateSelectedHighlight)
+        setState(StateSelectedNormal);
+}
+
+void ButtonBlit::onMouseExited(int, int)
+{
+    if (contains(lastX, lastY))
+        pointerGone();
+    // No last place on the button: when the pointer is seen on it again, it enters afresh.
+    lastX = std::numeric_limits<int>::min();
+    lastY = std::numeric_limits<int>::min();
 }
 
 void ButtonBlit::onLeftPressed(int x, int y, int, int)

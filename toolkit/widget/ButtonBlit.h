@@ -62,6 +62,9 @@ public:
 
     bool contains(int x, int y) override;
     void onMouseMoved(int x, int y, int buttons) override;
+    // The canvas takes the pointer away: it left, or something that holds the input (a dialog) now
+    // lies over the button. Either way the button stops showing its hover until the pointer comes back.
+    void onMouseExited(int x, int y) override;
     void onLeftPressed(int x, int y, int buttons, int doubleClick) override;
     void onLeftReleased(int x, int y, int buttons) override;
     void onKeyReleased(int key) override;
@@ -96,6 +99,8 @@ protected:
     virtual void playEffect(const std::string& soundId);
     void enter();
     void leave();
+    // The pointer is no longer on the button: the arrow, the leave, and the hover look goes.
+    void pointerGone();
 
     ButtonListener* listener = nullptr;
     int pressX = 0;

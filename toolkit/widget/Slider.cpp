@@ -2,6 +2,7 @@
 
 #include "resources/layout/XmlAttr.h"
 #include "runtime/ObjectFactory.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/sprite/NestedBuild.h"
@@ -30,12 +31,8 @@ void Slider::readXML(const TiXmlElement* element)
         // A "button" child that builds no button leaves the slider without a knob.
         NestedBuild self(element);
         const TiXmlElement* child = XmlAttr::findChild(element, "button");
-        if (Ref<Sprite> made(createNestedSpriteFromXml(child)); made) {
-            if (made->isKindOf(&ButtonBlit::classRecord))
-                setKnob(static_cast<ButtonBlit*>(made.get()));
-            else
-                made->setObsolete(true); // lets a discarded sprite go of its own children
-        }
+        if (Ref<ButtonBlit> made(keepSpriteAs<ButtonBlit>(createNestedSpriteFromXml(child))); made)
+            setKnob(made.get());
     }
     XMLSprite::readXML(element);
     if (element)

@@ -9,6 +9,7 @@
 #include "platform/surface/SurfaceFactory.h"
 #include "resources/layout/XmlAttr.h"
 #include "runtime/ObjectFactory.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/NestedBuild.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/TooltipSource.h"
@@ -17,13 +18,12 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <utility>
+
 const ClassRecord ToolTipSpriteRendererAbstract::classRecord("ToolTipSpriteRendererAbstract", &XMLSprite::classRecord);
 const ClassRecord ToolTipSpriteRenderer::classRecord("ToolTipSpriteRenderer",
                                                      &ToolTipSpriteRendererAbstract::classRecord);
-
-namespace {
-
-} // namespace
 
 ToolTipSpriteRenderer::ToolTipSpriteRenderer()
 {
@@ -43,12 +43,8 @@ void ToolTipSpriteRenderer::readXML(const TiXmlElement* element)
     // A "label" child that builds no label leaves the box without text: it never shows.
     NestedBuild self(element);
     const TiXmlElement* child = XmlAttr::findChild(element, "label");
-    if (Ref<Sprite> made(createNestedSpriteFromXml(child)); made) {
-        if (made->isKindOf(&PixelFontLabel::classRecord))
-            setLabel(static_cast<PixelFontLabel*>(made.get()));
-        else
-            made->setObsolete(true); // lets a discarded sprite go of its own children
-    }
+    if (Ref<PixelFontLabel> made(keepSpriteAs<PixelFontLabel>(createNestedSpriteFromXml(child))); made)
+        setLabel(made.get());
     int colour = 0;
     if (XmlAttr::getInt(element, "bordercolor", colour))
         setBorderColor(colour);
@@ -109,6 +105,66 @@ void ToolTipSpriteRenderer::bringToFront()
         canvas->bringToFront(label.get());
 }
 
+void ToolTipSpriteRenderer::setKeepClear(const std::vector<Rect>& areas)
+{
+    keepClear = areas;
+    setDirty(true);
+}
+
+bool ToolTipSpriteRenderer::clearOfOthers(int x, int y, int width, int height) const
+{
+    return std::none_of(keepClear.begin(), keepClear.end(), [&](const Rect& r) {
+        return x < r.x + r.width && r.x < x + width && y < r.y + r.height && r.y < y + height;
+    });
+}
+
+void ToolTipSpriteRenderer::place(int width, int height, int screenWidth, int screenHeight)
+{
+    const int m = screenMargin;
+    int x = pointerX + offsetX;
+    int y = pointerY + offsetY;
+    if (x < m)
+        x = m;
+    else if (x + width > screenWidth - m)
+        x = screenWidth - width - m;
+    if (y < m) {
+        y = m;
+    } else if (y + height > screenHeight - m) {
+        // No room below the pointer: the box goes above it, and stays on the screen.
+        y = pointerY - height;
+        if (y > screenHeight - m)
+            y = screenHeight - m;
+        if (y < m)
+            y = m;
+    }
+    if (!source || clearOfOthers(x, y, width, height)) {
+        setX(x);
+        setY(y);
+        return;
+    }
+    // Beside the control: under it, over it, to its right, to its left; each kept on the screen.
+    const Rect own = source->getTooltipRect();
+    const int gap = 2;
+    const int alongX = std::clamp(x, m, std::max(m, screenWidth - width - m));
+    const int alongY = std::clamp(own.y + (own.height - height) / 2, m, std::max(m, screenHeight - height - m));
+    const std::pair<int, int> beside[] = {
+        {alongX, own.y + own.height + gap},
+        {alongX, own.y - height - gap},
+        {own.x + own.width + gap, alongY},
+        {own.x - width - gap, alongY},
+    };
+    for (const auto& [bx, by] : beside) {
+        const bool onScreen = bx >= m && by >= m && bx + width <= screenWidth - m && by + height <= screenHeight - m;
+        if (onScreen && clearOfOthers(bx, by, width, height)) {
+            setX(bx);
+            setY(by);
+            return;
+        }
+    }
+    setX(x);
+    setY(y);
+}
+
 void ToolTipSpriteRenderer::setFont(BitmapFont* font)
 {
     if (label)
@@ -158,36 +214,35 @@ void ToolTipSpriteRenderer::rebuild()
         return;
     }
     label->setTextShown(true);
-    // One line per paragraph: the box grows with its text, whatever maxwidth says.
-    label->setWrapStyle(PixelFontLabel::WrapNormal);
-    label->setText(text);
-    label->fitSizeToText();
-
-    const int width = label->getWidth() + 2 * insetX;
-    const int height = label->getHeight() + 2 * insetY;
-    setSize(width, height);
-
     int screenWidth = 0;
     int screenHeight = 0;
     Application::screenSize(screenWidth, screenHeight);
     const int m = screenMargin;
-    int x = pointerX + offsetX;
-    int y = pointerY + offsetY;
-    if (x < m)
-        x = m;
-    else if (x + width > screenWidth - m)
-        x = screenWidth - width - m;
-    if (y < m) {
-        y = m;
-    } else if (y + height > screenHeight - m) {
-        // No room below the pointer: the box goes above it.
-        y = pointerY - height;
-        if (y > screenHeight - m)
-            y = screenHeight - m;
+    // One line per paragraph: the box grows with its text, whatever maxwidth says, as long as the
+    // screen holds it. A text wider than the screen wraps at its words, at maxwidth, instead of being
+    // cut at an edge.
+    label->setWrapStyle(PixelFontLabel::WrapNormal);
+    label->setText(text);
+    label->fitSizeToText();
+    int textWidth = label->getWidth();
+    const int widest = screenWidth - 2 * m - 2 * insetX;
+    if (textWidth > widest && widest > 0) {
+        // The label keeps the wrapping width (a narrower one would wrap its lines again); the box
+        // takes the widest line.
+        label->setWrapStyle(PixelFontLabel::WrapWord);
+        label->setWidth(maxWidth > 0 ? std::min(maxWidth, widest) : widest);
+        label->fitHeightToText();
+        textWidth = 0;
+        for (const std::string& line : label->getLines())
+            textWidth = std::max(textWidth, label->styledWidth(line));
     }
-    setX(x);
-    setY(y);
-    label->Sprite::setPosition(x + insetX, y + insetY);
+
+    const int width = textWidth + 2 * insetX;
+    const int height = label->getHeight() + 2 * insetY;
+    setSize(width, height);
+
+    place(width, height, screenWidth, screenHeight);
+    label->Sprite::setPosition(getX() + insetX, getY() + insetY);
 
     Surface* box = getSurface();
     if (box && static_cast<int>(box->getDesc().width) == width && static_cast<int>(box->getDesc().height) == height)

@@ -1,6 +1,9 @@
 // The tooltip box: a surface of its own, filled with the label's background colour and framed in the
 // border colour, with a pixel-font label (the layout child "label") on it, placed 20 pixels below the
-// pointer and kept inside the screen. The label is a sprite of its own, listed on the canvas right after
+// pointer and kept inside the screen; a text too wide for the screen wraps at its words, at maxwidth. Where the box
+// there would cover another control the manager names, it stands beside its own control instead (below,
+// above, right or left of it, the first place that is clear), so a tip never hides the button the player
+// is about to press; where no place is clear, it stays below the pointer. The label is a sprite of its own, listed on the canvas right after
 // the box. The box is rebuilt when the source changes (or at every draw while the source says its text
 // changes) and stays where it appeared until the manager hands it another source.
 #pragma once
@@ -29,6 +32,8 @@ public:
     void setSource(TooltipSource* newSource) override;
     void setPosition(int x, int y) override;
     void bringToFront() override;
+    void setKeepClear(const std::vector<Rect>& areas) override;
+    const std::vector<Rect>& getKeepClear() const { return keepClear; }
 
     TooltipSource* getSource() const { return source; }
     // Holds the label (null drops it).
@@ -58,7 +63,12 @@ public:
     void rebuild();
 
 private:
+    // The box's place: below the pointer, or beside the control when that covers another.
+    void place(int width, int height, int screenWidth, int screenHeight);
+    bool clearOfOthers(int x, int y, int width, int height) const;
+
     TooltipSource* source = nullptr;
+    std::vector<Rect> keepClear;
     Ref<PixelFontLabel> label;
     int borderColor = 0;
     int maxWidth = 320;

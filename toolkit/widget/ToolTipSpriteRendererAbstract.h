@@ -1,8 +1,12 @@
 // What a tooltip manager asks of the box that shows a tooltip: the source whose text to show (none hides
-// it), the pointer position near which to show it, and a way to come to the top of the drawing order.
+// it), the pointer position near which to show it, the places it should rather not cover, and a way to
+// come to the top of the drawing order.
 #pragma once
 
+#include "runtime/values/Rect.h"
 #include "toolkit/sprite/XMLSprite.h"
+
+#include <vector>
 
 class TooltipSource;
 
@@ -18,4 +22,6 @@ public:
     // the sprite itself goes through setX and setY.)
     void setPosition(int pointerX, int pointerY) override = 0;
     virtual void bringToFront() = 0;
+    // The screen rectangles of the other controls near the tip; a box that can stand clear of them does.
+    virtual void setKeepClear(const std::vector<Rect>& areas) { (void)areas; }
 };

@@ -5,7 +5,9 @@
 #include "resources/layout/XmlAttr.h"
 #include "runtime/ObjectFactory.h"
 #include "toolkit/sprite/FrameRate.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
+#include "toolkit/sprite/SpriteContainer.h"
 #include "toolkit/sprite/TooltipSource.h"
 #include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/sprite/NestedBuild.h"
@@ -31,12 +33,9 @@ void TooltipManagerSprite::readXML(const TiXmlElement* element)
     // A "renderer" child that builds no renderer leaves a manager that shows nothing.
     NestedBuild self(element);
     const TiXmlElement* child = XmlAttr::findChild(element, "renderer");
-    if (Ref<Sprite> made(createNestedSpriteFromXml(child)); made) {
-        if (made->isKindOf(&ToolTipSpriteRendererAbstract::classRecord))
-            setRenderer(static_cast<ToolTipSpriteRendererAbstract*>(made.get()));
-        else
-            made->setObsolete(true); // lets a discarded sprite go of its own children
-    }
+    using Renderer = ToolTipSpriteRendererAbstract;
+    if (Ref<Renderer> made(keepSpriteAs<Renderer>(createNestedSpriteFromXml(child))); made)
+        setRenderer(made.get());
     XmlAttr::getInt(element, "delaytime", delayTime);
 }
 
@@ -62,10 +61,23 @@ void TooltipManagerSprite::removeSource(TooltipSource* source)
 void TooltipManagerSprite::clearSources()
 {
     sources.clear();
+    hide();
+}
+
+void TooltipManagerSprite::hide()
+{
     hovered = nullptr;
     shown = nullptr;
+    resetCountdown();
     if (renderer)
         renderer->setSource(nullptr);
+}
+
+void TooltipManagerSprite::setActive(bool value)
+{
+    if (!value)
+        hide();
+    active = value;
 }
 
 void TooltipManagerSprite::setRenderer(ToolTipSpriteRendererAbstract* newRenderer)
@@ -101,6 +113,36 @@ void TooltipManagerSprite::onRemovedFromCanvas()
     Sprite::onRemovedFromCanvas();
 }
 
+bool TooltipManagerSprite::isCovered(TooltipSource* source)
+{
+    auto* sprite = dynamic_cast<Sprite*>(source);
+    SpriteCanvas* on = sprite != nullptr ? sprite->getCanvas() : nullptr;
+    if (on == nullptr)
+        return false;
+    const std::vector<Sprite*>& order = on->getSprites();
+    auto at = std::find(order.begin(), order.end(), sprite);
+    if (at == order.end())
+        return false;
+    return std::any_of(std::next(at), order.end(),
+                       [](Sprite* above) { return !above->isObsolete() && above->isInputBarrier(); });
+}
+
+std::vector<Rect> TooltipManagerSprite::otherControls(TooltipSource* shown) const
+{
+    std::vector<Rect> areas;
+    if (!canvas)
+        return areas;
+    for (Sprite* sprite : canvas->getSprites()) {
+        auto* control = dynamic_cast<TooltipSource*>(sprite);
+        // A container (a dialog, a row of buttons) is the room the controls stand in, not one of them.
+        if (control == nullptr || control == shown || sprite->isObsolete() || !sprite->isVisible() ||
+            dynamic_cast<SpriteContainer*>(sprite) != nullptr || isCovered(control))
+            continue;
+        areas.push_back(control->getTooltipRect());
+    }
+    return areas;
+}
+
 void TooltipManagerSprite::tick()
 {
     if (!active)
@@ -115,7 +157,7 @@ void TooltipManagerSprite::tick()
     TooltipSource* found = nullptr;
     if (!input->isLeftDown() && !input->isRightDown()) {
         for (TooltipSource* source : sources) {
-            if (!source->isTooltipActive())
+            if (!source->isTooltipActive() || isCovered(source))
                 continue;
             const Rect r = source->getTooltipRect();
             const long long left = r.x;
@@ -151,6 +193,8 @@ void TooltipManagerSprite::tick()
         }
     }
     if (changed && renderer) {
+        if (shown)
+            renderer->setKeepClear(otherControls(shown));
         renderer->setSource(shown);
         renderer->setPosition(px, py);
     }

@@ -1,7 +1,8 @@
 // The invisible sprite that shows tooltips. Every frame it looks for the first registered source under
 // the pointer; once the pointer has rested on one for the delay time it hands that source to its
 // renderer, which shows the text near the pointer. Moving to another source hides the tooltip at once
-// and starts the delay again; holding a mouse button down or leaving every source hides it.
+// and starts the delay again; holding a mouse button down, leaving every source, a dialog opening over
+// the source or switching the manager off hides it.
 //
 // Sources are not owned: whoever registers one takes it off again (or clears the list) before it goes.
 // The renderer is held, and follows the manager onto and off its canvas.
@@ -34,11 +35,14 @@ public:
     void onAddedToCanvas() override;
     void onRemovedFromCanvas() override;
 
-    // The active flag: while it is off the manager does nothing.
+    // The active flag: while it is off the manager does nothing. Switching it off also takes away a
+    // tooltip that is showing, or it would stay drawn, frozen, over whatever opened meanwhile.
     bool isEnabled() const override { return active; }
-    void setEnabled(bool enabled) override { active = enabled; }
+    void setEnabled(bool enabled) override { setActive(enabled); }
     bool isActive() const { return active; }
-    void setActive(bool value) { active = value; }
+    void setActive(bool value);
+    // Hides a tooltip shown or waiting; the pointer must rest on a source again for the delay time.
+    void hide();
 
     void addSource(TooltipSource* source);
     void removeSource(TooltipSource* source);
@@ -54,6 +58,13 @@ public:
     int getCountdown() const { return countdown; }
     TooltipSource* getShown() const { return shown; }
     TooltipSource* getHovered() const { return hovered; }
+
+    // Whether something that holds the input (a dialog) lies over the source on its canvas: a control
+    // that cannot be reached shows no tooltip, so a tip does not lie across the dialog that just opened.
+    static bool isCovered(TooltipSource* source);
+    // The screen rectangles of the controls on the manager's canvas that the player can reach, but for
+    // `shown`: the tip of `shown` stands clear of them where it can.
+    std::vector<Rect> otherControls(TooltipSource* shown) const;
 
 private:
     std::vector<TooltipSource*> sources;

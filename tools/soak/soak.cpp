@@ -8,8 +8,8 @@
 // At the end the window is closed through the termination signal. The run fails when the game crashed,
 // ended with a status other than 0, showed a message box other than a notice (a file it could not read
 // or write, a fatal error), left a zero-length file or a file it cannot read back among the player's
-// files, or when its resident memory grew after the first minute (a third of the run for runs shorter
-// than three minutes) by more than a tenth plus 16 MiB. Resident memory is printed every ten seconds;
+// files, or, in a run of three minutes or more, when its resident memory grew after the first minute by
+// more than a tenth plus 16 MiB. Resident memory is printed every ten seconds;
 // the last line sums up the run. A run that passes leaves nothing behind: its home goes when the process
 // ends, after the settings the game saves then.
 //
@@ -53,8 +53,10 @@
 #include <utility>
 #include <vector>
 
-// The program's single-instance guard (held by the program entry).
+// The program's single-instance guards of the game and of the player's data folder (held by the
+// program entry).
 extern HANDLE instanceGuard;
+extern HANDLE dataFolderGuard;
 
 namespace {
 
@@ -152,13 +154,13 @@ public:
                 buttons.emplace_back(button, weight);
         }
 
-        const std::string view = scene->getName() + " " + std::to_string(field != nullptr ? field->getPhase() : -1) +
+        const std::string view = scene->getName() + " " + std::to_string(field != nullptr ? static_cast<int>(field->getPhase()) : -1) +
                                  " " + std::to_string(dialogs) +
                                  (dialogs > 0 ? " " + sprites[topDialog]->getName() : std::string());
         if (trace && view != lastView) {
             lastView = view;
             std::printf("soak trace: %s, phase %d, %d dialog(s)%s%s, buttons:", scene->getName().c_str(),
-                        field != nullptr ? field->getPhase() : -1, dialogs, dialogs > 0 ? " top " : "",
+                        field != nullptr ? static_cast<int>(field->getPhase()) : -1, dialogs, dialogs > 0 ? " top " : "",
                         dialogs > 0 ? sprites[topDialog]->getName().c_str() : "");
             for (const auto& entry : buttons)
                 std::printf(" %s", entry.first->getName().c_str());
@@ -464,9 +466,9 @@ void drive(Clock::time_point start, Clock::time_point end, const fs::path& dataH
 // end whatever screen it shows) against the highest up to the baseline time. A leak lifts the former
 // above the latter; a game that happens to be starting at the last reading does not. The baseline is a
 // reading of the game at play: on a slow or busy machine the start-up may still be loading at the
-// baseline time, and its memory then is no measure. Prints the verdict; false when it grew by more than
-// a tenth plus 16 MiB.
-bool memoryFlat(const std::vector<Sample>& samples, double baselineSeconds)
+// baseline time, and its memory then is no measure. Prints the figures and, when `judged`, the verdict;
+// false when it grew by more than a tenth plus 16 MiB in a judged run.
+bool memoryFlat(const std::vector<Sample>& samples, double baselineSeconds, bool judged)
 {
     auto baseline = std::find_if(samples.begin(), samples.end(), [&](const Sample& sample) {
         return sample.seconds >= baselineSeconds && sample.playing;
@@ -485,6 +487,10 @@ bool memoryFlat(const std::vector<Sample>& samples, double baselineSeconds)
     const long allowed = early + early / 10 + 16 * 1024;
     std::printf("soak: resident at most %ld KiB up to %.0f s, at least %ld KiB from %.0f s on (allowed up to %ld KiB)\n",
                 early, baseline->seconds, late, lastFrom->seconds, allowed);
+    if (!judged) {
+        std::printf("soak: too short a run for the resident memory to be judged\n");
+        return true;
+    }
     if (late > allowed) {
         std::fprintf(stderr, "soak: the resident memory grew after %.0f s\n", baseline->seconds);
         return false;
@@ -579,7 +585,8 @@ int main(int argc, char** argv)
     const fs::path home = scratch.path();
     const fs::path dataHome = std::getenv("XDG_DATA_HOME");
     setenv("QUARRYTIDE_HOST", "headless", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // No sound card is needed; a caller may name another driver (the disk driver, to capture the mix).
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     fs::current_path(runDir);
     compat::host::closeWindowOnTerminationSignals();
     compat::testing::recordShellOpens(true);
@@ -600,11 +607,13 @@ int main(int argc, char** argv)
     while (status == 0) {
         ++starts;
         status = GameMain({(runDir / "quarrytide").string()});
-        // The single-instance guard is the process's until it ends; the next start in this process
+        // The single-instance guards are the process's until it ends; the next start in this process
         // stands for a new process.
-        if (instanceGuard != nullptr) {
-            CloseHandle(instanceGuard);
-            instanceGuard = nullptr;
+        for (HANDLE* guard : {&instanceGuard, &dataFolderGuard}) {
+            if (*guard != nullptr) {
+                CloseHandle(*guard);
+                *guard = nullptr;
+            }
         }
         if (Clock::now() >= end)
             break;
@@ -627,7 +636,10 @@ int main(int argc, char** argv)
     }
     if (!playerFilesReadable(home))
         clean = false;
-    if (!memoryFlat(samples, seconds >= 180 ? 60.0 : seconds / 3.0))
+    // A run under three minutes sees too few games for its memory to say anything of a leak: what screen
+    // the last readings catch depends on how fast the machine plays. It prints the figures and leaves the
+    // verdict to longer runs (the sanitizer suite finds the leaks themselves).
+    if (!memoryFlat(samples, seconds >= 180 ? 60.0 : seconds / 3.0, seconds >= 180))
         clean = false;
 
     const double ran = std::chrono::duration<double>(Clock::now() - start).count();

@@ -31,8 +31,14 @@ std::size_t widenedSamples(std::size_t frames, int channels, int rate, int devic
     return frames * static_cast<std::size_t>(factor) * static_cast<std::size_t>(deviceChannels);
 }
 
-bool widenPcm16(const std::int16_t* samples, std::size_t frames, int channels, int rate, int deviceChannels,
-                int deviceRate, std::int16_t* out)
+namespace {
+
+std::int16_t asSample(std::int16_t value, std::int16_t*) { return value; }
+float asSample(std::int16_t value, float*) { return static_cast<float>(value) * (1.0f / 32768.0f); }
+
+template <class Sample>
+bool widen(const std::int16_t* samples, std::size_t frames, int channels, int rate, int deviceChannels,
+           int deviceRate, Sample* out)
 {
     const int factor = rateFactor(channels, rate, deviceChannels, deviceRate);
     if (factor == 0 || frames == 0)
@@ -41,10 +47,10 @@ bool widenPcm16(const std::int16_t* samples, std::size_t frames, int channels, i
     const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(factor) * deviceChannels;
     for (int channel = 0; channel < deviceChannels; ++channel) {
         const std::int16_t* in = samples + (channel < channels ? channel : 0);
-        std::int16_t* target = out + channel;
+        Sample* target = out + channel;
         if (factor == 1) {
             for (std::ptrdiff_t n = 0; n < count; ++n)
-                target[n * step] = in[n * channels];
+                target[n * step] = asSample(in[n * channels], out);
             continue;
         }
         // Half-way between two samples: a four-tap interpolation, which follows a curve more closely
@@ -54,8 +60,8 @@ bool widenPcm16(const std::int16_t* samples, std::size_t frames, int channels, i
             return static_cast<int>(in[std::clamp<std::ptrdiff_t>(n, 0, count - 1) * channels]);
         };
         const auto widenOne = [&](std::ptrdiff_t n, int before, int here, int next, int after) {
-            target[n * step] = static_cast<std::int16_t>(here);
-            target[n * step + deviceChannels] = clampSample((9 * (here + next) - before - after + 8) >> 4);
+            target[n * step] = asSample(static_cast<std::int16_t>(here), out);
+            target[n * step + deviceChannels] = asSample(clampSample((9 * (here + next) - before - after + 8) >> 4), out);
         };
         // The bulk of the samples has every neighbour at hand; only the first and the last two look
         // past the ends.
@@ -68,6 +74,20 @@ bool widenPcm16(const std::int16_t* samples, std::size_t frames, int channels, i
             widenOne(n, at(n - 1), at(n), at(n + 1), at(n + 2));
     }
     return true;
+}
+
+} // namespace
+
+bool widenPcm16(const std::int16_t* samples, std::size_t frames, int channels, int rate, int deviceChannels,
+                int deviceRate, std::int16_t* out)
+{
+    return widen(samples, frames, channels, rate, deviceChannels, deviceRate, out);
+}
+
+bool widenPcm16(const std::int16_t* samples, std::size_t frames, int channels, int rate, int deviceChannels,
+                int deviceRate, float* out)
+{
+    return widen(samples, frames, channels, rate, deviceChannels, deviceRate, out);
 }
 
 } // namespace compat::host

@@ -18,5 +18,8 @@ std::size_t widenedSamples(std::size_t frames, int channels, int rate, int devic
 // they live (the sounds of the game stay loaded, so they go straight where they are kept).
 bool widenPcm16(const std::int16_t* samples, std::size_t frames, int channels, int rate, int deviceChannels,
                 int deviceRate, std::int16_t* out);
+// The same samples for a device that mixes in floating point: each is the 16-bit one over 32768.
+bool widenPcm16(const std::int16_t* samples, std::size_t frames, int channels, int rate, int deviceChannels,
+                int deviceRate, float* out);
 
 } // namespace compat::host

@@ -1,6 +1,12 @@
 // The SDL2_mixer audio device: samples are mixer chunks played on mixer channels, the music is the
 // mixer's one music stream, whose volume the mixer keeps apart from the channels'.
+//
+// The mixer works in 32-bit floating point. In 16 bits it adds each channel to the mix with saturation,
+// so sounds that meet past full scale are clipped before anything after the mix could see them; in
+// floating point the sum is kept whole, and the limiter after the mix (MixLimiter) brings it under
+// full scale with a smooth gain before the device converts it to what the sound card takes.
 #include "compat/host/audio/audio.h"
+#include "compat/host/audio/MixLimiter.h"
 #include "compat/host/audio/PcmWiden.h"
 #include "compat/memory/LargeBlocks.h"
 
@@ -28,6 +34,8 @@ constexpr int kSourceRate = 22050;
 // Frames per device buffer: 1024 at 22050 Hz is 46 ms, the latency of a sound effect, and 22 wake-ups
 // of the audio thread a second.
 constexpr int kDeviceFrames = 1024;
+// The one format the mixer works in; chunks and tones are made in it.
+constexpr Uint16 kMixFormat = AUDIO_F32SYS;
 
 // The system's own tones play on one channel kept beside the device's mixing channels, so a beep
 // never takes a channel the game counts on. -1 while no device is open.
@@ -36,7 +44,7 @@ struct Tone {
     std::mutex mutex;
     int channel = -1;
     // The samples the mixer reads while the tone plays; replaced only after the channel is halted.
-    std::vector<std::int16_t> samples;
+    std::vector<float> samples;
     Mix_Chunk* chunk = nullptr;
 
     // With the mutex held.
@@ -93,14 +101,14 @@ std::unique_ptr<AudioClip> wrapChunk(Mix_Chunk* chunk)
 
 // A 16-bit PCM WAV whose shape only needs widening to the device's (widenPcm16) becomes a clip here;
 // null for anything else (another encoding or rate, or no WAV at all), which the mixer then loads.
-// The samples are widened straight into the memory the clip keeps them in, and a sound already at the
-// device's shape keeps the buffer it was read into: no sample is copied twice. The stream is left open.
+// The samples are widened and made floating point straight into the memory the clip keeps them in:
+// no sample is copied twice. The stream is left open.
 std::unique_ptr<AudioClip> loadPlainWav(SDL_RWops* stream)
 {
     int deviceRate = 0, deviceChannels = 0;
     Uint16 deviceFormat = 0;
     if (stream == nullptr || Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels) == 0 ||
-        deviceFormat != AUDIO_S16SYS)
+        deviceFormat != kMixFormat)
         return nullptr;
     const Sint64 start = SDL_RWtell(stream);
     SDL_AudioSpec spec{};
@@ -115,26 +123,16 @@ std::unique_ptr<AudioClip> loadPlainWav(SDL_RWops* stream)
     const std::size_t frames = length / (2 * static_cast<std::size_t>(channels));
     const std::size_t samples =
         spec.format == AUDIO_S16SYS ? widenedSamples(frames, channels, spec.freq, deviceChannels, deviceRate) : 0;
-    const std::size_t bytes = samples * sizeof(std::int16_t);
+    const std::size_t bytes = samples * sizeof(float);
     if (samples == 0 || bytes > UINT32_MAX) {
         SDL_FreeWAV(data);
         SDL_RWseek(stream, start, RW_SEEK_SET);
         return nullptr;
     }
-    if (samples == frames * static_cast<std::size_t>(channels)) {
-        // The device's own shape: the chunk takes the buffer the file was read into, and frees it.
-        Mix_Chunk* chunk = Mix_QuickLoad_RAW(data, static_cast<Uint32>(bytes));
-        if (chunk == nullptr) {
-            SDL_FreeWAV(data);
-            return nullptr;
-        }
-        chunk->allocated = 1;
-        return std::make_unique<SdlClip>(chunk);
-    }
     memory::LargeBlock widened = memory::takeLargeBlock(bytes);
     if (widened)
         widenPcm16(reinterpret_cast<const std::int16_t*>(data), frames, channels, spec.freq, deviceChannels,
-                   deviceRate, reinterpret_cast<std::int16_t*>(widened.get()));
+                   deviceRate, reinterpret_cast<float*>(widened.get()));
     SDL_FreeWAV(data);
     Mix_Chunk* chunk = widened ? Mix_QuickLoad_RAW(widened.get(), static_cast<Uint32>(bytes)) : nullptr;
     if (chunk == nullptr)
@@ -144,14 +142,28 @@ std::unique_ptr<AudioClip> loadPlainWav(SDL_RWops* stream)
     return std::make_unique<SdlClip>(chunk, std::move(widened));
 }
 
+// The mixer's last step, on its thread, once a device buffer: the whole mix through the limiter.
+void SDLCALL limitMix(void* data, Uint8* stream, int bytes)
+{
+    auto* limiter = static_cast<MixLimiter*>(data);
+    if (bytes > 0)
+        limiter->process(reinterpret_cast<float*>(stream),
+                         static_cast<std::size_t>(bytes) / (sizeof(float) * limiter->channelCount()));
+}
+
 class SdlAudioDevice : public AudioDevice {
 public:
-    explicit SdlAudioDevice(int channels) : channels(channels) {}
+    // Over the open mixer, whose rate and outputs the limiter takes.
+    SdlAudioDevice(int channels, int rate, int outputs) : limiter(rate, outputs), channels(channels)
+    {
+        Mix_SetPostMix(limitMix, &limiter);
+    }
     ~SdlAudioDevice() override
     {
         closeTone();
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -236,6 +248,8 @@ private:
 
     bool valid(int channel) const { return channel >= 0 && channel < channels; }
 
+    // Runs on the mixer's thread from the device's opening until it closes.
+    MixLimiter limiter;
     int channels;
 };
 
@@ -286,7 +300,7 @@ std::unique_ptr<AudioDevice> openAudioDevice(int rate, int channels, std::string
     }
     // Vorbis support is loaded on demand; a mixer without it still plays WAV.
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(std::min(rate, kSourceRate), MIX_DEFAULT_FORMAT, 2, kDeviceFrames) != 0) {
+    if (Mix_OpenAudio(std::min(rate, kSourceRate), kMixFormat, 2, kDeviceFrames) != 0) {
         error = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -297,7 +311,11 @@ std::unique_ptr<AudioDevice> openAudioDevice(int rate, int channels, std::string
         std::lock_guard<std::mutex> lock(tone().mutex);
         tone().channel = channels;
     }
-    return std::make_unique<SdlAudioDevice>(channels);
+    // The mixer keeps the format asked for and may change only the rate and the number of outputs.
+    int mixRate = 0, outputs = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&mixRate, &format, &outputs);
+    return std::make_unique<SdlAudioDevice>(channels, mixRate, outputs);
 }
 
 void playSystemTone(int frequency, int milliseconds)
@@ -306,7 +324,7 @@ void playSystemTone(int frequency, int milliseconds)
     std::lock_guard<std::mutex> lock(t.mutex);
     int rate = 0, outputs = 0;
     Uint16 format = 0;
-    if (t.channel < 0 || Mix_QuerySpec(&rate, &format, &outputs) == 0 || format != AUDIO_S16SYS || outputs < 1)
+    if (t.channel < 0 || Mix_QuerySpec(&rate, &format, &outputs) == 0 || format != kMixFormat || outputs < 1)
         return;
     // A new beep cuts the last one short rather than queueing behind it.
     t.halt();
@@ -321,11 +339,11 @@ void playSystemTone(int frequency, int milliseconds)
     for (int i = 0; i < frames; ++i) {
         const double envelope =
             std::min({1.0, static_cast<double>(i) / ramp, static_cast<double>(frames - 1 - i) / ramp});
-        const auto value = static_cast<std::int16_t>(std::lround(8192.0 * envelope * std::sin(step * i)));
+        const auto value = static_cast<float>(0.25 * envelope * std::sin(step * i));
         std::fill_n(t.samples.begin() + static_cast<std::ptrdiff_t>(i) * outputs, outputs, value);
     }
     t.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(t.samples.data()),
-                                static_cast<Uint32>(t.samples.size() * sizeof(std::int16_t)));
+                                static_cast<Uint32>(t.samples.size() * sizeof(float)));
     if (t.chunk != nullptr)
         Mix_PlayChannel(t.channel, t.chunk, 0);
 }

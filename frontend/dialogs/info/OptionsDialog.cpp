@@ -10,13 +10,11 @@
 #include "resources/settings/Settings.h"
 #include "toolkit/dialog/MessageDialogs.h"
 #include "toolkit/sprite/BitmapSprite.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
-#include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/PixelFontLabel.h"
 #include "toolkit/widget/Slider.h"
-
-#include <tinyxml.h>
 
 namespace {
 
@@ -25,15 +23,8 @@ constexpr float kSliderBackLift = 43.0f;
 
 Slider* createSlider(const std::string& id)
 {
-    Sprite* made = nullptr;
-    if (const TiXmlElement* element = findLayoutElement(id))
-        made = createSpriteFromXml(element);
-    if (made && made->isKindOf(&Slider::classRecord))
-        return static_cast<Slider*>(made);
-    if (made) {
-        Ref<Sprite> unwanted(made); // another kind of sprite is freed here
-        unwanted->setObsolete(true);
-    }
+    if (auto* slider = layoutSpriteAs<Slider>(id))
+        return slider;
     auto* slider = new Slider;
     slider->setName(id);
     slider->setSize(200, 20);

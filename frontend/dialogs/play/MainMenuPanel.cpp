@@ -1,6 +1,5 @@
 #include "frontend/dialogs/play/MainMenuPanel.h"
 
-#include "compat/win32/system/process/shell.h"
 #include "frontend/dialogs/DialogOpeners.h"
 #include "platform/app/Application.h"
 #include "platform/catalogue/ResourceManager.h"
@@ -9,12 +8,11 @@
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/DebugLog.h"
 #include "runtime/java/URLEncoder.h"
+#include "services/shell/WebPage.h"
 #include "toolkit/modifier/ModifierLocation.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
-#include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/ButtonBlit.h"
-
-#include <tinyxml.h>
 
 #include <cstdlib>
 
@@ -30,14 +28,8 @@ constexpr std::size_t kMaxUserName = 127;
 
 ButtonBlit* createMenuButton(const std::string& id)
 {
-    if (const TiXmlElement* element = findLayoutElement(id)) {
-        if (Sprite* made = createSpriteFromXml(element)) {
-            if (made->isKindOf(&ButtonBlit::classRecord))
-                return static_cast<ButtonBlit*>(made);
-            Ref<Sprite> unwanted(made); // another kind of sprite is freed here
-            unwanted->setObsolete(true);
-        }
-    }
+    if (auto* button = layoutSpriteAs<ButtonBlit>(id))
+        return button;
     // A missing button would leave the player without a way back into the game.
     DebugLog::instance().log("Menu button \"" + id + "\" is missing from the layout\n");
     auto* button = new ButtonBlit;
@@ -115,7 +107,7 @@ bool MainMenuPanel::onClick(ButtonBlit* button)
         std::string user;
         const bool signedIn = Application::instance() && signedInUser(Application::instance()->getArguments(), user);
         const std::string address = scoreListAddress(signedIn, user);
-        ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL_OPEN);
+        services::openWebPage(address);
     } else if (name == "BUTTON_MAINMENU_TREASURE") {
         openAbove(openTreasureChestDialog());
     } else if (name == "BUTTON_MAINMENU_RESUME") {

@@ -10,6 +10,7 @@
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
 #include "runtime/properties/Properties.h"
+#include "runtime/strings/StringUtils.h"
 #include "toolkit/dialog/DataFormat.h"
 #include "toolkit/dialog/MessageDialogs.h"
 #include "toolkit/sprite/BitmapSprite.h"
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <strings.h>
 #include <vector>
 
 namespace {
@@ -70,7 +70,7 @@ std::vector<int> propertyIntegers(const std::string& id)
 
 bool sameText(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
+    return equalsIgnoringCase(a, b);
 }
 
 std::string cellText(const std::string& key, const HighscoreEntry& entry, int rank)

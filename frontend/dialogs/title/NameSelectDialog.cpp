@@ -9,24 +9,16 @@
 #include "runtime/streams/PlayerFile.h"
 #include "toolkit/dialog/MessageDialogs.h"
 #include "toolkit/sprite/BitmapSprite.h"
-#include "toolkit/sprite/XmlCreation.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/ListBoxComponent.h"
-
-#include <tinyxml.h>
 
 namespace {
 
 ListBoxComponent* createNameList()
 {
-    if (const TiXmlElement* element = findLayoutElement("LISTBOX_NAME_SELECT")) {
-        if (Sprite* made = createSpriteFromXml(element)) {
-            if (made->isKindOf(&ListBoxComponent::classRecord))
-                return static_cast<ListBoxComponent*>(made);
-            Ref<Sprite> unwanted(made); // another kind of sprite is freed here
-            unwanted->setObsolete(true);
-        }
-    }
+    if (auto* list = layoutSpriteAs<ListBoxComponent>("LISTBOX_NAME_SELECT"))
+        return list;
     DebugLog::instance().log("Name list \"LISTBOX_NAME_SELECT\" is missing from the layout\n");
     auto* list = new ListBoxComponent;
     list->setSize(200, 150);
@@ -35,17 +27,7 @@ ListBoxComponent* createNameList()
 
 ListBoxItem* createNameItem(const std::string& name)
 {
-    ListBoxItem* item = nullptr;
-    if (const TiXmlElement* element = findLayoutElement("LISTBOX_ITEM")) {
-        if (Sprite* made = createSpriteFromXml(element)) {
-            if (made->isKindOf(&ListBoxItem::classRecord)) {
-                item = static_cast<ListBoxItem*>(made);
-            } else {
-                Ref<Sprite> unwanted(made); // another kind of sprite is freed here
-                unwanted->setObsolete(true);
-            }
-        }
-    }
+    ListBoxItem* item = layoutSpriteAs<ListBoxItem>("LISTBOX_ITEM");
     if (!item)
         item = new ListBoxItem;
     item->setText(name);

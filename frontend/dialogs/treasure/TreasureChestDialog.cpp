@@ -12,13 +12,11 @@
 #include "toolkit/dialog/MessageDialogs.h"
 #include "toolkit/modifier/ModifierFrame.h"
 #include "toolkit/sprite/BitmapSprite.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
-#include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/PixelFontLabel.h"
 #include "toolkit/widget/TooltipManagerSprite.h"
-
-#include <tinyxml.h>
 
 #include <cstdint>
 #include <string>
@@ -33,14 +31,8 @@ constexpr int kSparkleTries = 64;
 // A button from its layout element; a plain button of that name when the layout lacks it.
 ButtonBlit* layoutButton(const std::string& id)
 {
-    if (const TiXmlElement* element = findLayoutElement(id)) {
-        if (Sprite* made = createSpriteFromXml(element)) {
-            if (made->isKindOf(&ButtonBlit::classRecord))
-                return static_cast<ButtonBlit*>(made);
-            Ref<Sprite> unwanted(made); // another kind of sprite is freed here
-            unwanted->setObsolete(true);
-        }
-    }
+    if (auto* button = layoutSpriteAs<ButtonBlit>(id))
+        return button;
     auto* button = new ButtonBlit;
     button->setName(id);
     return button;

@@ -42,6 +42,10 @@ protected:
             ADD_FAILURE() << stop << ": " << fault.text;
         for (const testsupport::StandingFault& fault : testsupport::standingFaults(*shown, kWidth, kHeight, painted))
             ADD_FAILURE() << stop << ": " << fault.text;
+        for (const std::string& fault : testsupport::tooltipsOffScreen(*shown, kWidth, kHeight))
+            ADD_FAILURE() << stop << ": " << fault;
+        for (const std::string& fault : testsupport::tooltipsOverDialogButtons(*shown))
+            ADD_FAILURE() << stop << ": " << fault;
         for (const testsupport::LayoutFault& fault : testsupport::dialogLayoutFaults(*shown))
             ADD_FAILURE() << stop << ": " << fault.text;
     }
@@ -82,6 +86,22 @@ TEST_F(DialogRectangles, AnEndlessGameAndTheTitleWithItsSavedGame)
 {
     ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
     tourEndlessGame();
+}
+
+// A classic game kept for later: the classic button's tooltip, the longest the game shows, stays on
+// the screen.
+TEST_F(DialogRectangles, TheTitlesLongestTooltipsStayOnTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
+    ASSERT_NO_FATAL_FAILURE(startGame("CLASSIC"));
+    clickOn(field()->getMenuButton());
+    click("BUTTON_MAINMENU_STOP");
+    click("BUTTON_YES", 0);
+    ASSERT_TRUE(runUntil([&] { return sceneReady("SCENE_TITLE"); }, 3000));
+    frames(kSettleFrames);
+    const std::string tip = dynamic_cast<ButtonBlit*>(find("BUTTON_TITLE_CLASSIC"))->getTooltip();
+    ASSERT_NE(tip.find(getResourceString("TOOLTIP_SAVEGAME")), std::string::npos) << tip;
+    look("title-saved-classic", kSparkling, false);
 }
 
 // What the title's buttons paint: the grid of the four small ones stands in the middle under the two

@@ -3,6 +3,7 @@
 // game on the play screen.
 #include "compat/win32/registry/registry.h"
 #include "compat/win32/path.h"
+#include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/system/process/shell.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/screens/QuarrytideTransition.h"
@@ -19,6 +20,7 @@
 #include "runtime/properties/Properties.h"
 #include "runtime/scramble/ScrambleTable.h"
 #include "runtime/streams/XMLDocumentFile.h"
+#include "support/DesktopOpener.h"
 #include "support/StagedDataSet.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -225,6 +227,21 @@ TEST_F(TitleSceneTest, TheSmallButtonsOpenTheirDialogsAndTheScoreListWithTheName
                   "/interface/ScoreList.jsp?id=tbnq" + address);
     }
     TitleScene::setSignedInUser("");
+
+    // Where no browser can be opened, one box says so and names the address; where one opens, none.
+    compat::testing::recordShellOpens(false);
+    compat::testing::takeShownMessageBoxes();
+    for (const bool opener : {false, true}) {
+        testsupport::DesktopOpenerOnPath path(opener);
+        click("BUTTON_TITLE_HIGHSCORE");
+        const auto boxes = compat::testing::takeShownMessageBoxes();
+        ASSERT_EQ(boxes.size(), opener ? 0u : 1u) << (opener ? "with" : "without") << " an opener";
+        if (opener)
+            EXPECT_TRUE(path.ran());
+        else
+            EXPECT_NE(boxes[0].text.find(TitleScene::scoreListAddress("")), std::string::npos) << boxes[0].text;
+    }
+    compat::testing::recordShellOpens(true);
 }
 
 TEST_F(TitleSceneTest, ANewGameFromTheStartGameDialogGoesToThePlayScreenAndDropsTheOldSave)

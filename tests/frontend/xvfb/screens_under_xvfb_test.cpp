@@ -116,6 +116,10 @@ protected:
             ADD_FAILURE() << name << ": " << fault.text;
         for (const testsupport::StandingFault& fault : testsupport::standingFaults(*shown, kWidth, kHeight, painted))
             ADD_FAILURE() << name << ": " << fault.text;
+        for (const std::string& fault : testsupport::tooltipsOffScreen(*shown, kWidth, kHeight))
+            ADD_FAILURE() << name << ": " << fault;
+        for (const std::string& fault : testsupport::tooltipsOverDialogButtons(*shown))
+            ADD_FAILURE() << name << ": " << fault;
         for (const testsupport::LayoutFault& fault : testsupport::dialogLayoutFaults(*shown))
             ADD_FAILURE() << name << ": " << fault.text;
     }

@@ -350,6 +350,10 @@ TEST_F(EndlessFieldTest, ALostGameDropsTheCartWithItsMinerOutOfTheScreen)
     const int riderX = miner->getAbsoluteX() - hangX;
     const int riderY = miner->getAbsoluteY() - hangY;
     const auto reading = [&] { return scene->getPhaseTimer().getElapsed() / 50; };
+    // The jump goes 100 pixels up, but no higher than the top of the cart's ride on its rope (40 up
+    // here): higher, the rope's lower end would show below the cart.
+    const int jumpTop = std::max(hangY - 100, std::min(hangY, -40));
+    ASSERT_GT(jumpTop, hangY - 100) << "the cart hangs where a full jump would lift it past its rope";
 
     // Nothing moves the cart until the reading passes 15; then it rocks, with the drop waiting behind.
     int frames = 0;
@@ -373,15 +377,15 @@ TEST_F(EndlessFieldTest, ALostGameDropsTheCartWithItsMinerOutOfTheScreen)
     ASSERT_NE(drop, nullptr);
     EXPECT_FALSE(drop->getAdjustX());
     EXPECT_TRUE(drop->getEaseInOut());
-    EXPECT_EQ(drop->getStart().y, hangY - 100);
+    EXPECT_EQ(drop->getStart().y, jumpTop);
     EXPECT_EQ(drop->getEnd().y, 480);
     EXPECT_FLOAT_EQ(drop->getSpeed(), 0.01f);
     EXPECT_FLOAT_EQ(drop->getAcceleration(), 0.001f);
 
     // Frame by frame until the cart has left: the phase ends after a reading of 35 from sub-step 3 while
     // the cart still rocks; the rocking keeps within its radius of 4 around where it hung; the jump
-    // takes the cart 100 pixels up, and from there it only falls, to the screen's bottom edge. The miner
-    // rides along all the way.
+    // takes the cart up to its top, and from there it only falls, to the screen's bottom edge. The
+    // miner rides along all the way.
     const int rockStart = frames;
     int jumpFrame = -1;
     int lowest = hangY;
@@ -405,7 +409,7 @@ TEST_F(EndlessFieldTest, ALostGameDropsTheCartWithItsMinerOutOfTheScreen)
         if (rocking && y < hangY - 4) {
             rocking = false;
             jumpFrame = frames;
-            EXPECT_EQ(y, hangY - 100);
+            EXPECT_EQ(y, jumpTop);
         } else if (rocking) {
             EXPECT_LE(std::abs(y - hangY), 4) << "frame " << frames;
         } else {
@@ -418,7 +422,7 @@ TEST_F(EndlessFieldTest, ALostGameDropsTheCartWithItsMinerOutOfTheScreen)
     ASSERT_NE(jumpFrame, -1) << "the cart never jumped";
     // The rocking runs its whole course first: 250 frames at 0.004 of its angle a frame.
     EXPECT_NEAR(jumpFrame - rockStart, 250, 3);
-    EXPECT_EQ(lowest, hangY - 100);
+    EXPECT_EQ(lowest, jumpTop);
     EXPECT_TRUE(cart->getModifiers().empty());
     EXPECT_EQ(cart->getY(), 480);
     EXPECT_EQ(miner->getAbsoluteY(), 480 + riderY);

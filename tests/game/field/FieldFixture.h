@@ -29,8 +29,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// The field's phases, events, actions and dialog kinds show as their numbers in test messages.
+inline std::ostream& operator<<(std::ostream& out, PlayPhase value) { return out << static_cast<int>(value); }
+inline std::ostream& operator<<(std::ostream& out, PlayEvent value) { return out << static_cast<int>(value); }
+inline std::ostream& operator<<(std::ostream& out, PlayAction value) { return out << static_cast<int>(value); }
+inline std::ostream& operator<<(std::ostream& out, PlayDialog value) { return out << static_cast<int>(value); }
 
 namespace fieldtest {
 
@@ -184,7 +191,7 @@ public:
         setPhase(PlayPhase::Shown);
     }
 
-    void sendEvent(int event) override
+    void sendEvent(PlayEvent event) override
     {
         events.push_back(event);
         switch (getAction(phase, event)) {
@@ -226,7 +233,7 @@ public:
             updateGameOverTimer(!hourglass && level->isTopReached());
     }
 
-    void openDialog(int kind) override
+    void openDialog(PlayDialog kind) override
     {
         if (kind != PlayDialog::GameOver)
             return PlayScene::openDialog(kind);
@@ -260,7 +267,7 @@ public:
     // The cart as a mode makes it.
     void giveCart(MineCart* cart) { mineCart.reset(cart); }
 
-    std::vector<int> events;
+    std::vector<PlayEvent> events;
     int speedUps = 0;
     int autoStepFrames = 0;
 };

@@ -22,37 +22,50 @@ class PhaseMachineTest : public FieldFixture {};
 
 TEST_F(PhaseMachineTest, EveryPhaseAndEventOfTheTableLeadsWhereTheTableSays)
 {
-    using namespace PlayPhase;
-    namespace E = PlayEvent;
+    using P = PlayPhase;
+    using E = PlayEvent;
     // (phase, event) -> phase afterwards, for the classic table; every other cell leaves the phase alone.
-    const std::map<std::pair<int, int>, int> moves = {
-        {{Shown, E::StepDone}, Starting},        {{Starting, E::DialogClosed}, Intro},
-        {{Intro, E::StepDone}, Playing},         {{Playing, E::Click}, Playing},
-        {{Playing, E::GroupRemoved}, Playing},   {{Playing, E::ToolUsed}, ToolEffect},
-        {{Playing, E::TreasureTaken}, TreasureFound}, {{Playing, E::GoldComplete}, LevelUp},
-        {{Playing, E::GameLost}, RockFall},      {{Playing, E::SpeedUp}, Playing},
-        {{Playing, E::Pause}, Menu},             {{FieldCleared, E::StepDone}, Playing},
-        {{ToolEffect, E::StepDone}, Playing},    {{TreasureFound, E::StepDone}, TreasureToDialog},
-        {{TreasureToDialog, E::DialogClosed}, Playing}, {{LevelUp, E::StepDone}, LineBonus},
-        {{LineBonus, E::StepDone}, LevelSummary}, {{LevelSummary, E::DialogClosed}, CartLeaves},
-        {{CartLeaves, E::StepDone}, Intro},      {{Menu, E::MenuLeave}, Leave},
-        {{Menu, E::DialogClosed}, Playing},      {{RockFall, E::StepDone}, GameOver},
-        {{GameOver, E::DialogClosed}, Leave},
+    const std::map<std::pair<PlayPhase, PlayEvent>, PlayPhase> moves = {
+        {{P::Shown, E::StepDone}, P::Starting},
+        {{P::Starting, E::DialogClosed}, P::Intro},
+        {{P::Intro, E::StepDone}, P::Playing},
+        {{P::Playing, E::Click}, P::Playing},
+        {{P::Playing, E::GroupRemoved}, P::Playing},
+        {{P::Playing, E::ToolUsed}, P::ToolEffect},
+        {{P::Playing, E::TreasureTaken}, P::TreasureFound},
+        {{P::Playing, E::GoldComplete}, P::LevelUp},
+        {{P::Playing, E::GameLost}, P::RockFall},
+        {{P::Playing, E::SpeedUp}, P::Playing},
+        {{P::Playing, E::Pause}, P::Menu},
+        {{P::FieldCleared, E::StepDone}, P::Playing},
+        {{P::ToolEffect, E::StepDone}, P::Playing},
+        {{P::TreasureFound, E::StepDone}, P::TreasureToDialog},
+        {{P::TreasureToDialog, E::DialogClosed}, P::Playing},
+        {{P::LevelUp, E::StepDone}, P::LineBonus},
+        {{P::LineBonus, E::StepDone}, P::LevelSummary},
+        {{P::LevelSummary, E::DialogClosed}, P::CartLeaves},
+        {{P::CartLeaves, E::StepDone}, P::Intro},
+        {{P::Menu, E::MenuLeave}, P::Leave},
+        {{P::Menu, E::DialogClosed}, P::Playing},
+        {{P::RockFall, E::StepDone}, P::GameOver},
+        {{P::GameOver, E::DialogClosed}, P::Leave},
     };
-    const int phases[] = {Created, Shown, Starting, Intro, Playing, FieldCleared, ToolEffect, TreasureFound,
-                          TreasureToDialog, LevelUp, LineBonus, LevelSummary, CartLeaves, Menu, RockFall,
-                          GameOver, EndlessEnd, Leave};
-    for (int phase : phases)
-        for (int event = 0; event < E::Count; ++event) {
-            SCOPED_TRACE("phase " + std::to_string(phase) + ", event " + std::to_string(event));
+    const PlayPhase phases[] = {
+        P::Created,    P::Shown,         P::Starting,         P::Intro,    P::Playing,    P::FieldCleared,
+        P::ToolEffect, P::TreasureFound, P::TreasureToDialog, P::LevelUp,  P::LineBonus,  P::LevelSummary,
+        P::CartLeaves, P::Menu,          P::RockFall,         P::GameOver, P::EndlessEnd, P::Leave};
+    for (PlayPhase phase : phases)
+        for (int eventNumber = 0; eventNumber < kPlayEventCount; ++eventNumber) {
+            const auto event = static_cast<PlayEvent>(eventNumber);
+            SCOPED_TRACE("phase " + std::to_string(static_cast<int>(phase)) + ", event " + std::to_string(eventNumber));
             TestPlayScene* field = playingScene("......\n......\n......\n......\nRGBYPR");
             field->setPhase(phase);
             const auto move = moves.find({phase, event});
             field->sendEvent(event);
             EXPECT_EQ(field->getPhase(), move == moves.end() ? phase : move->second);
             // A pause outside play only asks for the menu; in play it opens it, in the menu it is ignored.
-            EXPECT_EQ(field->isMenuRequested(), event == E::Pause && phase != Playing && phase != Menu);
-            EXPECT_EQ(field->speedUps, phase == Playing && event == E::SpeedUp ? 1 : 0);
+            EXPECT_EQ(field->isMenuRequested(), event == E::Pause && phase != P::Playing && phase != P::Menu);
+            EXPECT_EQ(field->speedUps, phase == P::Playing && event == E::SpeedUp ? 1 : 0);
             canvas->removeSprite(field);
             field->unregisterInput();
             field->release();
@@ -111,7 +124,7 @@ TEST_F(PhaseMachineTest, AClickInPlayReachesTheGroupClickAndItsRemovalSettlesThe
     EXPECT_EQ(level->getBlockCount(), 4) << "the red group left the grid";
     EXPECT_EQ(level->getLowestBlockOfType(BlockTypeColour)->getColour(), 1);
     EXPECT_EQ(field->getScore(), 10) << "a group of the minimum size scores the initial value";
-    EXPECT_EQ(field->events, (std::vector<int>{PlayEvent::Click, PlayEvent::GroupRemoved}));
+    EXPECT_EQ(field->events, (std::vector<PlayEvent>{PlayEvent::Click, PlayEvent::GroupRemoved}));
     EXPECT_EQ(field->getPhase(), PlayPhase::Playing);
     // The settling let the green block fall into the bottom row.
     EXPECT_EQ(leveltest::LevelFixture::gridText(level), "......\n......\n......\n......\n..GGBG");
@@ -235,10 +248,10 @@ TEST_F(PhaseMachineTest, APauseDuringTheLevelEndWaitsForTheNextLevelsPlay)
 {
     // Each stage of the level end in turn gets a pause request (menu button or key); the menu opens in
     // the first frame of the next level's play, once, over a running level.
-    const int stages[] = {PlayPhase::LevelUp, PlayPhase::LineBonus, PlayPhase::LevelSummary, PlayPhase::CartLeaves,
+    const PlayPhase stages[] = {PlayPhase::LevelUp, PlayPhase::LineBonus, PlayPhase::LevelSummary, PlayPhase::CartLeaves,
                           PlayPhase::Intro};
-    for (int stage : stages) {
-        SCOPED_TRACE("pause in phase " + std::to_string(stage));
+    for (PlayPhase stage : stages) {
+        SCOPED_TRACE("pause in phase " + std::to_string(static_cast<int>(stage)));
         TestPlayScene* field = playingScene("......\n......\n......\n......\nRGBYPR");
         field->autoStepFrames = 3;
         services.calls.clear();

@@ -214,7 +214,7 @@ TEST_F(PlaySceneTest, InputBecomesEventsOfThePhaseMachine)
     EXPECT_TRUE(field->events.empty());
     // A left press anywhere is a click, whatever the phase.
     press(600, 400);
-    EXPECT_EQ(field->events, std::vector<int>{PlayEvent::Click});
+    EXPECT_EQ(field->events, std::vector<PlayEvent>{PlayEvent::Click});
 }
 
 TEST_F(PlaySceneTest, TheShownScoreCountsUpInSteps)

@@ -22,6 +22,7 @@ public:
     using TestPlayScene::TestPlayScene;
     using PlayScene::hasClicked;
     using PlayScene::hintTimer;
+    using PlayScene::showDialogOfKind;
     using PlayScene::speedUpUsed;
 };
 
@@ -252,9 +253,9 @@ TEST_F(HintsTest, MultiplierHintListsEveryMultiplierBlockColumnByColumnFromTheBo
 TEST_F(HintsTest, NoHintOutsidePlayAndTheToolPhase)
 {
     HintScene* made = field("T.....\nRGB...");
-    for (int phase : {PlayPhase::Playing, PlayPhase::ToolEffect, PlayPhase::FieldCleared, PlayPhase::Menu,
+    for (PlayPhase phase : {PlayPhase::Playing, PlayPhase::ToolEffect, PlayPhase::FieldCleared, PlayPhase::Menu,
                       PlayPhase::TreasureFound}) {
-        SCOPED_TRACE(phase);
+        SCOPED_TRACE(static_cast<int>(phase));
         made->setPhase(phase);
         std::vector<Block*> blocks;
         HintSprite* hint = made->showHint(blocks, 7);
@@ -365,6 +366,27 @@ TEST_F(HintsTest, AShownHintLeavesWhenTheFieldGrowsUpToIt)
     level->setBlock(5, 0, new Block(level, 5, 0, BlockTypeColour, 0, 1, true));
     frame();
     EXPECT_EQ(made->getHint(), nullptr);
+}
+
+// The hint's layer lies below the menu's and the dialogs': a hint showing when the menu or a dialog
+// opens goes, rather than stand half hidden behind the board or across the dialog.
+TEST_F(HintsTest, AShownHintGoesWhenTheMenuOrADialogOpens)
+{
+    setStocks(true, 2, 2);
+    HintScene* made = field("......\n......\n......\n..T...\nRGBYPR");
+    for (const bool menu : {true, false}) {
+        SCOPED_TRACE(menu ? "the menu" : "a dialog");
+        made->setPhase(PlayPhase::Playing);
+        made->requestHint(16);
+        ASSERT_NE(made->getHint(), nullptr);
+        Ref<HintSprite> shown(made->getHint());
+        if (menu)
+            made->sendEvent(PlayEvent::Pause);
+        else
+            made->showDialogOfKind(PlayDialog::LevelStats);
+        EXPECT_EQ(made->getHint(), nullptr);
+        ASSERT_TRUE(runUntil([&] { return shown->getCanvas() == nullptr; }, 200)) << "the panel slides away";
+    }
 }
 
 TEST_F(HintsTest, TheTextComesFromTheListByNumberAndAShortListGivesAnEmptyPanel)

@@ -92,12 +92,12 @@ TEST_F(PlayInputTest, TheScoreHandOverDialogsLeadFromOneToTheNext)
         int score;
         bool isGuest;
         int result;
-        std::vector<int> events;
+        std::vector<PlayEvent> events;
         const char* follows; // the dialog shown next, "" for none
         bool answeredLeaves;  // the answered dialog leaves the canvas
         std::vector<std::string> posts;
     };
-    const int closed = PlayEvent::DialogClosed;
+    const PlayEvent closed = PlayEvent::DialogClosed;
     const Case cases[] = {
         {"DIALOG_HIGHSCORE_STATS", "BUTTON_OK", true, 0, false, 0, {closed}, "", false, {}},
         {"DIALOG_HIGHSCORE_STATS", "BUTTON_OK", true, 120, false, 0, {}, "DIALOG_UPDATE_SCORES", true, {"post 21024"}},
@@ -222,7 +222,7 @@ TEST_F(PlayInputTest, GivingUpAGameKeepsThePlayersStatisticsFile)
 TEST_F(PlayInputTest, TheFieldBuildsItsDialogsWithoutShowingThem)
 {
     struct Kind {
-        int kind;
+        PlayDialog kind;
         const char* name;
         int posts;
     };
@@ -251,7 +251,7 @@ TEST_F(PlayInputTest, TheFieldBuildsItsDialogsWithoutShowingThem)
     // A kind the field does not build leaves the open dialog as it was.
     Sprite* last = field->getOpenDialog();
     for (int kind : {0, 1, 3, 5, 11, -4})
-        field->openDialog(kind);
+        field->openDialog(static_cast<PlayDialog>(kind));
     EXPECT_EQ(field->getOpenDialog(), last);
 }
 

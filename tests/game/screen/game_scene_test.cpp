@@ -118,7 +118,7 @@ TEST_F(GameSceneTest, EachEntryMakesAFieldStartsItAndEmptiesTheTitleScreen)
     EXPECT_EQ(field->getSettings(), &play->getSettings());
     // The layout has no transition of this mode: the entry ends at once, with the lookup named.
     EXPECT_NE(DebugLog::instance().getText().find("TRANSITION_TITLE_TO_CLASSIC", logged), std::string::npos);
-    EXPECT_EQ(field->events, std::vector<int>{PlayEvent::StepDone}) << "started";
+    EXPECT_EQ(field->events, std::vector<PlayEvent>{PlayEvent::StepDone}) << "started";
     EXPECT_EQ(field->getPhase(), PlayPhase::Starting);
     EXPECT_TRUE(play->isRegistered());
     EXPECT_EQ(title->getCanvas()->getSpriteCount(), 0);
@@ -182,7 +182,7 @@ TEST_F(GameSceneTest, LosingTheDisplayPausesTheGame)
     field->events.clear();
     services.calls.clear();
     play->onEvent(AppEvent(AppEvent::DisplayLost));
-    EXPECT_EQ(field->events, std::vector<int>{PlayEvent::Pause});
+    EXPECT_EQ(field->events, std::vector<PlayEvent>{PlayEvent::Pause});
     EXPECT_EQ(field->getPhase(), PlayPhase::Menu);
     play->onEvent(AppEvent(AppEvent::DisplayRegained));
     play->onEvent(AppEvent(AppEvent::LoadingProgress));

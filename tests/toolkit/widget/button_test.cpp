@@ -252,6 +252,55 @@ TEST_F(ButtonTest, UsableAgainTakesTheHighlightWhenThePointerIsOver)
     EXPECT_EQ(button->getState(), 4);
 }
 
+// A click opens something that holds the input (a dialog) over the button: the button lets go of its
+// hover at once, though the pointer has not moved, and takes it again only when the pointer is seen
+// on it after the dialog has gone.
+TEST_F(ButtonTest, SomethingHoldingTheInputOverTheButtonTakesItsHoverAway)
+{
+    auto* dialog = new Sprite;
+    dialog->setBounds(0, 0, 100, 100);
+    dialog->addStateFlags(Sprite::StateInputBarrier);
+    struct Opener : ButtonListener {
+        SpriteCanvas* canvas;
+        Sprite* dialog;
+        bool onClick(ButtonBlit*) override
+        {
+            canvas->addSprite(dialog);
+            return true;
+        }
+        bool onEnter(ButtonBlit*) override { return true; }
+        bool onLeave(ButtonBlit*) override { return true; }
+    } opener;
+    opener.canvas = canvas;
+    opener.dialog = dialog;
+    button->setListener(&opener);
+    clickInside();
+    EXPECT_EQ(button->getState(), ButtonBlit::StateNormal) << "lit under the dialog that it opened";
+    EXPECT_EQ(app->getCursorShape(), ButtonBlit::CursorArrow);
+
+    canvas->mouseMoved(70, 70, 0); // to the dialog's answer, which closes it
+    canvas->removeSprite(dialog);
+    canvas->removeObsolete();
+    canvas->mouseMoved(71, 70, 0);
+    EXPECT_EQ(button->getState(), ButtonBlit::StateNormal);
+    take();
+    canvas->mouseMoved(20, 15, 0);
+    EXPECT_EQ(button->getState(), ButtonBlit::StateHighlight) << "the pointer back on the button lights it";
+    EXPECT_EQ(take(), (Log{"sound E"}));
+
+    // A dialog that closes while the pointer stays on the button: the next move there lights it again.
+    canvas->addSprite(dialog = new Sprite);
+    dialog->setBounds(0, 0, 100, 100);
+    dialog->addStateFlags(Sprite::StateInputBarrier);
+    canvas->mouseMoved(21, 15, 0);
+    EXPECT_EQ(button->getState(), ButtonBlit::StateNormal);
+    canvas->removeSprite(dialog);
+    canvas->removeObsolete();
+    canvas->mouseMoved(22, 15, 0);
+    EXPECT_EQ(button->getState(), ButtonBlit::StateHighlight);
+    button->setListener(&listener);
+}
+
 TEST_F(ButtonTest, HotkeysClickWithThePressSoundAndNoStateChange)
 {
     button->addInputFlags(Sprite::InputKeyReleased | Sprite::InputKeyTyped);

@@ -199,6 +199,50 @@ TEST_F(TooltipTest, AnotherSourceAButtonHeldOrNoSourceHidesAtOnce)
     EXPECT_EQ(manager->getHovered(), nullptr) << "an inactive manager does nothing";
 }
 
+// A tip that is showing when its control stops being reachable goes at once, drawn no more: when the
+// manager is switched off (a screen opening a dialog), and when something holding the input (a
+// dialog) comes over the control while the pointer rests there.
+TEST_F(TooltipTest, ATipGoesWhenItsManagerIsSwitchedOffOrADialogComesOverIt)
+{
+    canvas->setBackground(make32(640, 480)); // black, so a redraw shows what is left
+    auto showOnPlay = [&] {
+        pointAt(20, 15);
+        frame(20);
+        frame(500);
+        ASSERT_EQ(manager->getShown(), buttons[0]);
+        canvas->render(target);
+        ASSERT_TRUE(near(peek(target, 21, 36), 0x00C800u)) << "the box is drawn";
+    };
+    auto expectGone = [&](const char* why) {
+        EXPECT_EQ(manager->getShown(), nullptr) << why;
+        EXPECT_EQ(renderer->getSource(), nullptr) << why;
+        canvas->render(target);
+        EXPECT_EQ(peek(target, 21, 36) & 0xFFFFFF, 0u) << why << ": the box is still drawn";
+    };
+
+    showOnPlay();
+    manager->setEnabled(false);
+    expectGone("switched off");
+    manager->setEnabled(true);
+    frame(20);
+    frame(499);
+    EXPECT_EQ(manager->getShown(), nullptr) << "switched on again, the delay starts afresh";
+
+    showOnPlay();
+    auto* dialog = new Sprite;
+    dialog->setBounds(300, 300, 100, 100);
+    dialog->setInputBarrier(true);
+    canvas->addSprite(dialog);
+    frame(20);
+    expectGone("a dialog came over the control");
+    frame(1000);
+    EXPECT_EQ(manager->getHovered(), nullptr) << "a control under a dialog shows no tip";
+    canvas->removeSprite(dialog);
+    frame(20);
+    frame(500);
+    EXPECT_EQ(manager->getShown(), buttons[0]) << "the dialog gone, the control has its tip again";
+}
+
 TEST_F(TooltipTest, EmptyTextOrDisabledButtonShowsNoBox)
 {
     buttons[0]->setTooltip("");
@@ -234,6 +278,74 @@ TEST_F(TooltipTest, BoxStaysInsideTheScreen)
         EXPECT_EQ(renderer->getLabel()->getX(), c.x + 3);
         EXPECT_EQ(renderer->getLabel()->getY(), c.y + 2);
     }
+}
+
+// A text wider than the screen wraps at its words, at maxwidth, into a box the screen holds wherever
+// the pointer is: nothing is cut at an edge. Thirty words of nine characters (45 pixels, 50 with the
+// blank): six words to a line in the default 320 pixels; a maxwidth wider than the screen wraps at the
+// 624 pixels a 640-pixel screen leaves inside the margins and insets, twelve words to a line.
+TEST_F(TooltipTest, ATextWiderThanTheScreenWrapsAtItsWordsAndStaysOnIt)
+{
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += (i ? " " : "") + std::string("abcdefghi");
+    FixedSource wide({0, 0, 640, 480}, text);
+    renderer->setSource(&wide);
+    struct Case {
+        int maxWidth, words;
+    };
+    for (const Case& c : {Case{320, 6}, Case{1000, 12}})
+        for (const auto& [px, py] : {std::pair{600, 100}, std::pair{0, 0}, std::pair{320, 479}}) {
+            SCOPED_TRACE(::testing::Message() << "maxwidth " << c.maxWidth << ", pointer at " << px << "," << py);
+            renderer->setMaxWidth(c.maxWidth);
+            renderer->setPosition(px, py);
+            renderer->rebuild();
+            const PixelFontLabel* label = renderer->getLabel();
+            const auto lines = static_cast<std::size_t>((30 + c.words - 1) / c.words);
+            ASSERT_EQ(label->getLines().size(), lines);
+            EXPECT_EQ(label->getLines().back(), text.substr(240)) << "the last six words";
+            EXPECT_EQ(renderer->getWidth(), c.words * 50 - 5 + 6) << "the box takes the widest line";
+            EXPECT_EQ(renderer->getHeight(), static_cast<int>(lines) * 5 + 4);
+            EXPECT_GE(renderer->getX(), 5);
+            EXPECT_LE(renderer->getX() + renderer->getWidth(), 635);
+            EXPECT_GE(renderer->getY(), 0);
+            EXPECT_LE(renderer->getY() + renderer->getHeight(), 480);
+            canvas->render(target);
+            EXPECT_EQ(label->getLines().size(), lines) << "drawing keeps the lines";
+        }
+}
+
+// The box below the pointer would cover another button: it stands beside its own control instead, at
+// the first clear place of below, above, right and left of it; where none is clear it stays below the
+// pointer. A button under a dialog is not in the way.
+TEST_F(TooltipTest, ATipStandsClearOfTheOtherButtonsWhereItCan)
+{
+    auto* below = new ButtonBlit; // right under "PLAY", where its tip would go
+    below->setBounds(10, 40, 40, 20);
+    canvas->addSprite(below);
+    auto tipAt = [&](int x, int y) {
+        manager->hide();
+        pointAt(x, y);
+        frame(20);
+        frame(500);
+        canvas->render(target);
+        return std::pair{renderer->getX(), renderer->getY()};
+    };
+    // Below "PLAY" is the other button, above it the screen's margin: to its right, centred on it.
+    EXPECT_EQ(tipAt(20, 15), (std::pair{52, 15}));
+
+    auto* dialog = new Sprite;
+    dialog->setBounds(0, 100, 640, 380);
+    dialog->setInputBarrier(true);
+    canvas->addSprite(dialog);
+    canvas->moveSprite(buttons[0], canvas->getSpriteCount()); // "PLAY" on the dialog; the rest under it
+    EXPECT_EQ(tipAt(20, 15), (std::pair{20, 35})) << "a button under the dialog is not in the way";
+    canvas->removeSprite(dialog);
+
+    auto* right = new ButtonBlit; // the right taken too, and the left is off the screen
+    right->setBounds(52, 10, 40, 20);
+    canvas->addSprite(right);
+    EXPECT_EQ(tipAt(20, 15), (std::pair{20, 35})) << "nothing clear: below the pointer";
 }
 
 TEST(TooltipLayout, MissingChildrenLeaveWorkingEmptyParts)

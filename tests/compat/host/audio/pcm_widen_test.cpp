@@ -79,3 +79,15 @@ TEST(PcmWiden, ShapesThatAreNoPlainWideningAreLeftToTheGeneralConverter)
         EXPECT_TRUE(out.empty()) << "no samples";
     }
 }
+
+TEST(PcmWiden, AFloatingPointMixGetsTheSameSamplesOverFullScale)
+{
+    const std::vector<std::int16_t> in = {0, 32767, -32768, 1200, -5};
+    for (int deviceRate : {22050, 44100}) {
+        const std::vector<std::int16_t> whole = widen(in, 1, 22050, 2, deviceRate);
+        std::vector<float> out(whole.size());
+        ASSERT_TRUE(compat::host::widenPcm16(in.data(), in.size(), 1, 22050, 2, deviceRate, out.data()));
+        for (std::size_t n = 0; n < whole.size(); ++n)
+            EXPECT_EQ(out[n], static_cast<float>(whole[n]) / 32768.0f) << deviceRate << " " << n;
+    }
+}

@@ -1,7 +1,9 @@
+#include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/system/process/shell.h"
 #include "frontend/dialogs/DialogOpeners.h"
 #include "frontend/dialogs/DialogTestSupport.h"
 #include "frontend/dialogs/play/MainMenuPanel.h"
+#include "support/DesktopOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +195,20 @@ TEST_F(MainMenuTest, OnlineScoresOpenInTheBrowserWithTheNameEncoded)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].back(), base + "&name=ann%26lee");
     EXPECT_TRUE(field.results.empty());
+
+    // Where no browser can be opened, one box says so and names the address; where one opens, none.
+    compat::testing::takeShownMessageBoxes();
+    for (const bool opener : {false, true}) {
+        testsupport::DesktopOpenerOnPath path(opener);
+        click(button("BUTTON_MAINMENU_HIGHSCORE"));
+        const auto boxes = compat::testing::takeShownMessageBoxes();
+        ASSERT_EQ(boxes.size(), opener ? 0u : 1u) << (opener ? "with" : "without") << " an opener";
+        if (opener)
+            EXPECT_TRUE(path.ran());
+        else
+            EXPECT_NE(boxes[0].text.find(base + "&name=ann%26lee"), std::string::npos) << boxes[0].text;
+    }
+    EXPECT_TRUE(field.results.empty()) << "the menu stays open";
 }
 
 } // namespace
