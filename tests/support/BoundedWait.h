@@ -3,8 +3,8 @@
 // it, which says nothing of what was awaited.
 #pragma once
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -36,10 +36,12 @@ inline int waitForChild(pid_t child, double seconds)
 {
     int status = 0;
     pid_t reaped = 0;
-    waitFor([&] {
-        reaped = ::waitpid(child, &status, WNOHANG);
-        return reaped != 0;
-    }, seconds);
+    waitFor(
+        [&] {
+            reaped = ::waitpid(child, &status, WNOHANG);
+            return reaped != 0;
+        },
+        seconds);
     if (reaped == 0) {
         ::kill(child, SIGKILL);
         ::waitpid(child, &status, 0);

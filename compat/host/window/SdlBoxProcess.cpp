@@ -101,7 +101,10 @@ bool readAll(int fd, std::string& out)
     }
 }
 
-void endGroup(int) { ::kill(0, SIGKILL); }
+void endGroup(int)
+{
+    ::kill(0, SIGKILL);
+}
 
 // The box process: reads the box on its standard input, shows it, writes the answer on its standard
 // output and ends without running anything of the program it is a copy of.
