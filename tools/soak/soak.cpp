@@ -8,8 +8,8 @@
 // At the end the window is closed through the termination signal. The run fails when the game crashed,
 // ended with a status other than 0, showed a message box other than a notice (a file it could not read
 // or write, a fatal error), left a zero-length file or a file it cannot read back among the player's
-// files, or when its resident memory grew after the first minute (a third of the run for runs shorter
-// than three minutes) by more than a tenth plus 16 MiB. Resident memory is printed every ten seconds;
+// files, or, in a run of three minutes or more, when its resident memory grew after the first minute by
+// more than a tenth plus 16 MiB. Resident memory is printed every ten seconds;
 // the last line sums up the run. A run that passes leaves nothing behind: its home goes when the process
 // ends, after the settings the game saves then.
 //
@@ -466,9 +466,9 @@ void drive(Clock::time_point start, Clock::time_point end, const fs::path& dataH
 // end whatever screen it shows) against the highest up to the baseline time. A leak lifts the former
 // above the latter; a game that happens to be starting at the last reading does not. The baseline is a
 // reading of the game at play: on a slow or busy machine the start-up may still be loading at the
-// baseline time, and its memory then is no measure. Prints the verdict; false when it grew by more than
-// a tenth plus 16 MiB.
-bool memoryFlat(const std::vector<Sample>& samples, double baselineSeconds)
+// baseline time, and its memory then is no measure. Prints the figures and, when `judged`, the verdict;
+// false when it grew by more than a tenth plus 16 MiB in a judged run.
+bool memoryFlat(const std::vector<Sample>& samples, double baselineSeconds, bool judged)
 {
     auto baseline = std::find_if(samples.begin(), samples.end(), [&](const Sample& sample) {
         return sample.seconds >= baselineSeconds && sample.playing;
@@ -487,6 +487,10 @@ bool memoryFlat(const std::vector<Sample>& samples, double baselineSeconds)
     const long allowed = early + early / 10 + 16 * 1024;
     std::printf("soak: resident at most %ld KiB up to %.0f s, at least %ld KiB from %.0f s on (allowed up to %ld KiB)\n",
                 early, baseline->seconds, late, lastFrom->seconds, allowed);
+    if (!judged) {
+        std::printf("soak: too short a run for the resident memory to be judged\n");
+        return true;
+    }
     if (late > allowed) {
         std::fprintf(stderr, "soak: the resident memory grew after %.0f s\n", baseline->seconds);
         return false;
@@ -632,7 +636,10 @@ int main(int argc, char** argv)
     }
     if (!playerFilesReadable(home))
         clean = false;
-    if (!memoryFlat(samples, seconds >= 180 ? 60.0 : seconds / 3.0))
+    // A run under three minutes sees too few games for its memory to say anything of a leak: what screen
+    // the last readings catch depends on how fast the machine plays. It prints the figures and leaves the
+    // verdict to longer runs (the sanitizer suite finds the leaks themselves).
+    if (!memoryFlat(samples, seconds >= 180 ? 60.0 : seconds / 3.0, seconds >= 180))
         clean = false;
 
     const double ran = std::chrono::duration<double>(Clock::now() - start).count();
