@@ -14,6 +14,7 @@
 #include "platform/app/Scene.h"
 #include "platform/app/Screen.h"
 #include "resources/settings/Settings.h"
+#include "tests/support/TestApplication.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,11 +25,6 @@
 
 namespace {
 
-class IdleApp : public Application {
-public:
-    IdleApp() : Application(1, "Quarrytide Bench", "1.1.0", "Quarrytide Bench", 50, 2000) {}
-};
-
 LRESULT windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (Application* app = Application::instance())
@@ -37,11 +33,12 @@ LRESULT windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-std::unique_ptr<IdleApp> startApp()
+std::unique_ptr<testsupport::TestApplication> startApp()
 {
     setenv("QUARRYTIDE_HOST", "headless", 0);
     Settings::instance().setNoRegistry(1);
-    auto app = std::make_unique<IdleApp>();
+    auto app = std::make_unique<testsupport::TestApplication>(
+        testsupport::AppOptions().called("Quarrytide Bench", "Quarrytide Bench"));
     app->createSoundManager();
     app->createInputManager();
     app->createScreen(nullptr, windowProcedure, 1);

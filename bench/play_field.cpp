@@ -22,6 +22,7 @@
 #include "resources/properties/PropertyManager.h"
 #include "runtime/Random.h"
 #include "tests/support/StagedDataSet.h"
+#include "tests/support/TestApplication.h"
 #include "toolkit/modifier/Modifier.h"
 #include "toolkit/modifier/ModifierAlpha.h"
 #include "toolkit/modifier/ModifierLocation.h"
@@ -48,11 +49,6 @@ constexpr int kFieldY = 64;
 constexpr int kFloaters = 4;
 constexpr int kSparkles = 8;
 
-class BenchApp : public Application {
-public:
-    BenchApp() : Application(1, "Quarrytide Bench", "1.1.0", "Quarrytide Bench", 50, 2000) {}
-};
-
 class FieldLevel : public Level {
 public:
     FieldLevel()
@@ -76,14 +72,15 @@ public:
 struct DataSet {
     DataSet()
     {
-        app = std::make_unique<BenchApp>();
+        app = std::make_unique<testsupport::TestApplication>(
+            testsupport::AppOptions().called("Quarrytide Bench", "Quarrytide Bench"));
         data = std::make_unique<testsupport::StagedDataSet>(QUARRY_RUN_DIR);
     }
     ~DataSet()
     {
         data.reset();
     }
-    std::unique_ptr<BenchApp> app;
+    std::unique_ptr<testsupport::TestApplication> app;
     std::unique_ptr<testsupport::StagedDataSet> data;
 };
 

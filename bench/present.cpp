@@ -12,6 +12,7 @@
 #include "platform/surface/Surface.h"
 #include "platform/surface/SurfaceHolder.h"
 #include "resources/settings/Settings.h"
+#include "tests/support/TestApplication.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -25,11 +26,6 @@ namespace {
 
 constexpr int width = 640;
 constexpr int height = 480;
-
-class BenchApp : public Application {
-public:
-    BenchApp() : Application(1, "Quarrytide Present", "1.1.0", "Quarrytide Present", 50, 2000) {}
-};
 
 bool hasWindowHost()
 {
@@ -71,7 +67,8 @@ void BM_PresentThroughScreen(benchmark::State& state)
         return;
     }
     Settings::instance().setNoRegistry(1);
-    auto app = std::make_unique<BenchApp>();
+    auto app = std::make_unique<testsupport::TestApplication>(
+        testsupport::AppOptions().called("Quarrytide Present", "Quarrytide Present"));
     if (FAILED(app->createScreen(nullptr, DefWindowProcA, 1))) {
         state.SkipWithError("the screen did not open");
         return;

@@ -18,6 +18,7 @@
 #include "platform/raster/Fill.h"
 #include "platform/surface/Surface.h"
 #include "resources/settings/Settings.h"
+#include "tests/support/TestApplication.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,11 +45,6 @@ constexpr auto programWarmUp = std::chrono::seconds(15);
 constexpr auto measured = std::chrono::seconds(6);
 
 // ---- the scene runner (a child process of the benchmark) ----
-
-class RunnerApp : public Application {
-public:
-    RunnerApp() : Application(1, "Quarrytide Bench", "1.1.0", "Quarrytide Bench", 50, 2000) {}
-};
 
 // Redraws the whole back buffer every frame, as the game's scenes do: a background, and either a
 // 48-pixel square moving by 4 pixels a frame, or a background whose colour changes every frame.
@@ -87,7 +83,8 @@ LRESULT runnerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 int runScene(bool whole)
 {
     Settings::instance().setNoRegistry(1);
-    auto* app = new RunnerApp();
+    auto* app =
+        new testsupport::TestApplication(testsupport::AppOptions().called("Quarrytide Bench", "Quarrytide Bench"));
     app->createInputManager();
     if (FAILED(app->createScreen(nullptr, runnerProcedure, 1)))
         return 1;

@@ -14,10 +14,12 @@
 #include "game/field/FieldServices.h"
 #include "game/field/PlayScene.h"
 #include "platform/app/Application.h"
-#include "resources/properties/PropertyManager.h"
+#include "platform/sound/SoundManager.h"
 #include "resources/layout/LayoutDocument.h"
+#include "resources/properties/PropertyManager.h"
 #include "runtime/DebugLog.h"
 #include "runtime/streams/XMLDocumentFile.h"
+#include "tests/support/TestApplication.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 
 #include <tinyxml.h>
@@ -76,15 +78,6 @@ const char* const kProperties = R"xml(<Integer id="INT_MAX_MULTIPLIER">16</Integ
 <Integer id="INT_SCORE_PER_CLEAR">100</Integer>
 )xml";
 
-class FuzzApplication : public Application {
-public:
-    explicit FuzzApplication(PropertyManager* store) : Application(1, "Quarrytide", "1.1.0", "SavedGameFuzz", 50, 2000)
-    {
-        store->addRef();
-        propertyManager = store;
-    }
-};
-
 void ignoreMessage(const std::string&, const char*) {}
 
 // The quiet front end keeps saved games in a temporary folder of this process, so the run leaves no
@@ -97,13 +90,8 @@ struct Setup {
                                                             reinterpret_cast<const uint8_t*>(kLayout),
                                                             std::char_traits<char>::length(kLayout), "layout.xml"));
         setXMLMessageHandler(ignoreMessage);
-        auto* store = new PropertyManager(nullptr);
-        store->parse((std::string("<?xml version=\"1.0\"?>\n<Properties xsi:noNamespaceSchemaLocation=\"") +
-                      PropertyManager::kSchemaLocation +
-                      "\" version=\"1.0\" language=\"en\" country=\"US\" lookandfeel=\"NORMAL\">\n" + kProperties +
-                      "</Properties>\n")
-                         .c_str());
-        app = new FuzzApplication(store);
+        app = new testsupport::TestApplication(
+            testsupport::AppOptions().called("Quarrytide", "SavedGameFuzz").parsing(kProperties));
         canvas = new SpriteCanvas(640, 480, 640, 480);
         canvas->addRef();
     }

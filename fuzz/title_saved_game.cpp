@@ -26,6 +26,7 @@
 #include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
 #include "tests/support/StagedDataSet.h"
+#include "tests/support/TestApplication.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/widget/ButtonBlit.h"
@@ -57,12 +58,6 @@ void check(bool condition, const char* what)
 }
 
 // Records the screen the title asks for instead of switching at the next frame.
-class TitleApp : public Application {
-public:
-    TitleApp() : Application(1, "Quarrytide", "1.1.0", "TitleSavedGameFuzz", 50, 2000) {}
-    void setPendingScene(Scene* scene) override { pending = scene; }
-    Scene* pending = nullptr;
-};
 
 PlayScene* noField(GameSettings*)
 {
@@ -94,7 +89,8 @@ struct Setup {
         setXMLMessageHandler(ignoreMessage);
         registerQuarrytideTransitionCreator();
 
-        app = new TitleApp();
+        app = new testsupport::TestApplication(
+            testsupport::AppOptions().called("Quarrytide", "TitleSavedGameFuzz").holdingSwitches());
         const fs::path runDirectory = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "run";
         data = new testsupport::StagedDataSet(runDirectory.string());
         GameApp::setConfig(new Properties());
@@ -113,7 +109,7 @@ struct Setup {
     }
 
     fs::path home;
-    TitleApp* app = nullptr;
+    testsupport::TestApplication* app = nullptr;
     testsupport::StagedDataSet* data = nullptr;
     TitleScene* title = nullptr;
     GameScene* play = nullptr;
@@ -199,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     click("BUTTON_CANCEL");
     check(find("DIALOG_START_GAME") == nullptr, "the start-game dialog stays after Cancel");
-    check(s.app->pending == nullptr, "a game was started");
+    check(s.app->requested == nullptr, "a game was started");
     const std::string stored = storedTwin(path);
     check(readAll(asked ? stored : damagedName(stored)) == bytes, "the saved game was changed");
     check(asked || !fs::exists(compat::hostPath(stored)), "a saved game that cannot be continued stays in the way");

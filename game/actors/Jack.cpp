@@ -87,9 +87,7 @@ void Jack::dropModifiers(Sprite* sprite)
 {
     if (!sprite)
         return;
-    const std::vector<Modifier*> running = sprite->getModifiers();
-    for (Modifier* modifier : running)
-        sprite->removeModifier(modifier);
+    sprite->removeAllModifiers();
 }
 
 Sprite* Jack::getPoseSprite(int index) const

@@ -95,9 +95,7 @@ void PlayScene::setAction(PlayPhase phaseIndex, PlayEvent event, PlayAction acti
 
 void PlayScene::dropModifiers(Sprite* sprite)
 {
-    const std::vector<Modifier*> all = sprite->getModifiers();
-    for (Modifier* modifier : all)
-        sprite->removeModifier(modifier);
+    sprite->removeAllModifiers();
 }
 
 void PlayScene::setSharedActions()

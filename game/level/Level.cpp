@@ -347,9 +347,7 @@ namespace {
 
 void dropModifiers(Block* block)
 {
-    const std::vector<Modifier*> attached = block->getModifiers();
-    for (Modifier* modifier : attached)
-        block->removeModifier(modifier);
+    block->removeAllModifiers();
 }
 
 // Every block of the grid but those being removed fades from one alpha to the other, whatever

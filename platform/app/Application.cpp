@@ -63,12 +63,8 @@ Application::~Application()
         screen.reset();
     }
     inputManager.reset();
-    delete soundManager;
-    soundManager = nullptr;
-    if (propertyManager != nullptr) {
-        propertyManager->release(); // the count the member holds (see Application.h)
-        propertyManager = nullptr;
-    }
+    soundManager.reset();
+    propertyManager.reset();
     arguments.clear();
     delete ResourceManager::instance();
     if (current == this)
@@ -96,10 +92,7 @@ void Application::screenSize(int& width, int& height)
 HRESULT Application::init()
 {
     ResourceManager* resources = createResourceManager();
-    if (propertyManager != nullptr)
-        propertyManager->release(); // the member's count (see Application.h)
-    propertyManager = new PropertyManager(resources);
-    propertyManager->addRef(); // the member's count
+    propertyManager.reset(new PropertyManager(resources));
     try {
         Archive* archive = resources != nullptr ? resources->getArchive() : nullptr;
         if (propertyManager->loadProperties(archive, "properties\\", "en", "US", "NORMAL") == 0)
@@ -112,6 +105,12 @@ HRESULT Application::init()
         return E_FAIL;
     }
     return 0;
+}
+
+void Application::useServices(PropertyManager* store, std::unique_ptr<SoundManager> sound)
+{
+    propertyManager.reset(store);
+    soundManager = std::move(sound);
 }
 
 ResourceManager* Application::createResourceManager() { return new ResourceManager(); }
@@ -130,8 +129,8 @@ int Application::createInputManager()
 
 int Application::createSoundManager()
 {
-    delete soundManager;
-    soundManager = new SoundManager(systemInfo.directXVersion, 44100, 32);
+    soundManager.reset();
+    soundManager = std::make_unique<SoundManager>(systemInfo.directXVersion, 44100, 32);
     soundManager->setSfxVolume(Settings::instance().getSfxVolume());
     soundManager->setMusicVolume(Settings::instance().getMusicVolume());
     return 0;

@@ -131,28 +131,28 @@ public:
     // events, and this application's sound manager.
     void catalogueBusy() override { setCursorShape(5); }
     void catalogueProgress(int loaded, int total) override;
-    SoundManager* catalogueSoundManager() override { return soundManager; }
+    SoundManager* catalogueSoundManager() override { return soundManager.get(); }
 
     // Null until made (and in tools and tests that run without them).
-    SoundManager* getSoundManager() const { return soundManager; }
+    SoundManager* getSoundManager() const { return soundManager.get(); }
     InputManager* getInputManager() const { return inputManager.get(); }
     Screen* getScreen() const { return screen.get(); }
-    PropertyManager* getPropertyManager() const { return propertyManager; }
+    PropertyManager* getPropertyManager() const { return propertyManager.get(); }
 
     std::uint32_t getFrameCounter() const { return frameCounter; }
     // The queued events, oldest first (the frame loop owns them).
     DynamicArray<AppEvent*>& getEventQueue() { return eventQueue; }
 
 protected:
+    // The one way in for tests and tools that run without init(): the application holds `store` with a
+    // count of its own and owns `sound` from now on, in place of what it had (either may be null).
+    void useServices(PropertyManager* store, std::unique_ptr<SoundManager> sound);
+
     std::uint32_t frameCounter = 0;
     std::unique_ptr<Screen> screen;
     std::unique_ptr<InputManager> inputManager;
-    // Owned (deleted by the destructor) but plain: a derived application may lend one of its own here
-    // and take it back before the destructor runs.
-    SoundManager* soundManager = nullptr;
-    // Holds one count, released by the destructor; plain, as a derived application may put a property
-    // store of its own here together with the count it took on it.
-    PropertyManager* propertyManager = nullptr;
+    std::unique_ptr<SoundManager> soundManager;
+    Ref<PropertyManager> propertyManager;
     int quitting = 0;
     int displayState = NoDisplay;
     SystemInfo systemInfo;

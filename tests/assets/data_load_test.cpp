@@ -15,7 +15,7 @@
 #include "platform/surface/SurfaceTestSupport.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/GameException.h"
-#include "support/LendingApplication.h"
+#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -125,9 +125,9 @@ protected:
         ResourceManager::setDirectDraw(dd);
         compat::testing::setAudioAvailable(true);
         setStartupAdvertImage("");
-        application = std::make_unique<LendingApplication>("QuarrytideDataSetTest");
-        sound = std::make_unique<SoundManager>(0, 44100, 32);
-        application->useSoundManager(sound.get());
+        application = std::make_unique<testsupport::TestApplication>(
+            testsupport::AppOptions().called("Quarrytide", "QuarrytideDataSetTest"));
+        application->useSoundManager(std::make_unique<SoundManager>(0, 44100, 32));
         previous = std::filesystem::current_path();
         std::filesystem::current_path(runDir());
         catalogue = new ResourceManager();
@@ -139,7 +139,6 @@ protected:
         store->release();
         delete ResourceManager::instance();
         application.reset();
-        sound.reset();
         ResourceManager::setDirectDraw(nullptr);
         std::filesystem::current_path(previous);
         DisplayTest::TearDown();
@@ -161,8 +160,7 @@ protected:
         return std::string();
     }
 
-    std::unique_ptr<LendingApplication> application;
-    std::unique_ptr<SoundManager> sound;
+    std::unique_ptr<testsupport::TestApplication> application;
     std::filesystem::path previous;
     ResourceManager* catalogue = nullptr;
     PropertyManager* store = nullptr;
@@ -285,6 +283,7 @@ TEST_F(DataSetCatalogue, MusicStreamsOpen)
         ++pieces;
         const std::string& file = loaded().properties().getString(id);
         EXPECT_EQ(soundProblem(file), "") << id;
+        SoundManager* sound = application->getSoundManager();
         EXPECT_TRUE(sound->playMusic(file, 306)) << id << ": " << file;
         sound->stopMusic();
     }

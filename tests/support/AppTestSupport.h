@@ -6,8 +6,8 @@
 
 #include "compat/ddraw/testing.h"
 #include "compat/host/testing.h"
-#include "compat/win32/window/messages.h"
 #include "compat/win32/system/machine/timer.h"
+#include "compat/win32/window/messages.h"
 #include "compat/win32/window/window.h"
 #include "platform/app/Application.h"
 #include "platform/app/InputManager.h"
@@ -17,6 +17,7 @@
 #include "platform/surface/SurfaceHolder.h"
 #include "resources/settings/Settings.h"
 #include "runtime/GameException.h"
+#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -69,17 +70,6 @@ private:
     }
 };
 
-class TestApp : public Application {
-public:
-    TestApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000) {}
-    int onExit() override
-    {
-        ++exits;
-        return 0;
-    }
-    int exits = 0;
-};
-
 // A window procedure of the test's own: every message gets the system's default handling.
 inline LRESULT plainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -120,7 +110,7 @@ protected:
         compat::testing::setDesktopSize(1024, 768);
         compat::testing::useVirtualClock(true, 5000);
         Settings::instance().setNoRegistry(1); // defaults, and nothing written
-        app = new TestApp();
+        app = new testsupport::TestApplication();
     }
     void TearDown() override
     {
@@ -157,7 +147,7 @@ protected:
     HWND window() const { return app->getScreen()->getWindow(); }
 
     WNDPROC windowProcedure = plainWindowProcedure;
-    TestApp* app = nullptr;
+    testsupport::TestApplication* app = nullptr;
     std::vector<std::string> log;
 };
 

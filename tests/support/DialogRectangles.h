@@ -412,7 +412,7 @@ inline std::vector<StandingFault> standingFaults(SpriteCanvas& canvas, int scree
             return std::string("a cart's part");
         return std::string("a figure's part");
     };
-    const std::vector<Sprite*>& sprites = canvas.getSprites();
+    const auto sprites = canvas.getSprites();
     PlayScene* field = nullptr;
     std::vector<Sprite*> buttons;
     for (Sprite* sprite : sprites) {

@@ -3,6 +3,7 @@
 // standard output and error go to files there. The program is killed if a test leaves it running.
 #pragma once
 
+#include "support/BoundedWait.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -20,18 +21,6 @@
 extern char** environ;
 
 namespace testsupport {
-
-// Polls until the condition holds or `seconds` pass.
-template <class Condition> bool waitFor(Condition condition, double seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 class RunningProgram {
 public:

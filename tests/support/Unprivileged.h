@@ -4,6 +4,8 @@
 // case in a child as that user. The child's failures are printed by the child and fail the test.
 #pragma once
 
+#include "support/BoundedWait.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,6 +28,8 @@ constexpr gid_t kUnprivilegedGroup = 65534;
 
 // The child's answer when it could not drop its privileges.
 constexpr int kCannotDrop = 77;
+// A case is a few file operations; one that runs this long waits for something that does not come.
+constexpr int kCaseSeconds = 120;
 
 // Whether the cases run as root and so drop to the unprivileged user.
 inline bool runningAsRoot()
@@ -123,10 +127,11 @@ inline int runUnprivileged(const std::function<void()>& body, uid_t user = kUnpr
         ::fflush(nullptr);
         ::_exit(failedParts() > failedBefore ? 1 : 0);
     }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const int result = waitForChild(child, kCaseSeconds);
+    if (result == -1)
+        std::fprintf(stderr, "the case run as user %u did not end within %d s; it was killed\n",
+                     static_cast<unsigned>(user), kCaseSeconds);
+    return result;
 }
 
 } // namespace testsupport

@@ -57,11 +57,10 @@ RepeatingSprite::RepeatingSprite() = default;
 
 RepeatingSprite::~RepeatingSprite()
 {
-    std::vector<Sprite*> held;
+    std::vector<Ref<Sprite>> held;
     held.swap(copyList);
     liveCopies -= held.size();
-    for (Sprite* copy : held)
-        copy->release(); // the list's count
+    held.clear();
     releaseTemplate();
     factory.reset();
 }
@@ -195,8 +194,7 @@ bool RepeatingSprite::makeCopy()
         return false;
     }
     place(copy);
-    copy->addRef(); // the list's count
-    copyList.push_back(copy);
+    copyList.emplace_back(copy);
     ++liveCopies;
     if (canvas && hasStateFlags(StateOnCanvas)) {
         copy->setObsolete(false);
@@ -227,7 +225,7 @@ void RepeatingSprite::place(Sprite* copy)
         else if (direction == Down)
             y = ownY + bounds.height - copy->getHeight();
     } else {
-        const Sprite* newest = copyList.back();
+        const Sprite* newest = copyList.back().get();
         const Point& offset = xml->getOffset();
         switch (direction) {
         case Right:
@@ -272,8 +270,9 @@ void RepeatingSprite::wrapCopies()
     // cannot keep the loop going.
     std::size_t looks = copyList.size();
     while (looks-- > 0 && copyList.size() > 1) {
-        Sprite* oldest = copyList.front();
-        if (!isOutside(oldest, area))
+        // Held until it is off the list: removing it from the canvas may have let go of every other count.
+        const Ref<Sprite> oldest = copyList.front();
+        if (!isOutside(oldest.get(), area))
             break;
         const bool recycle = created < repeatCount || repeatStyle == RepeatInfinite;
         if (recycle && created < INT_MAX)
@@ -283,13 +282,12 @@ void RepeatingSprite::wrapCopies()
         // or remove it any more.
         if (allocStyle != AllocDirect) {
             if (SpriteCanvas* owner = oldest->getCanvas())
-                owner->removeSprite(oldest);
+                owner->removeSprite(oldest.get());
             if (recycle)
                 makeCopy();
         }
         copyList.erase(std::find(copyList.begin(), copyList.end(), oldest));
         --liveCopies;
-        oldest->release(); // the list's count
     }
 }
 
@@ -299,7 +297,7 @@ void RepeatingSprite::setX(int x)
     XMLSprite::setX(x);
     if (dx == 0)
         return;
-    for (Sprite* copy : copyList)
+    for (const Ref<Sprite>& copy : copyList)
         copy->setX(clampInt(copy->getX() + dx));
 }
 
@@ -309,7 +307,7 @@ void RepeatingSprite::setY(int y)
     XMLSprite::setY(y);
     if (dy == 0)
         return;
-    for (Sprite* copy : copyList)
+    for (const Ref<Sprite>& copy : copyList)
         copy->setY(clampInt(copy->getY() + dy));
 }
 
@@ -319,20 +317,20 @@ void RepeatingSprite::onAddedToCanvas()
     if (!canvas)
         return;
     Sprite* previous = this;
-    for (Sprite* copy : copyList) {
+    for (const Ref<Sprite>& copy : copyList) {
         copy->setObsolete(false);
-        if (canvas->indexOf(copy) < 0)
-            canvas->addSpriteAfter(copy, previous);
-        previous = copy;
+        if (canvas->indexOf(copy.get()) < 0)
+            canvas->addSpriteAfter(copy.get(), previous);
+        previous = copy.get();
     }
 }
 
 void RepeatingSprite::onRemovedFromCanvas()
 {
     if (canvas) {
-        for (Sprite* copy : copyList) {
+        for (const Ref<Sprite>& copy : copyList) {
             if (copy->getCanvas() == canvas)
-                canvas->removeSprite(copy);
+                canvas->removeSprite(copy.get());
         }
     }
     XMLSprite::onRemovedFromCanvas();

@@ -7,6 +7,8 @@
 // recycles the oldest copy once it has left the bounds and makes a new one beside the newest.
 #pragma once
 
+#include "runtime/Ref.h"
+#include "runtime/containers/RefListView.h"
 #include "runtime/values/Rect.h"
 #include "toolkit/sprite/XMLSprite.h"
 
@@ -79,7 +81,7 @@ public:
     int getLastIndex() const { return lastIndex; }
     Sprite* getTemplate() const { return templateSprite.get(); }
     // The copies, oldest first.
-    const std::vector<Sprite*>& getCopies() const { return copyList; }
+    RefListView<Sprite> getCopies() const { return RefListView<Sprite>(copyList); }
 
 private:
     // Picks the factory index, makes the sprite, places it and lists it; false when nothing was made.
@@ -100,8 +102,7 @@ private:
     int repeatType = NoDoubles;
     int allocStyle = AllocJustInTime;
     int repeatStyle = RepeatWindow;
-    // One count on each copy; plain pointers, as getCopies hands the list out.
-    std::vector<Sprite*> copyList;
+    std::vector<Ref<Sprite>> copyList;
     bool built = false;
     bool reportedFailure = false;
 };

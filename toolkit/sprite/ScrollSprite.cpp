@@ -18,7 +18,7 @@ const ClassRecord ScrollSprite::classRecord("ScrollSprite", &Sprite::classRecord
 
 namespace {
 
-const std::vector<Sprite*> noSprites;
+const std::vector<Ref<Sprite>> noSprites;
 
 // What a layout element is called in a log line.
 std::string describe(const TiXmlElement* element)
@@ -33,12 +33,10 @@ ScrollSprite::ScrollSprite() = default;
 
 ScrollSprite::~ScrollSprite()
 {
-    std::vector<std::vector<Sprite*>> held;
+    std::vector<std::vector<Ref<Sprite>>> held;
     held.swap(layers);
-    for (auto& layer : held) {
-        for (Sprite* sprite : layer)
-            sprite->release(); // the layer's count
-    }
+    for (auto& layer : held)
+        layer.clear();
 }
 
 void ScrollSprite::readXML(const TiXmlElement* element)
@@ -92,7 +90,6 @@ void ScrollSprite::addToLayer(Sprite* sprite, int layer)
 {
     if (!sprite)
         return;
-    sprite->addRef(); // the layer's count
     if (layer > kMaxLayerIndex) {
         DebugLog::instance().log("ScrollSprite: layer " + std::to_string(layer) + " is out of range; a new one is used\n");
         layer = -1;
@@ -101,16 +98,16 @@ void ScrollSprite::addToLayer(Sprite* sprite, int layer)
         layer = static_cast<int>(layers.size());
     if (layers.size() <= static_cast<std::size_t>(layer))
         layers.resize(static_cast<std::size_t>(layer) + 1);
-    layers[static_cast<std::size_t>(layer)].push_back(sprite);
+    layers[static_cast<std::size_t>(layer)].emplace_back(sprite);
     // A sprite added after scrolling carries the fraction of the offset the others already carry.
     exactPositions[sprite] = static_cast<float>(sprite->getY() + (scrollOffset - std::trunc(scrollOffset)));
 }
 
-const std::vector<Sprite*>& ScrollSprite::getLayer(int layer) const
+RefListView<Sprite> ScrollSprite::getLayer(int layer) const
 {
     if (layer < 0 || static_cast<std::size_t>(layer) >= layers.size())
-        return noSprites;
-    return layers[static_cast<std::size_t>(layer)];
+        return RefListView<Sprite>(noSprites);
+    return RefListView<Sprite>(layers[static_cast<std::size_t>(layer)]);
 }
 
 double ScrollSprite::getLayerSpeed(int layer) const
@@ -154,7 +151,8 @@ void ScrollSprite::scroll(double amount)
     scrollOffset -= amount;
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const double layerSpeed = getLayerSpeed(static_cast<int>(i));
-        for (Sprite* sprite : layers[i]) {
+        for (const Ref<Sprite>& listed : layers[i]) {
+            Sprite* sprite = listed.get();
             float& exact = exactPositions[sprite];
             exact = static_cast<float>(exact - amount * layerSpeed);
             // Truncated toward zero; a position beyond the integers (or not a number) leaves y alone.
@@ -203,7 +201,8 @@ void ScrollSprite::onAddedToCanvas()
     if (!canvas)
         return;
     for (auto& layer : layers) {
-        for (Sprite* sprite : layer) {
+        for (const Ref<Sprite>& listed : layer) {
+            Sprite* sprite = listed.get();
             if (sprite->isKindOf(&RepeatingSprite::classRecord)) {
                 if (auto* strip = dynamic_cast<RepeatingSprite*>(sprite))
                     strip->build();
@@ -219,9 +218,9 @@ void ScrollSprite::onRemovedFromCanvas()
 {
     if (canvas) {
         for (auto& layer : layers) {
-            for (Sprite* sprite : layer) {
+            for (const Ref<Sprite>& sprite : layer) {
                 if (sprite->getCanvas() == canvas)
-                    canvas->removeSprite(sprite);
+                    canvas->removeSprite(sprite.get());
             }
         }
     }

@@ -53,7 +53,7 @@ public:
 
     int getLayerCount() const { return static_cast<int>(layers.size()); }
     // The sprites of a layer in order; empty for an index outside the layers.
-    const std::vector<Sprite*>& getLayer(int layer) const;
+    RefListView<Sprite> getLayer(int layer) const;
     // 0.0 for a layer without a speed entry.
     double getLayerSpeed(int layer) const;
     // Grows the speed list as needed; a negative layer changes nothing.
@@ -72,8 +72,7 @@ public:
     void setPaused(bool value) { paused = value; }
 
 private:
-    // One count on each sprite; plain pointers, as getLayer hands a layer out.
-    std::vector<std::vector<Sprite*>> layers;
+    std::vector<std::vector<Ref<Sprite>>> layers;
     std::vector<double> layerSpeeds;
     std::unordered_map<const Sprite*, float> exactPositions;
     float speed = 0.0f;

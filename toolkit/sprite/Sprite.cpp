@@ -36,10 +36,8 @@ Sprite::~Sprite()
     sourceRect.reset();
     clipRect.reset();
     parent.reset();
-    std::vector<Modifier*> held;
+    std::vector<Ref<Modifier>> held;
     held.swap(modifiers);
-    for (Modifier* modifier : held)
-        modifier->release(); // the list's count
 }
 
 void Sprite::reset()
@@ -397,24 +395,31 @@ void Sprite::addModifier(Modifier* modifier)
     if (!modifier)
         return;
     modifier->setSprite(this);
-    modifier->addRef(); // the list's count
-    modifiers.push_back(modifier);
+    modifiers.emplace_back(modifier);
 }
 
 void Sprite::removeModifier(Modifier* modifier)
 {
-    int found = 0;
+    // The entries' counts go only once the list is whole and the sprite marked.
+    std::vector<Ref<Modifier>> leaving;
     for (auto it = modifiers.begin(); it != modifiers.end();) {
         if (*it == modifier) {
+            leaving.push_back(std::move(*it));
             it = modifiers.erase(it);
-            ++found;
         } else {
             ++it;
         }
     }
     setDirty(true);
-    while (found-- > 0)
-        modifier->release(); // the list's count for each entry
+}
+
+void Sprite::removeAllModifiers()
+{
+    if (modifiers.empty())
+        return;
+    std::vector<Ref<Modifier>> leaving;
+    leaving.swap(modifiers);
+    setDirty(true);
 }
 
 const FrameRate& Sprite::getFrameRate() const

@@ -10,6 +10,7 @@
 #include "runtime/ClassRecord.h"
 #include "runtime/Ref.h"
 #include "runtime/RefCounted.h"
+#include "runtime/containers/RefListView.h"
 #include "runtime/values/Point.h"
 #include "runtime/values/Rect.h"
 
@@ -192,12 +193,14 @@ public:
     std::uint32_t getStateFlags() const { return stateFlags; }
     std::uint32_t getInputFlags() const { return inputFlags; }
 
-    // The list holds one count on each modifier (its slots stay plain pointers, as its readers take
-    // them); the modifier gets a plain pointer back.
+    // The list holds one count on each modifier; the modifier gets a plain pointer back.
     void addModifier(Modifier* modifier);
     // Drops every entry of the modifier and marks the sprite dirty.
     void removeModifier(Modifier* modifier);
-    const std::vector<Modifier*>& getModifiers() const { return modifiers; }
+    // Drops them all (marking the sprite dirty when there were any).
+    void removeAllModifiers();
+    // The running modifiers in order; the view owns nothing.
+    RefListView<Modifier> getModifiers() const { return RefListView<Modifier>(modifiers); }
 
     SpriteCanvas* getCanvas() const { return canvas; }
     // Set by the canvas; not counted.
@@ -209,7 +212,6 @@ protected:
     void updateCorner();
     void runModifiers();
 
-    std::vector<Modifier*> modifiers;
     Point position;
     Rect bounds;
     Rect drawnBounds;
@@ -228,4 +230,7 @@ protected:
     std::string name;
     std::uint32_t stateFlags = StateEnabled | StateVisible;
     std::uint32_t inputFlags = 0;
+
+private:
+    std::vector<Ref<Modifier>> modifiers;
 };

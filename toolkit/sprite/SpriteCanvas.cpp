@@ -58,12 +58,12 @@ SpriteCanvas::~SpriteCanvas()
     removeObsolete();
     unregisterInput();
     // Sprites that could not be unlinked as obsolete (a subclass refusing the mark) are let go too.
-    std::vector<Sprite*> rest;
+    std::vector<Ref<Sprite>> rest;
     rest.swap(sprites);
-    for (Sprite* sprite : rest) {
+    for (Ref<Sprite>& sprite : rest) {
         sprite->onRemovedFromCanvas();
         sprite->setCanvas(nullptr);
-        sprite->release(); // the list's count
+        sprite.reset();
     }
     clearDispatch();
     presentation.reset();
@@ -123,8 +123,7 @@ int SpriteCanvas::indexOf(const Sprite* sprite) const
 void SpriteCanvas::insertAt(std::size_t index, Sprite* sprite)
 {
     sprite->setCanvas(this);
-    sprite->addRef(); // the list's count
-    sprites.insert(sprites.begin() + static_cast<std::ptrdiff_t>(std::min(index, sprites.size())), sprite);
+    sprites.insert(sprites.begin() + static_cast<std::ptrdiff_t>(std::min(index, sprites.size())), Ref<Sprite>(sprite));
     sprite->setDirty(true);
     sprite->onAddedToCanvas();
 }
@@ -155,22 +154,21 @@ void SpriteCanvas::moveSprite(Sprite* sprite, int position)
 {
     if (!sprite)
         return;
-    int held = 0;
+    // Every entry comes out; one goes back in, and duplicates that were merged give their counts back.
+    std::vector<Ref<Sprite>> held;
     for (auto it = sprites.begin(); it != sprites.end();) {
         if (*it == sprite) {
+            held.push_back(std::move(*it));
             it = sprites.erase(it);
-            ++held;
         } else {
             ++it;
         }
     }
-    if (held == 0)
+    if (held.empty())
         return;
     const std::size_t at = std::min(static_cast<std::size_t>(std::max(position, 0)), sprites.size());
-    sprites.insert(sprites.begin() + static_cast<std::ptrdiff_t>(at), sprite);
-    // The list keeps one reference; duplicates that were merged give theirs back.
-    while (held-- > 1)
-        sprite->release(); // the list's count for a merged duplicate
+    sprites.insert(sprites.begin() + static_cast<std::ptrdiff_t>(at), std::move(held.front()));
+    held.clear();
     sprite->setDirty(true);
 }
 
@@ -207,9 +205,9 @@ void SpriteCanvas::removeByName(const std::string& name)
 
 Sprite* SpriteCanvas::findSprite(const std::string& name) const
 {
-    for (Sprite* sprite : sprites) {
+    for (const Ref<Sprite>& sprite : sprites) {
         if (!sprite->isObsolete() && sprite->getName() == name)
-            return sprite;
+            return sprite.get();
     }
     return nullptr;
 }
@@ -218,7 +216,7 @@ Sprite* SpriteCanvas::hitTest(int x, int y, int n) const
 {
     int found = 0;
     for (auto it = sprites.rbegin(); it != sprites.rend(); ++it) {
-        Sprite* sprite = *it;
+        Sprite* sprite = it->get();
         if (sprite->isInputBarrier() || sprite->contains(x, y)) {
             if (found == n)
                 return sprite;
@@ -251,22 +249,24 @@ void SpriteCanvas::removeObsolete()
     while (removed) {
         removed = false;
         for (std::size_t i = 0; i < sprites.size();) {
-            Sprite* sprite = sprites[i];
+            Sprite* sprite = sprites[i].get();
             if (!sprite->isObsolete()) {
                 ++i;
                 continue;
             }
+            // The list's count, let go once the sprite is unlinked and its canvas link settled.
+            Ref<Sprite> leaving;
             sprite->onRemovedFromCanvas();
             markSprite(sprite, true);
             // The handler above may have changed the list: unlink by identity.
             auto it = std::find(sprites.begin(), sprites.end(), sprite);
             if (it != sprites.end()) {
                 i = static_cast<std::size_t>(it - sprites.begin());
+                leaving = std::move(*it);
                 sprites.erase(it);
             }
             if (std::find(sprites.begin(), sprites.end(), sprite) == sprites.end() && sprite->getCanvas() == this)
                 sprite->setCanvas(nullptr);
-            sprite->release(); // the list's count
             removed = true;
         }
     }
@@ -350,7 +350,8 @@ Rect screenBounds(const Sprite* sprite)
 
 void SpriteCanvas::render(Surface* target)
 {
-    for (Sprite* sprite : sprites) {
+    for (const Ref<Sprite>& listed : sprites) {
+        Sprite* sprite = listed.get();
         if (!sprite->isDirty())
             continue;
         const Rect now = screenBounds(sprite);
@@ -433,11 +434,7 @@ void SpriteCanvas::renderTiled(Surface* target)
 
 std::vector<Ref<Sprite>> SpriteCanvas::snapshot() const
 {
-    std::vector<Ref<Sprite>> held;
-    held.reserve(sprites.size());
-    for (Sprite* sprite : sprites)
-        held.emplace_back(sprite);
-    return held;
+    return sprites;
 }
 
 void SpriteCanvas::releaseAll(std::vector<Ref<Sprite>>& list)
@@ -456,7 +453,7 @@ void SpriteCanvas::gatherKey(std::uint32_t inputBit)
 {
     clearDispatch();
     for (auto it = sprites.rbegin(); it != sprites.rend(); ++it) {
-        Sprite* sprite = *it;
+        Sprite* sprite = it->get();
         if (!sprite->isObsolete() && sprite->hasInputFlags(inputBit))
             dispatch.emplace_back(sprite);
         if (sprite->isInputBarrier())
@@ -469,7 +466,7 @@ void SpriteCanvas::gatherHits(int x, int y, std::uint32_t inputBit, bool needsEn
     // The same walk as hitTest with n = 0, 1, 2, ...
     clearDispatch();
     for (auto it = sprites.rbegin(); it != sprites.rend(); ++it) {
-        Sprite* sprite = *it;
+        Sprite* sprite = it->get();
         if (!sprite->isInputBarrier() && !sprite->contains(x, y))
             continue;
         if (!sprite->isObsolete() && sprite->hasInputFlags(inputBit) &&

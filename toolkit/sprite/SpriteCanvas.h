@@ -11,6 +11,7 @@
 #include "platform/app/InputListener.h"
 #include "runtime/Ref.h"
 #include "runtime/RefCounted.h"
+#include "runtime/containers/RefListView.h"
 #include "runtime/values/Rect.h"
 #include "toolkit/sprite/FrameRate.h"
 
@@ -116,7 +117,8 @@ public:
     void consumeEvent() { consumed = true; }
     bool isConsumed() const { return consumed; }
 
-    const std::vector<Sprite*>& getSprites() const { return sprites; }
+    // The listed sprites in drawing order; the view owns nothing.
+    RefListView<Sprite> getSprites() const { return RefListView<Sprite>(sprites); }
     int getSpriteCount() const { return static_cast<int>(sprites.size()); }
     int indexOf(const Sprite* sprite) const;
     const FrameRate& getFrameRate() const { return frameRate; }
@@ -154,8 +156,7 @@ private:
     // Hands the event to the sprites gathered for it, from the top, then lets them go.
     void deliverGathered(bool stopAtConsumed, const std::function<void(Sprite*)>& call);
 
-    // One count on each sprite; plain pointers, as getSprites hands the list out.
-    std::vector<Sprite*> sprites;
+    std::vector<Ref<Sprite>> sprites;
     std::vector<Ref<Sprite>> dispatch;
     int width = 0;
     int height = 0;

@@ -37,10 +37,9 @@ SpriteContainer::SpriteContainer(int x, int y, int width, int height, int left, 
 
 SpriteContainer::~SpriteContainer()
 {
-    std::vector<Sprite*> held;
+    // The children go in order, from a list no longer reachable through this container.
+    std::vector<Ref<Sprite>> held;
     held.swap(children);
-    for (Sprite* child : held)
-        child->release(); // the list's count
 }
 
 bool SpriteContainer::adopt(Sprite* child)
@@ -49,8 +48,7 @@ bool SpriteContainer::adopt(Sprite* child)
         return false;
     child->addStateFlags(StateRelative);
     child->setParent(this);
-    child->addRef(); // the list's count
-    children.push_back(child);
+    children.emplace_back(child);
     if (canvas && hasStateFlags(StateOnCanvas))
         canvas->addSpriteAfter(child, this);
     return true;
@@ -120,7 +118,7 @@ bool SpriteContainer::childExtent(float& minX, float& minY, float& maxRight, flo
     minY = 99999.0f;
     maxRight = -99999.0f;
     maxBottom = -99999.0f;
-    for (const Sprite* child : children) {
+    for (const Ref<Sprite>& child : children) {
         const float x = static_cast<float>(child->getX());
         const float y = static_cast<float>(child->getY());
         minX = std::min(minX, x);
@@ -138,7 +136,7 @@ void SpriteContainer::fitSizeToChildren()
         return;
     setSize(truncate(static_cast<float>(marginLeft) + (maxRight - minX) + static_cast<float>(marginRight)),
             truncate(static_cast<float>(marginTop) + (maxBottom - minY) + static_cast<float>(marginBottom)));
-    for (Sprite* child : children)
+    for (const Ref<Sprite>& child : children)
         child->setPosition(truncate(static_cast<float>(child->getX()) - minX + static_cast<float>(marginLeft)),
                            truncate(static_cast<float>(child->getY()) - minY + static_cast<float>(marginTop)));
 }
@@ -149,7 +147,7 @@ void SpriteContainer::fitWidthToChildren()
     if (!childExtent(minX, minY, maxRight, maxBottom))
         return;
     setWidth(truncate(static_cast<float>(marginLeft) + (maxRight - minX) + static_cast<float>(marginRight)));
-    for (Sprite* child : children)
+    for (const Ref<Sprite>& child : children)
         child->setX(truncate(static_cast<float>(child->getX()) - minX + static_cast<float>(marginLeft)));
 }
 
@@ -162,7 +160,7 @@ void SpriteContainer::fitHeightToChildren()
     if (extraHeight)
         height += static_cast<float>(ExtraHeight);
     setHeight(truncate(height));
-    for (Sprite* child : children)
+    for (const Ref<Sprite>& child : children)
         child->setY(truncate(static_cast<float>(child->getY()) - minY + static_cast<float>(marginTop)));
 }
 
@@ -214,9 +212,9 @@ void SpriteContainer::onAddedToCanvas()
     if (!canvas)
         return;
     // Each child goes right after the container, the last first, so they end up in child order.
-    const std::vector<Sprite*> listed(children);
+    const std::vector<Ref<Sprite>> listed(children);
     for (auto it = listed.rbegin(); it != listed.rend(); ++it)
-        canvas->addSpriteAfter(*it, this);
+        canvas->addSpriteAfter(it->get(), this);
 }
 
 void SpriteContainer::tick()
@@ -226,9 +224,8 @@ void SpriteContainer::tick()
         dropped = false;
         for (auto it = children.begin(); it != children.end(); ++it) {
             if ((*it)->isObsolete()) {
-                Sprite* child = *it;
+                const Ref<Sprite> leaving = std::move(*it);
                 children.erase(it);
-                child->release(); // the list's count
                 dropped = true;
                 break;
             }
@@ -239,24 +236,35 @@ void SpriteContainer::tick()
 void SpriteContainer::setObsolete(bool obsolete)
 {
     Sprite::setObsolete(obsolete);
-    const std::vector<Sprite*> listed(children);
-    for (Sprite* child : listed) {
+    const std::vector<Ref<Sprite>> listed(children);
+    for (const Ref<Sprite>& child : listed) {
         child->setParent(obsolete ? nullptr : this);
         child->setObsolete(obsolete);
     }
 }
 
+bool SpriteContainer::removeChild(Sprite* child)
+{
+    auto it = std::find(children.begin(), children.end(), child);
+    if (it == children.end())
+        return false;
+    // Held until the list is consistent again, in case this was the last count.
+    const Ref<Sprite> leaving = std::move(*it);
+    children.erase(it);
+    return true;
+}
+
 void SpriteContainer::setEnabled(bool enabled)
 {
     Sprite::setEnabled(enabled);
-    for (Sprite* child : children)
+    for (const Ref<Sprite>& child : children)
         child->setEnabled(enabled);
 }
 
 void SpriteContainer::setVisible(bool visible)
 {
     Sprite::setVisible(visible);
-    for (Sprite* child : children)
+    for (const Ref<Sprite>& child : children)
         child->setVisible(visible);
 }
 

@@ -8,6 +8,8 @@
 // children's parents.
 #pragma once
 
+#include "runtime/Ref.h"
+#include "runtime/containers/RefListView.h"
 #include "toolkit/sprite/Sprite.h"
 #include "toolkit/sprite/TooltipSource.h"
 
@@ -92,7 +94,12 @@ public:
     void setExtraHeight(bool on) { extraHeight = on; }
     bool hasExtraHeight() const { return extraHeight; }
 
-    const std::vector<Sprite*>& getChildren() const { return children; }
+    // The children in the order they were added; the view owns nothing.
+    RefListView<Sprite> getChildren() const { return RefListView<Sprite>(children); }
+    int childCount() const { return static_cast<int>(children.size()); }
+    // Takes the child off the list (its first entry) and lets go of the list's count; false when it is
+    // not a child. It keeps its parent and its place on the canvas: make it obsolete to take it away.
+    bool removeChild(Sprite* child);
 
 protected:
     // Steps 1, 2 and 4 of addChild: hold, link, list on the canvas after the container.
@@ -100,9 +107,6 @@ protected:
     // Min and max of the children's extents; false without children.
     bool childExtent(float& minX, float& minY, float& maxRight, float& maxBottom) const;
 
-    // One count on each child; plain pointers, as getChildren hands the list out and the dialogs built
-    // on containers take children off it themselves.
-    std::vector<Sprite*> children;
     int marginLeft = 0;
     int marginRight = 0;
     int marginTop = 0;
@@ -115,4 +119,7 @@ protected:
     float referenceHeight = 0.0f;
     std::string tooltip;
     bool extraHeight = false;
+
+private:
+    std::vector<Ref<Sprite>> children;
 };

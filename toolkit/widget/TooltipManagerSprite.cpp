@@ -119,7 +119,7 @@ bool TooltipManagerSprite::isCovered(TooltipSource* source)
     SpriteCanvas* on = sprite != nullptr ? sprite->getCanvas() : nullptr;
     if (on == nullptr)
         return false;
-    const std::vector<Sprite*>& order = on->getSprites();
+    const auto order = on->getSprites();
     auto at = std::find(order.begin(), order.end(), sprite);
     if (at == order.end())
         return false;

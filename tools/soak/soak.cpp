@@ -117,7 +117,7 @@ public:
         // A web page would be opened by a browser: the run only notes it (and forgets what it noted).
         compat::testing::recordShellOpens(true);
 
-        const std::vector<Sprite*>& sprites = canvas->getSprites();
+        const auto sprites = canvas->getSprites();
         std::size_t topDialog = 0;
         int dialogs = 0;
         for (std::size_t i = 0; i < sprites.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "compat/host/dialog/BoxPlacement.h"
 #include "compat/host/dialog/NativePresenter.h"
+#include "compat/host/window/SdlBoxProcess.h"
 #include "compat/memory/LargeBlocks.h"
 #include "compat/win32/window/messages.h"
 
@@ -288,7 +289,9 @@ public:
         data.message = box.text.c_str();
         data.numbuttons = static_cast<int>(buttons.size());
         data.buttons = buttons.data();
-        int answer = -1;
+        if (const std::optional<int> answer = showSdlBoxInOwnProcess(data))
+            return *answer;
+        int answer = -1; // no process of its own: SDL's fork is the last resort
         if (SDL_ShowMessageBox(&data, &answer) != 0)
             return -1;
         return answer;

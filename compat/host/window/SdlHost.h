@@ -46,5 +46,8 @@ void resizeSdlWindow(int width, int height);
 // What the window shows now: its own pixels, or what the renderer draws (SDL host only; false
 // elsewhere).
 bool readWindowPixels(int& width, int& height, std::vector<std::uint32_t>& pixels);
+// Ends SDL's own message box while it shows, as if its window were killed: the game's wait for it
+// ends without an answer. False when none shows. Safe from any thread.
+bool endSdlMessageBox();
 
 } // namespace compat::testing

@@ -1,10 +1,12 @@
 // Test hooks of the SDL host: events pushed into SDL's own queue as a player's hands would make them,
 // the window resized, and what it shows read back. Each does nothing (or answers false) when another
 // host serves.
+#include "compat/host/window/SdlBoxProcess.h"
 #include "compat/host/window/SdlHost.h"
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstring>
 
 namespace compat::testing {
@@ -71,6 +73,12 @@ bool readWindowPixels(int& width, int& height, std::vector<std::uint32_t>& pixel
 {
     auto* host = sdlHost();
     return host != nullptr && host->readBack(width, height, pixels);
+}
+
+bool endSdlMessageBox()
+{
+    const pid_t group = compat::host::hooks::boxProcess.load();
+    return group > 0 && ::kill(-group, SIGKILL) == 0;
 }
 
 } // namespace compat::testing

@@ -159,11 +159,7 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
         oldX = table->getX();
         oldY = table->getY();
         table->setObsolete(true);
-        auto it = std::find(children.begin(), children.end(), table.get());
-        if (it != children.end()) {
-            children.erase(it);
-            table->release(); // the children list's count, which the container keeps by hand
-        }
+        removeChild(table.get());
         table.reset();
     }
     table = makeRef<SpriteContainer>();

@@ -98,12 +98,7 @@ void TreasureChestDialog::showPage(bool gemstones)
         if (tooltipManager)
             tooltipManager->clearSources();
         page->setObsolete(true);
-        for (auto it = children.begin(); it != children.end(); ++it)
-            if (*it == page) {
-                children.erase(it);
-                page->release(); // the children list's count, which the container keeps by hand
-                break;
-            }
+        removeChild(page.get());
         page.reset();
     }
     cellTreasures.clear();

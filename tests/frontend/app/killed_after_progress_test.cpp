@@ -3,6 +3,7 @@
 // program's start-up, frames and input as WholeGameHeadless runs them) until both are done, and the
 // child is then killed with SIGKILL while it goes on running; the game started again in the same home
 // has the treasure and the result.
+#include "support/BoundedWait.h"
 #include "support/WholeGameHeadless.h"
 
 #include "frontend/scores/Highscores.h"
@@ -88,12 +89,13 @@ TEST_F(KilledAfterProgress, ATakenTreasureAndAFinishedGameAreThereAfterAKill)
     }
     ::close(ready[1]);
     char mark = 0;
-    const bool told = ::read(ready[0], &mark, 1) == 1;
+    const bool told = testsupport::waitReadable(ready[0], 240) && ::read(ready[0], &mark, 1) == 1;
     ::close(ready[0]);
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_TRUE(told && mark == 'P') << "the game in the child failed (see above)";
+    ASSERT_TRUE(told) << "the game in the child told nothing within 240 s: it hung, or died (see above)";
+    ASSERT_EQ(mark, 'P') << "the game in the child failed (see above)";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
     // Started again in the same home: the player, the treasure and the finished game are there. This

@@ -7,6 +7,7 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/dialog/DialogListener.h"
 #include "toolkit/sprite/SpriteCanvas.h"
@@ -24,11 +25,6 @@
 #include <vector>
 
 namespace dialogtest {
-
-class DialogApp : public Application {
-public:
-    DialogApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000) {}
-};
 
 // Records every dialog that closes as "NAME:RESULT", or "RESULT" for a dialog without a name (the
 // result empty when there is none).
@@ -79,7 +75,7 @@ protected:
         WidgetFontTest::TearDown();
     }
     // The application the dialogs run under; a test that needs more of it (a property store) makes its own.
-    virtual std::unique_ptr<Application> makeApp() { return std::make_unique<DialogApp>(); }
+    virtual std::unique_ptr<Application> makeApp() { return std::make_unique<testsupport::TestApplication>(); }
 
     // Plain pictures of one size under each identifier.
     void storeImages(std::initializer_list<const char*> ids, int width, int height)

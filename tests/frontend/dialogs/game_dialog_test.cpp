@@ -101,7 +101,7 @@ protected:
         Shown(GameDialogTest* test, T* dialog) : test(test), p(dialog) { p->addRef(); }
         ~Shown()
         {
-            const std::vector<Sprite*>& listed = test->canvas->getSprites();
+            const auto listed = test->canvas->getSprites();
             if (std::find(listed.begin(), listed.end(), p) == listed.end())
                 test->canvas->addSprite(p);
             test->canvas->removeSprite(p);
@@ -116,7 +116,7 @@ protected:
 
     bool onCanvas(Sprite* sprite) const
     {
-        const std::vector<Sprite*>& shown = canvas->getSprites();
+        const auto shown = canvas->getSprites();
         return !sprite->isObsolete() && std::find(shown.begin(), shown.end(), sprite) != shown.end();
     }
 

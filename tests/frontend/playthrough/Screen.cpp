@@ -76,13 +76,19 @@ bool runFrames(int count)
     const std::uint32_t asked = static_cast<std::uint32_t>(count);
     std::uint32_t frame = 0;
     if (!LockStep::sendWhole(gameSocket, &asked, sizeof asked) ||
-        !LockStep::receiveWhole(gameSocket, &frame, sizeof frame, kHangMs))
+        !LockStep::receiveWhole(gameSocket, &frame, sizeof frame, kHangMs)) {
+        // Ended, or hung for the whole bound: every later step fails at once, so the many steps of a
+        // test after this one add no wait of their own and the test ends well within its time.
+        gameSocket = -1;
         return false;
+    }
     played += count;
     return true;
 }
 
 long framesPlayed() { return played; }
+
+bool gameAnswers() { return gameSocket >= 0; }
 
 SteppedGame::SteppedGame(const std::string& path, const testsupport::TempDir& home, std::vector<std::string> settings)
 {

@@ -38,6 +38,8 @@ int framesOf(double seconds);
 bool runFrames(int count);
 // Frames run since the test began: the player's clock, which every wait of the play-through reads.
 long framesPlayed();
+// False once the game has ended or hung: that clock then stands still, and a wait on it must end.
+bool gameAnswers();
 
 // The program started in lock-step in a home of its own, with the settings (NAME=value) given.
 class SteppedGame {

@@ -78,7 +78,7 @@ void press(int x, int y);
 void leaveLoadScreen(double seconds)
 {
     const long end = framesPlayed() + framesOf(seconds);
-    for (int looks = 1; framesPlayed() < end && showsGolden("load", kLoadBar); ++looks) {
+    for (int looks = 1; framesPlayed() < end && gameAnswers() && showsGolden("load", kLoadBar); ++looks) {
         runFrames(framesOf(0.5));
         if (looks % 20 == 0)
             press(620, 470);
@@ -189,7 +189,7 @@ bool playUntilLevelEnd(int continueX, int continueY, double seconds)
     const long end = framesPlayed() + framesOf(seconds);
     // Cells that looked like gold but did not end the level when clicked.
     std::vector<Cell> notGold;
-    while (framesPlayed() < end) {
+    while (framesPlayed() < end && gameAnswers()) {
         if (continueShownAt(continueX, continueY))
             return true;
         if (closeTreasureDialogs())
@@ -253,7 +253,7 @@ bool continueShownAt(int x, int y)
 bool fillUntilGameOver(int continueX, int continueY, double seconds)
 {
     const long end = framesPlayed() + framesOf(seconds);
-    while (framesPlayed() < end) {
+    while (framesPlayed() < end && gameAnswers()) {
         if (continueShownAt(continueX, continueY))
             return true;
         if (closeTreasureDialogs())
@@ -271,7 +271,7 @@ bool playAFewGroups(int groups, double seconds)
 {
     const long end = framesPlayed() + framesOf(seconds);
     int removed = 0;
-    while (removed < groups && framesPlayed() < end) {
+    while (removed < groups && framesPlayed() < end && gameAnswers()) {
         if (closeTreasureDialogs())
             continue;
         const FieldModel before = settledField();

@@ -1,8 +1,8 @@
 // The title screen built from the staged data set and driven through the mouse and keyboard on its
 // canvas: the first run's name entry, the buttons' answers, the saved-game question and the start of a
 // game on the play screen.
-#include "compat/win32/registry/registry.h"
 #include "compat/win32/path.h"
+#include "compat/win32/registry/registry.h"
 #include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/system/process/shell.h"
 #include "frontend/app/GameApp.h"
@@ -23,6 +23,7 @@
 #include "support/DesktopOpener.h"
 #include "support/StagedDataSet.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "support/Unprivileged.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/sprite/BitmapSprite.h"
@@ -45,12 +46,6 @@
 namespace {
 
 // Records the screen the title asks for instead of switching at the next frame.
-class TitleApp : public Application {
-public:
-    TitleApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000) {}
-    void setPendingScene(Scene* scene) override { pending = scene; }
-    Scene* pending = nullptr;
-};
 
 PlayScene* noField(GameSettings*)
 {
@@ -85,7 +80,7 @@ protected:
         compat::testing::setRegistryFile(registry.file("registry"));
         compat::testing::recordShellOpens(true);
         Settings::instance().setNoRegistry(1);
-        app = std::make_unique<TitleApp>();
+        app = std::make_unique<testsupport::TestApplication>(testsupport::AppOptions().holdingSwitches());
         data = std::make_unique<testsupport::StagedDataSet>(
             std::filesystem::path(QUARRY_PROGRAM).parent_path().string());
         GameApp::setConfig(new Properties());
@@ -146,7 +141,7 @@ protected:
     }
 
     testsupport::TempDir home, registry;
-    std::unique_ptr<TitleApp> app;
+    std::unique_ptr<testsupport::TestApplication> app;
     std::unique_ptr<testsupport::StagedDataSet> data;
     TitleScene* title = nullptr;
     GameScene* play = nullptr;
@@ -259,7 +254,7 @@ TEST_F(TitleSceneTest, ANewGameFromTheStartGameDialogGoesToThePlayScreenAndDrops
     EXPECT_FALSE(dialog->getCloseOnButton());
 
     click("BUTTON_OK");
-    EXPECT_EQ(app->pending, play);
+    EXPECT_EQ(app->requested, play);
     const GameSettings& settings = play->getSettings();
     EXPECT_EQ(settings.mode, "ENDLESS");
     EXPECT_EQ(settings.difficulty, "NORMAL");
@@ -307,12 +302,12 @@ TEST_F(TitleSceneTest, ASavedGameIsOfferedAndNoFallsBackToTheStartGameDialogKeep
         if (std::string(answer) == "BUTTON_NO") {
             EXPECT_EQ(find("DIALOG_START_SAVEGAME_QUESTION"), nullptr);
             ASSERT_NE(find("DIALOG_START_GAME"), nullptr);
-            EXPECT_EQ(app->pending, nullptr);
+            EXPECT_EQ(app->requested, nullptr);
             click("BUTTON_CANCEL");
             EXPECT_EQ(find("DIALOG_START_GAME"), nullptr);
             EXPECT_TRUE(GameApp::saveGameExists("CLASSIC", "Ann", "savegames")) << "cancelling keeps the save";
         } else {
-            EXPECT_EQ(app->pending, play);
+            EXPECT_EQ(app->requested, play);
             EXPECT_EQ(play->getSettings().continueSaved, 1);
             EXPECT_TRUE(GameApp::saveGameExists("CLASSIC", "Ann", "savegames"));
         }
@@ -498,9 +493,9 @@ TEST_F(TitleSceneTest, ADamagedSavedGameIsToldOnceAndKeptAsideForTheNewGame)
         EXPECT_EQ(testsupport::readFile(stored + ".damaged"), c.bytes);
         EXPECT_FALSE(GameApp::saveGameExists("CLASSIC", "Ann", "savegames"));
 
-        app->pending = nullptr;
+        app->requested = nullptr;
         click("BUTTON_OK");
-        EXPECT_EQ(app->pending, play);
+        EXPECT_EQ(app->requested, play);
         EXPECT_EQ(play->getSettings().continueSaved, 0);
         EXPECT_EQ(testsupport::readFile(stored + ".damaged"), c.bytes) << "the new game keeps it";
         EXPECT_EQ(fileMessages().size(), 1u);
@@ -539,7 +534,7 @@ TEST_F(TitleSceneTest, ASavedGameThePlayerMayNotOpenIsToldAndKept)
             EXPECT_EQ(fileMessages()[0].first, "STRING_ERROR_READING_XML_HEADER");
             EXPECT_NE(fileMessages()[0].second.find("Ann_CLASSIC.sav"), std::string::npos);
             click("BUTTON_OK");
-            EXPECT_EQ(app->pending, play);
+            EXPECT_EQ(app->requested, play);
             EXPECT_TRUE(GameApp::saveGameExists("CLASSIC", "Ann", "savegames"));
             EXPECT_FALSE(std::filesystem::exists(stored + ".damaged"));
         };

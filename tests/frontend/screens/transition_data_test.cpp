@@ -6,6 +6,7 @@
 #include "resources/layout/LayoutDocument.h"
 #include "support/StagedDataSet.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "toolkit/sprite/RepeatingSprite.h"
 #include "toolkit/sprite/XmlCreation.h"
 
@@ -18,11 +19,6 @@
 
 namespace {
 
-class StagedApp : public Application {
-public:
-    StagedApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000) {}
-};
-
 class TransitionDataTest : public DisplayTest {
 protected:
     void SetUp() override
@@ -30,7 +26,7 @@ protected:
         DisplayTest::SetUp();
         registerQuarrytideTransitionCreator();
         compat::testing::setRegistryFile(registry.file("registry"));
-        app = std::make_unique<StagedApp>();
+        app = std::make_unique<testsupport::TestApplication>();
         data = std::make_unique<testsupport::StagedDataSet>(
             std::filesystem::path(QUARRY_PROGRAM).parent_path().string());
     }
@@ -42,7 +38,7 @@ protected:
     }
 
     testsupport::TempDir registry;
-    std::unique_ptr<StagedApp> app;
+    std::unique_ptr<testsupport::TestApplication> app;
     std::unique_ptr<testsupport::StagedDataSet> data;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/widget/WidgetFont.h"
@@ -17,12 +18,6 @@
 #include <string>
 
 namespace {
-
-class SceneApp : public Application {
-public:
-    SceneApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000) {}
-    Scene* pending() const { return pendingScene.get(); }
-};
 
 class TitleScreen : public TransitionScene {
 public:
@@ -48,7 +43,7 @@ protected:
     {
         WidgetFontTest::SetUp();
         registerQuarrytideTransitionCreator();
-        app = std::make_unique<SceneApp>();
+        app = std::make_unique<testsupport::TestApplication>();
         catalogue = new ResourceManager(0);
         catalogue->storeImage("IMAGE_TREASURESCENE_BACKGROUND", picture(640, 480));
         catalogue->storeImage("IMAGE_DIALOG_TREASURE_BOX_GEMSTONES", picture(640, 480));
@@ -77,7 +72,7 @@ protected:
     }
 
     testsupport::TempDir dir;
-    std::unique_ptr<SceneApp> app;
+    std::unique_ptr<testsupport::TestApplication> app;
     ResourceManager* catalogue = nullptr;
     TitleScreen* title = nullptr;
     TreasureScene* treasure = nullptr;

@@ -366,7 +366,7 @@ TEST_F(EndlessFieldTest, ALostGameDropsTheCartWithItsMinerOutOfTheScreen)
     ASSERT_EQ(scene->getSubStep(), 3);
     EXPECT_EQ(scene->getPhase(), PlayPhase::RockFall);
     EXPECT_GT(reading(), 15);
-    const std::vector<Modifier*> moves = cart->getModifiers();
+    const std::vector<Modifier*> moves = cart->getModifiers().toVector();
     ASSERT_EQ(moves.size(), 2u);
     auto* wave = dynamic_cast<ModifierLocationWave*>(moves[0]);
     ASSERT_NE(wave, nullptr);

@@ -10,8 +10,10 @@
 #include "game/endless/EndlessLevel.h"
 #include "game/stats/StatsManager.h"
 #include "game/support/StagedDataSetTest.h"
+#include "platform/sound/SoundManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
+#include "support/TestApplication.h"
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/XmlCreation.h"
@@ -26,21 +28,6 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-// The generator reads the multiplier cap from the application's store: the data set's value.
-class StagedApp : public Application {
-public:
-    StagedApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000)
-    {
-        propertyManager = new PropertyManager(nullptr);
-        propertyManager->addRef();
-        const std::string text = std::string("<?xml version=\"1.0\"?>\n<Properties xsi:noNamespaceSchemaLocation=\"") +
-                                 PropertyManager::kSchemaLocation +
-                                 "\" version=\"1.0\" language=\"en\" country=\"US\" lookandfeel=\"NORMAL\">\n"
-                                 "<Integer id=\"INT_MAX_MULTIPLIER\">8</Integer>\n</Properties>\n";
-        propertyManager->parse(text.c_str());
-    }
-};
-
 class EndlessGoldenTest : public gamefixture::StagedDataSetTest {
 protected:
     void SetUp() override
@@ -49,7 +36,12 @@ protected:
         Block::setBlockSet(0);
         StatsManager::instance().distinctOwned = 0;
     }
-    std::unique_ptr<Application> makeApp() override { return std::make_unique<StagedApp>(); }
+    // The generator reads the multiplier cap from the application's store: the data set's value.
+    std::unique_ptr<Application> makeApp() override
+    {
+        return std::make_unique<testsupport::TestApplication>(
+            testsupport::AppOptions().parsing("<Integer id=\"INT_MAX_MULTIPLIER\">8</Integer>"));
+    }
 };
 
 TEST_F(EndlessGoldenTest, SeededStartLooksAsKept)

@@ -273,7 +273,7 @@ public:
 // Index of the live sprite in the canvas's drawing list, -1 when it is not there.
 inline int drawIndex(const SpriteCanvas* canvas, const Sprite* sprite)
 {
-    const std::vector<Sprite*>& all = canvas->getSprites();
+    const auto all = canvas->getSprites();
     for (std::size_t i = 0; i < all.size(); ++i)
         if (all[i] == sprite && !sprite->isObsolete())
             return static_cast<int>(i);
@@ -290,7 +290,8 @@ protected:
         app.reset();
         auto* store = new PropertyManager(nullptr);
         ASSERT_EQ(store->parse(fieldProperties().c_str()), 1);
-        app = std::make_unique<StoreApplication>(store);
+        app = std::make_unique<testsupport::TestApplication>(
+            testsupport::AppOptions().called("Quarrytide", "LevelTest").lending(store));
         catalogue = new ResourceManager(0);
         addPictures();
         catalogue->storeFont("FONT_MUL", font);

@@ -283,7 +283,7 @@ TEST_F(HintsTest, AShownHintSlidesInCentredSpendsBothStocksAndMakesItsBlocksBlin
     EXPECT_EQ(hint->getY(), 4);
     EXPECT_EQ(*hint->getClipRect(), Rect(40, 0, 96, 104));
     // Just below its layer's marker.
-    const std::vector<Sprite*>& all = canvas->getSprites();
+    const auto all = canvas->getSprites();
     const auto at = std::find(all.begin(), all.end(), hint);
     ASSERT_NE(at, all.end());
     EXPECT_EQ((*(at + 1))->getName(), "LAYER_HINTDIALOG");

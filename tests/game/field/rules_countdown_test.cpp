@@ -46,7 +46,7 @@ protected:
     // The sprite drawn right after (above) the named layer marker, or right before (at the layer).
     Sprite* neighbour(const char* layer, int offset) const
     {
-        const std::vector<Sprite*>& all = canvas->getSprites();
+        const auto all = canvas->getSprites();
         for (std::size_t i = 0; i < all.size(); ++i)
             if (all[i]->getName() == layer && static_cast<int>(i) + offset >= 0 &&
                 static_cast<std::size_t>(static_cast<int>(i) + offset) < all.size())

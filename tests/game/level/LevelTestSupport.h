@@ -15,8 +15,10 @@
 #include "game/level/Level.h"
 #include "game/support/GameFixture.h"
 #include "platform/app/Application.h"
+#include "platform/sound/SoundManager.h"
 #include "resources/properties/PropertyManager.h"
 #include "runtime/RefCounted.h"
+#include "support/TestApplication.h"
 
 #include <tinyxml.h>
 
@@ -119,12 +121,11 @@ protected:
     {
         GameFixture::SetUp();
         auto* store = new PropertyManager(nullptr);
-        const std::string file = std::string("<?xml version=\"1.0\"?>\n<Properties xsi:noNamespaceSchemaLocation=\"") +
-                                 PropertyManager::kSchemaLocation +
-                                 "\" version=\"1.0\" language=\"en\" country=\"US\" lookandfeel=\"NORMAL\">\n"
-                                 "<Integer id=\"INT_MAX_MULTIPLIER\">16</Integer>\n</Properties>\n";
+        const std::string file =
+            testsupport::TestApplication::propertyDocument("<Integer id=\"INT_MAX_MULTIPLIER\">16</Integer>");
         ASSERT_EQ(store->parse(file.c_str()), 1);
-        app = std::make_unique<StoreApplication>(store);
+        app = std::make_unique<testsupport::TestApplication>(
+            testsupport::AppOptions().called("Quarrytide", "LevelTest").lending(store));
     }
 
     void TearDown() override
@@ -206,17 +207,7 @@ protected:
         });
     }
 
-    class StoreApplication : public Application {
-    public:
-        explicit StoreApplication(PropertyManager* store)
-            : Application(1, "Quarrytide", "1.1.0", "LevelTest", 50, 2000)
-        {
-            store->addRef();
-            propertyManager = store;
-        }
-    };
-
-    std::unique_ptr<StoreApplication> app;
+    std::unique_ptr<testsupport::TestApplication> app;
     std::vector<std::unique_ptr<TiXmlDocument>> documents;
     std::vector<std::unique_ptr<RecordingRemover>> removers;
     std::vector<Level*> levels;

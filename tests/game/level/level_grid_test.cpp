@@ -290,7 +290,7 @@ TEST_F(LevelGridTest, FadesReplaceTheModifiersOfBlocksNotBeingRemoved)
     ModifierAlpha::start(level->getBlock(0, 0), 0, 255, 0.5f, 0);
     level->fadeOutBlocks();
     for (int x = 0; x < 2; ++x) {
-        const std::vector<Modifier*>& fades = level->getBlock(x, 0)->getModifiers();
+        const auto fades = level->getBlock(x, 0)->getModifiers();
         ASSERT_EQ(fades.size(), 1u) << x;
         auto* fade = static_cast<ModifierAlpha*>(fades[0]);
         EXPECT_EQ(fade->getClass(), &ModifierAlpha::classRecord);

@@ -13,6 +13,7 @@
 #include "runtime/Random.h"
 #include "support/StagedDataSet.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,6 @@
 #include <memory>
 
 namespace gamefixture {
-
-class StagedApp : public Application {
-public:
-    StagedApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000) {}
-};
 
 class StagedDataSetTest : public DisplayTest {
 protected:
@@ -48,7 +44,7 @@ protected:
     }
 
     // The application the pieces find; a test that needs more of it (a property store) makes its own.
-    virtual std::unique_ptr<Application> makeApp() { return std::make_unique<StagedApp>(); }
+    virtual std::unique_ptr<Application> makeApp() { return std::make_unique<testsupport::TestApplication>(); }
 
     // The picture's top-left width x height as a PPM file.
     static void writePpm(Surface* picture, int width, int height, const char* file)

@@ -12,8 +12,8 @@
 #include "runtime/DebugLog.h"
 #include "runtime/GameException.h"
 #include "support/ImageFixtures.h"
-#include "support/LendingApplication.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "support/WavFixture.h"
 
 #include <cstdlib>
@@ -22,8 +22,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-using CatalogueTestApplication = LendingApplication;
 
 class CatalogueTest : public DisplayTest {
 protected:
@@ -35,7 +33,8 @@ protected:
         compat::testing::setAudioAvailable(true);
         compat::testing::clearPlayedSounds();
         setStartupAdvertImage("");
-        application = std::make_unique<CatalogueTestApplication>();
+        application = std::make_unique<testsupport::TestApplication>(
+            testsupport::AppOptions().called("Quarrytide", "QuarrytideTest"));
         catalogue = new ResourceManager();
         store = new PropertyManager(catalogue);
         store->addRef();
@@ -46,16 +45,11 @@ protected:
         store->release();
         delete ResourceManager::instance();
         application.reset();
-        sound.reset();
         ResourceManager::setDirectDraw(nullptr);
         DisplayTest::TearDown();
     }
 
-    void withSound()
-    {
-        sound = std::make_unique<SoundManager>(0, 44100, 32);
-        application->useSoundManager(sound.get());
-    }
+    void withSound() { application->useSoundManager(std::make_unique<SoundManager>(0, 44100, 32)); }
 
     // Writes the file under its game path (backslashes), making its directories.
     void write(const std::string& gamePath, const std::string& bytes)
@@ -161,8 +155,7 @@ protected:
     std::string newLog() const { return DebugLog::instance().getText().substr(logStart); }
 
     testsupport::TempDir dir{true};
-    std::unique_ptr<CatalogueTestApplication> application;
-    std::unique_ptr<SoundManager> sound;
+    std::unique_ptr<testsupport::TestApplication> application;
     ResourceManager* catalogue = nullptr;
     PropertyManager* store = nullptr;
     std::size_t logStart = 0;

@@ -3,10 +3,10 @@
 
 #include "compat/win32/window/controls.h"
 #include "compat/win32/window/window.h"
+#include "support/BoundedWait.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
+#include <utility>
 
 namespace native_test {
 
@@ -14,13 +14,7 @@ namespace native_test {
 template <typename F>
 bool waitUntil(F&& done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return testsupport::waitFor(std::forward<F>(done), 10);
 }
 
 inline bool visible(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -57,7 +58,9 @@ public:
         std::unique_lock<std::mutex> lock(mutex);
         ++checks;
         changed.notify_all();
-        changed.wait(lock, [this] { return answered; });
+        // A test that fails before it answers would leave the dialog's worker here for ever.
+        if (!changed.wait_for(lock, std::chrono::seconds(60), [this] { return answered; }))
+            ADD_FAILURE() << "the test did not answer the update check within 60 s";
         answered = false;
         result->set(answerCode, answerText1, answerText2);
         ++returned;

@@ -1,6 +1,8 @@
 #include "platform/app/Application.h"
 #include "platform/catalogue/ResourceManager.h"
+#include "platform/sound/SoundManager.h"
 #include "resources/properties/PropertyManager.h"
+#include "support/TestApplication.h"
 #include "toolkit/component/Label.h"
 #include "toolkit/widget/WidgetFont.h"
 
@@ -296,14 +298,6 @@ TEST_F(ComponentLabelTest, BufferIsNamedAfterTheFontAndRemadeAfterResizing)
 }
 
 // An application with a property store of its own, for the property texts that name strings.
-class StoreApplication : public Application {
-public:
-    explicit StoreApplication(PropertyManager* store) : Application(1, "Quarrytide", "1.1.0", "LabelTest", 50, 2000)
-    {
-        store->addRef();
-        propertyManager = store;
-    }
-};
 
 std::string propertyFile(const std::string& body)
 {
@@ -319,7 +313,7 @@ TEST_F(ComponentLabelTest, PropertyTextConfiguresTheLabel)
                                         "<String id=\"MESSAGE_TEXT\">loading</String>")
                                .c_str()),
               1);
-    StoreApplication app(store);
+    testsupport::TestApplication app(testsupport::AppOptions().called("Quarrytide", "LabelTest").lending(store));
     auto* catalogue = new ResourceManager(0); // the application deletes it
     catalogue->storeFont("FONT_TEST", uniform);
 

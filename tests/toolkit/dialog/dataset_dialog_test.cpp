@@ -8,6 +8,7 @@
 #include "resources/properties/PropertyManager.h"
 #include "support/StagedDataSet.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "toolkit/dialog/FramedDialog.h"
 #include "toolkit/dialog/MessageDialogs.h"
 #include "toolkit/sprite/SpriteCanvas.h"
@@ -22,18 +23,13 @@
 
 namespace {
 
-class StagedApp : public Application {
-public:
-    StagedApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000) {}
-};
-
 class DataSetDialogTest : public DisplayTest {
 protected:
     void SetUp() override
     {
         DisplayTest::SetUp();
         compat::testing::setRegistryFile(registry.file("registry"));
-        app = std::make_unique<StagedApp>();
+        app = std::make_unique<testsupport::TestApplication>();
         data = std::make_unique<testsupport::StagedDataSet>(QUARRY_RUN_DIR);
     }
     void TearDown() override
@@ -44,7 +40,7 @@ protected:
     }
 
     testsupport::TempDir registry;
-    std::unique_ptr<StagedApp> app;
+    std::unique_ptr<testsupport::TestApplication> app;
     std::unique_ptr<testsupport::StagedDataSet> data;
 };
 

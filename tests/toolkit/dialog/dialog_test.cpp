@@ -2,8 +2,10 @@
 #include "compat/win32/window/window.h"
 #include "platform/app/Application.h"
 #include "platform/surface/SurfaceHolder.h"
+#include "platform/surface/SurfaceTestSupport.h"
 #include "resources/layout/LayoutDocument.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/dialog/DialogListener.h"
 #include "toolkit/dialog/FramedDialog.h"
@@ -13,7 +15,6 @@
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/ToolTipSpriteRenderer.h"
 #include "toolkit/widget/TooltipManagerSprite.h"
-#include "platform/surface/SurfaceTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,6 @@
 #include <vector>
 
 namespace {
-
-class DialogApp : public Application {
-public:
-    DialogApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000) {}
-};
 
 class CountingListener : public DialogListener {
 public:
@@ -41,7 +37,7 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app = std::make_unique<DialogApp>();
+        app = std::make_unique<testsupport::TestApplication>();
         canvas = new SpriteCanvas(640, 480, 640, 480);
         canvas->addRef();
         below = new RecordingSprite("below", &log, 0, 0, 640, 480);
@@ -85,7 +81,7 @@ protected:
         return false;
     }
 
-    std::unique_ptr<DialogApp> app;
+    std::unique_ptr<testsupport::TestApplication> app;
     SpriteCanvas* canvas = nullptr;
     RecordingSprite* below = nullptr;
     Dialog* dialog = nullptr;
@@ -283,7 +279,7 @@ protected:
 
 TEST_F(FramedDialogTest, FramePartsGoWhereTheFrameSays)
 {
-    DialogApp app;
+    testsupport::TestApplication app;
     const std::uint32_t inside = 0x110000, left = 0x002200, right = 0x000033, top = 0x444444, bottom = 0x555555;
     Held<FramedDialog> framed(new FramedDialog(10, 10, 100, 100, part(left), part(right), part(top, 100, 8),
                                                part(bottom, 100, 6), part(inside)));

@@ -3,6 +3,7 @@
 #include "platform/surface/SurfaceHolder.h"
 #include "resources/layout/LayoutDocument.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "toolkit/dialog/DataFormat.h"
 #include "toolkit/dialog/DialogListener.h"
 #include "toolkit/dialog/FramedDialog.h"
@@ -28,11 +29,6 @@
 
 namespace {
 
-class BuilderApp : public Application {
-public:
-    BuilderApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000) {}
-};
-
 class RecordingListener : public DialogListener {
 public:
     void onDialogClosed(Dialog* dialog) override { results.push_back(dialog->getResult()->getName()); }
@@ -55,7 +51,7 @@ protected:
     void SetUp() override
     {
         WidgetFontTest::SetUp();
-        app = std::make_unique<BuilderApp>();
+        app = std::make_unique<testsupport::TestApplication>();
         catalogue = new ResourceManager(0);
         catalogue->storeFont("FONT_TEST", uniform);
         for (auto [id, w, h] : {std::tuple{"IMAGE_HEADER", 300, 60}, std::tuple{"IMAGE_DIALOG_SIDE_LEFT", 16, 16},
@@ -101,7 +97,7 @@ protected:
     }
 
     testsupport::TempDir dir;
-    std::unique_ptr<BuilderApp> app;
+    std::unique_ptr<testsupport::TestApplication> app;
     ResourceManager* catalogue = nullptr;
     SpriteCanvas* canvas = nullptr;
 };

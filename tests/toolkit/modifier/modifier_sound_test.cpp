@@ -9,19 +9,12 @@
 #include "toolkit/modifier/ModifierTestSupport.h"
 
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "support/WavFixture.h"
 
 #include <cstdlib>
 
 namespace {
-
-class SoundApp : public Application {
-public:
-    SoundApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000)
-    {
-        soundManager = new SoundManager(0, 44100, 32);
-    }
-};
 
 TEST_F(ModifierTest, ASoundBehindABlockingDelayPlaysOnceAtFullVolumeWhenTheDelayRunsOut)
 {
@@ -29,7 +22,7 @@ TEST_F(ModifierTest, ASoundBehindABlockingDelayPlaysOnceAtFullVolumeWhenTheDelay
     compat::testing::setAudioAvailable(true);
     testsupport::TempDir dir{true};
     testsupport::writeFile(dir.file("click.wav"), testsupport::makeWav(0.1));
-    SoundApp app;
+    testsupport::TestApplication app(testsupport::AppOptions().withSound());
     ASSERT_TRUE(app.getSoundManager()->isAudioAvailable());
     ASSERT_EQ(S_OK, app.getSoundManager()->loadSample(nullptr, "click.wav", 3, FSOUND_NORMAL));
     ResourceManager catalogue(0);

@@ -178,3 +178,31 @@ TEST(SpriteContainer, ObsoleteChildrenAreDroppedAndStateReachesChildren)
     EXPECT_FALSE(box->isKindOf(&Sprite::classRecord));
     EXPECT_TRUE(box->isKindOf(&SpriteContainer::classRecord));
 }
+
+TEST(SpriteContainer, RemoveChildLetsGoOfTheListsCountAndKeepsTheOrder)
+{
+    struct Watched : Sprite {
+        explicit Watched(bool& gone) : Sprite(0, 0, 1, 1), gone(gone) {}
+        ~Watched() override { gone = true; }
+        bool& gone;
+    };
+    bool gone = false;
+    Container box(new SpriteContainer);
+    Sprite* a = sized(1, 1, "a");
+    auto* watched = new Watched(gone);
+    Sprite* c = sized(1, 1, "c");
+    box->addChildAsIs(a);
+    box->addChildAsIs(watched);
+    box->addChildAsIs(c);
+
+    EXPECT_TRUE(box->removeChild(watched));
+    EXPECT_TRUE(gone) << "the list held the only count";
+    ASSERT_EQ(2, box->childCount());
+    EXPECT_EQ(a, box->getChildren()[0]);
+    EXPECT_EQ(c, box->getChildren()[1]);
+
+    Held<Sprite> stranger(sized(1, 1));
+    EXPECT_FALSE(box->removeChild(stranger.get()));
+    EXPECT_FALSE(box->removeChild(nullptr));
+    EXPECT_EQ(2, box->childCount());
+}

@@ -1,6 +1,7 @@
 #include "platform/app/Application.h"
 #include "resources/layout/LayoutDocument.h"
 #include "support/TempDir.h"
+#include "support/TestApplication.h"
 #include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/widget/ButtonBlit.h"
@@ -13,17 +14,12 @@
 
 namespace {
 
-class LayoutApp : public Application {
-public:
-    LayoutApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000) {}
-};
-
 // A damaged layout: a slider (with its knob) where a button is expected.
 class LayoutSpriteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app = std::make_unique<LayoutApp>();
+        app = std::make_unique<testsupport::TestApplication>();
         std::ofstream(dir.file("base.xml")) << "<Layout>"
                                                "<slider id='BUTTON_DAMAGED' width='100'>"
                                                "<buttonblit id='button' width='10' height='10'/></slider>"
@@ -38,7 +34,7 @@ protected:
     }
 
     testsupport::TempDir dir;
-    std::unique_ptr<LayoutApp> app;
+    std::unique_ptr<testsupport::TestApplication> app;
 };
 
 // The sanitizer build (LeakSanitizer) shows that the slider and its knob are freed, not only dropped.

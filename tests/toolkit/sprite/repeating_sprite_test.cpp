@@ -38,7 +38,7 @@ protected:
         return strip;
     }
 
-    static std::vector<std::string> names(const std::vector<Sprite*>& list)
+    static std::vector<std::string> names(const RefListView<Sprite>& list)
     {
         std::vector<std::string> out;
         for (const Sprite* s : list)

@@ -1,6 +1,7 @@
 #include "compat/win32/window/messages.h"
 #include "platform/app/Application.h"
 #include "platform/app/InputManager.h"
+#include "support/TestApplication.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/sprite/XmlCreation.h"
@@ -43,18 +44,13 @@ public:
     std::vector<std::string>* log;
 };
 
-class AppOnly : public Application {
-public:
-    AppOnly() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000) {}
-};
-
 // A 40 x 20 button at (10, 10) on a 100 x 100 canvas, with sounds "P" (press), "E" (enter), "L" (leave)
 // and "D" (deselect), and a listener; both write to one log.
 class ButtonTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app = std::make_unique<AppOnly>();
+        app = std::make_unique<testsupport::TestApplication>();
         canvas = new SpriteCanvas(100, 100, 100, 100);
         canvas->addRef();
         button = new LoggingButton(&log);
@@ -87,7 +83,7 @@ protected:
     }
 
     using Log = std::vector<std::string>;
-    std::unique_ptr<AppOnly> app;
+    std::unique_ptr<testsupport::TestApplication> app;
     SpriteCanvas* canvas = nullptr;
     LoggingButton* button = nullptr;
     Log log;

@@ -1,4 +1,5 @@
 #include "platform/app/Application.h"
+#include "support/TestApplication.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/sprite/XmlCreation.h"
@@ -12,18 +13,13 @@
 
 namespace {
 
-class SliderApp : public Application {
-public:
-    SliderApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000) {}
-};
-
 // A slider 200 wide at (100, 50) with a knob 20 x 10, built from a layout element, on a 640 x 480
 // canvas. The knob at value v stands at x 100 + 180 v.
 class SliderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app = std::make_unique<SliderApp>();
+        app = std::make_unique<testsupport::TestApplication>();
         canvas = new SpriteCanvas(640, 480, 640, 480);
         canvas->addRef();
         TiXmlDocument doc;
@@ -48,7 +44,7 @@ protected:
         canvas->leftReleased(x, 55, 0);
     }
 
-    std::unique_ptr<SliderApp> app;
+    std::unique_ptr<testsupport::TestApplication> app;
     SpriteCanvas* canvas = nullptr;
     Slider* slider = nullptr;
 };

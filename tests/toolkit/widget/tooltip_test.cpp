@@ -1,9 +1,10 @@
-#include "compat/win32/window/messages.h"
 #include "compat/win32/system/machine/timer.h"
+#include "compat/win32/window/messages.h"
 #include "compat/win32/window/window.h"
 #include "platform/app/Application.h"
 #include "platform/app/InputManager.h"
 #include "platform/catalogue/ResourceManager.h"
+#include "support/TestApplication.h"
 #include "toolkit/scene/SpriteScene.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
@@ -33,11 +34,6 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
-class TooltipApp : public Application {
-public:
-    TooltipApp() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000) { createInputManager(); }
-};
-
 // A tooltip source with a fixed rectangle and text.
 class FixedSource : public TooltipSource {
 public:
@@ -58,7 +54,7 @@ protected:
     void SetUp() override
     {
         WidgetFontTest::SetUp();
-        app = std::make_unique<TooltipApp>();
+        app = std::make_unique<testsupport::TestApplication>(testsupport::AppOptions().withInput());
         catalogue = new ResourceManager(0);
         catalogue->storeFont("FONT_TEST", uniform);
         canvas = new SpriteCanvas(640, 480, 640, 480);
@@ -100,7 +96,7 @@ protected:
     }
     void frame(int ms) { canvas->update(static_cast<float>(ms) * 0.001f, ms, 50.0f); }
 
-    std::unique_ptr<TooltipApp> app;
+    std::unique_ptr<testsupport::TestApplication> app;
     ResourceManager* catalogue = nullptr;
     SpriteCanvas* canvas = nullptr;
     TooltipManagerSprite* manager = nullptr;
@@ -350,7 +346,7 @@ TEST_F(TooltipTest, ATipStandsClearOfTheOtherButtonsWhereItCan)
 
 TEST(TooltipLayout, MissingChildrenLeaveWorkingEmptyParts)
 {
-    TooltipApp app;
+    testsupport::TestApplication app(testsupport::AppOptions().withInput());
     Held<SpriteCanvas> canvas(new SpriteCanvas(640, 480, 640, 480));
     TiXmlDocument doc;
     doc.Parse("<root><tooltipmanager id='M' delaytime='50'><nothing id='renderer'/></tooltipmanager>"
@@ -389,7 +385,7 @@ TEST(TooltipFrames, DelayRunsOnTheApplicationsFrameClock)
 {
     compat::testing::useVirtualClock(true);
     {
-        TooltipApp app;
+        testsupport::TestApplication app(testsupport::AppOptions().withInput());
         auto* scene = new SpriteScene(&app, "SCENE_TEST", 640, 480, 640, 480);
         app.addScene(scene);
         app.switchScene(scene);

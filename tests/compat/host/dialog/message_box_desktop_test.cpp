@@ -2,19 +2,34 @@
 // MessageBoxUnderXvfb, on a large and on a small screen): the game's window stands in several places,
 // the box is shown as the game shows its notices, and its window's geometry is read from the X server
 // while it waits for an answer. It lies on the screen and, where the screen leaves room, is centred on
-// the game's window; Enter answers its default button. Skipped without an X display.
+// the game's window; Enter answers its default button. SDL's own box, the fallback without the
+// toolkit, comes and answers a click even while another thread holds Xlib's lock. A box that does not
+// come is ended by the test, which says so. Skipped without an X display.
 #include "compat/host/Host.h"
 #include "compat/host/dialog/NativePresenter.h"
 #include "compat/host/window/SdlHost.h"
+#include "support/BoundedWait.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <netinet/in.h>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
+// Last: its macros (None, Bool, Status) would rewrite the test framework's own names.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -36,6 +51,96 @@ public:
     void wait(int) override {}
     void release() override {}
 };
+
+// Another thread of the program opening a display whose server has not answered yet. Xlib holds its
+// global lock all that time, so a child forked meanwhile starts with that lock held for ever and can
+// never open a display of its own.
+class DisplayOpenerWaiting {
+public:
+    DisplayOpenerWaiting()
+    {
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int display = 100; // X display n listens on TCP port 6000 + n
+        for (; display < 400; ++display) {
+            address.sin_port = htons(static_cast<std::uint16_t>(6000 + display));
+            if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+                break;
+        }
+        if (display == 400 || ::listen(listener, 1) != 0)
+            return;
+        const std::string name = "127.0.0.1:" + std::to_string(display);
+        opener = std::thread([name] {
+            if (Display* opened = XOpenDisplay(name.c_str()))
+                XCloseDisplay(opened);
+        });
+        // It holds the lock once its first request has come.
+        pollfd waiting{listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 10000) != 1)
+            return;
+        client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        pollfd request{client, POLLIN, 0};
+        holding = client >= 0 && ::poll(&request, 1, 10000) == 1;
+    }
+    ~DisplayOpenerWaiting()
+    {
+        release();
+        ::close(listener);
+        testsupport::Deadline deadline("the display opener to give up on its server", 20);
+        if (opener.joinable())
+            opener.join();
+    }
+    // The server hangs up: the opener gets no display and lets go of the lock.
+    void release()
+    {
+        if (client >= 0)
+            ::close(client);
+        client = -1;
+    }
+
+    bool holding = false;
+
+private:
+    int listener = -1, client = -1;
+    std::thread opener;
+};
+
+// Whether this program has a child process now.
+bool hasChild()
+{
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream children(task.path() / "children");
+        std::string pid;
+        if (children >> pid)
+            return true;
+    }
+    return false;
+}
+
+// The middle of the first button SDL's own box draws, found by its default face colour on the screen.
+bool sdlButtonCentre(const Seen& box, int& x, int& y)
+{
+    constexpr std::uint32_t kButtonFace = 0x696663; // SDL's default button background, 105 102 99
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!compat::testing::captureDesktop(width, height, pixels))
+        return false;
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int py = std::max(0, box.y); py < std::min(height, box.y + box.height); ++py)
+        for (int px = std::max(0, box.x); px < std::min(width, box.x + box.width); ++px)
+            if ((pixels[static_cast<std::size_t>(py) * width + px] & 0xFFFFFFu) == kButtonFace) {
+                left = std::min(left, px);
+                right = std::max(right, px);
+                top = std::min(top, py);
+                bottom = std::max(bottom, py);
+            }
+    x = (left + right) / 2;
+    y = (top + bottom) / 2;
+    return right >= 0;
+}
 
 class MessageBoxUnderXvfb : public ::testing::Test {
 protected:
@@ -88,32 +193,55 @@ protected:
         std::atomic<bool> done{false};
         enterIgnored = false;
         std::thread hand([&] {
-            // The hooks and SDL's fork of its own box exclude each other, and the hooks' connection is
-            // open before the toolkit starts, so this hand may look for the box at once.
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!done && std::chrono::steady_clock::now() < end) {
-                Seen now;
-                if (compat::testing::desktopWindowTitled(box.caption, now.x, now.y, now.width, now.height)) {
-                    // Mapped; give it a moment to settle where it stays, then look again and answer.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                    now.found = compat::testing::desktopWindowTitled(box.caption, now.x, now.y, now.width, now.height);
-                    seen = now;
+            if (beforeLooking)
+                beforeLooking();
+            // SDL's own box comes from a process of its own, and the hooks' connection is open before the
+            // toolkit starts, so this hand may look for the box at once.
+            Seen now;
+            const bool mapped = testsupport::waitFor([&] {
+                return done || compat::testing::desktopWindowTitled(box.caption, now.x, now.y, now.width, now.height);
+            }, 20);
+            if (done)
+                return; // the box went without being shown; the caller sees no box
+            if (mapped) {
+                // Mapped; give it a moment to settle where it stays, then look again and answer.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                now.found = compat::testing::desktopWindowTitled(box.caption, now.x, now.y, now.width, now.height);
+                seen = now;
+                if (clickSdlButton) {
+                    // SDL's own box does not take the keyboard where no window manager hands it over:
+                    // its button is clicked instead.
+                    int x = 0, y = 0;
+                    if (sdlButtonCentre(now, x, y))
+                        compat::testing::clickDesktopAt(x, y);
+                    else
+                        ADD_FAILURE() << "SDL's box showed no button";
+                } else {
                     compat::testing::moveDesktopPointer(now.x + now.width / 2, now.y + now.height / 2);
                     compat::testing::pressDesktopKey("Return", false);
-                    // Enter took it away; else the box is closed, so the test ends and says so.
-                    const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                    while (!done && std::chrono::steady_clock::now() < wait)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    if (!done) {
-                        enterIgnored = true;
-                        compat::testing::closeDesktopWindowTitled(box.caption);
-                    }
-                    return;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (testsupport::waitFor([&] { return done.load(); }, 10))
+                    return;
+                // Enter or the click did not take it away: its close box does.
+                enterIgnored = true;
+                compat::testing::closeDesktopWindowTitled(box.caption);
+                if (testsupport::waitFor([&] { return done.load(); }, 10))
+                    return;
+                ADD_FAILURE() << "the box stayed after Enter and its close box; the test ends it";
+            } else {
+                ADD_FAILURE() << "no box titled \"" << box.caption << "\" mapped within 20 s; the test ends it";
             }
+            // A box that never mapped, or stayed when closed: ended as a player would kill it, so the
+            // game's wait for it ends.
+            compat::testing::closeDesktopWindowTitled(box.caption);
+            compat::testing::endSdlMessageBox();
         });
-        const int answer = host->showMessageBox(box);
+        int answer = -1;
+        {
+            testsupport::Deadline deadline("the message box's wait to end, after the test answered, closed or ended it",
+                                           60);
+            answer = host->showMessageBox(box);
+        }
         done = true;
         hand.join();
         return answer;
@@ -129,6 +257,8 @@ protected:
     }
 
     std::unique_ptr<compat::host::Host> host;
+    std::function<void()> beforeLooking; // the hand's first step, while the box is on its way
+    bool clickSdlButton = false;         // the hand answers with a click on SDL's button, not Enter
     std::atomic<bool> enterIgnored{false};
     int screenWidth = 0, screenHeight = 0;
 };
@@ -171,6 +301,7 @@ TEST_F(MessageBoxUnderXvfb, WithoutTheToolkitSdlsOwnBoxStillLiesOnTheScreen)
 {
     NoToolkit none;
     compat::testing::presentWith(&none);
+    clickSdlButton = true;
     ASSERT_NO_FATAL_FAILURE(openGame(std::max(0, screenWidth - 640), std::max(0, screenHeight - 480) / 2));
     Seen seen;
     const int answer = showAndAnswer(seen);
@@ -179,9 +310,29 @@ TEST_F(MessageBoxUnderXvfb, WithoutTheToolkitSdlsOwnBoxStillLiesOnTheScreen)
     EXPECT_LE(std::abs((2 * seen.x + seen.width) - screenWidth), 2) << seen.x << " " << seen.width;
     if (seen.width <= screenWidth && seen.height <= screenHeight)
         expectOnScreen(seen);
-    // SDL's own box does not take the keyboard where no window manager hands it over, so Enter may not
-    // reach it; the box is closed then, which SDL answers with no button.
-    EXPECT_TRUE(answer == 1 || (enterIgnored && answer == -1)) << answer;
+    EXPECT_EQ(answer, 1) << "the click on OK did not come back as the box's answer";
+}
+
+// SDL forks the process that shows its box. Forked while another thread held Xlib's global lock, that
+// process waited for the lock for ever and the game for it, behind a box that never came.
+TEST_F(MessageBoxUnderXvfb, SdlsOwnBoxComesWhileAnotherThreadWaitsForADisplay)
+{
+    NoToolkit none;
+    compat::testing::presentWith(&none);
+    clickSdlButton = true;
+    ASSERT_NO_FATAL_FAILURE(openGame(0, 0));
+    DisplayOpenerWaiting opener;
+    ASSERT_TRUE(opener.holding) << "no display opener came to wait on the test's silent server";
+    // The box's process is started with the lock held; the lock is let go before anything else here
+    // needs it (the hand's own connection does).
+    beforeLooking = [&] {
+        EXPECT_TRUE(testsupport::waitFor(hasChild, 20)) << "no process was started to show the box";
+        opener.release();
+    };
+    Seen seen;
+    const int answer = showAndAnswer(seen);
+    EXPECT_TRUE(seen.found) << "no box showed";
+    EXPECT_EQ(answer, 1) << "the click on OK did not come back as the box's answer";
 }
 
 } // namespace

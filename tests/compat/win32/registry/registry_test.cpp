@@ -1,5 +1,6 @@
 #include "compat/win32/registry/registry.h"
 
+#include "support/BoundedWait.h"
 #include "support/FullDisk.h"
 #include "support/SettledFile.h"
 #include "support/TempDir.h"
@@ -520,9 +521,7 @@ TEST_F(Registry, ChangesMadeElsewhereAreSeenAtTheNextCall)
                   RegSetValueExA(k, "n", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4) == ERROR_SUCCESS;
         _exit(ok ? 0 : 1);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(testsupport::waitForChild(child, 30), 0) << "the other process's write failed or did not end within 30 s";
     EXPECT_EQ(dword("Software\\A", "n"), 2u);
 
     for (DWORD round = 3; round < 40; ++round) {
@@ -610,11 +609,8 @@ TEST_F(Registry, ConcurrentWritersFromSeveralProcessesLoseNothing)
         }
         children.push_back(child);
     }
-    for (pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    for (pid_t child : children)
+        EXPECT_EQ(testsupport::waitForChild(child, 60), 0) << "a writer failed or did not end within 60 s";
     for (int p = 0; p < processes; ++p)
         for (int v = 0; v < valuesEach; ++v) {
             std::string name = "p" + std::to_string(p) + "v" + std::to_string(v);

@@ -89,7 +89,7 @@ TEST_F(HelpCreditsTest, HelpPagesTurnWithWrapAroundAndOkAnswers)
                 << "page " << i << " after " << step.button << " to " << step.page;
         EXPECT_EQ(help->getHeight(), height) << "turning pages never resizes the dialog";
     }
-    const std::vector<Sprite*>& children = help->getChildren();
+    const auto children = help->getChildren();
     bool numberShown = false;
     bool chapterShown = false;
     auto walk = [&](auto&& self, SpriteContainer* container) -> void {
@@ -141,7 +141,7 @@ TEST_F(HelpCreditsTest, CreditsFillTheInsideAndOkCloses)
     canvas->addSprite(credits);
     EXPECT_EQ(credits->getName(), "DIALOG_CREDITS");
     EXPECT_TRUE(credits->isDraggable());
-    const std::vector<Sprite*>& children = credits->getChildren();
+    const auto children = credits->getChildren();
     ASSERT_EQ(children.size(), 6u);
     EXPECT_EQ(text(children[0]), "version 1.1.0");
     EXPECT_EQ(text(children[1]), "made by");

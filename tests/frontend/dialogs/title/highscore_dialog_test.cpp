@@ -4,8 +4,10 @@
 #include "frontend/dialogs/title/HighscoreDialog.h"
 #include "frontend/scores/Highscores.h"
 #include "game/stats/StatsManager.h"
+#include "platform/sound/SoundManager.h"
 #include "resources/properties/PropertyManager.h"
 #include "runtime/properties/Properties.h"
+#include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +19,6 @@
 namespace {
 
 using namespace dialogtest;
-
-class ScoreApp : public Application {
-public:
-    explicit ScoreApp(PropertyManager* store) : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000)
-    {
-        store->addRef();
-        propertyManager = store;
-    }
-};
 
 const char* const kLayout = R"xml(<Layout>
   <pixelfontlabel id="LABEL_TEXT" font="FONT_TEST" alignh="center" wrapstyle="word"/>
@@ -100,12 +93,9 @@ protected:
     std::unique_ptr<Application> makeApp() override
     {
         auto* store = new PropertyManager(nullptr);
-        const std::string file = std::string("<?xml version=\"1.0\"?>\n<Properties xsi:noNamespaceSchemaLocation=\"") +
-                                 PropertyManager::kSchemaLocation +
-                                 "\" version=\"1.0\" language=\"en\" country=\"US\" lookandfeel=\"NORMAL\">\n" +
-                                 kProperties + "\n</Properties>\n";
+        const std::string file = testsupport::TestApplication::propertyDocument(kProperties);
         EXPECT_EQ(store->parse(file.c_str()), 1);
-        return std::make_unique<ScoreApp>(store);
+        return std::make_unique<testsupport::TestApplication>(testsupport::AppOptions().lending(store));
     }
     // Comes from outside the sprite, clicks it and runs a frame.
     void click(Sprite* sprite)

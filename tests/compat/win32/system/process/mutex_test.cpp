@@ -1,5 +1,6 @@
 #include "compat/win32/system/process/mutex.h"
 
+#include "support/BoundedWait.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -15,6 +16,9 @@
 #include <unistd.h>
 
 namespace {
+
+// A child here does one call and ends; -1 from a child wait says it did not within this time.
+constexpr double kChildSeconds = 30;
 
 class MutexTest : public ::testing::Test {
 protected:
@@ -39,9 +43,7 @@ protected:
             HANDLE handle = CreateMutexA(nullptr, 1, name);
             _exit(handle != nullptr && GetLastError() == ERROR_ALREADY_EXISTS ? 1 : 0);
         }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WEXITSTATUS(status);
+        return testsupport::waitForChild(child, kChildSeconds);
     }
     // Whether OpenMutexA of `name` opens in a child process.
     static int childOpens(const char* name)
@@ -51,9 +53,7 @@ protected:
             HANDLE handle = OpenMutexA(MUTEX_ALL_ACCESS, 1, name);
             _exit(handle != nullptr && GetLastError() == ERROR_SUCCESS ? 1 : 0);
         }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WEXITSTATUS(status);
+        return testsupport::waitForChild(child, kChildSeconds);
     }
     testsupport::TempDir dir;
     std::string previous;
@@ -78,8 +78,7 @@ TEST_F(MutexTest, TheLockDiesWithItsHolder)
         CreateMutexA(nullptr, 1, "Quarrytide");
         _exit(0); // dies holding the lock, never closing it
     }
-    int status = 0;
-    waitpid(holder, &status, 0);
+    ASSERT_EQ(testsupport::waitForChild(holder, kChildSeconds), 0) << "the holder did not end within its time";
     HANDLE handle = CreateMutexA(nullptr, 1, "Quarrytide");
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
     CloseHandle(handle);

@@ -1,0 +1,28 @@
+// SDL's own message box, shown by a fresh copy of this program.
+//
+// On X11 SDL shows its box from a child it forks, and waits for that child. A child forked from a
+// process with other threads inherits every lock those threads held at that instant and nobody to
+// release them: Xlib's global lock, the locale's, the allocator's under a sanitizer. The child then
+// waits for ever before its box maps, and the game waits for the child, frozen behind a box that is
+// not there. A child that starts this program again from its beginning holds no lock; it shows the box
+// (SDL forks there too, from one thread, safely) and writes back the answer.
+#pragma once
+
+#include <SDL_messagebox.h>
+
+#include <atomic>
+#include <optional>
+#include <sys/types.h>
+
+namespace compat::host {
+
+// Shows the box from a fresh process and answers the chosen button's id (-1: closed without an
+// answer, or SDL could not show it there). Empty when no such process could be started.
+std::optional<int> showSdlBoxInOwnProcess(const SDL_MessageBoxData& box);
+
+namespace hooks {
+// The process group of the box process while one shows; 0 otherwise.
+extern std::atomic<pid_t> boxProcess;
+} // namespace hooks
+
+} // namespace compat::host
