@@ -128,7 +128,7 @@ TEST(SpriteContainer, FittingToChildren)
 
 TEST(SpriteContainer, ChildrenFollowTheContainerOnTheCanvas)
 {
-    Held<SpriteCanvas> canvas(new SpriteCanvas(640, 480, 640, 480));
+    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
     canvas->addSprite(sized(1, 1, "below"));
     auto* box = new SpriteContainer(100, 100, 50, 50, 0, 0, 0, 0, 0, 0);
     box->setName("box");
