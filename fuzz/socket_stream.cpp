@@ -48,11 +48,10 @@ bool readOnce(java::SocketInputStream& in, uint8_t op)
     try {
         switch (op % 6) {
         case 0: {
-            java::String* line = in.readLine();
+            Ref<java::String> line = in.readLine();
             check(line->length() <= java::SocketInputStream::maxLineLength);
             check(std::memchr(line->c_str(), '\n', line->length()) == nullptr);
             check(std::memchr(line->c_str(), '\r', line->length()) == nullptr);
-            java::releaseAndDelete(line);
             break;
         }
         case 1:

@@ -10,13 +10,17 @@
 //                                         delete to its caller, which Ref then does.
 //
 // How a count comes into a Ref, and how it leaves:
-//   Ref<Sprite> sprite(new Sprite);          // takes a count of its own (a new RefCounted or RefObject)
-//   auto text = Ref<java::String>::adopt(new java::String);  // takes over the creator's count
+//   auto sprite = makeRef<Sprite>(x, y);     // a new object of any root, held with exactly one count
 //   auto shot = Ref<Surface>::adopt(scene->takeSnapshot());  // takes over a count returned to us
+//   Ref<Sprite> seen(canvas->spriteAt(x, y));               // takes a count of its own on a shared one
 //   field.reset(other);                      // holds `other` (a count of its own), lets the old one go
 //   canvas->addSprite(sprite.get());         // the canvas takes a count of its own
 //   return sprite.detach();                  // hands our count to the caller, who releases it
 // A Ref never turns into a plain pointer by itself: get() marks each place a pointer leaves its owner.
+// New objects are made with makeRef, never `new` into a Ref by hand: the roots are born differently
+// (RefCounted and RefObject with no count, java::Object with its creator's), and the wrong way in
+// leaks or frees early without a word. makeRef asks the root (refBornHeld) and refuses, at compile
+// time, a type with no counted root.
 //
 // Where a class holds a Ref<T> member, T must be complete wherever that class's constructors and
 // destructor are compiled (as with std::unique_ptr): define them in the .cpp, or include T's header.
@@ -81,8 +85,15 @@ public:
 
     // Lets go of the object (releasing the count), leaving the Ref empty.
     void reset() { Ref().swap(*this); }
-    // Lets go of the old object and holds `other` with a count of its own (the same order as assigning).
-    void reset(T* other) { Ref(other).swap(*this); }
+    // Holds `other` with a count of its own in place of the old object. `other` is counted first, so
+    // passing the held object (or one it holds) keeps it alive; the old object is let go while the Ref
+    // is empty (as reset() leaves it), so a destructor that looks at this Ref finds neither object.
+    void reset(T* other)
+    {
+        Ref next(other);
+        reset();
+        swap(next);
+    }
 
     // Empties the Ref without releasing: the count goes with the pointer to whoever takes it.
     [[nodiscard]] T* detach() noexcept
@@ -123,3 +134,28 @@ template <class T>
 bool operator==(std::nullptr_t, const Ref<T>& b) noexcept { return !b; }
 template <class T>
 bool operator!=(std::nullptr_t, const Ref<T>& b) noexcept { return static_cast<bool>(b); }
+
+namespace refdetail {
+template <class T, class = void>
+struct HasRoot : std::false_type {};
+template <class T>
+struct HasRoot<T, std::void_t<decltype(refBornHeld(static_cast<const T*>(nullptr)))>> : std::true_type {};
+} // namespace refdetail
+
+// Whether T stands on a counted root that makeRef knows (its header declares refBornHeld).
+template <class T>
+inline constexpr bool isRefCountedType = refdetail::HasRoot<T>::value;
+
+// Makes a T from `args` and holds it with exactly one count, whichever root T stands on: a root born
+// with no count is counted, one born with its creator's count is adopted. A RefObject whose memory
+// could not be had comes back as an empty Ref.
+template <class T, class... Args>
+Ref<T> makeRef(Args&&... args)
+{
+    static_assert(isRefCountedType<T>, "makeRef needs a type that stands on a counted root");
+    T* made = new T(std::forward<Args>(args)...);
+    if constexpr (refBornHeld(static_cast<const T*>(nullptr)))
+        return Ref<T>::adopt(made);
+    else
+        return Ref<T>(made);
+}

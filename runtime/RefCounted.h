@@ -67,3 +67,6 @@ inline void refAdd(RefCounted* object) { object->addRef(); }
 inline void refRelease(RefCounted* object) { object->release(); }
 inline void refAdd(RefObject* object) { object->addRef(); }
 inline void refRelease(RefObject* object) { object->release(); }
+// Whether a new object of the root already holds its creator's count (makeRef in runtime/Ref.h asks).
+constexpr bool refBornHeld(const RefCounted*) { return false; }
+constexpr bool refBornHeld(const RefObject*) { return false; }

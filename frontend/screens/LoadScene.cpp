@@ -130,7 +130,7 @@ void LoadScene::makeLabel()
     // Unbuffered: the screen is drawn whole every frame anyway, and drawn straight each letter keeps
     // its own edges where the next one's cell overlaps it.
     const LabelOptions direct(0, 0, 1);
-    label.reset(new AnimatedLabel(font, 0, Label::WrapNone, &direct));
+    label = makeRef<AnimatedLabel>(font, 0, Label::WrapNone, &direct);
     if (store->hasString("LABEL_LOADING_MESSAGE"))
         readTextComponentProperties(label.get(), store->getString("LABEL_LOADING_MESSAGE"));
     label->setColourMode(Label::FontColours);
@@ -149,7 +149,7 @@ void LoadScene::makeBar()
     const SurfaceDesc& desc = image->getSurface()->getDesc();
     barFullWidth = static_cast<int>(desc.width);
     barFullHeight = static_cast<int>(desc.height);
-    bar.reset(new AnimationComponent(image, 0, 0, 0, 0, 1, AnimationComponent::VerticalStrip));
+    bar = makeRef<AnimationComponent>(image, 0, 0, 0, 0, 1, AnimationComponent::VerticalStrip);
     const PointValue& at = store->getPoint("POINT_LOADINGBAR");
     bar->setPosition(at);
     bar->setClipped(true);

@@ -92,7 +92,7 @@ MineCart::MineCart(const std::string& cartImageId, const std::string& goldImageI
     }
     clipToGame(this);
 
-    gold.reset(new BitmapSprite(nullptr, nullptr, getX() + goldOffset.x, getY() + goldOffset.y));
+    gold = makeRef<BitmapSprite>(nullptr, nullptr, getX() + goldOffset.x, getY() + goldOffset.y);
     clipToGame(gold.get());
     Surface* strip = goldImage ? goldImage->getSurface() : nullptr;
     const int stripHeight = heightOf(strip);
@@ -231,7 +231,7 @@ void MineCart::tick()
         map = ResourceManager::getMask(id);
     if (!map)
         return;
-    Ref<Sparkle> sparkle(new Sparkle(gold.get(), map, x, y, -1, false));
+    Ref<Sparkle> sparkle = makeRef<Sparkle>(gold.get(), map, x, y, -1, false);
     sparkle->setName("SPRITE_SPARKLE");
     sparkle->setAnchor(AnchorCenter);
     getCanvas()->addSpriteBefore(sparkle.get(), getCanvas()->findSprite("LAYER_SPARKLES"));

@@ -474,7 +474,7 @@ void Block::createIcon()
 
         const int centreX = getWidth() / 2 + getResourceInt(look.offsetX);
         const int centreY = getHeight() / 2 + getResourceInt(look.offsetY);
-        icon.reset(new BlockIcon(surface.get(), map.get(), centreX, centreY));
+        icon = makeRef<BlockIcon>(surface.get(), map.get(), centreX, centreY);
         icon->setAlpha(getAlpha());
         const char* frameKey = type == BlockTypeGold       ? "INT_GOLD_ICON_FRAME_COUNT"
                                : type == BlockTypeTreasure ? "INT_TREASURE_ICON_FRAME_COUNT"
@@ -672,6 +672,6 @@ void Block::sparkle()
     const int w = surfaceWidth(map);
     const int frames = getResourceInt("INT_NR_OF_SPARKLE_FRAMES");
     const int n = frames > 0 ? frames : 1;
-    Ref<Sparkle> star(new Sparkle(this, map, -w / 2, -(w / n) / 2, getResourceInt("INT_SPARKLE_ALPHA"), false));
+    Ref<Sparkle> star = makeRef<Sparkle>(this, map, -w / 2, -(w / n) / 2, getResourceInt("INT_SPARKLE_ALPHA"), false);
     getCanvas()->addSpriteBefore(star.get(), getCanvas()->findSprite("LAYER_SPARKLES"));
 }

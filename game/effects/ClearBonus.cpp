@@ -50,7 +50,7 @@ ClearBonus::ClearBonus(BitmapFont* textFont, BitmapFont* headlineFont, int bonus
     }
 
     const int fontHeight = headlineFont ? headlineFont->getLineHeight() : 0;
-    headline.reset(new TextSprite(headlineFont, getResourceString("STRING_CLEAR_BONUS"), centreX, -3 * fontHeight));
+    headline = makeRef<TextSprite>(headlineFont, getResourceString("STRING_CLEAR_BONUS"), centreX, -3 * fontHeight);
     headline->setClipRect(areaX, areaY, areaWidth, areaHeight);
     headline->setAlpha(0);
     headline->setAnchor(AnchorTopCenter);
@@ -68,7 +68,7 @@ ClearBonus::ClearBonus(BitmapFont* textFont, BitmapFont* headlineFont, int bonus
         std::snprintf(text, sizeof text, "+%d", bonusPoints);
     else
         std::snprintf(text, sizeof text, "+%dx%d", bonusPoints, factor);
-    points.reset(new Floater(text, textFont, centreX, headlineTargetY + 40 + headline->getHeight()));
+    points = makeRef<Floater>(text, textFont, centreX, headlineTargetY + 40 + headline->getHeight());
     points->setAlpha(0);
 
     ModifierLocationLine::start(this, getX(), getY(), getX(), bottomY, 0.05f, Modifier::OptionBlocking);

@@ -103,7 +103,7 @@ EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(gameS
     }
     scrollSprite.reset(layoutSpriteAs<ScrollSprite>("SCROLL_GAME_ENDLESS"));
     if (!scrollSprite)
-        scrollSprite.reset(new ScrollSprite);
+        scrollSprite = makeRef<ScrollSprite>();
 
     SurfaceHolder* bottomImage = ResourceManager::getImage("IMAGE_GAME_ENDLESS_MINE_BOTTOM");
     auto* bottom = new BitmapSprite(bottomImage ? bottomImage->getSurface() : nullptr,
@@ -114,7 +114,7 @@ EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(gameS
     mineBottom.reset(bottom);
 
     // The miner rides in the elevator cart, which waits above the screen's top right corner.
-    jack.reset(new JackEndless);
+    jack = makeRef<JackEndless>();
     jack->addStateFlags(StateRelative);
     auto* cart = new MineCartEndless(level->getLevelNumber(), jack.get());
     mineCart.reset(cart);

@@ -73,8 +73,8 @@ ClassicPlayScene::ClassicPlayScene(GameSettings* gameSettings) : PlayScene(gameS
     pipeTop = layoutSprite("SPRITE_PIPE_TOP_CLASSIC");
     pipeBottom = layoutSprite("SPRITE_PIPE_BOTTOM_CLASSIC");
 
-    jack.reset(new JackClassic);
-    mineCart.reset(new MineCartClassic(level->getLevelNumber()));
+    jack = makeRef<JackClassic>();
+    mineCart = makeRef<MineCartClassic>(level->getLevelNumber());
 
     addStateFlags(4);
     setPhase(PlayPhase::Created);
@@ -517,7 +517,7 @@ void ClassicPlayScene::updateLevelSummary()
     showOpenDialog();
     // The score hand-over may put its question in the place of this dialog.
     if (openDialogSprite)
-        replaceHeld(statsDialog, openDialogSprite.get());
+        statsDialog.reset(openDialogSprite.get());
     if (headerSprite) {
         if (SpriteCanvas* owner = headerSprite->getCanvas())
             owner->removeSprite(headerSprite.get());

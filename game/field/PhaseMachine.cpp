@@ -287,7 +287,7 @@ void PlayScene::openMenu()
         resumeFromMenu();
         return;
     }
-    replaceHeld(openDialogSprite, menu);
+    openDialogSprite.reset(menu);
     menu->setListener(this);
     menu->setName("DIALOG_INGAME_MENU");
 

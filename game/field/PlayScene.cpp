@@ -205,7 +205,7 @@ std::uint32_t PlayScene::getStarColour(int type, int colour) const
 void PlayScene::createLayerMarkers()
 {
     for (int i = 0; i < kLayerCount; ++i) {
-        layers[i].reset(new Sprite(0, 0, 0, 0));
+        layers[i] = makeRef<Sprite>(0, 0, 0, 0);
         layers[i]->setName(kLayerNames[i]);
     }
 }

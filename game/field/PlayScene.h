@@ -322,15 +322,6 @@ public:
     static BitmapFont* bigFont;
 
 protected:
-    // Holds `next` in the slot in place of what it held: `next` is counted first, then the old object
-    // is let go with the slot empty (as reset() leaves it), then the slot takes `next`.
-    template <class Held, class Next>
-    static void replaceHeld(Ref<Held>& slot, Next* next)
-    {
-        Ref<Held> counted(next);
-        slot.reset();
-        slot = std::move(counted);
-    }
     // Takes the running game from the saved-game document (score, statistics, hint counts); false
     // (after telling the player) when there is no usable saved game, which then starts a new game.
     bool restoreSavedGame();

@@ -143,8 +143,8 @@ void PlayScene::showScorePreview()
         }
     }
     if (replace) {
-        Ref<Floater> floater(
-            new Floater(scoreFloaterText(points, multiplier), ResourceManager::getFont("FONT_SCORE"), x, y));
+        Ref<Floater> floater =
+            makeRef<Floater>(scoreFloaterText(points, multiplier), ResourceManager::getFont("FONT_SCORE"), x, y);
         floater->setName("SPRITE_TEMP_FLOATER");
         floater->setAlpha(0);
         ModifierDelay::start(floater.get(), getResourceInt("INT_SCORE_TEMP_FLOATER_APPEAR_DELAY"),
@@ -309,7 +309,7 @@ void PlayScene::createStar(const std::string& image, int x, int y, std::uint32_t
     if (!map)
         return;
     const int frames = std::max(1, getResourceInt("INT_NR_OF_STAR_FRAMES"));
-    const Ref<BitmapSprite> star(new BitmapSprite(nullptr, map, 0, 0));
+    const Ref<BitmapSprite> star = makeRef<BitmapSprite>(nullptr, map, 0, 0);
     // The colour stays 0xAARRGGBB: the sprite converts it to the screen's format when it draws.
     star->setMaskColor(colour);
     star->fitSizeToImage();

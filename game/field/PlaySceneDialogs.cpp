@@ -61,7 +61,7 @@ void PlayScene::openDialog(PlayDialog kind)
     }
     if (!dialog)
         return;
-    replaceHeld(openDialogSprite, dialog);
+    openDialogSprite.reset(dialog);
 }
 
 void PlayScene::openStatsDialog(const char* header, const std::vector<std::string>& texts,
@@ -77,5 +77,5 @@ void PlayScene::openStatsDialog(const char* header, const std::vector<std::strin
     if (!name.empty())
         dialog->setName(name);
     dialog->setListener(this);
-    replaceHeld(openDialogSprite, dialog);
+    openDialogSprite.reset(dialog);
 }

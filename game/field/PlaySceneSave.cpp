@@ -194,7 +194,7 @@ void PlayScene::resumeSavedTimers(bool withBlockTimer)
         timer->setPaused(false);
     if (treasureTimer.isRunning()) {
         if (Block* treasure = level->getLowestBlockOfType(BlockTypeTreasure)) {
-            replaceHeld(droppedTreasure, treasure);
+            droppedTreasure.reset(treasure);
             StatsManager::instance().currentTreasure = treasure->getColour();
         }
     }

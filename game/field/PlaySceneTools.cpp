@@ -101,7 +101,7 @@ void PlayScene::takeTreasure(Block* block, Sprite* icon)
         current >= 0 && current < StatsManager::kTreasureCount ? stats.treasures[current].getSurface() : nullptr;
     if (!picture)
         return;
-    Ref<BitmapSprite> shown(new BitmapSprite(picture->getSurface(), picture->getMask(), 0, 0));
+    Ref<BitmapSprite> shown = makeRef<BitmapSprite>(picture->getSurface(), picture->getMask(), 0, 0);
     shown->fitSizeToImage();
     shown->setAnchor(AnchorCenter);
     if (icon)
@@ -129,7 +129,7 @@ bool PlayScene::dropTreasure()
     if (stats.currentTreasure < 0 || stats.currentTreasure >= StatsManager::kTreasureCount)
         return false;
 
-    Ref<Block> treasure(new Block(level.get(), column, -1, BlockTypeTreasure, stats.currentTreasure, 1, true));
+    Ref<Block> treasure = makeRef<Block>(level.get(), column, -1, BlockTypeTreasure, stats.currentTreasure, 1, true);
     // It enters above the field and falls onto its column.
     treasure->setY(getY() - treasure->getHeight());
     level->setBlock(column, 0, treasure.get());
@@ -198,7 +198,7 @@ void PlayScene::startHourglassEffect(Sprite* icon)
     SurfaceHolder* image = ResourceManager::getImage("IMAGE_HOURGLASS_ICON");
     if (!image)
         return;
-    Ref<BitmapSprite> hourglass(new BitmapSprite(image->getSurface(), image->getMask(), 0, 0));
+    Ref<BitmapSprite> hourglass = makeRef<BitmapSprite>(image->getSurface(), image->getMask(), 0, 0);
     hourglass->fitSizeToImage();
     hourglass->setFrameCountFromImage(getResourceInt("INT_NR_OF_TIMER_FRAMES"));
     hourglass->setFrame(0);

@@ -146,7 +146,7 @@ Level::Level()
     levelNumber.set(1);
     multiplierFont = ResourceManager::getFont("FONT_MUL");
     rainbowChangeTime = getResourceInt("INT_BLOCK_RAINBOW_CHANGE_TIME");
-    token.reset(new LevelToken);
+    token = makeRef<LevelToken>();
     bounds = Rect{0, 0, 0, 0};
     clear();
 }
@@ -687,7 +687,7 @@ void Level::loadState(const TiXmlElement* element)
         // The row of a waiting block may lie just below the field; nothing saved lies far outside it.
         if (std::abs(x) > kMaxSide * 2 || std::abs(y) > kMaxSide * 2)
             return nullptr;
-        Ref<Block> block(new Block(this, x, y, type, colour, multiplier, true));
+        Ref<Block> block = makeRef<Block>(this, x, y, type, colour, multiplier, true);
         block->setState(state);
         return block;
     };
@@ -798,7 +798,7 @@ bool Level::rollForGold()
 void Level::addBagEntries(int count, int type, int colour)
 {
     for (int i = 0; i < count; ++i) {
-        bag.emplace_back(new BlockDesc(type, colour, 1));
+        bag.push_back(makeRef<BlockDesc>(type, colour, 1));
     }
 }
 

@@ -92,7 +92,7 @@ void Application::screenSize(int& width, int& height)
 HRESULT Application::init()
 {
     ResourceManager* resources = createResourceManager();
-    propertyManager.reset(new PropertyManager(resources));
+    propertyManager = makeRef<PropertyManager>(resources);
     try {
         Archive* archive = resources != nullptr ? resources->getArchive() : nullptr;
         if (propertyManager->loadProperties(archive, "properties\\", "en", "US", "NORMAL") == 0)

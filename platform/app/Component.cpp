@@ -135,7 +135,7 @@ void Component::handleEvent(ComponentEvent& event)
 void Component::addChild(Component* child)
 {
     if (!children)
-        children.reset(new Children(ChildCapacityIncrement, ChildCapacityIncrement));
+        children = makeRef<Children>(ChildCapacityIncrement, ChildCapacityIncrement);
     child->nextSibling = nullptr;
     if (children->size() != 0)
         children->lastElement()->nextSibling = child;

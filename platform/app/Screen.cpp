@@ -136,8 +136,8 @@ HRESULT probeDirectDraw(IDirectDraw4** directDraw)
 
 Screen::Screen(int useBlitPresent) : useBlitPresent(useBlitPresent)
 {
-    primary.reset(new SurfaceHolder());
-    backBuffer.reset(new SurfaceHolder());
+    primary = makeRef<SurfaceHolder>();
+    backBuffer = makeRef<SurfaceHolder>();
     depthScreen = this;
     setDisplayDepthCheck(backBufferDepthDiffers);
 }

@@ -72,7 +72,7 @@ int FontDescriptor::load(Archive*)
     if (!holder)
         throw GameTextException(0, "NO SURFACE AVAILABLE\n");
 
-    Ref<BitmapFont> font(new BitmapFont(holder, characters));
+    Ref<BitmapFont> font = makeRef<BitmapFont>(holder, characters);
     font->setCharSpacing(charSpace);
     if (lineSpace != 0)
         font->setLineHeight(lineSpace);
@@ -109,7 +109,7 @@ int SoundDescriptor::load(Archive* archive)
 
 int ScriptDescriptor::load(Archive* archive)
 {
-    Ref<Buffer> buffer(new Buffer);
+    Ref<Buffer> buffer = makeRef<Buffer>();
     if (!Buffer::loadFile(archive, fileName, *buffer)) {
         loaded = 0;
         return 0;

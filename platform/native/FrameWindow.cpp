@@ -11,8 +11,8 @@ FrameWindow::FrameWindow(HINSTANCE moduleInstance, HICON classIcon, int frameId,
     instance = moduleInstance;
     id = frameId;
     parentHandle = nullptr;
-    images = Ref<java::Vector>::adopt(new java::Vector());
-    thread = Ref<java::Thread>::adopt(new java::Thread(static_cast<java::Runnable*>(this)));
+    images = makeRef<java::Vector>();
+    thread = makeRef<java::Thread>(static_cast<java::Runnable*>(this));
     thread->start();
     // A thread that could not be started never sets ready.
     while (!ready.load() && thread->isRunning())
@@ -145,7 +145,7 @@ LRESULT FrameWindow::CALLBACK_Frame(HWND window, UINT message, WPARAM wParam, LP
         RECT client{};
         if (dc != nullptr && GetClientRect(window, &client)) {
             for (int i = 0; i < frame->images->size(); ++i) {
-                auto element = Ref<java::Object>::adopt(frame->images->elementAt(i));
+                Ref<java::Object> element = frame->images->elementAt(i);
                 if (auto* holder = dynamic_cast<GdiObjectHolder*>(element.get()))
                     holder->draw(dc, paint, client);
             }

@@ -109,8 +109,9 @@ void UiWorker::start(UpdateResultListener* listener)
         if (shared->thread)
             return;
         shared->listener = listener;
-        thread = new WorkerThread(shared);
-        shared->thread = Ref<java::Thread>::adopt(thread);
+        Ref<WorkerThread> made = makeRef<WorkerThread>(shared);
+        thread = made.get();
+        shared->thread = std::move(made);
     }
     thread->start();
 

@@ -411,7 +411,7 @@ int PropertyManager::readArrayInteger()
 {
     std::string id = readId();
     // Made after the ID is known and counted here until stored, so a failing entry leaks nothing.
-    Ref<IntegerArray> array(new IntegerArray(10, 0));
+    Ref<IntegerArray> array = makeRef<IntegerArray>(10, 0);
     nextToken();
     while (tagName == "Integer") {
         nextToken();
@@ -427,7 +427,7 @@ int PropertyManager::readArrayInteger()
 int PropertyManager::readArrayString()
 {
     std::string id = readId();
-    Ref<StringArray> array(new StringArray(10, 0, true));
+    Ref<StringArray> array = makeRef<StringArray>(10, 0, true);
     nextToken();
     while (tagName == "String") {
         nextToken();

@@ -93,7 +93,7 @@ void applyRegistryScript(const unsigned char* bytes, size_t length, int overwrit
     HKEY key = nullptr;
     try {
         for (;;) {
-            Ref<java::String> read = Ref<java::String>::adopt(input.readLine());
+            Ref<java::String> read = input.readLine();
             std::string line(read->c_str(), read->length());
             read.reset();
             if (startsWith(line, "[HKEY_") && line.back() == ']')

@@ -74,11 +74,11 @@ void ByteArrayDataInput::readFully(void* buffer, int n)
         std::memcpy(buffer, p, static_cast<size_t>(n));
 }
 
-String* ByteArrayDataInput::readLine()
+Ref<String> ByteArrayDataInput::readLine()
 {
     if (position >= length)
         throw EOFException();
-    String* line = new String();
+    Ref<String> line = makeRef<String>();
     while (position < length) {
         char c = static_cast<char>(bytes[position++]);
         if (c == '\n')

@@ -1,6 +1,7 @@
 // Reads lines and big-endian numbers from a private copy of a byte array.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "runtime/java/Object.h"
 
 #include <cstdint>
@@ -18,8 +19,8 @@ public:
     // Every read throws EOFException when fewer bytes remain than it needs, and then takes nothing.
     virtual int readByte();
     // The next line without its end (line feed, carriage return, or carriage return and line feed),
-    // as a new String the caller releases.
-    virtual String* readLine();
+    // as a new String held for the caller.
+    virtual Ref<String> readLine();
     virtual int readUnsignedShort();
     virtual int readInt();
     virtual bool readBoolean();

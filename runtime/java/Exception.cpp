@@ -6,7 +6,7 @@ namespace java {
 
 IOException::IOException() = default;
 
-IOException::IOException(const char* message) : message(Ref<String>::adopt(new String(message))) {}
+IOException::IOException(const char* message) : message(makeRef<String>(message)) {}
 
 IOException::IOException(const IOException& other) = default;
 

@@ -12,7 +12,7 @@ bool HashtableEnumeration::hasMoreElements()
     return position != map->endPosition;
 }
 
-Object* HashtableEnumeration::nextElement()
+Ref<Object> HashtableEnumeration::nextElement()
 {
     if (!hasMoreElements())
         return nullptr;
@@ -24,8 +24,8 @@ Object* HashtableEnumeration::nextElement()
     HashEntry* entry = map->entries[slot].get();
     position.slot = map->nextUsed(slot + 1);
     if (keys)
-        return new String(entry->key);
-    return entry->value.get();
+        return makeRef<String>(entry->key);
+    return entry->value;
 }
 
 Hashtable::Hashtable() : map(10, StringHash(), 0.5f) {}
@@ -51,15 +51,12 @@ void Hashtable::put(const String& key, Object* value)
     map.put(key, value);
 }
 
-Object* Hashtable::get(const String& key)
+Ref<Object> Hashtable::get(const String& key)
 {
     my_hash_map::position found = map.find(key);
     if (found == map.endPosition)
         return nullptr;
-    Object* value = map.entries[found.slot]->value.get();
-    if (value)
-        value->addRef(); // the caller's count
-    return value;
+    return map.entries[found.slot]->value;
 }
 
 int Hashtable::size()

@@ -14,9 +14,9 @@ class HashtableEnumeration {
 public:
     HashtableEnumeration(my_hash_map* map, bool keys);
     virtual bool hasMoreElements();
-    // Null when there are no more. Keys come as new Strings the caller releases; values come as the
-    // stored pointers without a reference added.
-    virtual Object* nextElement();
+    // Empty when there are no more. Keys come as new Strings, values as the stored objects, each
+    // with the caller's own count.
+    virtual Ref<Object> nextElement();
     virtual ~HashtableEnumeration() = default;
 
 private:
@@ -37,8 +37,8 @@ public:
     virtual void putAll(Hashtable* other);
     // The table adds its own reference to the value; a present key gets the new value.
     virtual void put(const String& key, Object* value);
-    // The value with one reference added for the caller, or null.
-    virtual Object* get(const String& key);
+    // The value, counted for the caller, or empty.
+    virtual Ref<Object> get(const String& key);
     virtual int size();
     virtual void clear();
     // Returns whether the key was present.

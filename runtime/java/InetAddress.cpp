@@ -4,14 +4,13 @@
 
 namespace java {
 
-InetAddress::InetAddress(const String& hostName) : hostName(Ref<String>::adopt(new String(hostName))) {}
+InetAddress::InetAddress(const String& hostName) : hostName(makeRef<String>(hostName)) {}
 
 InetAddress::~InetAddress() = default;
 
-String* InetAddress::getHostName()
+Ref<String> InetAddress::getHostName()
 {
-    hostName->addRef(); // the caller's count
-    return hostName.get();
+    return hostName;
 }
 
 } // namespace java

@@ -16,8 +16,8 @@ public:
     InetAddress(const InetAddress&) = delete;
     InetAddress& operator=(const InetAddress&) = delete;
 
-    // The host name with one reference added for the caller.
-    virtual String* getHostName();
+    // The host name, counted for the caller.
+    virtual Ref<String> getHostName();
 
 private:
     Ref<String> hostName;

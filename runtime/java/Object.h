@@ -52,5 +52,6 @@ inline void releaseAndDelete(Object* object)
 // count, so a Ref takes it over with Ref<T>::adopt.
 inline void refAdd(Object* object) { object->addRef(); }
 inline void refRelease(Object* object) { releaseAndDelete(object); }
+constexpr bool refBornHeld(const Object*) { return true; }
 
 } // namespace java

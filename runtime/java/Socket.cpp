@@ -41,10 +41,10 @@ Socket::Socket(const String& host, int port, int connectTimeoutMs) : host(host),
     stream = std::move(newStream);
     address = std::move(serverAddress);
     // The stream takes the time-out over.
-    inputStream = Ref<SocketInputStream>::adopt(
-        new SocketInputStream(stream.get(), soTimeout > 0 ? timeValue(soTimeout).release() : nullptr));
-    outputStream = Ref<SocketOutputStream>::adopt(new SocketOutputStream(stream.get()));
-    inetAddress = Ref<InetAddress>::adopt(new InetAddress(this->host));
+    inputStream =
+        makeRef<SocketInputStream>(stream.get(), soTimeout > 0 ? timeValue(soTimeout).release() : nullptr);
+    outputStream = makeRef<SocketOutputStream>(stream.get());
+    inetAddress = makeRef<InetAddress>(this->host);
 }
 
 Socket::~Socket()
@@ -70,22 +70,19 @@ void Socket::close()
     stream->close();
 }
 
-SocketInputStream* Socket::getInputStream()
+Ref<SocketInputStream> Socket::getInputStream()
 {
-    inputStream->addRef(); // the caller's count
-    return inputStream.get();
+    return inputStream;
 }
 
-SocketOutputStream* Socket::getOutputStream()
+Ref<SocketOutputStream> Socket::getOutputStream()
 {
-    outputStream->addRef(); // the caller's count
-    return outputStream.get();
+    return outputStream;
 }
 
-InetAddress* Socket::getInetAddress()
+Ref<InetAddress> Socket::getInetAddress()
 {
-    inetAddress->addRef(); // the caller's count
-    return inetAddress.get();
+    return inetAddress;
 }
 
 void Socket::setSoTimeout(int ms)

@@ -38,10 +38,10 @@ public:
     // Ends the sending direction and closes the connection. The streams stay attached: later reads
     // throw EOFException and later writes send nothing.
     virtual void close();
-    // Each with one reference added for the caller.
-    virtual SocketInputStream* getInputStream();
-    virtual SocketOutputStream* getOutputStream();
-    virtual InetAddress* getInetAddress();
+    // Each counted for the caller.
+    virtual Ref<SocketInputStream> getInputStream();
+    virtual Ref<SocketOutputStream> getOutputStream();
+    virtual Ref<InetAddress> getInetAddress();
 
     virtual void setTcpNoDelay(bool on) { tcpNoDelay = on; }
     virtual int getSendBufferSize() { return sendBufferSize; }

@@ -119,11 +119,11 @@ void SocketInputStream::readFully(void* into, int n)
     buffered.readFully(static_cast<unsigned char*>(into), static_cast<size_t>(n));
 }
 
-String* SocketInputStream::readLine()
+Ref<String> SocketInputStream::readLine()
 {
     checkOpen();
     const std::string line = buffered.readLine();
-    return new String(line.data(), static_cast<uint32_t>(line.size()));
+    return makeRef<String>(line.data(), static_cast<uint32_t>(line.size()));
 }
 
 int SocketInputStream::read(void* into, int offset, int n)

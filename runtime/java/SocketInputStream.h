@@ -5,6 +5,7 @@
 // connection. Bytes are received in blocks into a small buffer that every reader takes from first.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "runtime/java/Object.h"
 #include "runtime/java/ReceiveBuffer.h"
 
@@ -42,11 +43,11 @@ public:
     virtual int read();
     virtual int readInt();
     virtual int64_t readLong();
-    // The next line without its end (line feed, carriage return, or both), as a new String the caller
-    // releases. Only a line feed right after a carriage return belongs to the end; any other byte
+    // The next line without its end (line feed, carriage return, or both), as a new String held for
+    // the caller. Only a line feed right after a carriage return belongs to the end; any other byte
     // starts the next line. A connection that ends after some bytes ends the last line. A line
     // longer than maxLineLength throws IOException.
-    virtual String* readLine();
+    virtual Ref<String> readLine();
     virtual void readFully(void* buffer, int n);
     // One receive of at most n bytes into buffer + offset, waiting at most the time-out when one is set
     // (else up to the stall limit). Returns the count, or -1 at the end of the stream or on an error.

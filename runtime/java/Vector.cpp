@@ -41,12 +41,11 @@ void Vector::insertElementAt(int index, Object* element)
     ++count_;
 }
 
-Object* Vector::elementAt(int index)
+Ref<Object> Vector::elementAt(int index)
 {
     if (index < 0 || index >= count_)
         return nullptr;
-    items[index]->addRef(); // the caller's count
-    return items[index].get();
+    return items[index];
 }
 
 void Vector::removeElementAt(int index)

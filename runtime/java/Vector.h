@@ -24,8 +24,8 @@ public:
     virtual void addElement(Object* element);
     virtual void removeAllElements();
     virtual int size();
-    // The element with one reference added for the caller, or null for an index outside the elements.
-    virtual Object* elementAt(int index);
+    // The element, counted for the caller, or empty for an index outside the elements.
+    virtual Ref<Object> elementAt(int index);
     // Removes every slot holding this very pointer, in one forward scan.
     virtual void removeElement(Object* element);
     virtual void removeElementAt(int index);

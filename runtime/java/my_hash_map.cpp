@@ -112,7 +112,7 @@ std::pair<my_hash_map::position, bool> my_hash_map::Insert(const String& key, ja
     unsigned firstDeleted = 0;
 
     auto store = [&](unsigned at) {
-        entries[at] = Ref<HashEntry>::adopt(new HashEntry(key, value));
+        entries[at] = makeRef<HashEntry>(key, value);
         status[at] = Used;
         ++count;
         return std::make_pair(position{this, at}, true);
@@ -171,7 +171,7 @@ HashEntry* my_hash_map::put(const String& key, java::Object* value)
     if (!result.second) {
         // The new entry takes its reference before the old one gives its own up, so putting the value
         // already stored keeps it alive.
-        Ref<HashEntry> replacement = Ref<HashEntry>::adopt(new HashEntry(key, value));
+        Ref<HashEntry> replacement = makeRef<HashEntry>(key, value);
         deleteEntryAt(slot);
         entries[slot] = std::move(replacement);
     }

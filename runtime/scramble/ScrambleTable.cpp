@@ -39,7 +39,7 @@ struct SharedTable {
 
 ScrambleTable::ScrambleTable()
     : seed(static_cast<uint64_t>(java::System::currentTimeMillis())),
-      random(Ref<java::Random>::adopt(new java::Random(static_cast<int64_t>(seed))))
+      random(makeRef<java::Random>(static_cast<int64_t>(seed)))
 {
     buildPermutation(*random, table);
 }

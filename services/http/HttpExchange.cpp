@@ -149,10 +149,10 @@ public:
     {
         throwIfCancelled(limits);
         long long connectMs = std::min<long long>(limits.connectTimeoutMs, limits.exchangeDeadlineMs());
-        socket = Ref<java::Socket>::adopt(new java::Socket(java::String(target.host.c_str()), target.port,
-                                                           static_cast<int>(std::max<long long>(connectMs, 1))));
-        in = Ref<java::SocketInputStream>::adopt(socket->getInputStream());
-        out = Ref<java::SocketOutputStream>::adopt(socket->getOutputStream());
+        socket = makeRef<java::Socket>(java::String(target.host.c_str()), target.port,
+                                       static_cast<int>(std::max<long long>(connectMs, 1)));
+        in = socket->getInputStream();
+        out = socket->getOutputStream();
         reply = std::make_unique<ReplyReader>(*in, limits, deadline);
     }
     ~Connection()

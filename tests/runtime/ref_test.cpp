@@ -37,7 +37,7 @@ struct JavaThing : java::Object {
 template <class T>
 T* madeForCaller(int* destroyed)
 {
-    Ref<T> made(new T(destroyed));
+    Ref<T> made = makeRef<T>(destroyed);
     return made.detach();
 }
 
@@ -47,13 +47,34 @@ class BothRoots : public ::testing::Test {
 using Roots = ::testing::Types<Counted, Sprite>;
 TYPED_TEST_SUITE(BothRoots, Roots);
 
+// Its destructor notes what the watched Ref held at the time.
+struct Watcher : RefCounted {
+    Watcher(int* destroyed, const Ref<Watcher>* slot) : destroyed(destroyed), slot(slot) {}
+    ~Watcher() override
+    {
+        ++*destroyed;
+        slotHeldAtDestruction = slot->get();
+    }
+    int* destroyed;
+    const Ref<Watcher>* slot;
+    static inline Watcher* slotHeldAtDestruction = nullptr;
+};
+
+struct Unrooted {
+    int value = 0;
+};
+
+// makeRef takes only types whose root it knows; anything else does not compile.
+static_assert(isRefCountedType<Counted> && isRefCountedType<Sprite> && isRefCountedType<JavaThing>);
+static_assert(!isRefCountedType<Unrooted> && !isRefCountedType<int>);
+
 } // namespace
 
 TYPED_TEST(BothRoots, CopiesCountAndTheLastHolderDestroysOnce)
 {
     int destroyed = 0;
     {
-        Ref<TypeParam> first(new TypeParam(&destroyed));
+        Ref<TypeParam> first = makeRef<TypeParam>(&destroyed);
         EXPECT_EQ(first->getRefCount(), 1);
         {
             Ref<TypeParam> second = first;
@@ -71,7 +92,7 @@ TYPED_TEST(BothRoots, SelfAssignmentAndResetToTheSameObjectKeepItAlive)
 {
     // With release before addRef, each of these would destroy the object and then count a dead one.
     int destroyed = 0;
-    Ref<TypeParam> ref(new TypeParam(&destroyed));
+    Ref<TypeParam> ref = makeRef<TypeParam>(&destroyed);
     Ref<TypeParam>& alias = ref;
     ref = alias;
     ref.reset(ref.get());
@@ -86,13 +107,13 @@ TYPED_TEST(BothRoots, SelfAssignmentAndResetToTheSameObjectKeepItAlive)
 TYPED_TEST(BothRoots, MoveHandsTheCountOverWithoutTouchingIt)
 {
     int destroyed = 0;
-    Ref<TypeParam> from(new TypeParam(&destroyed));
+    Ref<TypeParam> from = makeRef<TypeParam>(&destroyed);
     TypeParam* object = from.get();
     Ref<TypeParam> to(std::move(from));
     EXPECT_FALSE(from);
     EXPECT_EQ(to, object);
     EXPECT_EQ(object->getRefCount(), 1);
-    Ref<TypeParam> other(new TypeParam(&destroyed));
+    Ref<TypeParam> other = makeRef<TypeParam>(&destroyed);
     to = std::move(other); // the first object goes here
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(to->getRefCount(), 1);
@@ -142,7 +163,7 @@ TEST(Ref, RefObjectWithNoCountHandedOverIsDestroyedWhenTheRefLetsGo)
 TEST(Ref, ConvertsToABaseAndComparesWithPointers)
 {
     int destroyed = 0;
-    Ref<DerivedCounted> derived(new DerivedCounted(&destroyed));
+    Ref<DerivedCounted> derived = makeRef<DerivedCounted>(&destroyed);
     Ref<Counted> base = derived;
     EXPECT_EQ(derived->getRefCount(), 2);
     EXPECT_TRUE(base == derived);
@@ -163,7 +184,7 @@ TEST(Ref, JavaObjectIsAdoptedFromItsCreatorAndDeletedByTheLastHolder)
     // A java object is born with its creator's count and never counts below 1; the Ref that lets go
     // of the last count deletes it, at a count of 1, so its destructor writes no leak line.
     int destroyed = 0;
-    Ref<JavaThing> created = Ref<JavaThing>::adopt(new JavaThing(&destroyed));
+    Ref<JavaThing> created = makeRef<JavaThing>(&destroyed);
     EXPECT_EQ(created->getCount(), 1);
     Ref<java::Object> shared = created;
     EXPECT_EQ(created->getCount(), 2);
@@ -173,4 +194,50 @@ TEST(Ref, JavaObjectIsAdoptedFromItsCreatorAndDeletedByTheLastHolder)
     shared.reset();
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+template <class T>
+class EveryRoot : public ::testing::Test {
+};
+using AllRoots = ::testing::Types<Counted, Sprite, JavaThing>;
+TYPED_TEST_SUITE(EveryRoot, AllRoots);
+
+int countOf(const RefCounted& object) { return object.getRefCount(); }
+int countOf(const RefObject& object) { return object.getRefCount(); }
+int countOf(const JavaThing& object) { return object.getCount(); }
+
+TYPED_TEST(EveryRoot, MakeRefHoldsOneCountAndTheLastHolderFreesOnce)
+{
+    // The engine roots are born with no count and the java root with one: made the same way, each
+    // ends with exactly the Ref's count, is shared and let go without a leak line, and is freed once.
+    int destroyed = 0;
+    testing::internal::CaptureStderr();
+    {
+        Ref<TypeParam> made = makeRef<TypeParam>(&destroyed);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(countOf(*made), 1);
+        Ref<TypeParam> shared = made;
+        EXPECT_EQ(countOf(*made), 2);
+        shared.reset();
+        EXPECT_EQ(countOf(*made), 1);
+        EXPECT_EQ(destroyed, 0);
+    }
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(Ref, ResetLetsTheOldObjectGoWhileTheRefIsEmpty)
+{
+    // A destructor that looks back at its holder (a dialog asking the scene what is open) must find
+    // neither itself, already half gone, nor its successor, not yet in place.
+    int destroyed = 0;
+    Ref<Watcher> slot;
+    slot = makeRef<Watcher>(&destroyed, &slot);
+    Watcher::slotHeldAtDestruction = slot.get();
+    Ref<Watcher> next = makeRef<Watcher>(&destroyed, &slot);
+    slot.reset(next.get());
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(Watcher::slotHeldAtDestruction, nullptr);
+    EXPECT_EQ(slot, next);
+    EXPECT_EQ(next->getRefCount(), 2);
 }

@@ -42,7 +42,7 @@ void clearMask(MemorySurface* mask)
 void Label::createBuffer()
 {
     buffer.reset(); // the old one goes before the new one is made
-    buffer.reset(new SurfaceHolder);
+    buffer = makeRef<SurfaceHolder>();
     long long width = size.width, height = size.height;
     if (isShadow()) {
         width += shadow.offset.x;

@@ -8,7 +8,7 @@
 
 SpriteScene::SpriteScene(Application* owner, const std::string& name, int width, int height, int tileWidth,
                          int tileHeight)
-    : Scene(owner, name), canvas(new SpriteCanvas(width, height, tileWidth, tileHeight))
+    : Scene(owner, name), canvas(makeRef<SpriteCanvas>(width, height, tileWidth, tileHeight))
 {
 }
 

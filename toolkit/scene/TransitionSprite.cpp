@@ -8,7 +8,7 @@ namespace {
 
 Ref<BitmapSprite> makeImage(Surface* surface)
 {
-    Ref<BitmapSprite> image(new BitmapSprite(surface, nullptr, 0, 0));
+    Ref<BitmapSprite> image = makeRef<BitmapSprite>(surface, nullptr, 0, 0);
     image->fitSizeToImage();
     // A snapshot has no picture behind it to load again: the holder keeps it as the original that a
     // display lost during the transition restores from, held once (a snapshot is never drawn on).

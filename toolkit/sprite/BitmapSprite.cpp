@@ -10,7 +10,7 @@ const ClassRecord BitmapSprite::classRecord("BitmapSprite", &Sprite::classRecord
 
 BitmapSprite::BitmapSprite(Surface* image, Surface* surfaceMask, int x, int y)
 {
-    holder.reset(new SurfaceHolder);
+    holder = makeRef<SurfaceHolder>();
     setSurface(image);
     setMask(surfaceMask);
     setX(x);

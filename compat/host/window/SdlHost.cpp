@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -27,6 +28,28 @@ bool graphicsDeviceNode()
     std::error_code ignored;
     return std::filesystem::exists("/dev/dri", ignored);
 }
+
+// Owners of what SDL makes, each given back through its own SDL call.
+struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct RendererDeleter {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+struct CursorDeleter {
+    void operator()(SDL_Cursor* cursor) const { SDL_FreeCursor(cursor); }
+};
+using WindowOwner = std::unique_ptr<SDL_Window, WindowDeleter>;
+using RendererOwner = std::unique_ptr<SDL_Renderer, RendererDeleter>;
+using TextureOwner = std::unique_ptr<SDL_Texture, TextureDeleter>;
+using SurfaceOwner = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using CursorOwner = std::unique_ptr<SDL_Cursor, CursorDeleter>;
 
 } // namespace
 
@@ -100,11 +123,10 @@ class SdlWindowHost final : public SdlHost {
 public:
     ~SdlWindowHost() override
     {
+        // Everything SDL made goes before its video subsystem does.
         closeWindow();
-        if (shadow != nullptr)
-            SDL_FreeSurface(shadow);
-        for (auto& entry : cursors)
-            SDL_FreeCursor(entry.second);
+        shadow.reset();
+        cursors.clear();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -136,7 +158,7 @@ public:
         Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
         if (fullScreen)
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
+        window.reset(SDL_CreateWindow(title.c_str(), x, y, width, height, flags));
         if (window == nullptr)
             return false;
         // A graphics card scales and shows a texture for next to nothing. Without one, a renderer only
@@ -144,21 +166,18 @@ public:
         // window's own pixels instead, and only the part that changed is sent to the desktop.
         if (gpu != Gpu::Absent) {
             SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-            if (renderer != nullptr && !drawsOnGraphicsCard(renderer)) {
-                SDL_DestroyRenderer(renderer);
-                renderer = nullptr;
-            }
+            renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
+            if (renderer != nullptr && !drawsOnGraphicsCard(renderer.get()))
+                renderer.reset();
             gpu = renderer != nullptr ? Gpu::Present : Gpu::Absent;
         }
         // A video driver without pixels of its own for the window shows it through a renderer after all.
-        if (renderer == nullptr && SDL_GetWindowSurface(window) == nullptr) {
-            renderer = SDL_CreateRenderer(window, -1, 0);
+        if (renderer == nullptr && SDL_GetWindowSurface(window.get()) == nullptr) {
+            renderer.reset(SDL_CreateRenderer(window.get(), -1, 0));
             if (renderer == nullptr)
-                renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+                renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
             if (renderer == nullptr) {
-                SDL_DestroyWindow(window);
-                window = nullptr;
+                window.reset();
                 return false;
             }
         }
@@ -169,15 +188,10 @@ public:
 
     void closeWindow() override
     {
-        if (texture != nullptr)
-            SDL_DestroyTexture(texture);
-        if (renderer != nullptr)
-            SDL_DestroyRenderer(renderer);
-        if (window != nullptr)
-            SDL_DestroyWindow(window);
-        texture = nullptr;
-        renderer = nullptr;
-        window = nullptr;
+        // The texture belongs to the renderer, the renderer to the window.
+        texture.reset();
+        renderer.reset();
+        window.reset();
         textureWidth = textureHeight = textureBits = 0;
         painted = nullptr;
     }
@@ -185,16 +199,16 @@ public:
     void setTitle(const std::string& title) override
     {
         if (window != nullptr)
-            SDL_SetWindowTitle(window, title.c_str());
+            SDL_SetWindowTitle(window.get(), title.c_str());
     }
 
     void placeWindow(int x, int y, int width, int height) override
     {
         if (window == nullptr)
             return;
-        if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
-            SDL_SetWindowPosition(window, x, y);
-            SDL_SetWindowSize(window, width, height);
+        if ((SDL_GetWindowFlags(window.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+            SDL_SetWindowPosition(window.get(), x, y);
+            SDL_SetWindowSize(window.get(), width, height);
         }
     }
 
@@ -203,15 +217,15 @@ public:
         if (window == nullptr)
             return;
         switch (how) {
-        case Show::Hidden: SDL_HideWindow(window); break;
+        case Show::Hidden: SDL_HideWindow(window.get()); break;
         case Show::Normal:
-            SDL_ShowWindow(window);
-            SDL_RestoreWindow(window);
+            SDL_ShowWindow(window.get());
+            SDL_RestoreWindow(window.get());
             break;
-        case Show::Minimized: SDL_MinimizeWindow(window); break;
+        case Show::Minimized: SDL_MinimizeWindow(window.get()); break;
         case Show::Maximized:
-            SDL_ShowWindow(window);
-            SDL_MaximizeWindow(window);
+            SDL_ShowWindow(window.get());
+            SDL_MaximizeWindow(window.get());
             break;
         }
     }
@@ -219,13 +233,13 @@ public:
     void setFullScreen(bool on) override
     {
         if (window != nullptr)
-            SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            SDL_SetWindowFullscreen(window.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
 
     void raiseWindow() override
     {
         if (window != nullptr)
-            SDL_RaiseWindow(window);
+            SDL_RaiseWindow(window.get());
     }
 
     void setCursor(int systemCursor) override
@@ -239,11 +253,11 @@ public:
         case IDC_APPSTARTING_ID: id = SDL_SYSTEM_CURSOR_WAITARROW; break;
         default: break;
         }
-        SDL_Cursor*& cursor = cursors[id];
+        CursorOwner& cursor = cursors[id];
         if (cursor == nullptr)
-            cursor = SDL_CreateSystemCursor(id);
+            cursor.reset(SDL_CreateSystemCursor(id));
         if (cursor != nullptr)
-            SDL_SetCursor(cursor);
+            SDL_SetCursor(cursor.get());
     }
 
     // The box lies on the screen, centred on the game's window. The toolkit's box is placed where it
@@ -287,7 +301,7 @@ public:
     // desktop pixels; without a window shown, the game counts as the whole screen.
     void boxSurroundings(Rect& screen, Rect& game) const
     {
-        const int display = window != nullptr ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0;
+        const int display = window != nullptr ? std::max(SDL_GetWindowDisplayIndex(window.get()), 0) : 0;
         SDL_Rect bounds{0, 0, 0, 0};
         if (SDL_GetDisplayUsableBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
             SDL_GetDisplayBounds(display, &bounds);
@@ -295,10 +309,10 @@ public:
             desktopSize(bounds.w, bounds.h);
         screen = {bounds.x, bounds.y, bounds.w, bounds.h};
         game = screen;
-        if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0)
+        if (window == nullptr || (SDL_GetWindowFlags(window.get()) & SDL_WINDOW_SHOWN) == 0)
             return;
-        SDL_GetWindowPosition(window, &game.x, &game.y);
-        SDL_GetWindowSize(window, &game.width, &game.height);
+        SDL_GetWindowPosition(window.get(), &game.x, &game.y);
+        SDL_GetWindowSize(window.get(), &game.width, &game.height);
     }
 
     // The X window of the game's window, 0 on another window system or without one.
@@ -308,7 +322,7 @@ public:
             return 0;
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        if (SDL_GetWindowWMInfo(window.get(), &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
             return 0;
         return static_cast<unsigned long>(info.info.x11.window);
     }
@@ -324,12 +338,12 @@ public:
             if (!ensureTexture(frame))
                 return;
             const SDL_Rect part = {changed.x, changed.y, changed.width, changed.height};
-            SDL_UpdateTexture(texture, &part, pixelAt(frame, changed.x, changed.y), frame.pitch);
+            SDL_UpdateTexture(texture.get(), &part, pixelAt(frame, changed.x, changed.y), frame.pitch);
             draw();
-            SDL_RenderPresent(renderer);
+            SDL_RenderPresent(renderer.get());
             return;
         }
-        SDL_Surface* target = SDL_GetWindowSurface(window);
+        SDL_Surface* target = SDL_GetWindowSurface(window.get());
         bool fresh = false;
         if (target == nullptr || ensureShadow(frame, target->format->format, fresh) == nullptr)
             return;
@@ -362,7 +376,7 @@ public:
     {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE)
+        if (window == nullptr || SDL_GetWindowWMInfo(window.get(), &info) != SDL_TRUE)
             return;
 #if defined(SDL_VIDEO_DRIVER_X11)
         if (info.subsystem == SDL_SYSWM_X11 && info.info.x11.display != nullptr)
@@ -393,7 +407,7 @@ public:
     bool readBack(int& width, int& height, std::vector<std::uint32_t>& pixels) override
     {
         if (renderer == nullptr) {
-            SDL_Surface* target = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+            SDL_Surface* target = window != nullptr ? SDL_GetWindowSurface(window.get()) : nullptr;
             if (target == nullptr || shadow == nullptr)
                 return false;
             width = target->w;
@@ -409,22 +423,22 @@ public:
         if (texture == nullptr)
             return false;
         draw();
-        if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0)
+        if (SDL_GetRendererOutputSize(renderer.get(), &width, &height) != 0)
             return false;
         pixels.assign(static_cast<std::size_t>(width) * height, 0);
-        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) != 0)
+        if (SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) != 0)
             return false;
         for (std::uint32_t& p : pixels)
             p &= 0x00FFFFFF;
         return true;
     }
 
-    std::uint32_t windowId() const override { return window != nullptr ? SDL_GetWindowID(window) : 0; }
+    std::uint32_t windowId() const override { return window != nullptr ? SDL_GetWindowID(window.get()) : 0; }
 
     void resize(int width, int height) override
     {
         if (window != nullptr)
-            SDL_SetWindowSize(window, width, height);
+            SDL_SetWindowSize(window.get(), width, height);
     }
 
 private:
@@ -481,22 +495,21 @@ private:
         fresh = false;
         if (shadow != nullptr && shadow->w == frame.width && shadow->h == frame.height &&
             shadow->format->format == format && shadowBits == frame.bitsPerPixel)
-            return shadow;
-        if (shadow != nullptr)
-            SDL_FreeSurface(shadow);
-        shadow = nullptr;
+            return shadow.get();
+        shadow.reset();
         // Its pixels are kept with the pictures, in memory whose pages the first frame does not fault
         // in one by one; that frame writes them whole, so they need no clearing.
         const int pitch = (frame.width * SDL_BYTESPERPIXEL(format) + 3) & ~3;
         shadowPixels = memory::takeLargeBlock(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(frame.height));
         if (shadowPixels)
-            shadow = SDL_CreateRGBSurfaceWithFormatFrom(shadowPixels.get(), frame.width, frame.height, 32, pitch, format);
+            shadow.reset(
+                SDL_CreateRGBSurfaceWithFormatFrom(shadowPixels.get(), frame.width, frame.height, 32, pitch, format));
         shadowBits = frame.bitsPerPixel;
         painted = nullptr; // the whole window is painted from the new shadow
         fresh = true;
         if (shadow != nullptr)
-            SDL_SetSurfaceBlendMode(shadow, SDL_BLENDMODE_NONE);
-        return shadow;
+            SDL_SetSurfaceBlendMode(shadow.get(), SDL_BLENDMODE_NONE);
+        return shadow.get();
     }
 
     // Shows `part` of the shadow in the window, or all of it when the window's pixels do not hold
@@ -507,16 +520,16 @@ private:
         if (!oneToOne || target != painted || paintedWidth != target->w || paintedHeight != target->h) {
             SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
             SDL_Rect area = destinationIn(target->w, target->h);
-            SDL_BlitScaled(shadow, nullptr, target, &area);
-            SDL_UpdateWindowSurface(window);
+            SDL_BlitScaled(shadow.get(), nullptr, target, &area);
+            SDL_UpdateWindowSurface(window.get());
             painted = target;
             paintedWidth = target->w;
             paintedHeight = target->h;
             return;
         }
         SDL_Rect to = part;
-        SDL_BlitSurface(shadow, &part, target, &to);
-        SDL_UpdateWindowSurfaceRects(window, &part, 1);
+        SDL_BlitSurface(shadow.get(), &part, target, &to);
+        SDL_UpdateWindowSurfaceRects(window.get(), &part, 1);
     }
 
     // Paints the whole window again from what it last showed (after an expose or a resize).
@@ -525,14 +538,14 @@ private:
         if (renderer != nullptr) {
             if (texture != nullptr) {
                 draw();
-                SDL_RenderPresent(renderer);
+                SDL_RenderPresent(renderer.get());
             }
             return;
         }
         if (window == nullptr || shadow == nullptr)
             return;
         painted = nullptr;
-        if (SDL_Surface* target = SDL_GetWindowSurface(window))
+        if (SDL_Surface* target = SDL_GetWindowSurface(window.get()))
             paintWindow(target, SDL_Rect{0, 0, shadow->w, shadow->h});
     }
 
@@ -541,17 +554,17 @@ private:
         if (texture != nullptr && textureWidth == frame.width && textureHeight == frame.height &&
             textureBits == frame.bitsPerPixel)
             return true;
-        if (texture != nullptr)
-            SDL_DestroyTexture(texture);
+        texture.reset();
         const Uint32 format = frame.bitsPerPixel == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
-        texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+        texture.reset(
+            SDL_CreateTexture(renderer.get(), format, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height));
         textureWidth = frame.width;
         textureHeight = frame.height;
         textureBits = frame.bitsPerPixel;
         logicalWidth = frame.width;
         logicalHeight = frame.height;
         if (texture != nullptr)
-            SDL_UpdateTexture(texture, nullptr, frame.pixels, frame.pitch); // a new texture takes it all
+            SDL_UpdateTexture(texture.get(), nullptr, frame.pixels, frame.pitch); // a new texture takes it all
         return texture != nullptr;
     }
 
@@ -560,10 +573,10 @@ private:
     {
         int w = 0, h = 0;
         if (renderer != nullptr) {
-            if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0)
+            if (SDL_GetRendererOutputSize(renderer.get(), &w, &h) != 0)
                 return {0, 0, logicalWidth, logicalHeight};
         } else if (window != nullptr) {
-            SDL_GetWindowSize(window, &w, &h);
+            SDL_GetWindowSize(window.get(), &w, &h);
         }
         return destinationIn(w, h);
     }
@@ -585,9 +598,9 @@ private:
     void draw()
     {
         const SDL_Rect area = destination();
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, &area);
+        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer.get());
+        SDL_RenderCopy(renderer.get(), texture.get(), nullptr, &area);
     }
 
     std::uintptr_t mouseFlags() const
@@ -714,20 +727,21 @@ private:
         }
     }
 
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
+    // Declared in the order they depend on each other, so each goes before what it stands on.
+    WindowOwner window;
+    RendererOwner renderer;
+    TextureOwner texture;
     int textureWidth = 0, textureHeight = 0, textureBits = 0;
     Gpu gpu = graphicsDeviceNode() ? Gpu::Unknown : Gpu::Absent;
-    SDL_Surface* shadow = nullptr;
     memory::LargeBlock shadowPixels; // the shadow's pixels, freed after it
+    SurfaceOwner shadow;
     int shadowBits = 0;
     // The window surface last painted whole, and its size: a different one holds nothing of ours yet.
     const SDL_Surface* painted = nullptr;
     int paintedWidth = 0, paintedHeight = 0;
     int logicalWidth = 0, logicalHeight = 0;
     Uint32 heldButtons = 0;
-    std::map<SDL_SystemCursor, SDL_Cursor*> cursors;
+    std::map<SDL_SystemCursor, CursorOwner> cursors;
 };
 
 } // namespace

@@ -51,7 +51,7 @@ MainMenuPanel::MainMenuPanel(const std::string& imageId, int topMargin, int clip
     setMarginTop(topMargin);
     resetReference();
 
-    column.reset(new SpriteContainer);
+    column = makeRef<SpriteContainer>();
     for (const char* id : kButtonIds) {
         ButtonBlit* button = createMenuButton(id);
         button->setListener(this);

@@ -162,7 +162,7 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
         removeChild(table.get());
         table.reset();
     }
-    table.reset(new SpriteContainer());
+    table = makeRef<SpriteContainer>();
     table->setName(mode + (quattro ? "QUATTRO" : ""));
 
     const LayoutStringList& headings = getResourceList(mode + "_HIGHSCORE_HEADER_TEXTS");

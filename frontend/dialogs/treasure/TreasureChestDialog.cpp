@@ -118,7 +118,7 @@ void TreasureChestDialog::showPage(bool gemstones)
     other->setEnabled(true);
     other->setUsable(true);
 
-    page.reset(new SpriteContainer());
+    page = makeRef<SpriteContainer>();
     page->setName("TREASURE_PAGE");
     showGemstones = gemstones;
 

@@ -28,7 +28,7 @@ TEST_F(BlockCompanionsTest, IconStandsAtItsOffsetFromThePositionItIsGiven)
 {
     Surface* picture = make32(6, 12);
     MemorySurface* map = makeMap(6, 12);
-    Held<BlockIcon> icon(new BlockIcon(picture, map, 20, 20));
+    Held<BlockIcon> icon = makeRef<BlockIcon>(picture, map, 20, 20);
     EXPECT_EQ(icon->getName(), "SPRITE_BLOCK_ICON");
     EXPECT_EQ(icon->getWidth(), 6);
     EXPECT_EQ(icon->getHeight(), 12);

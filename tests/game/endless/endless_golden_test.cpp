@@ -46,7 +46,7 @@ protected:
 
 TEST_F(EndlessGoldenTest, SeededStartLooksAsKept)
 {
-    Held<SpriteCanvas> canvas(new SpriteCanvas(kWidth, kHeight, kWidth, kHeight));
+    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(kWidth, kHeight, kWidth, kHeight);
     const TiXmlElement* element = findLayoutElement("LEVEL_EASY_ENDLESS");
     ASSERT_NE(element, nullptr) << "the data set's easy endless level";
     auto* level = dynamic_cast<EndlessLevel*>(static_cast<RefObject*>(EndlessLevel::create(element)));

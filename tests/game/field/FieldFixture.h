@@ -238,7 +238,7 @@ public:
         if (kind != PlayDialog::GameOver)
             return PlayScene::openDialog(kind);
         Dialog* dialog = FieldServices::get().openGameOverStatsDialog(0, 0, 200, 300, "GAME OVER", {}, {});
-        replaceHeld(openDialogSprite, dialog);
+        openDialogSprite.reset(dialog);
     }
 
     void saveModeState(TiXmlElement*) override {}
@@ -262,8 +262,6 @@ public:
     using PlayScene::treasureSprite;
     using PlayScene::treasureTimer;
 
-    // Holds the sprite in the slot (one reference), as the field's own code does.
-    static void hold(Ref<Sprite>& slot, Sprite* sprite) { replaceHeld(slot, sprite); }
     // The cart as a mode makes it.
     void giveCart(MineCart* cart) { mineCart.reset(cart); }
 

@@ -211,7 +211,7 @@ TEST_F(ClickToolsTest, ATreasureInTheBottomRowIsTakenAndRecorded)
     stats().treasures[3].setSurface(picture);
     stats().currentTreasure = 3;
     Block* treasure = put(1, 4, BlockTypeTreasure, 3);
-    TestPlayScene::hold(scene->droppedTreasure, treasure);
+    scene->droppedTreasure.reset(treasure);
     scene->treasureTimer.restart(timeGetTime() + 5000);
     const int taken = stats().totalTaken;
 
@@ -231,7 +231,7 @@ TEST_F(ClickToolsTest, ATreasureInTheBottomRowIsTakenAndRecorded)
 TEST_F(ClickToolsTest, ABombDestroysATreasureAndItsTimer)
 {
     playingScene("......\n......\nRGo...\nRGB...\nRGBY..");
-    TestPlayScene::hold(scene->droppedTreasure, put(0, 3, BlockTypeTreasure, 2));
+    scene->droppedTreasure.reset(put(0, 3, BlockTypeTreasure, 2));
     scene->treasureTimer.restart(timeGetTime() + 5000);
     click(2, 2);
     EXPECT_EQ(scene->droppedTreasure, nullptr);
@@ -243,7 +243,7 @@ TEST_F(ClickToolsTest, ABucketRepaintsAroundATreasureButKeepsIt)
 {
     playingScene("......\n......\n......\nGuB...\nRGB...");
     Block* treasure = put(0, 4, BlockTypeTreasure, 5);
-    TestPlayScene::hold(scene->droppedTreasure, treasure);
+    scene->droppedTreasure.reset(treasure);
     scene->treasureTimer.restart(timeGetTime() + 5000);
     click(1, 3);
     EXPECT_EQ(grid(), "......\n......\n......\nRRR...\nTRR...");
@@ -383,7 +383,7 @@ TEST_F(ClickToolsTest, ATreasureBlinksNearItsEndAndThenVanishes)
 {
     playingScene("......\n......\n......\nR.....\nRT....");
     Block* treasure = level()->getBlock(1, 4);
-    TestPlayScene::hold(scene->droppedTreasure, treasure);
+    scene->droppedTreasure.reset(treasure);
     scene->treasureTimer.restart(timeGetTime() + 1000);
 
     scene->updateTreasure();
@@ -421,7 +421,7 @@ TEST_F(ClickToolsTest, RemovedBlocksLeaveStarsInTheColourOfTheirKindButTheClicke
     playingScene("RR....\n......\n..o...\n......\nG#..T.");
     // A treasure whose colour is its treasure index 17 (no colour of the table).
     Block* treasure = put(4, 4, BlockTypeTreasure, 17);
-    TestPlayScene::hold(scene->droppedTreasure, treasure);
+    scene->droppedTreasure.reset(treasure);
     click(2, 2);
     // Two of colour 1, one of colour 2, a blocker and the treasure; none for the bomb itself. The
     // colours stay 0xAARRGGBB: the star converts them when it draws.

@@ -298,7 +298,7 @@ TEST_F(PhaseMachineTest, ResumingWhileAnHourglassRunsKeepsTheCountdownStopped)
 {
     TestPlayScene* field = playingScene("R.....\nR.....\nR.....\nR.....\nRGBYPR");
     auto* hourglass = keep(new Sprite(0, 0, 4, 4));
-    TestPlayScene::hold(field->hourglassSprite, hourglass);
+    field->hourglassSprite.reset(hourglass);
     field->hourglassTimer.restart(timeGetTime());
     field->gameoverTimer.restart(timeGetTime());
     field->sendEvent(PlayEvent::Pause);
@@ -368,7 +368,7 @@ TEST_F(PhaseMachineTest, ALostGameEntersTheHighscoreShowsItsDialogAndLeaves)
 
     // The mode's end animation leaves a header over the field.
     auto* header = keep(new Sprite(0, -20, 100, 20));
-    TestPlayScene::hold(field->headerSprite, header);
+    field->headerSprite.reset(header);
     canvas->addSprite(header);
     field->sendEvent(PlayEvent::StepDone);
     EXPECT_EQ(field->getPhase(), PlayPhase::GameOver);

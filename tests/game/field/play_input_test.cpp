@@ -68,7 +68,7 @@ protected:
         dialog->setName(name);
         // The field, not the dialog, decides whether the answered dialog goes.
         dialog->setCloseOnButton(false);
-        TestPlayScene::hold(field->openDialogSprite, dialog);
+        field->openDialogSprite.reset(dialog);
         dialog->setListener(field);
         canvas->addSprite(dialog);
         frame();
@@ -129,7 +129,7 @@ TEST_F(PlayInputTest, TheScoreHandOverDialogsLeadFromOneToTheNext)
         guest.calls.clear();
         Dialog* answered = showAnswerable(field, c.dialog);
         auto* stats = keep(new Dialog(0, 0, 50, 50));
-        TestPlayScene::hold(field->statsDialog, stats);
+        field->statsDialog.reset(stats);
         canvas->addSprite(stats);
 
         answer(answered, c.button);

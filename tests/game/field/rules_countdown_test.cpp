@@ -300,7 +300,7 @@ TEST_F(RulesTest, BlocksGoOnTheCanvasClippedAndDropOutOfTheFieldWhenTheGameIsLos
     field->setPhase(PlayPhase::RockFall);
     Block* treasure = level->getBlock(1, 3);
     Block* bomb = level->getBlock(2, 4);
-    TestPlayScene::hold(field->droppedTreasure, treasure);
+    field->droppedTreasure.reset(treasure);
     Held<Block> keepTreasure(treasure);
     Held<Block> keepBomb(bomb);
     field->dropBlockOut(treasure, 0, 0);

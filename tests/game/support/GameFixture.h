@@ -154,20 +154,17 @@ protected:
         font = makeDigitFont();
         catalogue->storeFont("FONT_MUL", font);
         loadLayout(defaultLayout());
-        canvas = new SpriteCanvas(640, 480, 640, 480);
-        canvas->addRef();
+        ownCanvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
+        canvas = ownCanvas.get();
     }
 
     void TearDown() override
     {
-        for (Sprite* sprite : sprites)
-            sprite->release();
         sprites.clear();
-        canvas->release();
+        ownCanvas.reset();
+        canvas = nullptr;
         LayoutDocument::unloadAll();
         delete catalogue;
-        for (BitmapFont* made : fonts)
-            made->release();
         fonts.clear();
         Block::setBlockSet(0);
         compat::testing::useVirtualClock(false);
@@ -185,8 +182,7 @@ protected:
     SurfaceHolder* addImage(const std::string& id, int width, int height, std::uint32_t pixel,
                             std::uint8_t maskByte = 0xFF)
     {
-        auto* holder = new SurfaceHolder;
-        holder->addRef();
+        Ref<SurfaceHolder> holder = makeRef<SurfaceHolder>();
         DirectDrawSurface* surface = make32(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
         surface->fill(pixel);
         holder->setSurface(surface);
@@ -194,9 +190,8 @@ protected:
         std::memset(map->pixels(), maskByte, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         holder->setMask(map);
         holder->getOptions()->flags |= BlitOptions::BlendMask;
-        catalogue->storeImage(id, holder);
-        holder->release();
-        return holder;
+        catalogue->storeImage(id, holder.get());
+        return holder.get(); // the catalogue holds it
     }
 
     // A sheet of kBlockSets columns by 5 colour rows.
@@ -250,8 +245,7 @@ protected:
         const std::string characters = "x0123456789";
         const int count = static_cast<int>(characters.size());
         const int width = 2 + count * 5;
-        auto* holder = new SurfaceHolder;
-        holder->addRef();
+        Ref<SurfaceHolder> holder = makeRef<SurfaceHolder>();
         DirectDrawSurface* surface = make32(static_cast<std::uint32_t>(width), 7);
         surface->fill(0);
         holder->setSurface(surface);
@@ -264,11 +258,8 @@ protected:
             fillRect(surface, 2 + 5 * i, 0, 4, 5, kFontInk);
             fillMap(map, 2 + 5 * i, 0, 4, 5, 0xFF);
         }
-        auto* made = new BitmapFont(holder, characters);
-        made->addRef();
-        holder->release();
-        fonts.push_back(made);
-        return made;
+        fonts.push_back(makeRef<BitmapFont>(holder.get(), characters));
+        return fonts.back().get();
     }
 
     static void fillRect(Surface* surface, int x, int y, int width, int height, std::uint32_t value)
@@ -315,8 +306,7 @@ protected:
     // Held for the test's length.
     template <class T> T* keep(T* sprite)
     {
-        sprite->addRef();
-        sprites.push_back(sprite);
+        sprites.emplace_back(sprite);
         return sprite;
     }
 
@@ -324,11 +314,12 @@ protected:
 
     testsupport::TempDir dir;
     ResourceManager* catalogue = nullptr;
-    SpriteCanvas* canvas = nullptr;
+    Ref<SpriteCanvas> ownCanvas;
+    SpriteCanvas* canvas = nullptr; // ownCanvas, as the tests hand it on
     BitmapFont* font = nullptr;
     // Held until the catalogue is gone.
-    std::vector<BitmapFont*> fonts;
-    std::vector<Sprite*> sprites;
+    std::vector<Ref<BitmapFont>> fonts;
+    std::vector<Ref<Sprite>> sprites;
 };
 
 } // namespace gamefixture

@@ -20,9 +20,7 @@ std::vector<std::string> readAllLines(const std::string& bytes)
     std::vector<std::string> lines;
     try {
         for (;;) {
-            String* line = input.readLine();
-            lines.push_back(line->toString());
-            releaseAndDelete(line);
+            lines.push_back(input.readLine()->toString());
         }
     } catch (const EOFException&) {
     }

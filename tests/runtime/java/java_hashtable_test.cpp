@@ -64,9 +64,7 @@ TEST(JavaHashtable, NinthKeyDoublesTheTableBeforeItIsInserted)
     EXPECT_EQ(table.map.threshold, 16u);
     EXPECT_EQ(table.size(), 9);
     for (int i = 0; i < 9; ++i) {
-        Object* value = table.get(key(i).c_str());
-        EXPECT_EQ(value, &values[i]) << key(i);
-        releaseAndDelete(value);
+        EXPECT_EQ(table.get(key(i).c_str()), &values[i]) << key(i);
         // The rehash moved each entry over: still one table reference, plus the creator's.
         EXPECT_EQ(countOf(&values[i]), 2) << key(i);
     }
@@ -89,10 +87,12 @@ TEST(JavaHashtable, PutReplacesAndGivesUpTheOldValue)
     EXPECT_EQ(table.size(), 1);
 
     table.put("k", newValue); // the same value again stays alive
-    Object* got = table.get("k");
-    EXPECT_EQ(got, newValue);
-    EXPECT_EQ(countOf(newValue), 3); // creator, table, caller of get
-    got->release();
+    {
+        Ref<Object> got = table.get("k");
+        EXPECT_EQ(got, newValue);
+        EXPECT_EQ(countOf(newValue), 3); // creator, table, caller of get
+    }
+    EXPECT_EQ(countOf(newValue), 2);
 
     EXPECT_EQ(table.get("missing"), nullptr);
     EXPECT_FALSE(table.remove("missing"));
@@ -181,21 +181,23 @@ TEST(JavaHashtable, EnumerationsWalkTheSlotsInOrder)
     HashtableEnumeration* keys = table.keys();
     std::vector<std::string> names;
     while (keys->hasMoreElements()) {
-        Object* name = keys->nextElement();
+        Ref<Object> name = keys->nextElement();
         names.push_back(name->toString());
-        EXPECT_EQ(name->release(), 0); // a new String for the caller
-        delete name;
+        EXPECT_EQ(countOf(name.get()), 1); // a new String for the caller alone
     }
     delete keys;
     EXPECT_EQ(names, (std::vector<std::string>{"version", "a", "updateurl"}));
 
     HashtableEnumeration* values = table.elements();
     std::vector<Object*> seen;
-    while (values->hasMoreElements())
-        seen.push_back(values->nextElement());
+    while (values->hasMoreElements()) {
+        Ref<Object> value = values->nextElement();
+        EXPECT_EQ(countOf(value.get()), 3); // the creator's, the table's and the walker's
+        seen.push_back(value.get());
+    }
     delete values;
     EXPECT_EQ(seen, (std::vector<Object*>{&one, &two, &three}));
-    EXPECT_EQ(countOf(&one), 2); // no reference was added for the walk
+    EXPECT_EQ(countOf(&one), 2); // the walk's counts went with its Refs
 
     Hashtable copy;
     copy.putAll(&table);

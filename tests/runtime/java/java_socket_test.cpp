@@ -109,11 +109,9 @@ int closedPort()
     return ntohs(address.sin_port);
 }
 
-std::string take(String* line)
+std::string take(const Ref<String>& line)
 {
-    std::string text = line->toString();
-    releaseAndDelete(line);
-    return text;
+    return line->toString();
 }
 
 // Every line a server sending `bytes` and closing gives, up to the end of the stream.
@@ -121,7 +119,7 @@ std::vector<std::string> linesOf(const std::string& bytes)
 {
     LoopbackServer server([bytes](int connection) { sendAll(connection, bytes); });
     Socket socket("127.0.0.1", server.port);
-    SocketInputStream* in = socket.getInputStream();
+    Ref<SocketInputStream> in = socket.getInputStream();
     std::vector<std::string> lines;
     try {
         for (int i = 0; i < 100; ++i)
@@ -129,7 +127,6 @@ std::vector<std::string> linesOf(const std::string& bytes)
         ADD_FAILURE() << "no end of stream";
     } catch (const EOFException&) {
     }
-    releaseAndDelete(in);
     socket.close();
     return lines;
 }
@@ -151,7 +148,7 @@ TEST(JavaSocket, ReadsLinesNumbersAndBytesInStreamOrder)
     LoopbackServer server([reply](int connection) { sendAll(connection, reply); });
 
     Socket socket("127.0.0.1", server.port);
-    SocketInputStream* in = socket.getInputStream();
+    Ref<SocketInputStream> in = socket.getInputStream();
     EXPECT_EQ(take(in->readLine()), "HTTP/1.1 200 OK");
     EXPECT_EQ(take(in->readLine()), "Content-Length: 5");
     EXPECT_EQ(take(in->readLine()), "");
@@ -165,11 +162,8 @@ TEST(JavaSocket, ReadsLinesNumbersAndBytesInStreamOrder)
     EXPECT_THROW(in->readLine(), EOFException);
     EXPECT_THROW(in->read(), EOFException);
 
-    InetAddress* address = socket.getInetAddress();
-    EXPECT_EQ(take(address->getHostName()), "127.0.0.1");
-    releaseAndDelete(address);
+    EXPECT_EQ(socket.getInetAddress()->getHostName()->toString(), "127.0.0.1");
     socket.close();
-    releaseAndDelete(in);
 }
 
 TEST(JavaSocket, LineEnds)
@@ -199,7 +193,7 @@ TEST(JavaSocket, WritesBigEndian)
     LoopbackServer server([&received](int connection) { received.set_value(receiveAll(connection)); });
     {
         Socket socket("127.0.0.1", server.port);
-        SocketOutputStream* out = socket.getOutputStream();
+        Ref<SocketOutputStream> out = socket.getOutputStream();
         out->writeShort(0x1234);
         out->writeInt(0x01020304);
         out->writeLong(0x0102030405060708LL);
@@ -212,7 +206,6 @@ TEST(JavaSocket, WritesBigEndian)
         out->flush();
         out->close();
         out->writeInt(7); // detached: sends nothing
-        releaseAndDelete(out);
         socket.close();
     }
     std::string expected("\x12\x34"
@@ -258,17 +251,16 @@ TEST(JavaSocket, ServerClosingEarlyEndsFixedSizeReads)
         {"readLong", std::string(7, '\x01'), [](SocketInputStream* in) { in->readLong(); }},
         {"readFully", "abcd", [](SocketInputStream* in) { char b[10]; in->readFully(b, 10); }},
         {"read", "", [](SocketInputStream* in) { in->read(); }},
-        {"readLine", "", [](SocketInputStream* in) { releaseAndDelete(in->readLine()); }},
+        {"readLine", "", [](SocketInputStream* in) { in->readLine(); }},
     };
     for (const auto& c : cases) {
         std::string bytes = c.bytes;
         LoopbackServer server([bytes](int connection) { sendAll(connection, bytes); });
         Socket socket("127.0.0.1", server.port);
-        SocketInputStream* in = socket.getInputStream();
-        EXPECT_THROW(c.read(in), EOFException) << c.name;
+        Ref<SocketInputStream> in = socket.getInputStream();
+        EXPECT_THROW(c.read(in.get()), EOFException) << c.name;
         char buffer[4];
         EXPECT_EQ(in->read(buffer, 0, 4), -1) << c.name; // end of stream
-        releaseAndDelete(in);
         socket.close();
     }
 }
@@ -280,8 +272,8 @@ TEST(JavaSocket, ClosedStreamOrSocketFailsAtOnce)
         receiveAll(connection);
     });
     Socket socket("127.0.0.1", server.port);
-    SocketInputStream* in = socket.getInputStream();
-    SocketOutputStream* out = socket.getOutputStream();
+    Ref<SocketInputStream> in = socket.getInputStream();
+    Ref<SocketOutputStream> out = socket.getOutputStream();
     EXPECT_EQ(in->read(), 1);
 
     socket.close();
@@ -291,20 +283,16 @@ TEST(JavaSocket, ClosedStreamOrSocketFailsAtOnce)
     EXPECT_THROW(in->readInt(), EOFException);
     char buffer[4];
     EXPECT_THROW(in->read(buffer, 0, 4), EOFException);
-    releaseAndDelete(out);
-    releaseAndDelete(in);
 }
 
 TEST(JavaSocket, StreamKeptAfterTheSocketFailsInsteadOfReachingIntoIt)
 {
     LoopbackServer server([](int connection) { sendAll(connection, "abc\n"); });
-    auto* socket = new Socket("127.0.0.1", server.port);
-    SocketInputStream* in = socket->getInputStream();
+    auto socket = makeRef<Socket>("127.0.0.1", server.port);
+    Ref<SocketInputStream> in = socket->getInputStream();
     socket->close();
-    EXPECT_EQ(socket->release(), 0);
-    delete socket;
+    socket.reset();
     EXPECT_THROW(in->readLine(), EOFException);
-    releaseAndDelete(in);
 }
 
 TEST(JavaSocket, TimedReadRunsOutWhileBlockingReadWaits)
@@ -318,7 +306,7 @@ TEST(JavaSocket, TimedReadRunsOutWhileBlockingReadWaits)
         receiveAll(connection);
     });
     Socket socket("127.0.0.1", server.port);
-    SocketInputStream* in = socket.getInputStream();
+    Ref<SocketInputStream> in = socket.getInputStream();
     char buffer[8];
 
     socket.setSoTimeout(300);
@@ -341,7 +329,6 @@ TEST(JavaSocket, TimedReadRunsOutWhileBlockingReadWaits)
     ASSERT_GT(n, 0);
     EXPECT_EQ(std::string(buffer + 2, static_cast<size_t>(n)), std::string("late").substr(0, static_cast<size_t>(n)));
     socket.close();
-    releaseAndDelete(in);
 }
 
 TEST(JavaSocket, SilentServerEndsBlockingReadsAfterTheStallLimit)
@@ -353,7 +340,7 @@ TEST(JavaSocket, SilentServerEndsBlockingReadsAfterTheStallLimit)
         done.wait_for(std::chrono::seconds(5));
     });
     Socket socket("127.0.0.1", server.port);
-    SocketInputStream* in = socket.getInputStream();
+    Ref<SocketInputStream> in = socket.getInputStream();
     in->setStallLimit(200);
     Clock::time_point start = Clock::now();
     // The partial line ends when the wait for more runs out; the next read has nothing at all.
@@ -362,7 +349,6 @@ TEST(JavaSocket, SilentServerEndsBlockingReadsAfterTheStallLimit)
     EXPECT_LT(millisecondsSince(start), 3000);
     clientDone.set_value();
     socket.close();
-    releaseAndDelete(in);
 }
 
 TEST(JavaSocket, EndlessLineFailsAtTheLengthCap)
@@ -376,9 +362,9 @@ TEST(JavaSocket, EndlessLineFailsAtTheLengthCap)
         }
     });
     Socket socket("127.0.0.1", server.port);
-    SocketInputStream* in = socket.getInputStream();
+    Ref<SocketInputStream> in = socket.getInputStream();
     try {
-        releaseAndDelete(in->readLine());
+        in->readLine();
         ADD_FAILURE() << "no failure";
     } catch (const EOFException&) {
         ADD_FAILURE() << "the cap must be reported as such";
@@ -386,7 +372,6 @@ TEST(JavaSocket, EndlessLineFailsAtTheLengthCap)
         EXPECT_STREQ(e.getMessage()->c_str(), "Line too long");
     }
     socket.close();
-    releaseAndDelete(in);
 }
 
 TEST(JavaSocket, ConnectGivesUpAfterItsTimeOut)

@@ -12,15 +12,12 @@ using java_test::Tracked;
 
 namespace {
 
-// The elements in index order, without keeping the references elementAt hands out.
+// The elements in index order, without keeping the counts elementAt hands out.
 std::vector<Object*> contents(Vector& vector)
 {
     std::vector<Object*> result;
-    for (int i = 0; i < vector.size(); ++i) {
-        Object* element = vector.elementAt(i);
-        element->release();
-        result.push_back(element);
-    }
+    for (int i = 0; i < vector.size(); ++i)
+        result.push_back(vector.elementAt(i).get());
     return result;
 }
 
@@ -87,10 +84,12 @@ TEST(JavaVector, HoldsOneReferencePerSlotAndDeletesAtTheLast)
         vector.addElement(element);
         EXPECT_EQ(countOf(element), 3);
 
-        Object* got = vector.elementAt(1);
-        EXPECT_EQ(got, element);
-        EXPECT_EQ(countOf(element), 4);
-        got->release();
+        {
+            Ref<Object> got = vector.elementAt(1);
+            EXPECT_EQ(got, element);
+            EXPECT_EQ(countOf(element), 4);
+        }
+        EXPECT_EQ(countOf(element), 3);
 
         EXPECT_EQ(element->release(), 2); // the creator lets go; the vector still holds two
         vector.removeElementAt(0);

@@ -7,19 +7,9 @@
 namespace {
 
 // Components are shared by count; a test holds its own reference for its whole length.
-template <class T> struct Held {
-    explicit Held(T* object) : object(object) { object->addRef(); }
-    ~Held() { object->release(); }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    T* operator->() const { return object; }
-    T* get() const { return object; }
-    T* object;
-};
-
-Held<VisualComponent> visual(float x, float y, int width, int height)
+Ref<VisualComponent> visual(float x, float y, int width, int height)
 {
-    return Held<VisualComponent>(new VisualComponent(x, y, width, height));
+    return makeRef<VisualComponent>(x, y, width, height);
 }
 
 struct AnchorCase {
@@ -122,7 +112,7 @@ TEST(VisualComponent, RelativePlacementChainsThroughGrandparents)
     EXPECT_EQ(leaf->getAbsoluteX(), 111);
     EXPECT_EQ(leaf->getAbsoluteY(), 56);
     // A relative root, or one under a plain component, counts from the screen's corner.
-    Held<Component> plain(new Component);
+    Ref<Component> plain = makeRef<Component>();
     auto orphan = visual(3.9f, 4.2f, 1, 1);
     orphan->setRelative(true);
     EXPECT_EQ(orphan->getAbsoluteX(), 3);
@@ -204,7 +194,7 @@ TEST(VisualComponent, TooltipAnswersWithTheAbsoluteBoundsAndTheActiveFlag)
 
 TEST(InteractiveComponent, KeepsTheVisualTypeAndHearsNothingUntilRegistered)
 {
-    Held<InteractiveComponent> c(new InteractiveComponent(1.0f, 2.0f, 3, 4));
+    Ref<InteractiveComponent> c = makeRef<InteractiveComponent>(1.0f, 2.0f, 3, 4);
     EXPECT_EQ(c->getType(), 0x80000002u);
     EXPECT_TRUE(c->hasFlag(0));
     EXPECT_EQ(c->isRegistered(), 0);

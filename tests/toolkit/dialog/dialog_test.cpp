@@ -236,7 +236,7 @@ TEST_F(DialogTest, TooltipManagerFromTheLayoutFollowsTheDialog)
                "<tooltiprenderer id='renderer'/></tooltipmanager></Layout>";
     }
     ASSERT_TRUE(LayoutDocument::loadFile(LayoutDocument::kBase, dir.file("base.xml")));
-    Held<Dialog> framed(new Dialog(0, 0, 100, 100));
+    Held<Dialog> framed = makeRef<Dialog>(0, 0, 100, 100);
     LayoutDocument::unloadAll();
     TooltipManagerSprite* manager = framed->getTooltipManager();
     ASSERT_NE(manager, nullptr);
@@ -281,8 +281,8 @@ TEST_F(FramedDialogTest, FramePartsGoWhereTheFrameSays)
 {
     testsupport::TestApplication app;
     const std::uint32_t inside = 0x110000, left = 0x002200, right = 0x000033, top = 0x444444, bottom = 0x555555;
-    Held<FramedDialog> framed(new FramedDialog(10, 10, 100, 100, part(left), part(right), part(top, 100, 8),
-                                               part(bottom, 100, 6), part(inside)));
+    Held<FramedDialog> framed = makeRef<FramedDialog>(10, 10, 100, 100, part(left), part(right), part(top, 100, 8),
+                                                      part(bottom, 100, 6), part(inside));
     Surface* target = make32(200, 200);
     target->fill(0);
     framed->draw(target);
@@ -299,8 +299,8 @@ TEST_F(FramedDialogTest, FramePartsGoWhereTheFrameSays)
     }
 
     // 60 wide or less: no inside tiles, but the frame still draws.
-    Held<FramedDialog> narrow(
-        new FramedDialog(0, 0, 60, 100, part(left), part(right), part(top, 60, 8), part(bottom, 60, 6), part(inside)));
+    Held<FramedDialog> narrow =
+        makeRef<FramedDialog>(0, 0, 60, 100, part(left), part(right), part(top, 60, 8), part(bottom, 60, 6), part(inside));
     target->fill(0);
     narrow->draw(target);
     for (int x = 0; x < 60; ++x)
@@ -309,7 +309,7 @@ TEST_F(FramedDialogTest, FramePartsGoWhereTheFrameSays)
     EXPECT_EQ(peek(target, 0, 0) & 0xFFFFFF, top);
 
     // A dialog without images draws nothing and does not fail.
-    Held<FramedDialog> bare(new FramedDialog(0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr, nullptr));
+    Held<FramedDialog> bare = makeRef<FramedDialog>(0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr, nullptr);
     bare->draw(target);
 }
 

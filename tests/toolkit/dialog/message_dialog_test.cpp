@@ -251,7 +251,7 @@ TEST_F(MessageDialogTest, BuildingBlocks)
     EXPECT_EQ(made->getText(), "kept");
     EXPECT_EQ(made->getFont(), uniform);
 
-    Held<Sprite> odd(new Sprite(0, 0, 101, 51));
+    Held<Sprite> odd = makeRef<Sprite>(0, 0, 101, 51);
     centerOnScreen(odd.get());
     EXPECT_EQ(odd->getX(), 270);
     EXPECT_EQ(odd->getY(), 215);

@@ -118,14 +118,6 @@ public:
     Surface* shot = nullptr; // the last picture handed out
 };
 
-template <class T> struct Held {
-    explicit Held(T* object) : p(object) { p->addRef(); }
-    ~Held() { p->release(); }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    T* operator->() const { return p; }
-    T* p;
-};
 
 class SceneTest : public Painter {
 protected:
@@ -151,7 +143,7 @@ TEST_F(SceneTest, ASpriteSceneHandsTheFrameToItsCanvasAndDrawsItIntoTheBackBuffe
     struct Plain : SpriteScene {
         Plain() : SpriteScene(nullptr, "SCENE_PLAIN", 8, 8, 8, 8) {}
     };
-    Held<Plain> scene(new Plain);
+    Ref<Plain> scene = makeRef<Plain>();
     scene->getCanvas()->setBackground(PictureScene::picture(this, Red));
     scene->getCanvas()->getBackground()->release();
     EXPECT_FALSE(scene->getCanvas()->isTiled());
@@ -178,7 +170,7 @@ TEST_F(SceneTest, ASpriteSceneHandsTheFrameToItsCanvasAndDrawsItIntoTheBackBuffe
 
 TEST_F(SceneTest, ATransitionPlaysThroughItsStatesAndBlendsThePicturesOnScreen)
 {
-    Held<PictureScene> scene(new PictureScene("SCENE_TITLE", this, Blue));
+    Ref<PictureScene> scene = makeRef<PictureScene>("SCENE_TITLE", this, Blue);
     auto* own = new BitmapSprite(PictureScene::picture(this, Green), nullptr, 0, 0);
     own->getSurface()->release();
     own->fitSizeToImage();
@@ -199,7 +191,7 @@ TEST_F(SceneTest, ATransitionPlaysThroughItsStatesAndBlendsThePicturesOnScreen)
     EXPECT_EQ(scene->getTransitionCanvas()->getWidth(), 8);
     EXPECT_EQ(fade->getFromImage()->getWidth(), 8) << "each picture sized to its surface";
 
-    frame(scene.p);
+    frame(scene.get());
     EXPECT_EQ(fade->getState(), TransitionSprite::Running);
     EXPECT_TRUE(fade->isEnabled());
     EXPECT_EQ(pixel(), Red) << "the entered screen's picture starts invisible";
@@ -208,7 +200,7 @@ TEST_F(SceneTest, ATransitionPlaysThroughItsStatesAndBlendsThePicturesOnScreen)
     std::vector<int> states;
     for (int i = 0; i < 20 && scene->entries == 0; ++i) {
         EXPECT_EQ(scene->getCanvas()->getFrameRate().getElapsedMs(), 0) << "the screen waits for the transition";
-        frame(scene.p);
+        frame(scene.get());
         shown.push_back(pixel());
         states.push_back(scene->isRunning() ? fade->getState() : -1);
     }
@@ -228,30 +220,30 @@ TEST_F(SceneTest, ATransitionPlaysThroughItsStatesAndBlendsThePicturesOnScreen)
     EXPECT_EQ(states.back(), -1);
     EXPECT_EQ(shown.back(), Green) << "after the transition the screen draws its own canvas";
 
-    frame(scene.p);
+    frame(scene.get());
     EXPECT_EQ(scene->getCanvas()->getFrameRate().getElapsedMs(), 20);
     EXPECT_EQ(scene->entries, 1);
 }
 
 TEST_F(SceneTest, AFinishedTransitionIsTakenDownInTheNextUpdateAndRunsTheEntryStepOnce)
 {
-    Held<PictureScene> scene(new PictureScene("SCENE_TREASURE", this, Blue));
+    Ref<PictureScene> scene = makeRef<PictureScene>("SCENE_TREASURE", this, Blue);
     Photo left("SCENE_TITLE", this, Red);
     scene->setPreviousScene(&left);
     auto* instant = new InstantTransition;
-    Held<InstantTransition> watch(instant);
+    Ref<InstantTransition> watch(instant);
     scene->setTransition(instant);
     scene->enter();
-    frame(scene.p);
+    frame(scene.get());
     EXPECT_EQ(instant->getState(), TransitionSprite::Finished);
     EXPECT_TRUE(scene->isRunning());
     EXPECT_EQ(scene->entries, 0);
-    frame(scene.p);
+    frame(scene.get());
     EXPECT_EQ(instant->getState(), TransitionSprite::Done);
     EXPECT_FALSE(instant->isEnabled());
     EXPECT_EQ(instant->getCanvas(), nullptr);
     EXPECT_EQ(scene->entries, 1);
-    frame(scene.p);
+    frame(scene.get());
     EXPECT_EQ(scene->entries, 1);
 
     scene->enter();
@@ -264,7 +256,7 @@ TEST_F(SceneTest, AFinishedTransitionIsTakenDownInTheNextUpdateAndRunsTheEntrySt
 // The display's fixture keeps a count of its own on every picture, so one is what is left.
 TEST_F(SceneTest, BothScreensPicturesAreLetGoWhenTheTransitionIsOver)
 {
-    Held<PictureScene> scene(new PictureScene("SCENE_TITLE", this, Blue));
+    Ref<PictureScene> scene = makeRef<PictureScene>("SCENE_TITLE", this, Blue);
     Photo left("SCENE_LOAD", this, Red);
     scene->setPreviousScene(&left);
     scene->setTransition(new FadeTransition);
@@ -276,7 +268,7 @@ TEST_F(SceneTest, BothScreensPicturesAreLetGoWhenTheTransitionIsOver)
     EXPECT_GT(firstLeft->getRefCount(), 1) << "held while the transition plays";
 
     // Entered again part-way through: the first pictures go with the first transition.
-    frame(scene.p);
+    frame(scene.get());
     scene->setTransition(new FadeTransition);
     scene->enter();
     ASSERT_TRUE(scene->isRunning());
@@ -284,7 +276,7 @@ TEST_F(SceneTest, BothScreensPicturesAreLetGoWhenTheTransitionIsOver)
     EXPECT_EQ(firstOwn->getRefCount(), 1);
 
     for (int i = 0; i < 20 && scene->entries == 0; ++i)
-        frame(scene.p);
+        frame(scene.get());
     ASSERT_EQ(scene->entries, 1);
     EXPECT_EQ(left.shot->getRefCount(), 1);
     EXPECT_EQ(scene->shot->getRefCount(), 1);
@@ -292,7 +284,7 @@ TEST_F(SceneTest, BothScreensPicturesAreLetGoWhenTheTransitionIsOver)
 
 TEST_F(SceneTest, ATransitionSpriteTakesItsPicturesWithItWhenItLeavesItsCanvas)
 {
-    Held<SpriteCanvas> canvas(new SpriteCanvas(8, 8, 8, 8));
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(8, 8, 8, 8);
     auto* fade = new FadeTransition;
     fade->setImages(PictureScene::picture(this, Red), PictureScene::picture(this, Blue));
     fade->getFromImage()->getSurface()->release();
@@ -307,7 +299,7 @@ TEST_F(SceneTest, ATransitionSpriteTakesItsPicturesWithItWhenItLeavesItsCanvas)
 
 TEST_F(SceneTest, WithoutASpriteOrAPreviousScreenTheEntryStepRunsAtOnce)
 {
-    Held<PictureScene> scene(new PictureScene("SCENE_TITLE", this, Blue));
+    Ref<PictureScene> scene = makeRef<PictureScene>("SCENE_TITLE", this, Blue);
     EXPECT_FALSE(scene->cameFrom("SCENE_LOAD"));
     scene->enter();
     EXPECT_EQ(scene->entries, 1);
@@ -332,7 +324,7 @@ TEST_F(TransitionLayoutTest, TheTransitionComesFromTheLayoutAndAMissingOneMeansN
     EXPECT_EQ(TransitionScene::shortName("SCENE_TREASURE"), "TREASURE");
     EXPECT_EQ(TransitionScene::transitionId("TITLE", "CLASSIC"), "TRANSITION_TITLE_TO_CLASSIC");
 
-    Held<PictureScene> scene(new PictureScene("SCENE_TITLE", nullptr, 0));
+    Ref<PictureScene> scene = makeRef<PictureScene>("SCENE_TITLE", nullptr, 0);
     Photo load("SCENE_LOAD", nullptr, 0);
     Photo treasure("SCENE_TREASURE", nullptr, 0);
 
@@ -361,13 +353,13 @@ TEST_F(TransitionLayoutTest, TheTransitionComesFromTheLayoutAndAMissingOneMeansN
 // After a lost display the application restores every scene and draws into a new, empty back buffer.
 TEST_F(SceneTest, AStillScreenComesBackWholeAfterALostDisplay)
 {
-    Held<PictureScene> scene(new PictureScene("SCENE_PLAIN", this, Red));
+    Ref<PictureScene> scene = makeRef<PictureScene>("SCENE_PLAIN", this, Red);
     auto* square = new BitmapSprite(PictureScene::picture(this, Blue), nullptr, 0, 0);
     square->getSurface()->release();
     square->copyToOwnSurface();
     scene->getCanvas()->addSprite(square);
     ::frame::set(1);
-    frame(scene.p);
+    frame(scene.get());
     ASSERT_EQ(pixel(), Blue);
 
     compat::testing::loseAllSurfaces();
@@ -375,24 +367,24 @@ TEST_F(SceneTest, AStillScreenComesBackWholeAfterALostDisplay)
     target->fill(0);
     ::frame::advance();
     scene->restore();
-    frame(scene.p);
+    frame(scene.get());
     EXPECT_EQ(pixel(), 0u) << "the lost picture is rebuilt when its blit fails, not drawn in that frame";
     ::frame::advance();
-    frame(scene.p);
+    frame(scene.get());
     EXPECT_EQ(pixel(), Blue) << "nothing on the screen moves: only the restore can have the picture drawn again";
     ::frame::set(0);
 }
 
 TEST_F(SceneTest, ATransitionsPicturesComeBackAfterALostDisplay)
 {
-    Held<PictureScene> scene(new PictureScene("SCENE_TITLE", this, Blue));
+    Ref<PictureScene> scene = makeRef<PictureScene>("SCENE_TITLE", this, Blue);
     Photo left("SCENE_LOAD", this, Red);
     scene->setPreviousScene(&left);
     auto* fade = new FadeTransition;
     scene->setTransition(fade);
     ::frame::set(1);
     scene->enter();
-    frame(scene.p);
+    frame(scene.get());
     ASSERT_EQ(pixel(), Red);
     for (BitmapSprite* image : {fade->getFromImage(), fade->getToImage()})
         EXPECT_EQ(image->getHolder()->getSource(), image->getSurface()) << "each snapshot is held once";
@@ -401,9 +393,9 @@ TEST_F(SceneTest, ATransitionsPicturesComeBackAfterALostDisplay)
     target = make32(8, 8);
     ::frame::advance();
     scene->restore();
-    frame(scene.p);
+    frame(scene.get());
     ::frame::advance();
-    frame(scene.p);
+    frame(scene.get());
     EXPECT_EQ(peek(fade->getFromImage()->getSurface(), 3, 3) & 0xFFFFFF, Red);
     EXPECT_EQ(peek(fade->getToImage()->getSurface(), 3, 3) & 0xFFFFFF, Blue);
     ::frame::set(0);

@@ -1,6 +1,7 @@
 // Helpers of the sprite tests: a holder of one reference and a sprite that records what reaches it.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "toolkit/sprite/Sprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 
@@ -9,15 +10,7 @@
 #include <vector>
 
 // Holds one reference for the test's lifetime.
-template <class T> struct Held {
-    explicit Held(T* object) : p(object) { p->addRef(); }
-    ~Held() { p->release(); }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    T* operator->() const { return p; }
-    T* get() const { return p; }
-    T* p;
-};
+template <class T> using Held = Ref<T>;
 
 // Appends "<name>:<event>" to a shared log for every update, draw and input handler call.
 class RecordingSprite : public Sprite {

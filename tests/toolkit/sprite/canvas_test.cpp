@@ -55,7 +55,7 @@ TEST(SpriteCanvasGrid, TilesCoverTheCanvas)
                           {100, 100, 50, 50, true, 2, 2},
                           {640, 480, 0, 0, false, 1, 1}};
     for (const Case& c : cases) {
-        Held<SpriteCanvas> canvas(new SpriteCanvas(c.w, c.h, c.tw, c.th));
+        Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(c.w, c.h, c.tw, c.th);
         EXPECT_EQ(c.tiled, canvas->isTiled());
         EXPECT_EQ(c.columns, canvas->getColumns());
         EXPECT_EQ(c.rows, canvas->getRows());
@@ -66,7 +66,7 @@ TEST(SpriteCanvasGrid, TilesCoverTheCanvas)
 
 TEST(SpriteCanvasGrid, MarkingTakesTheTileBehindABorderAndIgnoresEmptyRectangles)
 {
-    Held<SpriteCanvas> canvas(new SpriteCanvas(640, 480, 64, 64));
+    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 64, 64);
     canvas->invalidateAll(false);
     canvas->markArea(0, 0, 0, 100, true);
     canvas->markArea(-50, -50, 10, 10, true); // outside the area
@@ -97,7 +97,7 @@ TEST_F(CanvasFixture, InsertionOrderAndMoves)
 {
     RecordingSprite* a = add("a");
     RecordingSprite* b = add("b");
-    Held<RecordingSprite> stray(new RecordingSprite("stray", &log));
+    Held<RecordingSprite> stray = makeRef<RecordingSprite>("stray", &log);
 
     canvas->addSpriteAfter(new RecordingSprite("after-a", &log), a);
     canvas->addSpriteBefore(new RecordingSprite("before-b", &log), b);
@@ -296,7 +296,7 @@ protected:
 TEST_F(CanvasPixels, BackgroundThenSpritesInDrawingOrder)
 {
     Surface* target = make32(64, 48);
-    Held<SpriteCanvas> canvas(new SpriteCanvas(64, 48, 64, 48));
+    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 48, 64, 48);
     canvas->setBackground(solid(64, 48, 0x000010));
     auto* red = new BitmapSprite(solid(20, 20, 0xFF0000), nullptr, 0, 0);
     auto* green = new BitmapSprite(solid(20, 20, 0x00FF00), nullptr, 10, 10);
@@ -318,7 +318,7 @@ TEST_F(CanvasPixels, BackgroundThenSpritesInDrawingOrder)
 TEST_F(CanvasPixels, TiledCanvasComposesDirtyTilesOnly)
 {
     Surface* target = make32(64, 64);
-    Held<SpriteCanvas> canvas(new SpriteCanvas(64, 64, 16, 16));
+    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 64, 16, 16);
     canvas->setBackground(solid(64, 64, 0x000010));
     auto* sprite = new BitmapSprite(solid(8, 8, 0xFF0000), nullptr, 4, 4);
     auto* hidden = new BitmapSprite(solid(8, 8, 0x0000FF), nullptr, 20, 20);
@@ -342,7 +342,7 @@ TEST_F(CanvasPixels, TiledCanvasMakesItsWorkingSurfacesAnewAfterALostDisplay)
 {
     frame::set(1);
     Surface* target = make32(64, 64);
-    Held<SpriteCanvas> canvas(new SpriteCanvas(64, 64, 16, 16));
+    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 64, 16, 16);
     auto* sprite = new BitmapSprite(solid(8, 8, 0xFF0000), nullptr, 4, 4);
     sprite->copyToOwnSurface();
     canvas->addSprite(sprite);
@@ -364,7 +364,7 @@ TEST_F(CanvasPixels, TiledCanvasMakesItsWorkingSurfacesAnewAfterALostDisplay)
 TEST_F(CanvasFixture, SpritesReachTheFrameRatioOfTheirCanvas)
 {
     RecordingSprite* a = add("a");
-    Held<RecordingSprite> loose(new RecordingSprite("loose", &log));
+    Held<RecordingSprite> loose = makeRef<RecordingSprite>("loose", &log);
     canvas->update(0.04f, 40, 25.0f);
     EXPECT_FLOAT_EQ(2.0f, a->getFrameRate().ratio()) << "a 40 ms frame is two nominal frames";
     EXPECT_FLOAT_EQ(0.0f, loose->getFrameRate().ratio()) << "off a canvas nothing moves";
@@ -375,7 +375,7 @@ TEST_F(CanvasPixels, ContainerChildrenDrawRelativeToTheContainerAndHonourTheirCl
 {
     Surface* target = make32(64, 48);
     target->fill(0);
-    Held<SpriteCanvas> canvas(new SpriteCanvas(64, 48, 64, 48));
+    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 48, 64, 48);
     auto* panel = new SpriteContainer(20, 10, 30, 30, 2, 0, 3, 0, 0, 0);
     auto* child = new BitmapSprite(solid(20, 20, 0x00FF00), nullptr, 0, 0);
     child->setClipRect(0, 0, 30, 48); // screen coordinates: cuts the child's right part

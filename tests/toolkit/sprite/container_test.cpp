@@ -21,7 +21,7 @@ std::vector<std::string> names(const SpriteCanvas& canvas)
 // A standalone container breaks its ties with its children before it goes.
 struct Container : Held<SpriteContainer> {
     explicit Container(SpriteContainer* c) : Held<SpriteContainer>(c) {}
-    ~Container() { p->setObsolete(true); }
+    ~Container() { get()->setObsolete(true); }
 };
 
 Sprite* sized(int w, int h, const std::string& name = "")
@@ -128,7 +128,7 @@ TEST(SpriteContainer, FittingToChildren)
 
 TEST(SpriteContainer, ChildrenFollowTheContainerOnTheCanvas)
 {
-    Held<SpriteCanvas> canvas(new SpriteCanvas(640, 480, 640, 480));
+    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
     canvas->addSprite(sized(1, 1, "below"));
     auto* box = new SpriteContainer(100, 100, 50, 50, 0, 0, 0, 0, 0, 0);
     box->setName("box");

@@ -165,7 +165,7 @@ TEST_F(RepeatingSpriteTest, CopiesArePlacedByTheirOwnLayoutType)
 
 TEST_F(RepeatingSpriteTest, CopiesFollowTheStripOntoAndOffTheCanvasAndMoveWithIt)
 {
-    Held<SpriteCanvas> canvas(new SpriteCanvas(640, 480, 640, 480));
+    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
     auto* below = new Sprite(0, 0, 1, 1);
     below->setName("below");
     auto* above = new Sprite(0, 0, 1, 1);
@@ -209,7 +209,7 @@ TEST_F(RepeatingSpriteTest, CopiesFollowTheStripOntoAndOffTheCanvasAndMoveWithIt
 
 TEST_F(RepeatingSpriteTest, WrapRecyclesTheOldestCopyOnceItHasLeftTheBounds)
 {
-    Held<SpriteCanvas> canvas(new SpriteCanvas(640, 480, 640, 480));
+    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
     // Bounds 300 wide, copies 100 wide: 3 + 1 copies at 300, 200, 100 and 0.
     Held<RepeatingSprite> strip(make(R"(<repeatingsprite direction="right" repeatstyle="infinite">
         <singlexmlspritefactory id="factory"><xmlsprite id="template" width="100" height="20" layouttype="auto"/></singlexmlspritefactory>
@@ -260,7 +260,7 @@ TEST_F(RepeatingSpriteTest, FiniteStripsRunOutAndDirectCopiesStayWithTheOwner)
         {R"(direction="down" repeatstyle="infinite" allocstyle="direct")", 2, true},
     };
     for (const Case& c : cases) {
-        Held<SpriteCanvas> canvas(new SpriteCanvas(640, 480, 640, 480));
+        Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
         Held<RepeatingSprite> strip(make("<repeatingsprite " + std::string(c.attributes) +
                                          R"(><singlexmlspritefactory id="factory"><xmlsprite id="template" width="10" height="100" layouttype="auto"/></singlexmlspritefactory>
             <repeatbounds width="10" height="300"/></repeatingsprite>)"));
@@ -292,7 +292,7 @@ TEST_F(RepeatingSpriteTest, MissingOrBrokenFactoriesGiveAStripWithoutCopies)
         R"(<repeatingsprite direction="right" repeattype="sequential"><arrayxmlspritefactory id="factory"><template/></arrayxmlspritefactory><repeatbounds width="300" height="20"/></repeatingsprite>)",
     };
     for (const char* element : elements) {
-        Held<SpriteCanvas> canvas(new SpriteCanvas(640, 480, 640, 480));
+        Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
         Held<RepeatingSprite> strip(make(element));
         EXPECT_EQ(nullptr, strip->getTemplate()) << element;
         canvas->addSprite(strip.get());

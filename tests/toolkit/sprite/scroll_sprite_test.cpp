@@ -84,7 +84,7 @@ TEST_F(ScrollSpriteTest, LayersAndSpeedsComeFromTheElementAndNothingElse)
 
 TEST_F(ScrollSpriteTest, EachLayerMovesByItsOwnMultipleAndKeepsTheFraction)
 {
-    Held<ScrollSprite> scroller(new ScrollSprite);
+    Held<ScrollSprite> scroller = makeRef<ScrollSprite>();
     Sprite* fast = at(100);
     Sprite* slow = at(100);
     Sprite* still = at(100);
@@ -119,7 +119,7 @@ TEST_F(ScrollSpriteTest, EachLayerMovesByItsOwnMultipleAndKeepsTheFraction)
 
 TEST_F(ScrollSpriteTest, ASpriteAddedAfterScrollingCarriesTheOffsetsFraction)
 {
-    Held<ScrollSprite> scroller(new ScrollSprite);
+    Held<ScrollSprite> scroller = makeRef<ScrollSprite>();
     scroller->setLayerSpeed(0, 1.0);
     scroller->scroll(0.25);
     Sprite* late = at(10);
@@ -136,8 +136,8 @@ TEST_F(ScrollSpriteTest, ASpriteAddedAfterScrollingCarriesTheOffsetsFraction)
 
 TEST_F(ScrollSpriteTest, SpeedChangesAreEasedOverTheDurationAndRunOnlyWhenTheOwnerTicks)
 {
-    Held<SpriteCanvas> canvas(new SpriteCanvas(640, 480, 640, 480));
-    Held<ScrollSprite> scroller(new ScrollSprite);
+    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
+    Held<ScrollSprite> scroller = makeRef<ScrollSprite>();
     Sprite* layerSprite = at(1000);
     scroller->addToLayer(layerSprite, 0);
     scroller->setLayerSpeed(0, 1.0);
@@ -185,7 +185,7 @@ TEST_F(ScrollSpriteTest, SpeedChangesAreEasedOverTheDurationAndRunOnlyWhenTheOwn
 
 TEST_F(ScrollSpriteTest, LayerSpritesGoOntoTheCanvasBeneathItAndLeaveWithIt)
 {
-    Held<SpriteCanvas> canvas(new SpriteCanvas(640, 480, 640, 480));
+    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
     canvas->addSprite(at(0, "below"));
     Held<ScrollSprite> scroller(make(R"(<scrollsprite>
         <layers>
@@ -257,7 +257,7 @@ TEST_F(ScrollSpriteTest, StripsOfScrollersOfStripsStayBounded)
     const std::string inner = R"(<scrollsprite id="template"><layers>
         <repeatingsprite layer="0" direction="up"><singlexmlspritefactory id="factory"><xmlsprite id="template" width="1" height="1" layouttype="auto"/></singlexmlspritefactory>
           <repeatbounds width="1" height="1024"/></repeatingsprite></layers></scrollsprite>)";
-    Held<SpriteCanvas> canvas(new SpriteCanvas(64, 48, 64, 48));
+    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 48, 64, 48);
     {
         Held<ScrollSprite> scroller(make(R"(<scrollsprite><layers>
             <repeatingsprite layer="0" direction="up"><singlexmlspritefactory id="factory">)" + inner +

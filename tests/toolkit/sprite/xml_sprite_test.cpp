@@ -86,7 +86,7 @@ TEST_F(XmlSpriteTest, DefaultsStayWhenAttributesAreMissing)
     EXPECT_EQ(nullptr, s->getSurface());
     EXPECT_EQ("", s->getName());
 
-    Held<XMLSprite> none(new XMLSprite);
+    Held<XMLSprite> none = makeRef<XMLSprite>();
     none->readXML(nullptr); // nothing to read, nothing broken
     EXPECT_EQ(0, none->getWidth());
 }

@@ -349,7 +349,7 @@ TEST_F(InputLabelTest, DrawsTheSelectionAndTheBlinkingCursorInverted)
 
 TEST_F(InputLabelTest, AFieldWithoutAFontEditsButDrawsNothing)
 {
-    Held<Field> bare(new Field);
+    Held<Field> bare = makeRef<Field>();
     bare->setBounds(0, 0, 40, 10);
     canvas->addSprite(bare.get());
     canvas->leftPressed(5, 5, 1, 0);

@@ -129,7 +129,7 @@ TEST_F(LabelTest, PlacementAlignsLinesAndBlock)
         SCOPED_TRACE(c.name);
         TiXmlDocument doc;
         doc.Parse(("<pixelfontlabel x='3' y='4' veralign='" + std::string(c.vertical) + "'/>").c_str());
-        Held<PixelFontLabel> placed(new PixelFontLabel);
+        Held<PixelFontLabel> placed = makeRef<PixelFontLabel>();
         placed->readXML(doc.RootElement());
         placed->setFont(uniform);
         placed->setSize(c.width, c.height);
@@ -188,7 +188,7 @@ TEST_F(LabelTest, LayoutWaitsForInvalidateOrTheNextDraw)
 
 TEST_F(LabelTest, LabelWithoutAFontNeitherLaysOutNorDraws)
 {
-    Held<PixelFontLabel> bare(new PixelFontLabel);
+    Held<PixelFontLabel> bare = makeRef<PixelFontLabel>();
     bare->setBounds(0, 0, 30, 20);
     bare->setText("abc");
     bare->invalidate();
@@ -223,7 +223,7 @@ TEST_F(LabelTest, DrawsTextWithItsShadowOrOutline)
     };
     for (const DrawCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Held<PixelFontLabel> drawn(new PixelFontLabel);
+        Held<PixelFontLabel> drawn = makeRef<PixelFontLabel>();
         drawn->setFont(uniform);
         drawn->setBounds(2, 2, 30, 12);
         drawn->setStyle(c.style);

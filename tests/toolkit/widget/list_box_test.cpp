@@ -85,7 +85,7 @@ TEST_F(ListBoxTest, EntriesStackInsideTheBordersRightAfterTheList)
 
 TEST_F(ListBoxTest, EntriesAddedOffTheCanvasArriveWithTheList)
 {
-    Held<ListBoxComponent> loose(new ListBoxComponent);
+    Held<ListBoxComponent> loose = makeRef<ListBoxComponent>();
     loose->setBounds(0, 0, 50, 50);
     loose->setItemHeight(10);
     ListBoxItem* first = new ListBoxItem;
@@ -140,8 +140,8 @@ TEST_F(ListBoxTest, AClickSelectsTheEntryAndMovesTheBar)
 TEST_F(ListBoxTest, OnlyTheListsOwnEntriesAreSelectedByClicks)
 {
     const auto items = addItems(1);
-    Held<PixelFontButton> plain(new PixelFontButton);
-    Held<ListBoxItem> stranger(new ListBoxItem);
+    Held<PixelFontButton> plain = makeRef<PixelFontButton>();
+    Held<ListBoxItem> stranger = makeRef<ListBoxItem>();
     list->onClick(plain.get());
     list->onClick(stranger.get());
     EXPECT_EQ(list->getSelected(), nullptr);
@@ -197,7 +197,7 @@ TEST_F(ListBoxTest, RemovingTheSelectedEntryHandsTheSelectionOn)
 TEST_F(ListBoxTest, RemoveByEntryAndClear)
 {
     const auto items = addItems(3);
-    Held<ListBoxItem> stranger(new ListBoxItem);
+    Held<ListBoxItem> stranger = makeRef<ListBoxItem>();
     list->removeItem(stranger.get());
     EXPECT_EQ(list->getItemCount(), 3);
     list->removeItem(items[0]);

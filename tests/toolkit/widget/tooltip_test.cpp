@@ -347,7 +347,7 @@ TEST_F(TooltipTest, ATipStandsClearOfTheOtherButtonsWhereItCan)
 TEST(TooltipLayout, MissingChildrenLeaveWorkingEmptyParts)
 {
     testsupport::TestApplication app(testsupport::AppOptions().withInput());
-    Held<SpriteCanvas> canvas(new SpriteCanvas(640, 480, 640, 480));
+    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
     TiXmlDocument doc;
     doc.Parse("<root><tooltipmanager id='M' delaytime='50'><nothing id='renderer'/></tooltipmanager>"
               "<tooltiprenderer id='R' bordercolor='7'/></root>");
