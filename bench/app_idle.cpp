@@ -100,8 +100,8 @@ BENCHMARK(BM_IdleApplicationCpuShare)->Iterations(1)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    return bench::runWithGoals(argc, argv,
-                               {{"BM_IdleFrame", bench::kCpuMicroseconds, 20.0, true, "idle frame's work, CPU us"},
-                                {"BM_IdleApplicationCpuShare", "cpu_share_percent", 1.0, true,
-                                 "idle application, % of one core"}});
+    return bench::runWithGoals(
+        argc, argv,
+        {{"BM_IdleFrame", bench::kCpuMicroseconds, 20.0, true, "idle frame's work, CPU us"},
+         {"BM_IdleApplicationCpuShare", "cpu_share_percent", 1.0, true, "idle application, % of one core"}});
 }

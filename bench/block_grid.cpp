@@ -215,8 +215,10 @@ int main(int argc, char** argv)
     return bench::runWithGoals(
         argc, argv,
         {{"BM_Click/1", bench::kCpuMicroseconds, 200.0, true, "click on the classic field, CPU us"},
-         {"BM_ClickOneColour/1", bench::kCpuMicroseconds, 200.0, true, "whole-field click on the classic field, CPU us"}},
-        {{"BM_SelectWholeField/4", "BM_SelectWholeField/1", true, 24.0, true, "whole-field search, 16x cells / classic"},
+         {"BM_ClickOneColour/1", bench::kCpuMicroseconds, 200.0, true,
+          "whole-field click on the classic field, CPU us"}},
+        {{"BM_SelectWholeField/4", "BM_SelectWholeField/1", true, 24.0, true,
+          "whole-field search, 16x cells / classic"},
          {"BM_Click/4", "BM_Click/1", true, 24.0, true, "click, 16x cells / classic"},
          {"BM_ClickOneColour/4", "BM_ClickOneColour/1", true, 24.0, true, "whole-field click, 16x cells / classic"}});
 }

@@ -30,8 +30,8 @@
 #include <malloc.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +49,7 @@ struct Picture {
 struct CatalogueFixture {
     CatalogueFixture()
     {
-        const int sizes[][2] = {{32, 32}, {48, 48}, {64, 64}, {96, 64}, {128, 128}, {160, 120},
+        const int sizes[][2] = {{32, 32},   {48, 48},   {64, 64},   {96, 64},   {128, 128}, {160, 120},
                                 {200, 150}, {256, 256}, {320, 240}, {400, 300}, {640, 480}};
         std::string body;
         std::filesystem::create_directories(dir.path() / "images");
@@ -99,7 +99,10 @@ struct CatalogueFixture {
     std::size_t pixelBytes = 0;
 };
 
-std::size_t heapInUse() { return mallinfo2().uordblks; }
+std::size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
 
 double threadCpuSeconds()
 {
@@ -193,7 +196,8 @@ BENCHMARK(BM_CatalogueOfPngPictures)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return bench::runWithGoals(argc, argv,
-                               {{"BM_CatalogueOfPngPictures", "cpu_ratio", 1.5, true, "catalogue pass / bare loaders, CPU time"},
-                                {"BM_CatalogueOfPngPictures", "ratio", 1.5, true, "catalogue pass / bare loaders, wall time"}});
+    return bench::runWithGoals(
+        argc, argv,
+        {{"BM_CatalogueOfPngPictures", "cpu_ratio", 1.5, true, "catalogue pass / bare loaders, CPU time"},
+         {"BM_CatalogueOfPngPictures", "ratio", 1.5, true, "catalogue pass / bare loaders, wall time"}});
 }

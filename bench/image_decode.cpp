@@ -8,8 +8,8 @@
 
 #include "bench/support/BareDecode.h"
 #include "bench/support/Goals.h"
-#include "platform/image/decode/PLAutoDecoder.h"
 #include "platform/image/bitmap/PLDibBitmap.h"
+#include "platform/image/decode/PLAutoDecoder.h"
 #include "tests/support/ImageFixtures.h"
 
 namespace {

@@ -86,8 +86,7 @@ void decodeJpegBare(const testsupport::Bytes& file)
     bare::decodeJpeg(file, pixels.get(), width);
 }
 
-template <class Bare>
-void comparePaths(benchmark::State& state, const testsupport::Bytes& file, Bare bare)
+template <class Bare> void comparePaths(benchmark::State& state, const testsupport::Bytes& file, Bare bare)
 {
     MemoryArchive archive(file);
     using Clock = std::chrono::steady_clock;
@@ -198,7 +197,8 @@ BENCHMARK(BM_FontMeasureLine);
 
 int main(int argc, char** argv)
 {
-    return bench::runWithGoals(argc, argv,
-                               {{"BM_PngIntoDisplaySurface", "ratio", 1.3, true, "PNG into a display surface / bare"},
-                                {"BM_JpegIntoDisplaySurface", "ratio", 1.3, true, "JPEG into a display surface / bare"}});
+    return bench::runWithGoals(
+        argc, argv,
+        {{"BM_PngIntoDisplaySurface", "ratio", 1.3, true, "PNG into a display surface / bare"},
+         {"BM_JpegIntoDisplaySurface", "ratio", 1.3, true, "JPEG into a display surface / bare"}});
 }

@@ -76,10 +76,7 @@ struct DataSet {
             testsupport::AppOptions().called("Quarrytide Bench", "Quarrytide Bench"));
         data = std::make_unique<testsupport::StagedDataSet>(QUARRY_RUN_DIR);
     }
-    ~DataSet()
-    {
-        data.reset();
-    }
+    ~DataSet() { data.reset(); }
     std::unique_ptr<testsupport::TestApplication> app;
     std::unique_ptr<testsupport::StagedDataSet> data;
 };
@@ -121,8 +118,8 @@ struct Field {
                 const bool group = row >= 8 && row < 10 && column >= 4 && column < 7;
                 const int colour = group ? 2 : random.nextInt(5);
                 const int multiplier = !gold && random.nextInt(12) == 0 ? 2 : 1;
-                auto* block = new Block(level, column, row, gold ? BlockTypeGold : BlockTypeColour, colour,
-                                        multiplier, true);
+                auto* block =
+                    new Block(level, column, row, gold ? BlockTypeGold : BlockTypeColour, colour, multiplier, true);
                 level->setBlock(column, row, block);
                 if (scrolling)
                     block->setClipRect(kFieldX, kFieldY, kColumns * kCell, kRows * kCell);
@@ -225,8 +222,8 @@ struct Field {
                        frameHeight, back, 100 + 37 * i, 90 + 29 * i, tint, 200);
         for (Floater* floater : floaters) {
             const std::uint32_t ink = floater->getColor();
-            font->drawStringTinted(back, floater->getAbsoluteX() + 3, floater->getAbsoluteY() + 3, floater->getText(), 0,
-                                   168);
+            font->drawStringTinted(back, floater->getAbsoluteX() + 3, floater->getAbsoluteY() + 3, floater->getText(),
+                                   0, 168);
             font->drawStringTinted(back, floater->getAbsoluteX(), floater->getAbsoluteY(), floater->getText(),
                                    back->getDesc().format.packPixel(&ink), 255);
         }
@@ -317,7 +314,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("direct", directFrame)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("endless_canvas", endlessCanvasFrame)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("endless_direct", endlessDirectFrame)->Unit(benchmark::kMillisecond);
-    RatioReporter reporter({{"canvas", "direct", true, 1.5, true, "full field frame: canvas / direct"},
-                            {"endless_canvas", "endless_direct", true, 1.5, true, "endless field frame: canvas / direct"}});
+    RatioReporter reporter(
+        {{"canvas", "direct", true, 1.5, true, "full field frame: canvas / direct"},
+         {"endless_canvas", "endless_direct", true, 1.5, true, "endless field frame: canvas / direct"}});
     return bench::runWithReporter(argc, argv, reporter);
 }

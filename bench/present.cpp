@@ -55,8 +55,8 @@ void drawInto(Surface* back, const std::vector<std::uint32_t>& pixels)
     const SurfaceDesc& desc = back->getDesc();
     auto* base = static_cast<std::uint8_t*>(back->pixels());
     for (int y = 0; y < height; ++y)
-        std::memcpy(base + static_cast<std::ptrdiff_t>(y) * desc.pitch, pixels.data() + static_cast<std::size_t>(y) * width,
-                    width * 4);
+        std::memcpy(base + static_cast<std::ptrdiff_t>(y) * desc.pitch,
+                    pixels.data() + static_cast<std::size_t>(y) * width, width * 4);
     back->unlock();
 }
 

@@ -24,8 +24,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -59,11 +59,13 @@ public:
         const SurfaceDesc& desc = target->getDesc();
         const int width = static_cast<int>(desc.width), height = static_cast<int>(desc.height);
         ++frame;
-        const std::uint32_t background = whole ? (0x203040u + static_cast<std::uint32_t>(frame % 64) * 0x010101u) : 0x203040u;
+        const std::uint32_t background =
+            whole ? (0x203040u + static_cast<std::uint32_t>(frame % 64) * 0x010101u) : 0x203040u;
         const std::uint32_t square = 0xE0C040;
         fillRectClipped(target, 0, 0, width, height, desc.format.packPixel(&background));
         if (!whole)
-            fillRectClipped(target, (frame * 4) % (width - 48), height / 2 - 24, 48, 48, desc.format.packPixel(&square));
+            fillRectClipped(target, (frame * 4) % (width - 48), height / 2 - 24, 48, 48,
+                            desc.format.packPixel(&square));
     }
 
 private:
@@ -210,9 +212,13 @@ void BM_ProgramCpuShare(benchmark::State& state, const char* host, View view)
 
 BENCHMARK_CAPTURE(BM_ProgramCpuShare, still_headless, "headless", View::Still)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_ProgramCpuShare, still_sdl, "sdl", View::Still)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_ProgramCpuShare, moving_square_headless, "headless", View::Square)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_ProgramCpuShare, moving_square_headless, "headless", View::Square)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_ProgramCpuShare, moving_square_sdl, "sdl", View::Square)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_ProgramCpuShare, whole_frame_headless, "headless", View::Whole)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_ProgramCpuShare, whole_frame_headless, "headless", View::Whole)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_ProgramCpuShare, whole_frame_sdl, "sdl", View::Whole)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

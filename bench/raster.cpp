@@ -9,11 +9,11 @@
 // the spare byte on the way, pixman copies it), and a tie is held to within 5 %.
 #include "bench/support/Goals.h"
 #include "compat/ddraw/ddraw.h"
-#include "platform/system/CpuFeatures.h"
-#include "platform/surface/SurfaceFactory.h"
 #include "platform/raster/Blend.h"
 #include "platform/raster/Convert.h"
 #include "platform/raster/Fill.h"
+#include "platform/surface/SurfaceFactory.h"
+#include "platform/system/CpuFeatures.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -32,7 +32,7 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kPixels = kWidth * kHeight;
 constexpr std::uint8_t kAlpha = 160;
-constexpr std::uint32_t kKey = 0x00FF00FF;  // the keyed source's transparent colour (0xAARRGGBB)
+constexpr std::uint32_t kKey = 0x00FF00FF; // the keyed source's transparent colour (0xAARRGGBB)
 
 struct Format {
     const char* name;
@@ -60,7 +60,9 @@ struct Pictures {
             for (int x = 0; x < kWidth; ++x) {
                 const double dx = x - kWidth / 2.0, dy = y - kHeight / 2.0;
                 const double v = (200.0 - std::sqrt(dx * dx + dy * dy)) * 8.0;
-                mask[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+                mask[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(v < 0     ? 0
+                                                                                           : v > 255 ? 255
+                                                                                                     : v);
             }
     }
 };
@@ -233,8 +235,9 @@ void pixmanConstantAlpha(benchmark::State& state, const Format& f)
 void pixmanMaskAlpha(benchmark::State& state, const Format& f)
 {
     PixmanPicture src(f.pixman, f.bytes, pictures().src), dst(f.pixman, f.bytes, pictures().dst);
-    pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, kWidth, kHeight,
-                                                    reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(pictures().mask.data())), kWidth);
+    pixman_image_t* mask = pixman_image_create_bits(
+        PIXMAN_a8, kWidth, kHeight, reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(pictures().mask.data())),
+        kWidth);
     pixmanComposite(state, PIXMAN_OP_OVER, src.image, mask, dst.image);
     pixman_image_unref(mask);
 }
@@ -299,7 +302,7 @@ private:
     std::map<std::string, double> ours, pixman;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -308,8 +311,8 @@ int main(int argc, char** argv)
         const std::string suffix = std::string("/") + f->name;
         for (const std::string what : {"constant_alpha", "mask_alpha", "keyed_copy", "fill", "convert"}) {
             const bool memoryBound = what == "convert" && f->bytes == 4;
-            goals.push_back({"ours/" + what + suffix, "pixman/" + what + suffix, false, memoryBound ? 1.05 : 1.0,
-                             true, what + suffix + ": ours / pixman"});
+            goals.push_back({"ours/" + what + suffix, "pixman/" + what + suffix, false, memoryBound ? 1.05 : 1.0, true,
+                             what + suffix + ": ours / pixman"});
         }
         benchmark::RegisterBenchmark(("ours/constant_alpha" + suffix).c_str(), oursConstantAlpha, *f);
         benchmark::RegisterBenchmark(("pixman/constant_alpha" + suffix).c_str(), pixmanConstantAlpha, *f);

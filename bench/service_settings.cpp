@@ -28,7 +28,8 @@ struct PackageRegistry {
     {
         const std::string key = "HKEY_CURRENT_USER\\Software\\Vantrel\\games\\0\\zevuzuded";
         std::string text = "; Quarrytide registry. Edit only while the game is not running.\n";
-        text += "\n[" + key + "]\n\"adinterval\"=dword:0000000A\n\"adminseconds\"=dword:0000003C\n"
+        text += "\n[" + key +
+                "]\n\"adinterval\"=dword:0000000A\n\"adminseconds\"=dword:0000003C\n"
                 "\"updateurl\"=\"http://updates.example/check\"\n\"downloadurl\"=\"http://updates.example/get\"\n"
                 "\"debugurl\"=\"http://updates.example/report\"\n\"moregamesurl\"=\"http://games.example/\"\n"
                 "\"gamesetid\"=dword:00000007\n\"skinnedgameid\"=dword:00000003\n\"version\"=\"1.1.0\"\n"
@@ -80,6 +81,7 @@ BENCHMARK(BM_LoadPackages)->Arg(100)->Arg(400)->Arg(800)->Unit(benchmark::kMilli
 int main(int argc, char** argv)
 {
     return bench::runWithGoals(
-        argc, argv, {{"BM_LoadPackages/800", "us_per_package", 50.0, true, "start-up's package read, CPU us a package"}},
+        argc, argv,
+        {{"BM_LoadPackages/800", "us_per_package", 50.0, true, "start-up's package read, CPU us a package"}},
         {{"BM_LoadPackages/800", "BM_LoadPackages/100", true, 12.0, true, "package read, 800 packages / 100"}});
 }

@@ -5,9 +5,9 @@
 
 #include "clipview/FlashSite.h"
 
+#include "compat/win32/path.h"
 #include "compat/win32/window/controls.h"
 #include "compat/win32/window/messages.h"
-#include "compat/win32/path.h"
 #include "compat/win32/window/window.h"
 
 #include <cstdio>
@@ -246,12 +246,8 @@ public:
     LRESULT handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         switch (message) {
-        case WM_CREATE:
-            onCreate(window);
-            break;
-        case WM_DESTROY:
-            onDestroy(window);
-            break;
+        case WM_CREATE: onCreate(window); break;
+        case WM_DESTROY: onDestroy(window); break;
         case WM_SIZE:
             if (site_)
                 site_->setRect(0, 0, static_cast<int>(lParam & 0xFFFF), static_cast<int>((lParam >> 16) & 0xFFFF));
@@ -304,8 +300,7 @@ public:
             }
             return 1;
         }
-        default:
-            break;
+        default: break;
         }
         return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -388,8 +383,8 @@ LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
-extern "C" int ShowIEWindow(HINSTANCE instance, HWND parent, int x, int y, int width, int height,
-                            const char* moviePath, UINT finishedMessage, UINT clickedMessage)
+extern "C" int ShowIEWindow(HINSTANCE instance, HWND parent, int x, int y, int width, int height, const char* moviePath,
+                            UINT finishedMessage, UINT clickedMessage)
 {
     if (!instance)
         return CLIPVIEW_NO_INSTANCE;

@@ -17,10 +17,10 @@ extern "C" {
 enum {
     CLIPVIEW_OK = 0,
     CLIPVIEW_NO_INSTANCE = -1,
-    CLIPVIEW_BAD_SIZE = -2,     // width or height not positive
+    CLIPVIEW_BAD_SIZE = -2, // width or height not positive
     CLIPVIEW_NO_PATH = -3,
     CLIPVIEW_NO_MEMORY = -4,
-    CLIPVIEW_CANNOT_OPEN = -5,  // the movie file cannot be opened for reading
+    CLIPVIEW_CANNOT_OPEN = -5, // the movie file cannot be opened for reading
 };
 
 // Shows the movie at (x, y, width, height) in the parent's client area. Later posts finishedMessage to

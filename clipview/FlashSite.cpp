@@ -8,8 +8,7 @@ namespace {
 
 constexpr UINT_PTR kControlTimer = 15003;
 
-template <class Interface>
-Interface* ask(IUnknown* object, REFIID riid)
+template <class Interface> Interface* ask(IUnknown* object, REFIID riid)
 {
     void* answer = nullptr;
     if (!object || object->QueryInterface(riid, &answer) != S_OK)
@@ -182,7 +181,10 @@ HRESULT CContainer::QueryInterface(REFIID riid, void** object)
     return S_OK;
 }
 
-ULONG CContainer::AddRef() { return ++references_; }
+ULONG CContainer::AddRef()
+{
+    return ++references_;
+}
 
 ULONG CContainer::Release()
 {
@@ -304,7 +306,10 @@ HRESULT CContainer::QueryService(const GUID&, REFIID riid, void** object)
     return S_OK;
 }
 
-HRESULT CContainer::GetIDsOfNames(REFIID, LPCOLESTR*, UINT, LCID, DISPID* ids) { return unknownName(ids); }
+HRESULT CContainer::GetIDsOfNames(REFIID, LPCOLESTR*, UINT, LCID, DISPID* ids)
+{
+    return unknownName(ids);
+}
 
 void CContainer::attachControl(IUnknown* control)
 {
@@ -407,7 +412,10 @@ ULONG FlashEventSink::Release()
     return left;
 }
 
-HRESULT FlashEventSink::GetIDsOfNames(REFIID, LPCOLESTR*, UINT, LCID, DISPID* ids) { return unknownName(ids); }
+HRESULT FlashEventSink::GetIDsOfNames(REFIID, LPCOLESTR*, UINT, LCID, DISPID* ids)
+{
+    return unknownName(ids);
+}
 
 namespace {
 // At most 255 bytes of the text, in the single-byte form the game's texts use.

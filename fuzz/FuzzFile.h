@@ -76,7 +76,10 @@ inline void detail::removeFolder()
 }
 
 // The path of a scratch file or folder of this process.
-inline std::string scratchPath(const std::string& name) { return scratchFolder() + "/" + name; }
+inline std::string scratchPath(const std::string& name)
+{
+    return scratchFolder() + "/" + name;
+}
 
 // Writes a fuzz input to a scratch file of that name and answers its path.
 inline std::string scratchFile(const uint8_t* data, std::size_t size, const char* name)

@@ -3,8 +3,8 @@
 // loading (version and player test, the repair of damaged keys, the highscore tables read), then the
 // name dialog's reading of the players, a finished game's result entered, the file saved and loaded
 // again. The second load must give back exactly what was saved: the player, the players and every table.
-#include "FuzzFile.h"
 #include "ConfigLayout.h"
+#include "FuzzFile.h"
 
 #include "compat/win32/path.h"
 #include "compat/win32/window/userdata.h"
@@ -37,9 +37,9 @@ struct Setup {
         std::filesystem::create_directories(home + "/quarrytide");
         setenv("XDG_DATA_HOME", home.c_str(), 1);
         // The layout is read once into memory; its file is not needed after that.
-        const std::string layout = fuzzsupport::scratchFile(reinterpret_cast<const uint8_t*>(fuzzconfig::kLayout),
-                                                            std::char_traits<char>::length(fuzzconfig::kLayout),
-                                                            "config-layout.xml");
+        const std::string layout =
+            fuzzsupport::scratchFile(reinterpret_cast<const uint8_t*>(fuzzconfig::kLayout),
+                                     std::char_traits<char>::length(fuzzconfig::kLayout), "config-layout.xml");
         LayoutDocument::loadFile(LayoutDocument::kBase, layout);
         std::remove(layout.c_str());
     }

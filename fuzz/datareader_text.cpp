@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         reader.open(path);
         std::string token;
-        for (unsigned i = size; ; ++i) {
+        for (unsigned i = size;; ++i) {
             switch (i % 7) {
             case 0: reader.readInt(); break;
             case 1: reader.readLong(); break;

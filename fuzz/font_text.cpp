@@ -84,15 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         font->drawString(fixture.screen, x, y, text);
         font->drawStringBlended(fixture.screen, x, y, text, data[3]);
         break;
-    case 1:
-        font->drawStringColored(fixture.screen, x, y, text, 0xFFFFFF, data[4]);
-        break;
-    case 2:
-        font->drawStringHidingMarkup(fixture.screen, x, y, text, 0xFF00, 255);
-        break;
-    default:
-        font->drawStringMask(fixture.coverage, x, y, text, data[3] % 12);
-        break;
+    case 1: font->drawStringColored(fixture.screen, x, y, text, 0xFFFFFF, data[4]); break;
+    case 2: font->drawStringHidingMarkup(fixture.screen, x, y, text, 0xFF00, 255); break;
+    default: font->drawStringMask(fixture.coverage, x, y, text, data[3] % 12); break;
     }
     font->release();
     return 0;

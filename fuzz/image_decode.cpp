@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/image/decode/PLAutoDecoder.h"
+#include "platform/image/PLTextException.h"
 #include "platform/image/bitmap/PLDibBitmap.h"
 #include "platform/image/bitmap/PLMemBitmap.h"
-#include "platform/image/PLTextException.h"
+#include "platform/image/decode/PLAutoDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -86,9 +86,9 @@ struct Setup {
     Setup()
     {
         DebugLog::instance().setDebuggerOutput(false);
-        LayoutDocument::loadFile(LayoutDocument::kBase, fuzzsupport::scratchFile(
-                                                            reinterpret_cast<const uint8_t*>(kLayout),
-                                                            std::char_traits<char>::length(kLayout), "layout.xml"));
+        LayoutDocument::loadFile(LayoutDocument::kBase,
+                                 fuzzsupport::scratchFile(reinterpret_cast<const uint8_t*>(kLayout),
+                                                          std::char_traits<char>::length(kLayout), "layout.xml"));
         setXMLMessageHandler(ignoreMessage);
         app = new testsupport::TestApplication(
             testsupport::AppOptions().called("Quarrytide", "SavedGameFuzz").parsing(kProperties));
@@ -181,8 +181,7 @@ std::string endlessSummary(const std::string& path)
     for (const char* list : {"BlockList", "NewRow"}) {
         summary += list;
         if (const TiXmlElement* blocks = game->FirstChildElement(list))
-            for (const TiXmlElement* block = blocks->FirstChildElement(); block; block = block->NextSiblingElement())
-            {
+            for (const TiXmlElement* block = blocks->FirstChildElement(); block; block = block->NextSiblingElement()) {
                 for (const char* name : {"x", "y", "type", "color"}) {
                     const char* value = block->Attribute(name);
                     summary += std::string(" ") + (value ? value : "-");

@@ -93,8 +93,7 @@ DWORD storedCheckDate(const std::string& keyPath)
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof value;
-    const LONG result =
-        RegQueryValueExA(key, "lastcheckdate", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+    const LONG result = RegQueryValueExA(key, "lastcheckdate", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
     RegCloseKey(key);
     return result == ERROR_SUCCESS && type == REG_DWORD ? value : 0;
 }

@@ -54,20 +54,14 @@ bool readOnce(java::SocketInputStream& in, uint8_t op)
             check(std::memchr(line->c_str(), '\r', line->length()) == nullptr);
             break;
         }
-        case 1:
-            in.readInt();
-            break;
-        case 2:
-            in.readLong();
-            break;
+        case 1: in.readInt(); break;
+        case 2: in.readLong(); break;
         case 3: {
             int value = in.read();
             check(value >= -128 && value <= 127);
             break;
         }
-        case 4:
-            in.readFully(buffer, op >> 3);
-            break;
+        case 4: in.readFully(buffer, op >> 3); break;
         default: {
             int n = (op >> 3) + 1;
             int got = in.read(buffer, 64 - n, n);

@@ -83,7 +83,8 @@ void stepStrip(RepeatingSprite* strip)
     const int moves[][2] = {{37, 0}, {0, 37}, {-37, 0}, {0, -37}, {1000, 1000}, {-3000, -3000}, {0, 0}};
     // Positions from the layout can sit at the ends of the integers; a move stops there.
     auto moved = [](int from, int by) {
-        return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, static_cast<long long>(from) + by)));
+        return static_cast<int>(
+            std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, static_cast<long long>(from) + by)));
     };
     for (const auto& move : moves) {
         strip->setPosition(moved(strip->getX(), move[0]), moved(strip->getY(), move[1]));

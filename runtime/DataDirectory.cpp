@@ -44,7 +44,8 @@ bool enterDataDirectory()
 {
     std::error_code error;
     const std::filesystem::path working = std::filesystem::current_path(error);
-    const std::filesystem::path found = findDataDirectory(runningExecutable(), error ? std::filesystem::path() : working);
+    const std::filesystem::path found =
+        findDataDirectory(runningExecutable(), error ? std::filesystem::path() : working);
     if (found.empty())
         return false;
     if (!error && found == working)

@@ -67,8 +67,9 @@ inline void* createFromXml(const TiXmlNode* node)
 #define QUARRY_XML_CONCAT_INNER(a, b) a##b
 #define QUARRY_XML_CONCAT(a, b) QUARRY_XML_CONCAT_INNER(a, b)
 // Registers `creator` under `key` during static initialisation; use at namespace scope in a .cpp file.
-#define QUARRY_REGISTER_XML_CREATOR(key, creator)                                                               \
+#define QUARRY_REGISTER_XML_CREATOR(key, creator)                                                                      \
     static const ObjectFactory::Registration QUARRY_XML_CONCAT(quarryXmlRegistration_, __LINE__)((creator), (key))
 // The same for a creator whose objects are of another family than the framework's RefObjects.
-#define QUARRY_REGISTER_XML_CREATOR_OF(key, creator, family)                                                    \
-    static const ObjectFactory::Registration QUARRY_XML_CONCAT(quarryXmlRegistration_, __LINE__)((creator), (key), (family))
+#define QUARRY_REGISTER_XML_CREATOR_OF(key, creator, family)                                                           \
+    static const ObjectFactory::Registration QUARRY_XML_CONCAT(quarryXmlRegistration_, __LINE__)((creator), (key),     \
+                                                                                                 (family))

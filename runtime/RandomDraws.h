@@ -20,8 +20,7 @@ inline int32_t step(uint64_t& seed, uint64_t multiplier, uint64_t addend, uint64
 }
 
 // 0 <= result < bound for a positive bound; no check of the bound, 0 gives 0.
-template <typename Next>
-int32_t boundedInt(Next&& next, int32_t bound)
+template <typename Next> int32_t boundedInt(Next&& next, int32_t bound)
 {
     const uint32_t ubound = static_cast<uint32_t>(bound);
     if ((ubound & (0u - ubound)) == ubound)
@@ -37,30 +36,26 @@ int32_t boundedInt(Next&& next, int32_t bound)
     return val;
 }
 
-template <typename Next>
-int64_t nextLong(Next&& next)
+template <typename Next> int64_t nextLong(Next&& next)
 {
     const uint64_t high = static_cast<uint64_t>(static_cast<int64_t>(next(32))) << 32;
     const uint64_t low = static_cast<uint64_t>(static_cast<int64_t>(next(32)));
     return static_cast<int64_t>(high + low);
 }
 
-template <typename Next>
-float nextFloat(Next&& next)
+template <typename Next> float nextFloat(Next&& next)
 {
     return static_cast<float>(next(24)) / static_cast<float>(1 << 24);
 }
 
-template <typename Next>
-double nextDouble(Next&& next)
+template <typename Next> double nextDouble(Next&& next)
 {
     const uint64_t high = static_cast<uint64_t>(next(26)) << 27;
     return static_cast<double>(high + static_cast<uint64_t>(next(27))) / static_cast<double>(1LL << 53);
 }
 
 // Each call of draw32() gives four bytes, lowest first; a partial last group drops the rest.
-template <typename Draw>
-void fillBytes(uint8_t* bytes, int count, Draw&& draw32)
+template <typename Draw> void fillBytes(uint8_t* bytes, int count, Draw&& draw32)
 {
     uint32_t r = 0;
     for (int i = 0; i < count; ++i) {

@@ -34,8 +34,7 @@
 #include <type_traits>
 #include <utility>
 
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
@@ -55,12 +54,12 @@ public:
 
     Ref(const Ref& other) : Ref(other.object) {}
     Ref(Ref&& other) noexcept : object(other.detach()) {}
-    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : Ref(other.get())
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>> Ref(const Ref<U>& other)
+        : Ref(other.get())
     {
     }
-    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(Ref<U>&& other) noexcept : object(other.detach())
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>> Ref(Ref<U>&& other) noexcept
+        : object(other.detach())
     {
     }
 
@@ -114,43 +113,62 @@ private:
     T* object = nullptr;
 };
 
-template <class T, class U>
-bool operator==(const Ref<T>& a, const Ref<U>& b) noexcept { return a.get() == b.get(); }
-template <class T, class U>
-bool operator!=(const Ref<T>& a, const Ref<U>& b) noexcept { return a.get() != b.get(); }
-template <class T, class U>
-bool operator==(const Ref<T>& a, U* b) noexcept { return a.get() == b; }
-template <class T, class U>
-bool operator!=(const Ref<T>& a, U* b) noexcept { return a.get() != b; }
-template <class T, class U>
-bool operator==(U* a, const Ref<T>& b) noexcept { return a == b.get(); }
-template <class T, class U>
-bool operator!=(U* a, const Ref<T>& b) noexcept { return a != b.get(); }
-template <class T>
-bool operator==(const Ref<T>& a, std::nullptr_t) noexcept { return !a; }
-template <class T>
-bool operator!=(const Ref<T>& a, std::nullptr_t) noexcept { return static_cast<bool>(a); }
-template <class T>
-bool operator==(std::nullptr_t, const Ref<T>& b) noexcept { return !b; }
-template <class T>
-bool operator!=(std::nullptr_t, const Ref<T>& b) noexcept { return static_cast<bool>(b); }
+template <class T, class U> bool operator==(const Ref<T>& a, const Ref<U>& b) noexcept
+{
+    return a.get() == b.get();
+}
+template <class T, class U> bool operator!=(const Ref<T>& a, const Ref<U>& b) noexcept
+{
+    return a.get() != b.get();
+}
+template <class T, class U> bool operator==(const Ref<T>& a, U* b) noexcept
+{
+    return a.get() == b;
+}
+template <class T, class U> bool operator!=(const Ref<T>& a, U* b) noexcept
+{
+    return a.get() != b;
+}
+template <class T, class U> bool operator==(U* a, const Ref<T>& b) noexcept
+{
+    return a == b.get();
+}
+template <class T, class U> bool operator!=(U* a, const Ref<T>& b) noexcept
+{
+    return a != b.get();
+}
+template <class T> bool operator==(const Ref<T>& a, std::nullptr_t) noexcept
+{
+    return !a;
+}
+template <class T> bool operator!=(const Ref<T>& a, std::nullptr_t) noexcept
+{
+    return static_cast<bool>(a);
+}
+template <class T> bool operator==(std::nullptr_t, const Ref<T>& b) noexcept
+{
+    return !b;
+}
+template <class T> bool operator!=(std::nullptr_t, const Ref<T>& b) noexcept
+{
+    return static_cast<bool>(b);
+}
 
 namespace refdetail {
-template <class T, class = void>
-struct HasRoot : std::false_type {};
-template <class T>
-struct HasRoot<T, std::void_t<decltype(refBornHeld(static_cast<const T*>(nullptr)))>> : std::true_type {};
+template <class T, class = void> struct HasRoot : std::false_type {
+};
+template <class T> struct HasRoot<T, std::void_t<decltype(refBornHeld(static_cast<const T*>(nullptr)))>>
+    : std::true_type {
+};
 } // namespace refdetail
 
 // Whether T stands on a counted root that makeRef knows (its header declares refBornHeld).
-template <class T>
-inline constexpr bool isRefCountedType = refdetail::HasRoot<T>::value;
+template <class T> inline constexpr bool isRefCountedType = refdetail::HasRoot<T>::value;
 
 // Makes a T from `args` and holds it with exactly one count, whichever root T stands on: a root born
 // with no count is counted, one born with its creator's count is adopted. A RefObject whose memory
 // could not be had comes back as an empty Ref.
-template <class T, class... Args>
-Ref<T> makeRef(Args&&... args)
+template <class T, class... Args> Ref<T> makeRef(Args&&... args)
 {
     static_assert(isRefCountedType<T>, "makeRef needs a type that stands on a counted root");
     T* made = new T(std::forward<Args>(args)...);

@@ -63,10 +63,28 @@ private:
 
 // How Ref (runtime/Ref.h) takes and gives back one count: the object's own addRef and release, so
 // each root keeps its rule of when it is destroyed.
-inline void refAdd(RefCounted* object) { object->addRef(); }
-inline void refRelease(RefCounted* object) { object->release(); }
-inline void refAdd(RefObject* object) { object->addRef(); }
-inline void refRelease(RefObject* object) { object->release(); }
+inline void refAdd(RefCounted* object)
+{
+    object->addRef();
+}
+inline void refRelease(RefCounted* object)
+{
+    object->release();
+}
+inline void refAdd(RefObject* object)
+{
+    object->addRef();
+}
+inline void refRelease(RefObject* object)
+{
+    object->release();
+}
 // Whether a new object of the root already holds its creator's count (makeRef in runtime/Ref.h asks).
-constexpr bool refBornHeld(const RefCounted*) { return false; }
-constexpr bool refBornHeld(const RefObject*) { return false; }
+constexpr bool refBornHeld(const RefCounted*)
+{
+    return false;
+}
+constexpr bool refBornHeld(const RefObject*)
+{
+    return false;
+}

@@ -24,15 +24,15 @@ struct Goal {
     std::string benchmark; // the run's name, or the start of it
     std::string counter;   // the counter that holds the figure, or kCpuMicroseconds / kRealMicroseconds
     double target;
-    bool atMost;           // true: the figure must not exceed the target; false: must stay below it
-    std::string what;      // what the figure is, for the reader
+    bool atMost;      // true: the figure must not exceed the target; false: must stay below it
+    std::string what; // what the figure is, for the reader
 };
 
 // The time per iteration of one run over another's (each named by its start, the first run that matches).
 struct RatioGoal {
     std::string numerator;
     std::string denominator;
-    bool cpuTime;          // processor time, which a busy machine sways less; else wall time
+    bool cpuTime; // processor time, which a busy machine sways less; else wall time
     double target;
     bool atMost;
     std::string what;

@@ -55,9 +55,15 @@ void DisplayState::changeMode(const DisplayMode& next)
     ++generation;
 }
 
-DisplayMode currentDisplayMode() { return DisplayState::instance().mode; }
+DisplayMode currentDisplayMode()
+{
+    return DisplayState::instance().mode;
+}
 
-DisplayMode desktopMode() { return DisplayState::instance().desktop; }
+DisplayMode desktopMode()
+{
+    return DisplayState::instance().desktop;
+}
 
 void setDesktopSize(DWORD width, DWORD height)
 {
@@ -68,10 +74,19 @@ void setDesktopSize(DWORD width, DWORD height)
         state.changeMode(state.desktop);
 }
 
-bool isExclusive() { return DisplayState::instance().exclusiveOwner != nullptr; }
+bool isExclusive()
+{
+    return DisplayState::instance().exclusiveOwner != nullptr;
+}
 
-HWND cooperativeWindow() { return DisplayState::instance().window; }
+HWND cooperativeWindow()
+{
+    return DisplayState::instance().window;
+}
 
-void setPresentObserver(PresentObserver* observer) { DisplayState::instance().observer = observer; }
+void setPresentObserver(PresentObserver* observer)
+{
+    DisplayState::instance().observer = observer;
+}
 
 } // namespace compat::ddraw

@@ -15,7 +15,10 @@ HRESULT DrawClipper::QueryInterface(REFIID riid, void** object)
     return E_NOINTERFACE;
 }
 
-ULONG DrawClipper::AddRef() { return ++references; }
+ULONG DrawClipper::AddRef()
+{
+    return ++references;
+}
 
 ULONG DrawClipper::Release()
 {

@@ -26,7 +26,10 @@ HRESULT DrawDevice::QueryInterface(REFIID riid, void** object)
     return E_NOINTERFACE;
 }
 
-ULONG DrawDevice::AddRef() { return ++references; }
+ULONG DrawDevice::AddRef()
+{
+    return ++references;
+}
 
 ULONG DrawDevice::Release()
 {
@@ -90,7 +93,10 @@ HRESULT DrawDevice::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE4* s
     return result;
 }
 
-HRESULT DrawDevice::FlipToGDISurface() { return DD_OK; }
+HRESULT DrawDevice::FlipToGDISurface()
+{
+    return DD_OK;
+}
 
 HRESULT DrawDevice::GetDisplayMode(LPDDSURFACEDESC2 desc)
 {
@@ -135,7 +141,10 @@ HRESULT DrawDevice::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel
     return DD_OK;
 }
 
-HRESULT DrawDevice::TestCooperativeLevel() { return DisplayState::instance().cooperativeLevelAnswer; }
+HRESULT DrawDevice::TestCooperativeLevel()
+{
+    return DisplayState::instance().cooperativeLevelAnswer;
+}
 
 } // namespace compat::ddraw
 

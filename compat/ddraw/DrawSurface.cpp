@@ -22,12 +22,18 @@ constexpr DWORD maximumSide = 16384;
 
 bool inside(const RECT& r, const RECT& bounds)
 {
-    return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom
-        && r.left < r.right && r.top < r.bottom;
+    return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom &&
+           r.left < r.right && r.top < r.bottom;
 }
 
-LONG rectWidth(const RECT& r) { return r.right - r.left; }
-LONG rectHeight(const RECT& r) { return r.bottom - r.top; }
+LONG rectWidth(const RECT& r)
+{
+    return r.right - r.left;
+}
+LONG rectHeight(const RECT& r)
+{
+    return r.bottom - r.top;
+}
 
 // Clips dest to bounds and cuts the matching part of source, in proportion for a stretch. False
 // when nothing is left.
@@ -53,14 +59,20 @@ bool clipPair(RECT& dest, RECT& source, const RECT& bounds)
 
 std::atomic<std::uint64_t> versions{0};
 
-std::uint64_t nextVersion() { return ++versions; }
+std::uint64_t nextVersion()
+{
+    return ++versions;
+}
 
 bool sameRect(const RECT& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-bool empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+bool empty(const RECT& r)
+{
+    return r.left >= r.right || r.top >= r.bottom;
+}
 
 RECT intersection(const RECT& a, const RECT& b)
 {
@@ -72,7 +84,10 @@ RECT unionOf(const RECT& a, const RECT& b)
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
-long long areaOf(const RECT& r) { return static_cast<long long>(rectWidth(r)) * rectHeight(r); }
+long long areaOf(const RECT& r)
+{
+    return static_cast<long long>(rectWidth(r)) * rectHeight(r);
+}
 
 bool contains(const RECT& outer, const RECT& inner)
 {
@@ -80,7 +95,10 @@ bool contains(const RECT& outer, const RECT& inner)
            inner.bottom <= outer.bottom;
 }
 
-RECT moved(const RECT& r, LONG dx, LONG dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+RECT moved(const RECT& r, LONG dx, LONG dy)
+{
+    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 bool sameLayout(const DDPIXELFORMAT& x, const DDPIXELFORMAT& y)
 {
@@ -120,8 +138,8 @@ HRESULT DrawSurface::create(DrawDevice* creator, DWORD width, DWORD height, cons
 
 DrawSurface::DrawSurface(DrawDevice* creator, DWORD width, DWORD height, LONG pitch, const DDPIXELFORMAT& format,
                          DWORD caps, PixelBlock memory, bool zeroed)
-    : creator(creator), surfaceWidth(width), surfaceHeight(height), linePitch(pitch), pixelFormat(format),
-      caps(caps), memory(std::move(memory)), undefined(!zeroed), generation(DisplayState::instance().generation),
+    : creator(creator), surfaceWidth(width), surfaceHeight(height), linePitch(pitch), pixelFormat(format), caps(caps),
+      memory(std::move(memory)), undefined(!zeroed), generation(DisplayState::instance().generation),
       contentVersion(nextVersion())
 {
     creator->AddRef();
@@ -151,7 +169,10 @@ HRESULT DrawSurface::QueryInterface(REFIID riid, void** object)
     return E_NOINTERFACE;
 }
 
-ULONG DrawSurface::AddRef() { return ++references; }
+ULONG DrawSurface::AddRef()
+{
+    return ++references;
+}
 
 ULONG DrawSurface::Release()
 {
@@ -161,7 +182,10 @@ ULONG DrawSurface::Release()
     return remaining;
 }
 
-bool DrawSurface::lost() const { return generation != DisplayState::instance().generation; }
+bool DrawSurface::lost() const
+{
+    return generation != DisplayState::instance().generation;
+}
 
 RECT DrawSurface::bounds() const
 {
@@ -170,8 +194,8 @@ RECT DrawSurface::bounds() const
 
 PixelView DrawSurface::view(const RECT& rect) const
 {
-    BYTE* origin = memory.get() + static_cast<std::ptrdiff_t>(rect.top) * linePitch
-        + static_cast<std::ptrdiff_t>(rect.left) * bytesPerPixel(pixelFormat);
+    BYTE* origin = memory.get() + static_cast<std::ptrdiff_t>(rect.top) * linePitch +
+                   static_cast<std::ptrdiff_t>(rect.left) * bytesPerPixel(pixelFormat);
     return {origin, linePitch, rectWidth(rect), rectHeight(rect), &pixelFormat};
 }
 
@@ -286,8 +310,8 @@ HRESULT DrawSurface::copyFrom(DrawSurface* source, RECT sourceRect, RECT destRec
         if (!empty(part) && findDifference(source->view(moved(part, sourceRect.left, sourceRect.top)),
                                            view(moved(part, destRect.left, destRect.top)), changed)) {
             changed = moved(changed, part.left, part.top);
-            sourceRect = {sourceRect.left + changed.left, sourceRect.top + changed.top,
-                          sourceRect.left + changed.right, sourceRect.top + changed.bottom};
+            sourceRect = {sourceRect.left + changed.left, sourceRect.top + changed.top, sourceRect.left + changed.right,
+                          sourceRect.top + changed.bottom};
             destRect = {destRect.left + changed.left, destRect.top + changed.top, destRect.left + changed.right,
                         destRect.top + changed.bottom};
         } else {
@@ -457,7 +481,10 @@ HRESULT DrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface4* source, LPRE
     return copyFrom(from, sourceArea, dest, (flags & DDBLTFAST_SRCCOLORKEY) != 0);
 }
 
-HRESULT DrawSurface::Flip(IDirectDrawSurface4* target, DWORD flags) { return DDERR_NOTFLIPPABLE; }
+HRESULT DrawSurface::Flip(IDirectDrawSurface4* target, DWORD flags)
+{
+    return DDERR_NOTFLIPPABLE;
+}
 
 HRESULT DrawSurface::GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface4** attached)
 {
@@ -479,10 +506,10 @@ HRESULT DrawSurface::GetDC(HDC* dc)
         return DDERR_SURFACEBUSY;
     clearIfUndefined();
     // The GDI stand-in draws DIBs straight into the surface's memory through this context.
-    context = std::make_unique<MemoryDC>(memory.get(), linePitch, static_cast<LONG>(surfaceWidth),
-                                         static_cast<LONG>(surfaceHeight), pixelFormat.dwRGBBitCount,
-                                         pixelFormat.dwRBitMask, pixelFormat.dwGBitMask, pixelFormat.dwBBitMask,
-                                         pixelFormat.dwRGBAlphaBitMask);
+    context =
+        std::make_unique<MemoryDC>(memory.get(), linePitch, static_cast<LONG>(surfaceWidth),
+                                   static_cast<LONG>(surfaceHeight), pixelFormat.dwRGBBitCount, pixelFormat.dwRBitMask,
+                                   pixelFormat.dwGBitMask, pixelFormat.dwBBitMask, pixelFormat.dwRGBAlphaBitMask);
     dcOpen = true;
     *dc = context.get();
     return DD_OK;
@@ -515,7 +542,10 @@ HRESULT DrawSurface::GetSurfaceDesc(LPDDSURFACEDESC2 desc)
     return DD_OK;
 }
 
-HRESULT DrawSurface::IsLost() { return lost() ? DDERR_SURFACELOST : DD_OK; }
+HRESULT DrawSurface::IsLost()
+{
+    return lost() ? DDERR_SURFACELOST : DD_OK;
+}
 
 HRESULT DrawSurface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, HANDLE event)
 {
@@ -561,9 +591,8 @@ HRESULT DrawSurface::Restore()
     if (!lost())
         return DD_OK;
     const DisplayMode mode = DisplayState::instance().mode;
-    if (isPrimary()
-        && (mode.width != surfaceWidth || mode.height != surfaceHeight
-            || mode.format.dwRGBBitCount != pixelFormat.dwRGBBitCount))
+    if (isPrimary() && (mode.width != surfaceWidth || mode.height != surfaceHeight ||
+                        mode.format.dwRGBBitCount != pixelFormat.dwRGBBitCount))
         return DDERR_WRONGMODE;
     generation = DisplayState::instance().generation;
     contentVersion = nextVersion();

@@ -58,8 +58,8 @@ void layOver(std::vector<std::uint8_t>& frame, LONG width, LONG height, DWORD bi
         const LONG x1 = std::min({overlay.visible.right + offset.x, left + picture.width, width});
         const LONG y1 = std::min({overlay.visible.bottom + offset.y, top + picture.height, height});
         for (LONG y = y0; y < y1; ++y) {
-            const std::uint32_t* from = picture.pixels.data() + static_cast<std::size_t>(y - top) * picture.width +
-                                        (x0 - left);
+            const std::uint32_t* from =
+                picture.pixels.data() + static_cast<std::size_t>(y - top) * picture.width + (x0 - left);
             std::uint8_t* to = frame.data() + static_cast<std::size_t>(y) * row + static_cast<std::size_t>(x0) * bytes;
             for (LONG x = x0; x < x1; ++x, ++from, to += bytes) {
                 const std::uint32_t colour = *from & 0xFFFFFFu;
@@ -185,7 +185,10 @@ void HostPresenter::present(const void* pixels, LONG pitch, const RECT& changed)
 }
 
 namespace {
-void showOverlays() { HostPresenter::instance().refresh(); }
+void showOverlays()
+{
+    HostPresenter::instance().refresh();
+}
 } // namespace
 
 void connectHost()

@@ -23,7 +23,10 @@ DWORD readPixel(const BYTE* p, DWORD bytes)
     return value;
 }
 
-void writePixel(BYTE* p, DWORD bytes, DWORD value) { std::memcpy(p, &value, bytes); }
+void writePixel(BYTE* p, DWORD bytes, DWORD value)
+{
+    std::memcpy(p, &value, bytes);
+}
 
 // One channel of an RGB format, scaled to and from 8 bits.
 struct Channel {
@@ -61,8 +64,8 @@ struct Converter {
 
 bool sameLayout(const DDPIXELFORMAT& x, const DDPIXELFORMAT& y)
 {
-    return x.dwRGBBitCount == y.dwRGBBitCount && x.dwRBitMask == y.dwRBitMask && x.dwGBitMask == y.dwGBitMask
-        && x.dwBBitMask == y.dwBBitMask && x.dwRGBAlphaBitMask == y.dwRGBAlphaBitMask;
+    return x.dwRGBBitCount == y.dwRGBBitCount && x.dwRBitMask == y.dwRBitMask && x.dwGBitMask == y.dwGBitMask &&
+           x.dwBBitMask == y.dwBBitMask && x.dwRGBAlphaBitMask == y.dwRGBAlphaBitMask;
 }
 
 // The bits a colour key is compared on: the colour channels, or the whole pixel of a format
@@ -77,8 +80,7 @@ DWORD keyBits(const DDPIXELFORMAT& f)
 
 // One row of a colour-keyed copy between pixels of the same layout: every source pixel whose
 // masked bits differ from the key replaces the target's. Rows need not be aligned.
-template <typename Pixel>
-void keyedRow(const BYTE* from, BYTE* to, LONG width, Pixel mask, Pixel key)
+template <typename Pixel> void keyedRow(const BYTE* from, BYTE* to, LONG width, Pixel mask, Pixel key)
 {
     LONG x = 0;
 #if QUARRY_DDRAW_SSE2
@@ -117,8 +119,7 @@ void keyedRow(const BYTE* from, BYTE* to, LONG width, Pixel mask, Pixel key)
     }
 }
 
-template <typename Pixel>
-void keyedCopy(const PixelView& source, const PixelView& target, DWORD mask, DWORD key)
+template <typename Pixel> void keyedCopy(const PixelView& source, const PixelView& target, DWORD mask, DWORD key)
 {
     for (LONG y = 0; y < target.height; ++y)
         keyedRow<Pixel>(source.origin + static_cast<std::ptrdiff_t>(y) * source.pitch,
@@ -131,23 +132,19 @@ void keyedCopy(const PixelView& source, const PixelView& target, DWORD mask, DWO
 bool keyedCopyFast(const PixelView& source, const PixelView& target, DWORD mask, DWORD key)
 {
     switch (bytesPerPixel(*source.format)) {
-    case 1:
-        keyedCopy<std::uint8_t>(source, target, mask, key);
-        return true;
-    case 2:
-        keyedCopy<std::uint16_t>(source, target, mask, key);
-        return true;
-    case 4:
-        keyedCopy<std::uint32_t>(source, target, mask, key);
-        return true;
-    default:
-        return false;
+    case 1: keyedCopy<std::uint8_t>(source, target, mask, key); return true;
+    case 2: keyedCopy<std::uint16_t>(source, target, mask, key); return true;
+    case 4: keyedCopy<std::uint32_t>(source, target, mask, key); return true;
+    default: return false;
     }
 }
 
 } // namespace
 
-DWORD bytesPerPixel(const DDPIXELFORMAT& format) { return (format.dwRGBBitCount + 7) / 8; }
+DWORD bytesPerPixel(const DDPIXELFORMAT& format)
+{
+    return (format.dwRGBBitCount + 7) / 8;
+}
 
 void fillPixels(const PixelView& target, DWORD value)
 {
@@ -155,8 +152,8 @@ void fillPixels(const PixelView& target, DWORD value)
     if (bytes == 3) { // three-byte pixels do not tile a word: one at a time
         for (LONG y = 0; y < target.height; ++y)
             for (LONG x = 0; x < target.width; ++x)
-                writePixel(target.origin + static_cast<std::ptrdiff_t>(y) * target.pitch
-                               + static_cast<std::ptrdiff_t>(x) * bytes,
+                writePixel(target.origin + static_cast<std::ptrdiff_t>(y) * target.pitch +
+                               static_cast<std::ptrdiff_t>(x) * bytes,
                            bytes, value);
         return;
     }

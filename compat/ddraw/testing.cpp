@@ -6,7 +6,10 @@ namespace compat::testing {
 
 using compat::ddraw::DisplayState;
 
-void loseAllSurfaces() { ++DisplayState::instance().generation; }
+void loseAllSurfaces()
+{
+    ++DisplayState::instance().generation;
+}
 
 void setDisplayDepth(DWORD bitsPerPixel)
 {
@@ -18,9 +21,15 @@ void setDisplayDepth(DWORD bitsPerPixel)
     state.changeMode(next);
 }
 
-void failNextCreateSurface(HRESULT code) { DisplayState::instance().nextCreateSurfaceFailure = code; }
+void failNextCreateSurface(HRESULT code)
+{
+    DisplayState::instance().nextCreateSurfaceFailure = code;
+}
 
-void setTestCooperativeLevelResult(HRESULT code) { DisplayState::instance().cooperativeLevelAnswer = code; }
+void setTestCooperativeLevelResult(HRESULT code)
+{
+    DisplayState::instance().cooperativeLevelAnswer = code;
+}
 
 void resetDisplay()
 {

@@ -54,9 +54,15 @@ template <class T> T fail(int code, T result)
     return result;
 }
 
-int clampVolume(int volume) { return volume < 0 ? 0 : volume > 255 ? 255 : volume; }
+int clampVolume(int volume)
+{
+    return volume < 0 ? 0 : volume > 255 ? 255 : volume;
+}
 
-int toDeviceVolume(int volume) { return (clampVolume(volume) * AudioDevice::kFullVolume + 127) / 255; }
+int toDeviceVolume(int volume)
+{
+    return (clampVolume(volume) * AudioDevice::kFullVolume + 127) / 255;
+}
 
 // Frees channels whose sound has ended.
 void refresh(Channel& channel, int index)
@@ -180,7 +186,10 @@ void FSOUND_Close()
     s.initialised = false;
 }
 
-int FSOUND_GetError() { return sound().error; }
+int FSOUND_GetError()
+{
+    return sound().error;
+}
 
 FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* nameOrData, unsigned int mode, int, int length)
 {
@@ -329,9 +338,15 @@ signed char setChannelVolume(int channel, int volume, bool absolute)
 
 } // namespace
 
-signed char FSOUND_SetVolume(int channel, int volume) { return setChannelVolume(channel, volume, false); }
+signed char FSOUND_SetVolume(int channel, int volume)
+{
+    return setChannelVolume(channel, volume, false);
+}
 
-signed char FSOUND_SetVolumeAbsolute(int channel, int volume) { return setChannelVolume(channel, volume, true); }
+signed char FSOUND_SetVolumeAbsolute(int channel, int volume)
+{
+    return setChannelVolume(channel, volume, true);
+}
 
 void FSOUND_SetSFXMasterVolume(int volume)
 {
@@ -436,4 +451,7 @@ int FSOUND_GetChannelsPlaying()
     return playing;
 }
 
-float FSOUND_GetCPUUsage() { return 0.0f; }
+float FSOUND_GetCPUUsage()
+{
+    return 0.0f;
+}

@@ -13,7 +13,10 @@ using compat::fmod::sound;
 std::atomic<bool> audioAvailable{true};
 std::vector<compat::testing::PlayedSound> played;
 
-bool audioUnavailable() { return !audioAvailable; }
+bool audioUnavailable()
+{
+    return !audioAvailable;
+}
 
 void recordSample(int index, Channel& channel, bool started)
 {
@@ -34,16 +37,22 @@ void recordSample(int index, Channel& channel, bool started)
     record.volume = channel.volume;
 }
 
-[[maybe_unused]] const bool installed = (compat::fmod::hooks::audioUnavailable = audioUnavailable,
-                                         compat::fmod::hooks::sampleChanged = recordSample, true);
+[[maybe_unused]] const bool installed =
+    (compat::fmod::hooks::audioUnavailable = audioUnavailable, compat::fmod::hooks::sampleChanged = recordSample, true);
 
 } // namespace
 
 namespace compat::testing {
 
-void setAudioAvailable(bool available) { audioAvailable = available; }
+void setAudioAvailable(bool available)
+{
+    audioAvailable = available;
+}
 
-const std::vector<PlayedSound>& playedSounds() { return played; }
+const std::vector<PlayedSound>& playedSounds()
+{
+    return played;
+}
 
 void clearPlayedSounds()
 {
@@ -60,7 +69,10 @@ const MusicState& musicState()
     return s.music;
 }
 
-int sfxMasterVolume() { return sound().sfxMaster; }
+int sfxMasterVolume()
+{
+    return sound().sfxMaster;
+}
 
 int deviceChannelVolume(int channel)
 {

@@ -40,8 +40,14 @@ void closeWindowOnTerminationSignals()
         sigaction(signalNumber, &action, nullptr);
 }
 
-bool takeCloseRequest() { return requests.load() > 0 && !taken.exchange(true); }
+bool takeCloseRequest()
+{
+    return requests.load() > 0 && !taken.exchange(true);
+}
 
-bool closeRequested() { return requests.load() > 0; }
+bool closeRequested()
+{
+    return requests.load() > 0;
+}
 
 } // namespace compat::host

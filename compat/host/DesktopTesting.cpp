@@ -42,8 +42,14 @@ int tolerateHookErrors(Display* display, XErrorEvent* error)
     return earlier != nullptr ? earlier(display, error) : 0;
 }
 
-void lockForFork() { hookMutex.lock(); }
-void unlockAfterFork() { hookMutex.unlock(); }
+void lockForFork()
+{
+    hookMutex.lock();
+}
+void unlockAfterFork()
+{
+    hookMutex.unlock();
+}
 
 // The hooks' connection while a hook uses it; null without a display.
 class Connection {
@@ -103,7 +109,8 @@ Window findTitled(Display* display, Window window, const std::string& title, int
     // it (SDL's own message box names itself in UTF-8, which XFetchName does not read).
     XTextProperty name{};
     if (XGetWMName(display, window, &name) != 0 && name.value != nullptr) {
-        const bool same = name.format == 8 && title == std::string(reinterpret_cast<const char*>(name.value), name.nitems);
+        const bool same =
+            name.format == 8 && title == std::string(reinterpret_cast<const char*>(name.value), name.nitems);
         XFree(name.value);
         if (same)
             return window;
@@ -241,8 +248,7 @@ bool desktopWindowTitled(const std::string& title, int& x, int& y, int& width, i
     const Window root = DefaultRootWindow(c.display);
     const Window window = findTitled(c.display, root, title, 0);
     XWindowAttributes attributes{};
-    if (window == 0 || XGetWindowAttributes(c.display, window, &attributes) == 0 ||
-        attributes.map_state != IsViewable)
+    if (window == 0 || XGetWindowAttributes(c.display, window, &attributes) == 0 || attributes.map_state != IsViewable)
         return false;
     Window child = 0;
     if (XTranslateCoordinates(c.display, window, root, 0, 0, &x, &y, &child) == 0)
@@ -315,9 +321,8 @@ bool captureDesktop(int& width, int& height, std::vector<std::uint32_t>& pixels)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const unsigned long p = XGetPixel(image, x, y);
-            pixels[static_cast<std::size_t>(y) * width + x] = channel(p, image->red_mask) << 16 |
-                                                               channel(p, image->green_mask) << 8 |
-                                                               channel(p, image->blue_mask);
+            pixels[static_cast<std::size_t>(y) * width + x] =
+                channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 | channel(p, image->blue_mask);
         }
     XDestroyImage(image);
     return true;

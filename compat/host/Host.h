@@ -46,8 +46,8 @@ struct Area {
 Area changedArea(const Frame& frame);
 
 struct Capabilities {
-    bool window = false;        // shows a real window on a desktop
-    bool fullScreen = false;    // can cover the whole desktop
+    bool window = false;         // shows a real window on a desktop
+    bool fullScreen = false;     // can cover the whole desktop
     bool keepsLastFrame = false; // can hand back the last presented frame
 };
 
@@ -64,8 +64,8 @@ struct MessageBox {
     std::string text;
     Icon icon = Icon::None;
     std::vector<Button> buttons;
-    int defaultButton = 0;  // index answered by Enter
-    int escapeButton = -1;  // index answered by Esc or the close box; -1: none
+    int defaultButton = 0; // index answered by Enter
+    int escapeButton = -1; // index answered by Esc or the close box; -1: none
 };
 
 class Host {

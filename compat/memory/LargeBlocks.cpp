@@ -38,10 +38,19 @@ std::size_t guardAfter(std::size_t bytes)
 {
     return std::clamp<std::size_t>(bytes / 32 / blockAlignment * blockAlignment, blockAlignment, 2048);
 }
-void poison(const void* start, std::size_t bytes) { ASAN_POISON_MEMORY_REGION(start, bytes); }
-void unpoison(const void* start, std::size_t bytes) { ASAN_UNPOISON_MEMORY_REGION(start, bytes); }
+void poison(const void* start, std::size_t bytes)
+{
+    ASAN_POISON_MEMORY_REGION(start, bytes);
+}
+void unpoison(const void* start, std::size_t bytes)
+{
+    ASAN_UNPOISON_MEMORY_REGION(start, bytes);
+}
 #else
-constexpr std::size_t guardAfter(std::size_t) { return 0; }
+constexpr std::size_t guardAfter(std::size_t)
+{
+    return 0;
+}
 void poison(const void*, std::size_t) {}
 void unpoison(const void*, std::size_t) {}
 #endif
@@ -94,8 +103,7 @@ std::size_t BlockArena::footprint(std::size_t bytes)
     return roundUp(bytes + guard, blockAlignment);
 }
 
-BlockArena::BlockArena(std::size_t regionBytes, std::size_t pageBytes)
-    : regionBytes(regionBytes), pageBytes(pageBytes)
+BlockArena::BlockArena(std::size_t regionBytes, std::size_t pageBytes) : regionBytes(regionBytes), pageBytes(pageBytes)
 {
 }
 
@@ -205,8 +213,8 @@ void BlockArena::give(std::uint8_t* block, std::size_t bytes)
     }
     region.free.emplace(offset, length);
     if (region.inUse == 0 && regions.size() > 1) {
-        returned += static_cast<std::size_t>(std::count(region.released.begin(), region.released.end(), false)) *
-                    pageBytes;
+        returned +=
+            static_cast<std::size_t>(std::count(region.released.begin(), region.released.end(), false)) * pageBytes;
         unmapRegion(index);
         return;
     }
@@ -252,12 +260,8 @@ BlockArena& sharedArena()
 void LargeBlockRelease::operator()(std::uint8_t* block) const
 {
     switch (from) {
-    case From::Library:
-        delete[] block;
-        break;
-    case From::Arena:
-        sharedArena().give(block, bytes);
-        break;
+    case From::Library: delete[] block; break;
+    case From::Arena: sharedArena().give(block, bytes); break;
     case From::Mapping:
         // Only its tail was poisoned.
         unpoison(block + bytes, zeroedMappingBytes(bytes) - bytes);
@@ -270,13 +274,15 @@ LargeBlock takeLargeBlock(std::size_t bytes)
 {
     if (bytes >= smallestLargeBlock)
         return LargeBlock(sharedArena().take(bytes), LargeBlockRelease{LargeBlockRelease::From::Arena, bytes});
-    return LargeBlock(new (std::nothrow) std::uint8_t[bytes], LargeBlockRelease{LargeBlockRelease::From::Library, bytes});
+    return LargeBlock(new (std::nothrow) std::uint8_t[bytes],
+                      LargeBlockRelease{LargeBlockRelease::From::Library, bytes});
 }
 
 LargeBlock mapZeroedBlock(std::size_t bytes)
 {
     if (bytes < smallestLargeBlock)
-        return LargeBlock(new (std::nothrow) std::uint8_t[bytes](), LargeBlockRelease{LargeBlockRelease::From::Library, bytes});
+        return LargeBlock(new (std::nothrow) std::uint8_t[bytes](),
+                          LargeBlockRelease{LargeBlockRelease::From::Library, bytes});
     const std::size_t mappedBytes = zeroedMappingBytes(bytes);
     std::uint8_t* block = mappedBytes != 0 ? mapAligned(mappedBytes, hugePageBytes) : nullptr;
     if (block != nullptr)

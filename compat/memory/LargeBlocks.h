@@ -47,8 +47,8 @@ public:
     static std::size_t footprint(std::size_t bytes);
 
     struct Use {
-        std::size_t regions = 0;     // regions mapped
-        std::size_t inUseBytes = 0;  // handed out, each by its footprint
+        std::size_t regions = 0;       // regions mapped
+        std::size_t inUseBytes = 0;    // handed out, each by its footprint
         std::size_t returnedBytes = 0; // free memory given back to the system since the arena was made
     };
     Use use() const;

@@ -55,9 +55,15 @@ BSTR SysAllocString(LPCOLESTR text)
     return copy;
 }
 
-void SysFreeString(BSTR text) { delete[] text; }
+void SysFreeString(BSTR text)
+{
+    delete[] text;
+}
 
-HRESULT CoInitialize(LPVOID reserved) { return apartmentUsers++ == 0 ? S_OK : S_FALSE; }
+HRESULT CoInitialize(LPVOID reserved)
+{
+    return apartmentUsers++ == 0 ? S_OK : S_FALSE;
+}
 
 void CoUninitialize()
 {

@@ -46,7 +46,8 @@ CommandLine::CommandLine(const std::string& text)
 CommandLine CommandLine::fromArguments(const std::vector<std::string>& arguments)
 {
     CommandLine line;
-    for (std::size_t i = 1; i < arguments.size() && line.arguments.size() < static_cast<std::size_t>(kMaxArguments); ++i)
+    for (std::size_t i = 1; i < arguments.size() && line.arguments.size() < static_cast<std::size_t>(kMaxArguments);
+         ++i)
         line.arguments.push_back(arguments[i]);
     return line;
 }

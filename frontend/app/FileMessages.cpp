@@ -49,7 +49,8 @@ void onRegistryWriteFailure(const std::string& path)
     // A registry file that is there but cannot be read is kept as it is, not written over: the player is
     // told why, which is not a full disk.
     struct stat status {};
-    const bool unread = ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), R_OK) != 0;
+    const bool unread =
+        ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), R_OK) != 0;
     const std::string format =
         unread ? propertyText(LayoutDocument::propertyStore(), "STRING_ERROR_NOT_WRITING_SETTINGS_TEXT",
                               "Your settings were not saved to %s: that file could not be read.")

@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -80,7 +80,10 @@ GameApp*& instanceSlot()
     return app;
 }
 
-std::string configFile() { return compat::userDataPath(kConfigFile); }
+std::string configFile()
+{
+    return compat::userDataPath(kConfigFile);
+}
 
 // The kinds the game gives the top-level keys of its configuration. A damaged or hand-edited file can
 // hold any of them as a value of another kind; such a key is taken out, so every reader finds it absent
@@ -91,10 +94,10 @@ struct ConfigKey {
     Kind kind;
 };
 const ConfigKey kConfigKeys[] = {
-    {"cfgversion", Kind::String},      {"gameversion", Kind::String},    {"currentplayer", Kind::String},
-    {"firstplay", Kind::Int},          {"players", Kind::Child},         {"highscores", Kind::Child},
-    {"lastscoregame", Kind::String},   {"lastscorequattro", Kind::Int},  {"lastscorerank", Kind::Int},
-    {"game_x", Kind::Int},             {"game_y", Kind::Int},            {"game_width", Kind::Int},
+    {"cfgversion", Kind::String},    {"gameversion", Kind::String},   {"currentplayer", Kind::String},
+    {"firstplay", Kind::Int},        {"players", Kind::Child},        {"highscores", Kind::Child},
+    {"lastscoregame", Kind::String}, {"lastscorequattro", Kind::Int}, {"lastscorerank", Kind::Int},
+    {"game_x", Kind::Int},           {"game_y", Kind::Int},           {"game_width", Kind::Int},
     {"game_height", Kind::Int},
 };
 
@@ -152,8 +155,7 @@ Properties& configChild(Properties& parent, const std::string& name)
     return *parent.getChild(name);
 }
 
-std::string formatString3(const char* format, const std::string& a, const std::string& b,
-                          const std::string& extension)
+std::string formatString3(const char* format, const std::string& a, const std::string& b, const std::string& extension)
 {
     int length = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str(), extension.c_str());
     std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 0) + 1);
@@ -221,7 +223,10 @@ GameApp::~GameApp()
         instanceSlot() = nullptr;
 }
 
-GameApp* GameApp::instance() { return instanceSlot(); }
+GameApp* GameApp::instance()
+{
+    return instanceSlot();
+}
 
 void GameApp::updateAndDraw(Surface* target, const FrameTime& frameTime)
 {
@@ -246,8 +251,7 @@ void requireLayoutDocuments(PropertyManager* store)
             // Named as the file read, from the folder the game runs in: the property holds a relative path
             // with backslashes.
             const std::string named = propertyText(store, document.property, document.property);
-            const std::string file =
-                std::filesystem::absolute(compat::hostPath(named)).lexically_normal().string();
+            const std::string file = std::filesystem::absolute(compat::hostPath(named)).lexically_normal().string();
             throw GameTextException(0, "ERROR - Could not load layout document: %s.\n", file.c_str());
         }
     }
@@ -315,11 +319,20 @@ Properties& GameApp::getConfig()
     return *configSlot();
 }
 
-void GameApp::setConfig(Properties* config) { configSlot().reset(config); }
+void GameApp::setConfig(Properties* config)
+{
+    configSlot().reset(config);
+}
 
-void GameApp::deleteConfig() { configSlot().reset(); }
+void GameApp::deleteConfig()
+{
+    configSlot().reset();
+}
 
-std::string GameApp::configPath() { return configFile(); }
+std::string GameApp::configPath()
+{
+    return configFile();
+}
 
 void GameApp::loadConfig()
 {
@@ -404,9 +417,15 @@ bool GameApp::saveConfig()
     }
 }
 
-std::string GameApp::getCurrentPlayer() { return getConfig().getString("currentplayer"); }
+std::string GameApp::getCurrentPlayer()
+{
+    return getConfig().getString("currentplayer");
+}
 
-Properties* GameApp::getPlayers() { return &configChild(getConfig(), "players"); }
+Properties* GameApp::getPlayers()
+{
+    return &configChild(getConfig(), "players");
+}
 
 void GameApp::selectPlayer(const std::string& name)
 {
@@ -477,8 +496,7 @@ void GameApp::playMusic(const std::string& id, float seconds)
     s->fadeMusic(1.0f, seconds);
 }
 
-std::string GameApp::getSaveGamePath(const std::string& name, const std::string& player,
-                                     const std::string& directory)
+std::string GameApp::getSaveGamePath(const std::string& name, const std::string& player, const std::string& directory)
 {
     const std::string path = savedGameName(directory, player, name);
     createFolderOf(path);

@@ -74,6 +74,5 @@ public:
 Properties& configChild(Properties& parent, const std::string& name);
 
 // printf-style formatting of the two path builders (`extension` is the last, plain text argument).
-std::string formatString3(const char* format, const std::string& a, const std::string& b,
-                          const std::string& extension);
+std::string formatString3(const char* format, const std::string& a, const std::string& b, const std::string& extension);
 std::string formatString2(const char* format, const std::string& a, const std::string& extension);

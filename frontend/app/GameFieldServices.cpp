@@ -32,16 +32,28 @@ void GameFieldServices::uninstall()
         StatsManager::instance().setPlayerFiles(nullptr);
 }
 
-Properties& GameFieldServices::getConfig() { return GameApp::getConfig(); }
+Properties& GameFieldServices::getConfig()
+{
+    return GameApp::getConfig();
+}
 
-std::string GameFieldServices::getCurrentPlayer() { return GameApp::getCurrentPlayer(); }
+std::string GameFieldServices::getCurrentPlayer()
+{
+    return GameApp::getCurrentPlayer();
+}
 
-std::string GameFieldServices::getCurrentPlayer() const { return GameApp::getCurrentPlayer(); }
+std::string GameFieldServices::getCurrentPlayer() const
+{
+    return GameApp::getCurrentPlayer();
+}
 
 // Players are local names; there is no signed-in account.
 // Nobody signed in through the portal shell (always so without one): the score goes nowhere, and the
 // play field says so instead of asking to send it.
-bool GameFieldServices::isGuest() { return EntryShellLink::instance().signedOut; }
+bool GameFieldServices::isGuest()
+{
+    return EntryShellLink::instance().signedOut;
+}
 
 std::string GameFieldServices::getSaveGamePath(const std::string& mode, const std::string& player,
                                                const std::string& directory)
@@ -60,9 +72,18 @@ void GameFieldServices::playMusic(const std::string& musicId, float fadeSeconds)
     GameApp::playMusic(musicId, fadeSeconds);
 }
 
-void GameFieldServices::fadeMusicIn(float seconds) { GameApp::fadeMusicIn(seconds); }
-void GameFieldServices::fadeMusicHalf(float seconds) { GameApp::fadeMusicHalf(seconds); }
-void GameFieldServices::fadeMusicOut(float seconds) { GameApp::fadeMusicOut(seconds); }
+void GameFieldServices::fadeMusicIn(float seconds)
+{
+    GameApp::fadeMusicIn(seconds);
+}
+void GameFieldServices::fadeMusicHalf(float seconds)
+{
+    GameApp::fadeMusicHalf(seconds);
+}
+void GameFieldServices::fadeMusicOut(float seconds)
+{
+    GameApp::fadeMusicOut(seconds);
+}
 
 int GameFieldServices::addScore(const std::string& mode, bool quattro, const std::string& player, int levelNumber,
                                 int score, int time, int gold, double depth)
@@ -70,8 +91,8 @@ int GameFieldServices::addScore(const std::string& mode, bool quattro, const std
     return Highscores::instance().addScore(mode, quattro, player, levelNumber, score, time, gold, depth);
 }
 
-Dialog* GameFieldServices::openMainMenu(const std::string& imageId, int yOffset, int x, int y, int width,
-                                        int height, const GameSettings&)
+Dialog* GameFieldServices::openMainMenu(const std::string& imageId, int yOffset, int x, int y, int width, int height,
+                                        const GameSettings&)
 {
     return mainMenuOpener ? mainMenuOpener(imageId, yOffset, 0, x, y, width, height) : nullptr;
 }

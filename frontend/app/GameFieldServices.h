@@ -34,8 +34,8 @@ public:
     void fadeMusicIn(float seconds) override;
     void fadeMusicHalf(float seconds) override;
     void fadeMusicOut(float seconds) override;
-    int addScore(const std::string& mode, bool quattro, const std::string& player, int levelNumber, int score,
-                 int time, int gold, double depth) override;
+    int addScore(const std::string& mode, bool quattro, const std::string& player, int levelNumber, int score, int time,
+                 int gold, double depth) override;
     Dialog* openMainMenu(const std::string& imageId, int yOffset, int x, int y, int width, int height,
                          const GameSettings& settings) override;
     Dialog* openTreasureClaimedDialog(int treasure, bool flag) override;

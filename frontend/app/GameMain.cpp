@@ -3,19 +3,18 @@
 #include "compat/host/CloseSignals.h"
 #include "compat/host/Host.h"
 #include "compat/host/dialog/NativePresenter.h"
+#include "compat/win32/path.h"
 #include "compat/win32/registry/registry.h"
 #include "compat/win32/system/notify/messagebox.h"
-#include "compat/win32/window/messages.h"
 #include "compat/win32/system/process/mutex.h"
-#include "compat/win32/window/window.h"
-#include "compat/win32/path.h"
+#include "compat/win32/window/messages.h"
 #include "compat/win32/window/userdata.h"
+#include "compat/win32/window/window.h"
 #include "frontend/app/AdSdk.h"
 #include "frontend/app/CommandLine.h"
 #include "frontend/app/EntryShellLink.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/app/LockStep.h"
-#include "services/shell/ServiceShell.h"
 #include "platform/app/InputManager.h"
 #include "platform/app/Screen.h"
 #include "resources/properties/PropertyManager.h"
@@ -23,6 +22,7 @@
 #include "resources/settings/Settings.h"
 #include "runtime/DebugLog.h"
 #include "runtime/GameException.h"
+#include "services/shell/ServiceShell.h"
 
 #include <atomic>
 #include <chrono>
@@ -94,7 +94,8 @@ int runMessageLoop(Application& app)
         if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
             return static_cast<int>(msg.wParam);
         Application* running = Application::instance();
-        HWND gameWindow = running != nullptr && running->getScreen() != nullptr ? running->getScreen()->getWindow() : nullptr;
+        HWND gameWindow =
+            running != nullptr && running->getScreen() != nullptr ? running->getScreen()->getWindow() : nullptr;
         takeShellMessage(msg, gameWindow);
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
@@ -105,8 +106,9 @@ int runMessageLoop(Application& app)
 // game cannot run: the exception reaches the fatal-error handler.
 std::vector<std::string> readServiceTexts(Application& app)
 {
-    PropertyManager::StringArray* texts =
-        app.getPropertyManager() != nullptr ? app.getPropertyManager()->getArrayString("RES_ZEVUZUDED_SETTINGS") : nullptr;
+    PropertyManager::StringArray* texts = app.getPropertyManager() != nullptr
+                                              ? app.getPropertyManager()->getArrayString("RES_ZEVUZUDED_SETTINGS")
+                                              : nullptr;
     if (texts == nullptr || texts->size() != kServiceTextCount)
         throw GameTextException(0, "ERROR - Could not load resource strings.\n");
     std::vector<std::string> result;
@@ -213,8 +215,8 @@ bool playerFoldersKnown()
     if (!compat::userDataFolder().empty() && !compat::registryFilePath().empty())
         return true;
     tell("Quarrytide cannot start: it has no place for your files. HOME is not set, and the user database "
-         "has no home for your user (uid " + std::to_string(::getuid()) +
-         "). Set HOME, or XDG_DATA_HOME and XDG_CONFIG_HOME, to folders of your own.");
+         "has no home for your user (uid " +
+         std::to_string(::getuid()) + "). Set HOME, or XDG_DATA_HOME and XDG_CONFIG_HOME, to folders of your own.");
     return false;
 }
 

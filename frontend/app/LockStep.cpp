@@ -26,8 +26,7 @@ std::uint32_t lastFrame = 0;
 
 // Repeats `step` (one send or receive of what is left, as the system call answers) until every byte
 // is through; false when a step fails or the other end went away.
-template <typename Byte, typename Step>
-bool transferWhole(Byte* bytes, std::size_t size, Step step)
+template <typename Byte, typename Step> bool transferWhole(Byte* bytes, std::size_t size, Step step)
 {
     while (size > 0) {
         const ssize_t done = step(bytes, size);
@@ -74,7 +73,10 @@ bool start()
     return true;
 }
 
-bool active() { return channel >= 0; }
+bool active()
+{
+    return channel >= 0;
+}
 
 bool frameAllowed()
 {

@@ -13,6 +13,7 @@ int removeStaleTemporaries()
     for (const std::string& folder :
          {compat::userDataFolder(), compat::userDataPath("savegames"), compat::userDataPath("data")})
         removed += compat::removeStalePartialFiles(folder);
-    removed += compat::removeStalePartialFiles(std::filesystem::path(compat::registryFilePath()).parent_path().string());
+    removed +=
+        compat::removeStalePartialFiles(std::filesystem::path(compat::registryFilePath()).parent_path().string());
     return removed;
 }

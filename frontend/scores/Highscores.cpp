@@ -11,7 +11,10 @@
 
 namespace {
 
-const char* groupKey(bool quattro) { return quattro ? "QUATTRO" : "TRIPLE"; }
+const char* groupKey(bool quattro)
+{
+    return quattro ? "QUATTRO" : "TRIPLE";
+}
 
 // Larger-is-better by depth, score, level, gold, time: true when `a` ranks at or above `b`.
 bool ranksAtOrAbove(const HighscoreEntry& a, const HighscoreEntry& b)
@@ -52,7 +55,10 @@ int Highscores::getMaxEntries()
     return count > 0 ? count : 0;
 }
 
-Highscores::Table& Highscores::table(const std::string& mode, bool quattro) { return tables_[mode][quattro]; }
+Highscores::Table& Highscores::table(const std::string& mode, bool quattro)
+{
+    return tables_[mode][quattro];
+}
 
 void Highscores::init()
 {
@@ -74,8 +80,8 @@ bool Highscores::qualifies(const std::string& mode, bool quattro, int level, int
     return ranksAtOrAbove(result, list.back());
 }
 
-int Highscores::addScore(const std::string& mode, bool quattro, const std::string& name, int level, int score,
-                         int time, int gold, double depth)
+int Highscores::addScore(const std::string& mode, bool quattro, const std::string& name, int level, int score, int time,
+                         int gold, double depth)
 {
     if (!qualifies(mode, quattro, level, score, time, gold, depth))
         return 0;
@@ -134,7 +140,10 @@ void Highscores::resetToDummies(Properties& config)
     config.setInt("lastscorerank", 0);
 }
 
-void Highscores::resetToDummies() { resetToDummies(GameApp::getConfig()); }
+void Highscores::resetToDummies()
+{
+    resetToDummies(GameApp::getConfig());
+}
 
 void Highscores::resetAndSave()
 {
@@ -173,7 +182,10 @@ void Highscores::read(Properties& config)
     }
 }
 
-void Highscores::read() { read(GameApp::getConfig()); }
+void Highscores::read()
+{
+    read(GameApp::getConfig());
+}
 
 void Highscores::write(Properties& config) const
 {
@@ -197,4 +209,7 @@ void Highscores::write(Properties& config) const
     }
 }
 
-void Highscores::write() { write(GameApp::getConfig()); }
+void Highscores::write()
+{
+    write(GameApp::getConfig());
+}

@@ -39,12 +39,11 @@ public:
 
     // The layout integer "INT_NUM_HIGHSCORES".
     static int getMaxEntries();
-    bool qualifies(const std::string& mode, bool quattro, int level, int score, int time, int gold,
-                   double depth);
+    bool qualifies(const std::string& mode, bool quattro, int level, int score, int time, int gold, double depth);
     // Enters a result; its 1-based place, or 0 when it does not qualify. Records the place in the
     // configuration ("lastscoregame", "lastscorequattro", "lastscorerank") and saves it.
-    int addScore(const std::string& mode, bool quattro, const std::string& name, int level, int score,
-                 int time, int gold, double depth);
+    int addScore(const std::string& mode, bool quattro, const std::string& name, int level, int score, int time,
+                 int gold, double depth);
     // Refills every table with made-up entries from "LIST_HIGHSCORE_DUMMY_NAMES".
     void resetToDummies(Properties& config);
     void resetToDummies();

@@ -225,15 +225,12 @@ void LoadScene::updateSelf(Surface*, const FrameTime& frameInfo)
         return;
     CatalogueSource source(*catalogue);
     switch (progress->update(frameInfo.elapsedSeconds, source)) {
-    case LoadProgress::Frame::Moved:
-        showProgress();
-        break;
+    case LoadProgress::Frame::Moved: showProgress(); break;
     case LoadProgress::Frame::Finished:
         showProgress();
         finish();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -327,9 +324,8 @@ bool LoadScene::backHoldsLastFrame(const PaintedFrame& frame)
     const bool copiedToScreen = screen != nullptr && (screen->isWindowed() != 0 || screen->usesBlitPresent() != 0);
     return !isDirty() && copiedToScreen && app->isStatisticsOverlayOn() == 0 && back != nullptr &&
            back->getSurface() == frame.target && painted.target == frame.target && painted.version != 0 &&
-           contentVersion(frame.target) == painted.version &&
-           painted.number + 1 == frame.number && painted.picture == frame.picture && painted.bar == frame.bar &&
-           painted.message == frame.message;
+           contentVersion(frame.target) == painted.version && painted.number + 1 == frame.number &&
+           painted.picture == frame.picture && painted.bar == frame.bar && painted.message == frame.message;
 }
 
 bool LoadScene::keepsLastFrame(const PaintedFrame& frame)

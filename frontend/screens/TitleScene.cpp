@@ -359,9 +359,9 @@ bool TitleScene::onClick(ButtonBlit* button)
         showDialog(openOptionsDialog(), true);
     } else if (sameName(name, "BUTTON_TITLE_QUIT")) {
         setTooltipsEnabled(false);
-        showDialog(showYesNoDialog("DIALOG_EXIT_GAME", "IMAGE_DIALOG_CLOSE_GAME",
-                                   layoutString("STRING_EXITGAME_QUESTION")),
-                   true);
+        showDialog(
+            showYesNoDialog("DIALOG_EXIT_GAME", "IMAGE_DIALOG_CLOSE_GAME", layoutString("STRING_EXITGAME_QUESTION")),
+            true);
     } else if (sameName(name, "BUTTON_TITLE_TREASURECHEST")) {
         Application* app = getOwner();
         Scene* treasure = app ? app->findScene("SCENE_TREASURE") : nullptr;

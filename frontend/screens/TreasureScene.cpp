@@ -10,7 +10,10 @@
 
 TreasureScene::TreasureScene(Application* owner) : TransitionScene(owner, "SCENE_TREASURE", 640, 480, 640, 480) {}
 
-TreasureScene::~TreasureScene() { unregisterInput(); }
+TreasureScene::~TreasureScene()
+{
+    unregisterInput();
+}
 
 void TreasureScene::enter()
 {

@@ -46,7 +46,8 @@ testsupport::PngSpec png(int colourType, int bitDepth, int channels)
     spec.height = 3;
     spec.colourType = colourType;
     spec.bitDepth = bitDepth;
-    std::size_t rowBytes = (static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(channels * bitDepth) + 7) / 8;
+    std::size_t rowBytes =
+        (static_cast<std::size_t>(spec.width) * static_cast<std::size_t>(channels * bitDepth) + 7) / 8;
     spec.rows = pattern(rowBytes * static_cast<std::size_t>(spec.height), 37);
     if (colourType == PNG_COLOR_TYPE_PALETTE) {
         spec.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};

@@ -31,9 +31,9 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 1;
     const std::string folder = argv[1];
-    bool ok = writeArchive(folder + "/plain.zip", {{"index.html", "<html><body>Quarrytide</body></html>"},
-                                                   {"img/", ""},
-                                                   {"img/logo.png", "not a png"}});
+    bool ok = writeArchive(
+        folder + "/plain.zip",
+        {{"index.html", "<html><body>Quarrytide</body></html>"}, {"img/", ""}, {"img/logo.png", "not a png"}});
     ok = writeArchive(folder + "/no-folders.zip", {{"index.html", "<html/>"}, {"a/b/c.txt", "deep"}}) && ok;
     ok = writeArchive(folder + "/hostile.zip",
                       {{"../up.txt", "x"}, {"/abs.txt", "x"}, {"C:drive.txt", "x"}, {"ok\\win.txt", "y"}}) &&

@@ -17,7 +17,7 @@ const std::string kSettings = "Software\\Vantrel\\games\\42\\zevuzuded";
 
 struct Value {
     std::string name;
-    std::string text;  // REG_SZ unless the value is a number
+    std::string text; // REG_SZ unless the value is a number
     DWORD number = 0;
     bool isNumber = false;
 };
@@ -92,29 +92,39 @@ int main(int argc, char** argv)
                writeKey(kSettings + "\\ads\\12", package("12")) &&
                writeKey(kSettings + "\\ads\\2147483647", package("2147483647"));
     });
-    ok = writeSeed(folder, "not_ours.reg", [] {
-        const std::string below = kSettings + "\\ads\\";
-        bool done = writeKey(kSettings, completeSettings());
-        for (const char* name : {"012", "+5", "12a", "2147483648", "0", " 3", "99999999999"})
-            done = writeKey(below + name, package(name)) && done;
-        done = writeKey(below + std::string(300, '4'), package("4")) && done;
-        done = writeKey(below + "9", package("9")) && done;
-        done = writeKey(below + "8", {number("filenameurl", 8), text("gameids", "42")}) && done;
-        done = writeKey(below + "6", {text("filenameurl", "http://ads.example.net/6.zip")}) && done;
-        return done;
-    }) && ok;
-    ok = writeSeed(folder, "wrong_types.reg", [] {
-        return writeKey(kSettings, {text("adinterval", "3"), number("updateurl", 1), number("version", 110),
-                                    text("gamesetid", "1018"), text("lastcheckdate", "yesterday")});
-    }) && ok;
-    ok = writeSeed(folder, "nested_package.reg", [] {
-        return writeKey(kSettings, completeSettings()) && writeKey(kSettings + "\\ads\\5", package("5")) &&
-               writeKey(kSettings + "\\ads\\5\\extra\\deeper", package("5")) &&
-               writeKey(kSettings + "\\ads\\11", package("11"));
-    }) && ok;
-    ok = writeSeed(folder, "other_game.reg", [] {
-        return writeKey("Software\\Vantrel\\games\\43\\zevuzuded", completeSettings()) &&
-               writeKey("Software\\Vantrel\\games\\43\\zevuzuded\\ads\\3", package("3"));
-    }) && ok;
+    ok = writeSeed(folder, "not_ours.reg",
+                   [] {
+                       const std::string below = kSettings + "\\ads\\";
+                       bool done = writeKey(kSettings, completeSettings());
+                       for (const char* name : {"012", "+5", "12a", "2147483648", "0", " 3", "99999999999"})
+                           done = writeKey(below + name, package(name)) && done;
+                       done = writeKey(below + std::string(300, '4'), package("4")) && done;
+                       done = writeKey(below + "9", package("9")) && done;
+                       done = writeKey(below + "8", {number("filenameurl", 8), text("gameids", "42")}) && done;
+                       done = writeKey(below + "6", {text("filenameurl", "http://ads.example.net/6.zip")}) && done;
+                       return done;
+                   }) &&
+         ok;
+    ok = writeSeed(folder, "wrong_types.reg",
+                   [] {
+                       return writeKey(kSettings,
+                                       {text("adinterval", "3"), number("updateurl", 1), number("version", 110),
+                                        text("gamesetid", "1018"), text("lastcheckdate", "yesterday")});
+                   }) &&
+         ok;
+    ok = writeSeed(folder, "nested_package.reg",
+                   [] {
+                       return writeKey(kSettings, completeSettings()) &&
+                              writeKey(kSettings + "\\ads\\5", package("5")) &&
+                              writeKey(kSettings + "\\ads\\5\\extra\\deeper", package("5")) &&
+                              writeKey(kSettings + "\\ads\\11", package("11"));
+                   }) &&
+         ok;
+    ok = writeSeed(folder, "other_game.reg",
+                   [] {
+                       return writeKey("Software\\Vantrel\\games\\43\\zevuzuded", completeSettings()) &&
+                              writeKey("Software\\Vantrel\\games\\43\\zevuzuded\\ads\\3", package("3"));
+                   }) &&
+         ok;
     return ok ? 0 : 1;
 }

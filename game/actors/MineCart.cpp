@@ -72,8 +72,7 @@ void takeOff(Sprite* sprite)
 
 MineCart::MineCart() = default;
 
-MineCart::MineCart(const std::string& cartImageId, const std::string& goldImageId, const Point& goldOffset,
-                   int stages)
+MineCart::MineCart(const std::string& cartImageId, const std::string& goldImageId, const Point& goldOffset, int stages)
 {
     cartImage = heldImage(cartImageId);
     goldImage = heldImage(goldImageId);
@@ -100,9 +99,8 @@ MineCart::MineCart(const std::string& cartImageId, const std::string& goldImageI
         stageCount = stages;
         stageHeight = stripHeight / stages;
         const int w = widthOf(strip);
-        DirectDrawSurface* own =
-            createDirectDrawSurface(ResourceManager::getDirectDraw(), static_cast<std::uint32_t>(w),
-                                    static_cast<std::uint32_t>(stageHeight));
+        DirectDrawSurface* own = createDirectDrawSurface(
+            ResourceManager::getDirectDraw(), static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(stageHeight));
         if (own) {
             gold->setSurface(own);
             gold->copyToOwnSurface();
@@ -278,8 +276,8 @@ void MineCartClassic::paintLevelNumber(int levelNumber)
     const std::uint32_t colour = side->getDesc().format.packPixel(&argb);
     const int alpha = std::clamp(getResourceInt("INT_MINE_CART_LEVEL_ALPHA_CLASSIC"), 0, 255);
     const Point& centre = getResourcePoint("POINT_MINE_CART_LEVEL_POS_CLASSIC");
-    font->drawStringTinted(side, centre.x - font->measure(text) / 2, centre.y - font->getLineHeight() / 2, text,
-                           colour, static_cast<std::uint8_t>(alpha));
+    font->drawStringTinted(side, centre.x - font->measure(text) / 2, centre.y - font->getLineHeight() / 2, text, colour,
+                           static_cast<std::uint8_t>(alpha));
 }
 
 void MineCartClassic::setX(int x)

@@ -5,13 +5,13 @@
 #include "game/effects/Sparkle.h"
 #include "game/level/Level.h"
 #include "game/stats/GameTimer.h"
+#include "platform/catalogue/ResourceManager.h"
 #include "platform/font/BitmapFont.h"
 #include "platform/raster/Blend.h"
 #include "platform/raster/Convert.h"
 #include "platform/raster/Fill.h"
 #include "platform/surface/SurfaceFactory.h"
 #include "platform/surface/SurfaceHolder.h"
-#include "platform/catalogue/ResourceManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/DebugLog.h"
 #include "runtime/Random.h"
@@ -28,10 +28,10 @@ const char* const kSelectedSuffix = "_SELECTED";
 
 // What a type draws: the background of its own surface, its icon, the icon's offset keys and layer.
 struct TypeLook {
-    const char* background;     // null: the own surface stays invisible under an all-zero mask
-    bool backgroundIsSheet;     // a sheet of cells: column = block set, row = colour
-    const char* icon;           // null: no icon
-    bool iconHasSelected;       // the icon has a "_SELECTED" variant
+    const char* background; // null: the own surface stays invisible under an all-zero mask
+    bool backgroundIsSheet; // a sheet of cells: column = block set, row = colour
+    const char* icon;       // null: no icon
+    bool iconHasSelected;   // the icon has a "_SELECTED" variant
     const char* offsetX;
     const char* offsetY;
     const char* iconLayer;
@@ -632,7 +632,8 @@ void Block::tick()
     if (fallStartY != fallTargetY) {
         fallProgress += f * fallSpeed;
         fallSpeed += f * fallAcceleration;
-        setY(static_cast<int>(interpolate(static_cast<float>(fallStartY), static_cast<float>(fallTargetY), fallProgress)));
+        setY(static_cast<int>(
+            interpolate(static_cast<float>(fallStartY), static_cast<float>(fallTargetY), fallProgress)));
         if (fallProgress > 1.0f) {
             setY(fallTargetY);
             fallStartY = fallTargetY;

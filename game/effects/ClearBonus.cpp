@@ -59,8 +59,8 @@ ClearBonus::ClearBonus(BitmapFont* textFont, BitmapFont* headlineFont, int bonus
                                 static_cast<float>(headline->getY()), static_cast<float>(headline->getX()),
                                 static_cast<float>(headlineTargetY), 0.03f, 0.003f, Modifier::OptionBlocking)
         ->setAdjustX(false);
-    ModifierLocationWave::start(headline.get(), headline->getX(), headlineTargetY, 25, 0, 0.0f, 100.0f, 0.06f,
-                                0.004f, 1)
+    ModifierLocationWave::start(headline.get(), headline->getX(), headlineTargetY, 25, 0, 0.0f, 100.0f, 0.06f, 0.004f,
+                                1)
         ->setAdjustX(false);
 
     char text[48];

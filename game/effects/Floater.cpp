@@ -9,7 +9,8 @@
 
 #include <algorithm>
 
-Floater::Floater(const std::string& newText, BitmapFont* font, int x, int y) : BitmapSprite(nullptr, nullptr, 0, 0), font(font)
+Floater::Floater(const std::string& newText, BitmapFont* font, int x, int y)
+    : BitmapSprite(nullptr, nullptr, 0, 0), font(font)
 {
     setAnchor(AnchorTopCenter);
     setX(x);

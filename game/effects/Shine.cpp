@@ -90,16 +90,17 @@ void Shine::draw(Surface* target)
             Block* block = grid.get(column, row);
             if (!block || block->getType() != BlockTypeGold)
                 continue;
-            const long long bandTop = static_cast<long long>(getY()) + static_cast<long long>(column) * level->getBlockHeight();
+            const long long bandTop =
+                static_cast<long long>(getY()) + static_cast<long long>(column) * level->getBlockHeight();
             const long long blockY = block->getAbsoluteY();
             const long long top = std::max(bandTop, blockY);
             const long long bottom = std::min(bandTop + maskHeight, blockY + block->getHeight());
             const int width = std::min(block->getWidth(), maskWidth);
             if (width <= 0 || bottom - top <= 0)
                 continue;
-            const HRESULT result =
-                blitBlendDispatch(white.get(), 0, static_cast<int>(top - bandTop), width, static_cast<int>(bottom - top),
-                                  target, block->getAbsoluteX(), static_cast<int>(top), mask, strength);
+            const HRESULT result = blitBlendDispatch(white.get(), 0, static_cast<int>(top - bandTop), width,
+                                                     static_cast<int>(bottom - top), target, block->getAbsoluteX(),
+                                                     static_cast<int>(top), mask, strength);
             if (result < 0) {
                 // A lost display takes the white surface with it: make it again for the next frame.
                 releaseWhiteSurface();

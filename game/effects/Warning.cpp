@@ -4,12 +4,12 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/surface/SurfaceHolder.h"
 #include "runtime/Random.h"
-#include "toolkit/sprite/FrameRate.h"
 #include "toolkit/modifier/Modifier.h"
 #include "toolkit/modifier/ModifierAlpha.h"
 #include "toolkit/modifier/ModifierDelay.h"
 #include "toolkit/modifier/ModifierLocation.h"
 #include "toolkit/modifier/ModifierLocationWave.h"
+#include "toolkit/sprite/FrameRate.h"
 
 #include <algorithm>
 

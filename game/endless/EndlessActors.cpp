@@ -86,9 +86,9 @@ void MineCartEndless::followScroll(double y)
     if (y - scrollOffset < -ropeHeight) {
         // The rope is spent: the elevator pulls the cart back to the top.
         scrollOffset = 1.0;
-        if (ModifierLocationLine* move = ModifierLocationLine::start(this, getX(), getY(), getX(), 0,
-                                                                     getResourceFloat("FLOAT_JACK_ASCEND_SPEED"),
-                                                                     Modifier::OptionBlocking)) {
+        if (ModifierLocationLine* move =
+                ModifierLocationLine::start(this, getX(), getY(), getX(), 0,
+                                            getResourceFloat("FLOAT_JACK_ASCEND_SPEED"), Modifier::OptionBlocking)) {
             move->setAdjustX(false);
             move->setEaseInOut(true);
         }

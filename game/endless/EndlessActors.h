@@ -20,7 +20,6 @@ public:
 
 class MineCartEndless : public MineCart {
 public:
-
     // The level number is not painted on this cart. The miner rides in it: the cart becomes his parent.
     MineCartEndless(int levelNumber, Jack* jack);
     ~MineCartEndless() override;

@@ -145,7 +145,8 @@ Block* EndlessLevel::createNextBlock(int x, int y)
 
     if (bag.empty())
         refillBag(true);
-    return drawBlockFromBag(x, y, [this] { return acceptsSpecial(); }, false);
+    return drawBlockFromBag(
+        x, y, [this] { return acceptsSpecial(); }, false);
 }
 
 void EndlessLevel::saveState(TiXmlElement* element)

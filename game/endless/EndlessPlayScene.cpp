@@ -85,8 +85,8 @@ EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(gameS
     menuButton->setX(-buttonWidth);
     // Without its fade the button would slide in at alpha 0 and never be seen.
     ModifierAlpha::start(menuButton.get(), 0, 255, 1.0f, Modifier::OptionBlocking);
-    if (ModifierLocationLine* move =
-            ModifierLocationLine::start(menuButton.get(), menuButton->getX(), 0, 0, 0, 0.05f, Modifier::OptionBlocking)) {
+    if (ModifierLocationLine* move = ModifierLocationLine::start(menuButton.get(), menuButton->getX(), 0, 0, 0, 0.05f,
+                                                                 Modifier::OptionBlocking)) {
         move->setAdjustY(false);
         move->setEaseInOut(true);
     }
@@ -94,8 +94,8 @@ EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(gameS
     if (depthLabel) {
         depthLabel->fitHeightToText();
         const int home = depthLabel->getX();
-        if (ModifierLocationLine* move = ModifierLocationLine::start(depthLabel.get(), home - buttonWidth, 0, home, 0, 0.05f,
-                                                                     Modifier::OptionBlocking)) {
+        if (ModifierLocationLine* move = ModifierLocationLine::start(depthLabel.get(), home - buttonWidth, 0, home, 0,
+                                                                     0.05f, Modifier::OptionBlocking)) {
             move->setAdjustY(false);
             move->setEaseInOut(true);
         }
@@ -173,9 +173,9 @@ void EndlessPlayScene::onRemovedFromCanvas()
     SpriteCanvas* owner = canvas;
     PlayScene::onRemovedFromCanvas();
     if (owner) {
-        for (Sprite* sprite : {static_cast<Sprite*>(scrollSprite.get()), mineBottom.get(),
-                               static_cast<Sprite*>(depthLabel.get()), static_cast<Sprite*>(mineCart.get()),
-                               static_cast<Sprite*>(jack.get())})
+        for (Sprite* sprite :
+             {static_cast<Sprite*>(scrollSprite.get()), mineBottom.get(), static_cast<Sprite*>(depthLabel.get()),
+              static_cast<Sprite*>(mineCart.get()), static_cast<Sprite*>(jack.get())})
             if (sprite && sprite->getCanvas() == owner)
                 owner->removeSprite(sprite);
     }
@@ -345,16 +345,15 @@ void EndlessPlayScene::updateEndlessEnd()
     if (subStep == 0) {
         if (menuButton) {
             const int width = menuButton->getWidth();
-            if (ModifierLocationLine* move = ModifierLocationLine::start(menuButton.get(), menuButton->getX(), 0, -width, 0,
-                                                                         0.2f, Modifier::OptionBlocking)) {
+            if (ModifierLocationLine* move = ModifierLocationLine::start(menuButton.get(), menuButton->getX(), 0,
+                                                                         -width, 0, 0.2f, Modifier::OptionBlocking)) {
                 move->setAdjustY(false);
                 move->setEaseInOut(true);
             }
             if (depthLabel)
-                if (ModifierLocationLine* move =
-                        ModifierLocationLine::start(depthLabel.get(), depthLabel->getX(), 0,
-                                                    depthLabel->getX() - menuButton->getX() - width, 0, 0.2f,
-                                                    Modifier::OptionBlocking)) {
+                if (ModifierLocationLine* move = ModifierLocationLine::start(
+                        depthLabel.get(), depthLabel->getX(), 0, depthLabel->getX() - menuButton->getX() - width, 0,
+                        0.2f, Modifier::OptionBlocking)) {
                     move->setAdjustY(false);
                     move->setEaseInOut(true);
                 }
@@ -499,9 +498,10 @@ void EndlessPlayScene::saveModeState(TiXmlElement* element)
         return;
     // Whole pixels, truncated; a position beyond int (never reached in play) is held at its bound.
     const double position = getScrollPosition();
-    const double bounded = std::isfinite(position) ? std::clamp(position, static_cast<double>(std::numeric_limits<int>::min()),
-                                                                static_cast<double>(std::numeric_limits<int>::max()))
-                                                   : 0.0;
+    const double bounded = std::isfinite(position)
+                               ? std::clamp(position, static_cast<double>(std::numeric_limits<int>::min()),
+                                            static_cast<double>(std::numeric_limits<int>::max()))
+                               : 0.0;
     element->SetAttribute("levelypos", static_cast<int>(bounded));
     element->SetAttribute("minecartgoldamount", mineCart ? mineCart->getGoldAmount() : 0);
 }

@@ -239,8 +239,8 @@ void ClassicPlayScene::updateGame()
     const bool hourglassHolds = updateHourglass();
     if (!hourglassHolds) {
         const int elapsed = blockTimer.getElapsed();
-        const bool due = classicLevel->getBlockTime() < elapsed ||
-                         (speedUpActive && propertyInt("INT_FAST_BLOCK_TIME") < elapsed);
+        const bool due =
+            classicLevel->getBlockTime() < elapsed || (speedUpActive && propertyInt("INT_FAST_BLOCK_TIME") < elapsed);
         if (due) {
             blockTimer.restart(timeGetTime());
             if (static_cast<int>(level->getNewRow().size()) >= level->getColumns()) {
@@ -285,8 +285,8 @@ void ClassicPlayScene::addPipeBlock(Block* block)
     if (fresh) {
         block->setPosition(shift.x - (level->getColumns() + 1) * blockWidth, shift.y);
         ModifierLocationDrop::startConstantSpeed(block, static_cast<float>(block->getX()), static_cast<float>(shift.y),
-                                                 static_cast<float>(targetX), static_cast<float>(shift.y), 1.0f,
-                                                 0.01f, Modifier::OptionBlocking);
+                                                 static_cast<float>(targetX), static_cast<float>(shift.y), 1.0f, 0.01f,
+                                                 Modifier::OptionBlocking);
         ModifierSound::start(block, "SOUND_GAME3", Modifier::OptionBlocking);
     } else {
         block->setPosition(targetX, shift.y);
@@ -492,9 +492,9 @@ void ClassicPlayScene::startLevelSummary()
         dropModifiers(headerSprite.get());
         auto* dialog = dynamic_cast<Dialog*>(openDialogSprite.get());
         const int y = dialog ? FieldServices::get().getStatsDialogHeaderY(dialog) : headerSprite->getY();
-        if (ModifierLocationLine* move = ModifierLocationLine::start(headerSprite.get(), headerSprite->getX(),
-                                                                     headerSprite->getY(), 0, y, 0.05f,
-                                                                     Modifier::OptionBlocking)) {
+        if (ModifierLocationLine* move =
+                ModifierLocationLine::start(headerSprite.get(), headerSprite->getX(), headerSprite->getY(), 0, y, 0.05f,
+                                            Modifier::OptionBlocking)) {
             move->setAdjustX(false);
             move->setEaseInOut(true);
         }
@@ -540,9 +540,9 @@ void ClassicPlayScene::cartLeaves()
     const int gameWidth = getResourceInt("INT_GAME_WIDTH");
     if (mineCart) {
         ModifierDelay::start(mineCart.get(), 15, Modifier::OptionBlocking);
-        if (ModifierLocationLine* move = ModifierLocationLine::startConstantSpeed(
-                mineCart.get(), mineCart->getX(), mineCart->getY(), gameWidth, mineCart->getY(), 5.0f,
-                Modifier::OptionRemoveParent))
+        if (ModifierLocationLine* move =
+                ModifierLocationLine::startConstantSpeed(mineCart.get(), mineCart->getX(), mineCart->getY(), gameWidth,
+                                                         mineCart->getY(), 5.0f, Modifier::OptionRemoveParent))
             move->setEaseInOut(true);
         mineCart.reset();
     }

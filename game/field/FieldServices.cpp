@@ -39,10 +39,7 @@ public:
     void fadeMusicHalf(float) override {}
     void fadeMusicOut(float) override {}
     int addScore(const std::string&, bool, const std::string&, int, int, int, int, double) override { return 0; }
-    Dialog* openMainMenu(const std::string&, int, int, int, int, int, const GameSettings&) override
-    {
-        return nullptr;
-    }
+    Dialog* openMainMenu(const std::string&, int, int, int, int, int, const GameSettings&) override { return nullptr; }
     Dialog* openTreasureClaimedDialog(int, bool) override { return nullptr; }
     Dialog* openGameOverStatsDialog(int, int, int, int, const std::string&, const std::vector<std::string>&,
                                     const std::vector<std::string>&) override

@@ -39,8 +39,8 @@ public:
 
     // Enters a finished game into the highscore table of its mode (`time` in milliseconds of play); the
     // place (1 is the top) or 0 when the game does not qualify.
-    virtual int addScore(const std::string& mode, bool quattro, const std::string& player, int levelNumber,
-                         int score, int time, int gold, double depth) = 0;
+    virtual int addScore(const std::string& mode, bool quattro, const std::string& player, int levelNumber, int score,
+                         int time, int gold, double depth) = 0;
 
     // The in-game menu panel built from the frame image, over the field's rectangle.
     virtual Dialog* openMainMenu(const std::string& imageId, int yOffset, int x, int y, int width, int height,

@@ -47,14 +47,10 @@ std::int64_t groupBasePoints(const ScoreValues& values, int type, int selected, 
         const std::int64_t k = std::max<std::int64_t>(0, static_cast<std::int64_t>(selected) - minimum);
         return values.init + k * values.perBlock + k * (k - 1) / 2;
     }
-    case BlockScore::Gold:
-        return static_cast<std::int64_t>(values.perGold) * selected;
-    case BlockScore::Treasure:
-        return values.perTreasure;
-    case BlockScore::Tool:
-        return values.perSpecial;
-    case BlockScore::Start:
-        break;
+    case BlockScore::Gold: return static_cast<std::int64_t>(values.perGold) * selected;
+    case BlockScore::Treasure: return values.perTreasure;
+    case BlockScore::Tool: return values.perSpecial;
+    case BlockScore::Start: break;
     }
     return values.init;
 }

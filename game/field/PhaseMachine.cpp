@@ -36,8 +36,8 @@ void stopChannel(int& channel)
 // An eased line move from where the sprite is to (x, y); `verticalOnly` leaves its x alone.
 void slideTo(Sprite* sprite, int x, int y, float speed, bool verticalOnly)
 {
-    ModifierLocationLine* move = ModifierLocationLine::start(sprite, sprite->getX(), sprite->getY(), x, y, speed,
-                                                             Modifier::OptionBlocking);
+    ModifierLocationLine* move =
+        ModifierLocationLine::start(sprite, sprite->getX(), sprite->getY(), x, y, speed, Modifier::OptionBlocking);
     if (!move)
         return;
     if (verticalOnly)
@@ -132,24 +132,12 @@ void PlayScene::sendEvent(PlayEvent event)
 void PlayScene::runAction(PlayAction action)
 {
     switch (action) {
-    case PlayAction::RequestMenu:
-        menuRequested = true;
-        break;
-    case PlayAction::ResumeFromMenu:
-        resumeFromMenu();
-        break;
-    case PlayAction::BackToPlay:
-        setPhase(PlayPhase::Playing);
-        break;
-    case PlayAction::SettleField:
-        settleField();
-        break;
-    case PlayAction::ClickBlock:
-        clickBlock(true);
-        break;
-    case PlayAction::ToolStarted:
-        setPhase(PlayPhase::ToolEffect);
-        break;
+    case PlayAction::RequestMenu: menuRequested = true; break;
+    case PlayAction::ResumeFromMenu: resumeFromMenu(); break;
+    case PlayAction::BackToPlay: setPhase(PlayPhase::Playing); break;
+    case PlayAction::SettleField: settleField(); break;
+    case PlayAction::ClickBlock: clickBlock(true); break;
+    case PlayAction::ToolStarted: setPhase(PlayPhase::ToolEffect); break;
     case PlayAction::TreasureStarted:
         levelTimer.setPaused(true);
         hourglassTimer.setPaused(true);
@@ -158,21 +146,11 @@ void PlayScene::runAction(PlayAction action)
         treasurePausedTimers = true;
         setPhase(PlayPhase::TreasureFound);
         break;
-    case PlayAction::TreasureDialog:
-        setPhase(PlayPhase::TreasureToDialog);
-        break;
-    case PlayAction::GameLost:
-        gameLost();
-        break;
-    case PlayAction::EnterHighscore:
-        enterHighscore();
-        break;
-    case PlayAction::OpenMenu:
-        openMenu();
-        break;
-    case PlayAction::Leave:
-        leave();
-        break;
+    case PlayAction::TreasureDialog: setPhase(PlayPhase::TreasureToDialog); break;
+    case PlayAction::GameLost: gameLost(); break;
+    case PlayAction::EnterHighscore: enterHighscore(); break;
+    case PlayAction::OpenMenu: openMenu(); break;
+    case PlayAction::Leave: leave(); break;
     default:
         // 0 and the mode's own actions.
         break;
@@ -317,9 +295,7 @@ void PlayScene::leave()
 void PlayScene::updatePhase()
 {
     switch (phase) {
-    case PlayPhase::Shown:
-        sendEvent(PlayEvent::StepDone);
-        break;
+    case PlayPhase::Shown: sendEvent(PlayEvent::StepDone); break;
 
     // The first level starts at once, a later one after a few frames.
     case PlayPhase::Intro:
@@ -353,10 +329,10 @@ void PlayScene::updatePhase()
                 const int y = level->getY();
                 const int width = level->getColumns() * level->getBlockWidth();
                 const int height = getResourceInt("INT_GAME_HEIGHT") - y;
-                const int bottom = static_cast<int>(y + level->getRows() * level->getBlockHeight() +
-                                                    level->scrollRemainder());
-                auto* bonus = new ClearBonus(floaterFont, bigFont, clearBonusPoints(), clearBonusFactor(), x, y,
-                                             width, height, bottom);
+                const int bottom =
+                    static_cast<int>(y + level->getRows() * level->getBlockHeight() + level->scrollRemainder());
+                auto* bonus = new ClearBonus(floaterFont, bigFont, clearBonusPoints(), clearBonusFactor(), x, y, width,
+                                             height, bottom);
                 addSpriteAtLayer(bonus, "LAYER_FLOATERS");
             }
         }
@@ -399,9 +375,7 @@ void PlayScene::updatePhase()
         }
         break;
 
-    case PlayPhase::TreasureToDialog:
-        updateTreasureToDialog();
-        break;
+    case PlayPhase::TreasureToDialog: updateTreasureToDialog(); break;
 
     case PlayPhase::Menu:
         if (subStep == 0 && phaseFrames() > 1) {
@@ -410,12 +384,9 @@ void PlayScene::updatePhase()
         }
         break;
 
-    case PlayPhase::GameOver:
-        updateGameOver();
-        break;
+    case PlayPhase::GameOver: updateGameOver(); break;
 
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -426,8 +397,7 @@ void PlayScene::updateTreasureToDialog()
         if (openDialogSprite && treasureSprite) {
             const Point& offset = getResourcePoint("POINT_TREASURE_DIALOG_TREASURE_IMAGE_OFFSET");
             slideTo(treasureSprite.get(), openDialogSprite->getAbsoluteX() + offset.x,
-                    openDialogSprite->getAbsoluteY() + offset.y, getResourceFloat("FLOAT_TREASURE_FLOAT_SPEED"),
-                    false);
+                    openDialogSprite->getAbsoluteY() + offset.y, getResourceFloat("FLOAT_TREASURE_FLOAT_SPEED"), false);
         }
         if (headerSprite) {
             dropModifiers(headerSprite.get());

@@ -49,12 +49,28 @@ BitmapFont* PlayScene::floaterFont = nullptr;
 BitmapFont* PlayScene::bigFont = nullptr;
 
 const char* const PlayScene::kLayerNames[kLayerCount] = {
-    "LAYER_BACKGROUND",  "LAYER_BLOCKS",       "LAYER_SPECIALBLOCKS", "LAYER_STARS",
-    "LAYER_GOLD",        "LAYER_SHINES",       "LAYER_LARGE_BLOCKICONS", "LAYER_TREASURES",
-    "LAYER_SMALL_BLOCKICONS", "LAYER_WARNINGS", "LAYER_MINEBOTTOM",   "LAYER_SCORELABEL",
-    "LAYER_HINTDIALOG",  "LAYER_MENU",         "LAYER_PIPE",          "LAYER_JACK",
-    "LAYER_MINECART",    "LAYER_MENU_BUTTON",  "LAYER_FLYING_GOLD",   "LAYER_SPARKLES",
-    "LAYER_FLOATERS",    "LAYER_TOP",
+    "LAYER_BACKGROUND",
+    "LAYER_BLOCKS",
+    "LAYER_SPECIALBLOCKS",
+    "LAYER_STARS",
+    "LAYER_GOLD",
+    "LAYER_SHINES",
+    "LAYER_LARGE_BLOCKICONS",
+    "LAYER_TREASURES",
+    "LAYER_SMALL_BLOCKICONS",
+    "LAYER_WARNINGS",
+    "LAYER_MINEBOTTOM",
+    "LAYER_SCORELABEL",
+    "LAYER_HINTDIALOG",
+    "LAYER_MENU",
+    "LAYER_PIPE",
+    "LAYER_JACK",
+    "LAYER_MINECART",
+    "LAYER_MENU_BUTTON",
+    "LAYER_FLYING_GOLD",
+    "LAYER_SPARKLES",
+    "LAYER_FLOATERS",
+    "LAYER_TOP",
 };
 
 namespace {
@@ -376,9 +392,8 @@ int PlayScene::landGoldIcons(int points, const std::function<bool()>& cartMayRoc
         if (mineCart) {
             mineCart->setGoldLevel(std::max(0, mineCart->getGoldLevel()) + 1);
             if (cartMayRock())
-                if (ModifierLocationWave* wave = ModifierLocationWave::start(mineCart.get(), mineCart->getX(),
-                                                                             mineCart->getY(), 4, 0, 0.0f, 100.0f,
-                                                                             0.06f, 0.004f, 1))
+                if (ModifierLocationWave* wave = ModifierLocationWave::start(
+                        mineCart.get(), mineCart->getX(), mineCart->getY(), 4, 0, 0.0f, 100.0f, 0.06f, 0.004f, 1))
                     wave->setAdjustX(false);
         }
         gold.reset();

@@ -136,7 +136,10 @@ extern int uploadScore;
 extern int scoreUploadState;
 extern int scoreUploadResult;
 
-class PlayScene : public Sprite, public InputListener, public ButtonListener, public DialogListener,
+class PlayScene : public Sprite,
+                  public InputListener,
+                  public ButtonListener,
+                  public DialogListener,
                   public BlockRemover {
 public:
     static const ClassRecord classRecord;
@@ -458,7 +461,6 @@ public:
     int shakingRowsFor(int elapsedMs) const;
 
 protected:
-
     // -- effects --
 
     // -- input and dialog answers --

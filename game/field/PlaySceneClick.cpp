@@ -238,8 +238,8 @@ void PlayScene::clickBlock(bool refreshMouse)
     const int multiplier = computeGroupMultiplier();
     const int total = groupTotal(points, multiplier);
     showScoreFloater(points, multiplier);
-    score.set(static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(score.get()) + total, INT32_MIN,
-                                                         INT32_MAX)));
+    score.set(static_cast<int>(
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(score.get()) + total, INT32_MIN, INT32_MAX)));
 
     // Read before a tool acts: a bucket repaints the block it stands on.
     const int type = block->getType();

@@ -47,17 +47,18 @@ void PlayScene::openDialog(PlayDialog kind)
                                     getResourceString("STRING_SINGLE_PLAYER_AD"), true);
         break;
     case PlayDialog::Waiting:
-        dialog = showCutoverDialog("DIALOG_WAITING", "IMAGE_DIALOG_UPDATE_CONFIRM", getResourceString("STRING_WAITING"));
+        dialog =
+            showCutoverDialog("DIALOG_WAITING", "IMAGE_DIALOG_UPDATE_CONFIRM", getResourceString("STRING_WAITING"));
         break;
     case PlayDialog::UpdateSuccess:
         dialog = showOkDialog("DIALOG_UPDATE_SUCCESS", "IMAGE_DIALOG_UPDATE_CONFIRM",
                               getResourceString("STRING_UPDATE_SUCCESS"));
         break;
     case PlayDialog::UpdateFail:
-        dialog = showOkDialog("DIALOG_UPDATEA_FAIL", "IMAGE_DIALOG_UPDATE_CONFIRM", getResourceString("STRING_UPDATE_FAIL"));
+        dialog =
+            showOkDialog("DIALOG_UPDATEA_FAIL", "IMAGE_DIALOG_UPDATE_CONFIRM", getResourceString("STRING_UPDATE_FAIL"));
         break;
-    default:
-        return;
+    default: return;
     }
     if (!dialog)
         return;

@@ -29,8 +29,8 @@ struct TypeHint {
     int type;
 };
 constexpr TypeHint kTypeHints[] = {
-    {7, BlockTypeTreasure}, {6, BlockTypeBlocker},   {8, BlockTypeColorBomb},  {9, BlockTypeBomb},
-    {10, BlockTypeTnt},     {11, BlockTypeLineBomb}, {12, BlockTypeBucket},    {13, BlockTypeHammer},
+    {7, BlockTypeTreasure},   {6, BlockTypeBlocker},   {8, BlockTypeColorBomb}, {9, BlockTypeBomb},
+    {10, BlockTypeTnt},       {11, BlockTypeLineBomb}, {12, BlockTypeBucket},   {13, BlockTypeHammer},
     {14, BlockTypeHourglass}, {15, BlockTypeRainbow},
 };
 
@@ -153,8 +153,8 @@ void PlayScene::hideHint()
 {
     if (!hint)
         return;
-    ModifierLocationLine* slide = ModifierLocationLine::start(hint.get(), 0, hint->getAbsoluteY(), 0, -hint->getHeight(),
-                                                              0.03f, Modifier::OptionRemoveParent);
+    ModifierLocationLine* slide = ModifierLocationLine::start(hint.get(), 0, hint->getAbsoluteY(), 0,
+                                                              -hint->getHeight(), 0.03f, Modifier::OptionRemoveParent);
     slide->setAdjustX(false);
     slide->setEaseInOut(true);
     hint.reset();

@@ -238,13 +238,12 @@ void PlayScene::dropCartOut(int highest)
     // The rocking runs to its end before the jump: the drop waits behind it.
     const int y = mineCart->getY();
     const int top = std::max(y - 100, std::min(y, highest));
-    if (ModifierLocationWave* wave = ModifierLocationWave::start(mineCart.get(), mineCart->getX(), y, 4, 0, 0.0f, 100.0f,
-                                                                 0.06f, 0.004f, Modifier::OptionBlocking))
+    if (ModifierLocationWave* wave = ModifierLocationWave::start(mineCart.get(), mineCart->getX(), y, 4, 0, 0.0f,
+                                                                 100.0f, 0.06f, 0.004f, Modifier::OptionBlocking))
         wave->setAdjustX(false);
-    if (ModifierLocationDrop* drop =
-            ModifierLocationDrop::start(mineCart.get(), 0.0f, static_cast<float>(top), 0.0f,
-                                        static_cast<float>(getResourceInt("INT_GAME_HEIGHT")), 0.01f, 0.001f,
-                                        Modifier::OptionBlocking)) {
+    if (ModifierLocationDrop* drop = ModifierLocationDrop::start(mineCart.get(), 0.0f, static_cast<float>(top), 0.0f,
+                                                                 static_cast<float>(getResourceInt("INT_GAME_HEIGHT")),
+                                                                 0.01f, 0.001f, Modifier::OptionBlocking)) {
         drop->setAdjustX(false);
         drop->setEaseInOut(true);
     }
@@ -266,9 +265,10 @@ void PlayScene::dropBlockOut(Block* block, int extra, int delay)
     block->setClipRect(clip.x, clip.y, clip.width, clip.height);
     ModifierDelay::start(block, delay, Modifier::OptionBlocking);
     // A little jump, then a fall out of the field; the block leaves the canvas at the end.
-    ModifierLocationDrop::startFromCurrent(block, static_cast<float>(block->getX()),
-                                           static_cast<float>(block->getY() + getResourceInt("INT_GAME_HEIGHT") + extra),
-                                           -0.005f, 0.001f, Modifier::OptionBlocking | Modifier::OptionRemoveParent);
+    ModifierLocationDrop::startFromCurrent(
+        block, static_cast<float>(block->getX()),
+        static_cast<float>(block->getY() + getResourceInt("INT_GAME_HEIGHT") + extra), -0.005f, 0.001f,
+        Modifier::OptionBlocking | Modifier::OptionRemoveParent);
     block->setState(BlockStateRemoving);
     if (level)
         level->setRemovingCount(level->getRemovingCount() + 1);

@@ -159,12 +159,10 @@ bool PlayScene::restoreSavedGame()
     return true;
 }
 
-
 bool PlayScene::restoreGameInProgress(bool withBlockTimer)
 {
     int inProgress = 0;
-    if (!savedGame || savedGame->QueryIntAttribute("isgameinprogress", &inProgress) != TIXML_SUCCESS ||
-        inProgress != 1)
+    if (!savedGame || savedGame->QueryIntAttribute("isgameinprogress", &inProgress) != TIXML_SUCCESS || inProgress != 1)
         return false;
     if (level)
         level->loadState(savedGame);

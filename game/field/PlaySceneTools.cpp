@@ -29,7 +29,6 @@ namespace {
 // Modifier waits count nominal frames of the canvas.
 constexpr double kFrameRate = 50.0;
 
-
 // A tool's or treasure's icon, taken from its block, plays its frames, waits and fades away.
 void animateIconAway(Sprite* icon, const char* movesId, int fadeOptions)
 {
@@ -107,7 +106,8 @@ void PlayScene::takeTreasure(Block* block, Sprite* icon)
     if (icon)
         shown->setPosition(icon->getAbsoluteX(), icon->getAbsoluteY());
     else
-        shown->setPosition(block->getAbsoluteX() + block->getWidth() / 2, block->getAbsoluteY() + block->getHeight() / 2);
+        shown->setPosition(block->getAbsoluteX() + block->getWidth() / 2,
+                           block->getAbsoluteY() + block->getHeight() / 2);
     shown->setAlpha(0);
     ModifierAlpha::start(shown.get(), 0, 255, getResourceFloat("FLOAT_TREASURE_FADEIN_SPEED"), 0);
     addSpriteAtLayer(shown.get(), "LAYER_TOP");

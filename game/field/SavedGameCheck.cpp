@@ -47,9 +47,8 @@ bool readPlayableSavedGame(TiXmlDocument& document, const std::string& mode, Pla
     int blockset = 0;
     int quattro = 0;
     int blockWidth = 0;
-    const int sets = level->QueryIntAttribute("blockwidth", &blockWidth) == TIXML_SUCCESS
-                         ? Block::blockSetCount(blockWidth)
-                         : 0;
+    const int sets =
+        level->QueryIntAttribute("blockwidth", &blockWidth) == TIXML_SUCCESS ? Block::blockSetCount(blockWidth) : 0;
     // Without the block pictures the number of sets is unknown; any set of 0 or more is taken then.
     const int lastSet = sets > 0 ? sets - 1 : INT_MAX;
     if (!requiredWhole(*save, "score", 0, score) || !requiredWhole(*save, "levelnr", 1, levelNumber) ||

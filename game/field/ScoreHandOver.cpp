@@ -64,8 +64,8 @@ void ShellLink::install(ShellLink* link)
 
 bool PlayScene::peekShellMessage(ShellMessageLog& log, unsigned message, ShellMessage* found, bool remove)
 {
-    const int count = log.count < 0 ? 0 : (log.count > ShellMessageLog::kCapacity ? ShellMessageLog::kCapacity
-                                                                                   : log.count);
+    const int count =
+        log.count < 0 ? 0 : (log.count > ShellMessageLog::kCapacity ? ShellMessageLog::kCapacity : log.count);
     for (int i = 0; i < count; ++i) {
         if (log.entries[i].message != message)
             continue;
@@ -84,17 +84,13 @@ bool PlayScene::peekShellMessage(ShellMessageLog& log, unsigned message, ShellMe
 void PlayScene::updateScoreUpload()
 {
     switch (scoreUploadState) {
-    case 1:
-        scoreUploadState = 2;
-        return;
+    case 1: scoreUploadState = 2; return;
     case 3:
         shellMessageLog.count = 0;
         scoreUploadState = 0;
         return;
-    case 2:
-        break;
-    default:
-        return;
+    case 2: break;
+    default: return;
     }
 
     ShellLink& shell = ShellLink::get();
@@ -143,14 +139,8 @@ void PlayScene::updateScoreUpload()
         if (now - scoreUploadTime > ScoreHandOver::kAnswerTimeoutMs)
             scoreUploadStep = ScoreUploadStep::Failed;
         return;
-    case ScoreUploadStep::Accepted:
-        finishUpload(1);
-        return;
-    case ScoreUploadStep::Failed:
-        finishUpload(2);
-        return;
-    default:
-        scoreUploadStep = ScoreUploadStep::Start;
-        return;
+    case ScoreUploadStep::Accepted: finishUpload(1); return;
+    case ScoreUploadStep::Failed: finishUpload(2); return;
+    default: scoreUploadStep = ScoreUploadStep::Start; return;
     }
 }

@@ -47,10 +47,8 @@ bool columnTakesTreasure(const Level& level, int column, const TreasureRows& ran
         case BlockTypeBomb:
         case BlockTypeTnt:
         case BlockTypeBlocker:
-        case BlockTypeBucket:
-            return false;
-        default:
-            break;
+        case BlockTypeBucket: return false;
+        default: break;
         }
     }
     return top >= 0 && top >= range.minRow && top <= range.maxRow;

@@ -65,7 +65,8 @@ Block* ClassicLevel::createNextBlock(int x, int y)
     // Bombs, TNT, line bombs, hammers and buckets come only before the level's first gold.
     if (bag.empty())
         refillBag(lastGold == 0);
-    return drawBlockFromBag(x, y, [this] { return acceptsSpecial(); }, true);
+    return drawBlockFromBag(
+        x, y, [this] { return acceptsSpecial(); }, true);
 }
 
 void ClassicLevel::insertRow()

@@ -57,8 +57,7 @@ constexpr int kNeighbourY[4] = {0, 0, -1, 1};
 // same kind that is not yet in `doneState`. The stack stands in for recursion so that a large field
 // cannot exhaust the call stack; the visiting order is the recursive one. Each block is held while its
 // neighbours are looked at, since taking it may empty its cell.
-template <class Take>
-void floodGroup(const Level& level, Block* start, int doneState, Take take)
+template <class Take> void floodGroup(const Level& level, Block* start, int doneState, Take take)
 {
     struct Frame {
         Ref<Block> block;
@@ -76,7 +75,8 @@ void floodGroup(const Level& level, Block* start, int doneState, Take take)
         }
         const int dir = top.next++;
         Block* current = top.block.get();
-        Block* neighbour = level.getBlock(current->getColumn() + kNeighbourX[dir], current->getRow() + kNeighbourY[dir]);
+        Block* neighbour =
+            level.getBlock(current->getColumn() + kNeighbourX[dir], current->getRow() + kNeighbourY[dir]);
         if (!neighbour || !neighbour->isSameKind(current) || neighbour->getState() == doneState)
             continue;
         Ref<Block> held(neighbour);
@@ -92,15 +92,10 @@ template <class Take>
 bool settledWithoutArea(const Level& level, Block* block, BlockArea area, int doneState, Take take)
 {
     switch (area) {
-    case BlockArea::Nothing:
-        return true;
-    case BlockArea::Group:
-        floodGroup(level, block, doneState, take);
-        return true;
-    case BlockArea::BottomRow:
-        return block->getRow() < level.getRows() - 1;
-    default:
-        return false;
+    case BlockArea::Nothing: return true;
+    case BlockArea::Group: floodGroup(level, block, doneState, take); return true;
+    case BlockArea::BottomRow: return block->getRow() < level.getRows() - 1;
+    default: return false;
     }
 }
 
@@ -468,10 +463,9 @@ void Level::removeGroup(Block* block, int delay)
                            [this, delay](Block* member) { removeBlock(member, delay); }))
         return;
     if (kind.repaints) {
-        visitBlockArea(kind.area, *this, block->getColumn(), block->getRow(), block->getColour(),
-                       [this, block](int x, int y, int) {
-                           repaintBlock(getBlock(x, y), BlockTypeColour, block->getColour());
-                       });
+        visitBlockArea(
+            kind.area, *this, block->getColumn(), block->getRow(), block->getColour(),
+            [this, block](int x, int y, int) { repaintBlock(getBlock(x, y), BlockTypeColour, block->getColour()); });
         return;
     }
     removeBlock(block, delay);
@@ -814,7 +808,8 @@ void Level::refillBag(bool withTools)
     // Only colour entries are in the bag yet.
     auto raise = [&](int times, int multiplier) {
         for (int i = 0; i < times; ++i)
-            bag[static_cast<std::size_t>(Random::global().nextInt(static_cast<int>(bag.size())))]->multiplier = multiplier;
+            bag[static_cast<std::size_t>(Random::global().nextInt(static_cast<int>(bag.size())))]->multiplier =
+                multiplier;
     };
     raise(multiplierRatio, 2);
     raise(multiplierRatio / 5, 3);

@@ -105,7 +105,8 @@ void GameStats::loadXML(const TiXmlElement* element)
     readScrambled(element, "clearcount", clearcount);
     // Without the list the record simply has no treasures; an item without a readable id is no treasure.
     const TiXmlElement* list = element->FirstChildElement(kTreasureList);
-    for (const TiXmlElement* item = list ? list->FirstChildElement() : nullptr; item; item = item->NextSiblingElement()) {
+    for (const TiXmlElement* item = list ? list->FirstChildElement() : nullptr; item;
+         item = item->NextSiblingElement()) {
         int id = 0;
         if (item->QueryIntAttribute("id", &id) == TIXML_SUCCESS)
             acquiredTreasures.push_back(id);

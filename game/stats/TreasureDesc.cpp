@@ -1,15 +1,14 @@
 #include "game/stats/TreasureDesc.h"
 
-#include "platform/surface/SurfaceHolder.h"
 #include "platform/catalogue/ResourceManager.h"
+#include "platform/surface/SurfaceHolder.h"
 #include "resources/layout/XmlAttr.h"
 #include "runtime/ObjectFactory.h"
 
 namespace {
 
 // The index of `word` in `words`, or -1.
-template <size_t N>
-int indexOf(const std::string& word, const char* const (&words)[N])
+template <size_t N> int indexOf(const std::string& word, const char* const (&words)[N])
 {
     for (size_t i = 0; i < N; ++i) {
         if (word == words[i])

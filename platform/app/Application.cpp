@@ -1,8 +1,8 @@
 #include "platform/app/Application.h"
 
 #include "compat/fmod/fmod.h"
-#include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/system/machine/timer.h"
+#include "compat/win32/system/notify/messagebox.h"
 #include "platform/app/InputManager.h"
 #include "platform/app/Scene.h"
 #include "platform/app/Screen.h"
@@ -71,7 +71,10 @@ Application::~Application()
         current = nullptr;
 }
 
-Application* Application::instance() { return current; }
+Application* Application::instance()
+{
+    return current;
+}
 
 void Application::screenSize(int& width, int& height)
 {
@@ -113,7 +116,10 @@ void Application::useServices(PropertyManager* store, std::unique_ptr<SoundManag
     soundManager = std::move(sound);
 }
 
-ResourceManager* Application::createResourceManager() { return new ResourceManager(); }
+ResourceManager* Application::createResourceManager()
+{
+    return new ResourceManager();
+}
 
 void Application::catalogueProgress(int loaded, int total)
 {
@@ -176,7 +182,10 @@ bool Application::checkDirectX(std::uint32_t version)
     return false;
 }
 
-void Application::exit() { onExit(); }
+void Application::exit()
+{
+    onExit();
+}
 
 void Application::tick()
 {
@@ -260,12 +269,11 @@ void Application::drawStatistics()
         bits = static_cast<int>(front->getDesc().format.bitsPerPixel);
     char line[256];
     if (detailedOverlay != 0)
-        std::snprintf(line, sizeof line,
-                      "fps: %2.2f/%d (%d bit) [perf=%2.2f cpu=%2.1f fps=%2.1f][sound ch=%d cpu=%2.1f]",
-                      static_cast<double>(frameRate), static_cast<int>(targetFrameRate), bits,
-                      static_cast<double>(performance), static_cast<double>(cpuLoad * 100),
-                      static_cast<double>(frameRateRatio * 100), FSOUND_GetChannelsPlaying(),
-                      static_cast<double>(FSOUND_GetCPUUsage()));
+        std::snprintf(
+            line, sizeof line, "fps: %2.2f/%d (%d bit) [perf=%2.2f cpu=%2.1f fps=%2.1f][sound ch=%d cpu=%2.1f]",
+            static_cast<double>(frameRate), static_cast<int>(targetFrameRate), bits, static_cast<double>(performance),
+            static_cast<double>(cpuLoad * 100), static_cast<double>(frameRateRatio * 100), FSOUND_GetChannelsPlaying(),
+            static_cast<double>(FSOUND_GetCPUUsage()));
     else
         std::snprintf(line, sizeof line, "fps: %2.2f/%d (%d bit) cpu=%2.1f (%d,%d)", static_cast<double>(frameRate),
                       static_cast<int>(targetFrameRate), bits, static_cast<double>(cpuLoad * 100),
@@ -354,7 +362,10 @@ Scene* Application::findScene(const std::string& sceneName)
     return nullptr;
 }
 
-void Application::requestScene(const std::string& sceneName) { setPendingScene(findScene(sceneName)); }
+void Application::requestScene(const std::string& sceneName)
+{
+    setPendingScene(findScene(sceneName));
+}
 
 void Application::setPendingScene(Scene* scene)
 {
@@ -491,4 +502,7 @@ void Application::setCursorShape(int shape)
     applyCursor();
 }
 
-void Application::applyCursor() { SetCursor(cursor); }
+void Application::applyCursor()
+{
+    SetCursor(cursor);
+}

@@ -108,27 +108,16 @@ void Component::handleEvent(ComponentEvent& event)
         if (Component* target = event.getTarget())
             target->removeListener(this);
         break;
-    case ComponentEvent::SetVisible:
-        setVisible(value);
-        break;
-    case ComponentEvent::SetActive:
-        setActive(value);
-        break;
-    case ComponentEvent::SetEnabled:
-        setEnabled(value);
-        break;
-    case ComponentEvent::SetInvalid:
-        setInvalid(value);
-        break;
-    case ComponentEvent::SetDirty:
-        setDirty(value);
-        break;
+    case ComponentEvent::SetVisible: setVisible(value); break;
+    case ComponentEvent::SetActive: setActive(value); break;
+    case ComponentEvent::SetEnabled: setEnabled(value); break;
+    case ComponentEvent::SetInvalid: setInvalid(value); break;
+    case ComponentEvent::SetDirty: setDirty(value); break;
     case ComponentEvent::MarkObsolete:
         if (value)
             setObsolete(true);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -355,8 +344,8 @@ void Component::dump(std::string& out, const Component* expectedParent, int dept
     auto text = [](bool b) { return b ? "true" : "false"; };
     const char* parentText = !parent ? "root" : parent == expectedParent ? "valid" : "invalid";
     out += indent + "- " + name + ", ID: " + std::to_string(id) + ", active: " + text(isActive()) +
-           ", enabled: " + text(isEnabled()) + ", visible: " + text(isVisible()) +
-           ", obsolete: " + text(isObsolete()) + ", parent: " + parentText + "\n";
+           ", enabled: " + text(isEnabled()) + ", visible: " + text(isVisible()) + ", obsolete: " + text(isObsolete()) +
+           ", parent: " + parentText + "\n";
     int count = getChildCount();
     if (count == 0)
         return;

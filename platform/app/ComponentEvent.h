@@ -31,8 +31,8 @@ public:
     ComponentEvent(Component* source, std::uint32_t type, std::int32_t value1 = 0, std::int32_t value2 = 0,
                    std::int32_t value3 = 0, std::int32_t value4 = 0, std::int32_t value5 = 0,
                    Component* target = nullptr)
-        : source(source), type(type), value1(value1), value2(value2), value3(value3), value4(value4),
-          value5(value5), target(target)
+        : source(source), type(type), value1(value1), value2(value2), value3(value3), value4(value4), value5(value5),
+          target(target)
     {
     }
     ComponentEvent(const ComponentEvent&) = default;

@@ -7,8 +7,14 @@
 
 namespace {
 
-int lowWord(int value) { return value & 0xFFFF; }
-int highWord(int value) { return (value >> 16) & 0xFFFF; }
+int lowWord(int value)
+{
+    return value & 0xFFFF;
+}
+int highWord(int value)
+{
+    return (value >> 16) & 0xFFFF;
+}
 
 } // namespace
 
@@ -24,11 +30,20 @@ void InputManager::addListener(InputListener* listener)
         listeners.pushFront(listener);
 }
 
-void InputManager::removeListener(InputListener* listener) { listeners.remove(listener); }
+void InputManager::removeListener(InputListener* listener)
+{
+    listeners.remove(listener);
+}
 
-int InputManager::getKeyState(int key) { return keyDown[key & 0xFF]; }
+int InputManager::getKeyState(int key)
+{
+    return keyDown[key & 0xFF];
+}
 
-void InputManager::queueInput(int message, int wParam, int lParam) { queue.push_back({message, wParam, lParam}); }
+void InputManager::queueInput(int message, int wParam, int lParam)
+{
+    queue.push_back({message, wParam, lParam});
+}
 
 void InputManager::handleMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
@@ -48,8 +63,7 @@ void InputManager::handleMessage(unsigned message, std::uintptr_t wParam, std::i
     }
 }
 
-template <typename Call>
-void InputManager::fire(Call call)
+template <typename Call> void InputManager::fire(Call call)
 {
     std::vector<InputListener*> walk;
     walk.reserve(static_cast<std::size_t>(listeners.size()));

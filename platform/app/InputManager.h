@@ -55,8 +55,7 @@ private:
     // Calls `call` on every listener, head first. The walk goes over a copy of the list and skips a
     // listener that was removed meanwhile, so a listener may remove itself or any other while it is
     // called; one added meanwhile hears the next message.
-    template <typename Call>
-    void fire(Call call);
+    template <typename Call> void fire(Call call);
 
     int keyDown[256] = {};
     unsigned buttons = 0;

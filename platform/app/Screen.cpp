@@ -71,7 +71,10 @@ bool backBufferDepthDiffers()
 
 } // namespace
 
-HWND getGameWindow() { return gameWindow; }
+HWND getGameWindow()
+{
+    return gameWindow;
+}
 
 MovieState& movieState()
 {
@@ -79,7 +82,10 @@ MovieState& movieState()
     return state;
 }
 
-const DisplayChannel& displayChannel(int channel) { return channels[channel & 3]; }
+const DisplayChannel& displayChannel(int channel)
+{
+    return channels[channel & 3];
+}
 
 void setDisplayPixelFormat(std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask,
                            std::uint32_t alphaMask)
@@ -255,9 +261,7 @@ void Screen::drawText(int x, int y, const char* text, std::uint32_t textColour, 
     HDC dc = nullptr;
     if (back->getInterface()->GetDC(&dc) != DD_OK)
         return;
-    auto swap = [](std::uint32_t rgb) {
-        return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
-    };
+    auto swap = [](std::uint32_t rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF); };
     SetTextColor(dc, swap(textColour));
     SetBkColor(dc, swap(backColour));
     SetBkMode(dc, transparent != 0 ? TRANSPARENT : OPAQUE);
@@ -495,9 +499,15 @@ HRESULT Screen::createSurfaces(bool fullScreen, int backBufferCount)
     return DD_OK;
 }
 
-HRESULT Screen::initFullScreen(int backBufferCount) { return createSurfaces(true, backBufferCount); }
+HRESULT Screen::initFullScreen(int backBufferCount)
+{
+    return createSurfaces(true, backBufferCount);
+}
 
-HRESULT Screen::initWindowed() { return createSurfaces(false, 0); }
+HRESULT Screen::initWindowed()
+{
+    return createSurfaces(false, 0);
+}
 
 HRESULT Screen::restoreSurfaces()
 {
@@ -536,7 +546,7 @@ void Screen::showFlashWindow(HWND, int kind)
         }
     }
     ShowIEWindow(instance, window, movie.x, movie.y, movieWidth, movieHeight, path.c_str(), movieFinishedMessage,
-                    movieClickedMessage);
+                 movieClickedMessage);
     if (windowed == 0 && directDraw != nullptr) {
         IDirectDrawClipper* clipper = nullptr;
         if (SUCCEEDED(directDraw->CreateClipper(0, &clipper, nullptr))) {

@@ -22,8 +22,8 @@ public:
     Screen& operator=(const Screen&) = delete;
     virtual ~Screen();
 
-    virtual HRESULT create(HINSTANCE instance, WNDPROC windowProcedure, const std::string& title, int width,
-                           int height, int windowed);
+    virtual HRESULT create(HINSTANCE instance, WNDPROC windowProcedure, const std::string& title, int width, int height,
+                           int windowed);
     virtual HRESULT toggleMode();
     virtual HRESULT reopen();
     virtual IDirectDraw4* getDirectDraw() { return directDraw; }
@@ -114,7 +114,7 @@ struct MovieState {
     std::string paths[3];     // by movie kind (1 and 2 are shown)
     std::string overridePath; // shown instead when overrideIndex is not negative and the file opens
     int overrideIndex = -1;
-    int shown = 0;            // a movie is up
+    int shown = 0; // a movie is up
     int lastKind = 0;
 };
 MovieState& movieState();

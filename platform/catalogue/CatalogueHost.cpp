@@ -4,9 +4,15 @@ namespace {
 CatalogueHost* host = nullptr;
 }
 
-CatalogueHost* CatalogueHost::active() { return host; }
+CatalogueHost* CatalogueHost::active()
+{
+    return host;
+}
 
-CatalogueHost::CatalogueHost() { host = this; }
+CatalogueHost::CatalogueHost()
+{
+    host = this;
+}
 
 CatalogueHost::~CatalogueHost()
 {

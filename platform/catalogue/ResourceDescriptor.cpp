@@ -28,9 +28,15 @@ ResourceManager& catalogue()
 
 } // namespace
 
-void setStartupAdvertImage(const std::string& path) { startupAdvertImage = path; }
+void setStartupAdvertImage(const std::string& path)
+{
+    startupAdvertImage = path;
+}
 
-const std::string& getStartupAdvertImage() { return startupAdvertImage; }
+const std::string& getStartupAdvertImage()
+{
+    return startupAdvertImage;
+}
 
 int ImageDescriptor::load(Archive* archive)
 {

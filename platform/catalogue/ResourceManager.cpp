@@ -102,19 +102,40 @@ ResourceManager::~ResourceManager()
     deferred.removeAllElements();
 }
 
-ResourceManager* ResourceManager::instance() { return current; }
+ResourceManager* ResourceManager::instance()
+{
+    return current;
+}
 
-SurfaceHolder* ResourceManager::getImage(const std::string& id) { return current ? current->lookupImage(id) : nullptr; }
+SurfaceHolder* ResourceManager::getImage(const std::string& id)
+{
+    return current ? current->lookupImage(id) : nullptr;
+}
 
-MemorySurface* ResourceManager::getMask(const std::string& id) { return current ? current->lookupMask(id) : nullptr; }
+MemorySurface* ResourceManager::getMask(const std::string& id)
+{
+    return current ? current->lookupMask(id) : nullptr;
+}
 
-BitmapFont* ResourceManager::getFont(const std::string& id) { return current ? current->lookupFont(id) : nullptr; }
+BitmapFont* ResourceManager::getFont(const std::string& id)
+{
+    return current ? current->lookupFont(id) : nullptr;
+}
 
-Buffer* ResourceManager::getScript(const std::string& id) { return current ? current->lookupScript(id) : nullptr; }
+Buffer* ResourceManager::getScript(const std::string& id)
+{
+    return current ? current->lookupScript(id) : nullptr;
+}
 
-int ResourceManager::getSound(const std::string& id) { return current ? current->lookupSound(id) : -1; }
+int ResourceManager::getSound(const std::string& id)
+{
+    return current ? current->lookupSound(id) : -1;
+}
 
-Archive* ResourceManager::currentResourceArchive() { return current ? current->getArchive() : nullptr; }
+Archive* ResourceManager::currentResourceArchive()
+{
+    return current ? current->getArchive() : nullptr;
+}
 
 void ResourceManager::setDirectDraw(IDirectDraw4* directDraw)
 {
@@ -161,7 +182,10 @@ void ResourceManager::addPending(ResourceDescriptor* descriptor)
     total = static_cast<int>(pending.size());
 }
 
-void ResourceManager::addDeferred(ResourceDescriptor* descriptor) { queue(deferred, descriptor); }
+void ResourceManager::addDeferred(ResourceDescriptor* descriptor)
+{
+    queue(deferred, descriptor);
+}
 
 void ResourceManager::queueResource(const ResourceRecord& entry)
 {

@@ -22,8 +22,7 @@
 #include <string>
 
 // Identifier to loaded object; each stored object is held with one reference.
-template <class T>
-class ResourceMap {
+template <class T> class ResourceMap {
 public:
     ResourceMap() = default;
     ResourceMap(const ResourceMap&) = delete;

@@ -75,8 +75,7 @@ private:
 
 } // namespace
 
-BitmapFont::BitmapFont(SurfaceHolder* image, const std::string& characters)
-    : image(image), characters(characters)
+BitmapFont::BitmapFont(SurfaceHolder* image, const std::string& characters) : image(image), characters(characters)
 {
     if (characters.empty()) {
         glyphs.emplace_back(0, 0, 0, 0);

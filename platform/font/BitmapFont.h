@@ -41,11 +41,9 @@ public:
     // A solid colour laid on through the mask map, scaled by alpha.
     virtual void drawGlyphTinted(Surface* dest, int x, int y, int sourceX, int sourceY, int width, int height,
                                  std::uint32_t colour, std::uint8_t alpha);
-    virtual void drawCharTinted(Surface* dest, int x, int y, unsigned char c, std::uint32_t colour,
-                                std::uint8_t alpha);
+    virtual void drawCharTinted(Surface* dest, int x, int y, unsigned char c, std::uint32_t colour, std::uint8_t alpha);
     // The mask map's box combined into an 8-bit destination by a mask-combination mode.
-    virtual void drawGlyphMask(Surface* dest, int x, int y, int sourceX, int sourceY, int width, int height,
-                               int mode);
+    virtual void drawGlyphMask(Surface* dest, int x, int y, int sourceX, int sourceY, int width, int height, int mode);
     virtual void drawCharMask(Surface* dest, int x, int y, unsigned char c, int mode);
 
     // Text, from the pen position (x, y).

@@ -97,8 +97,7 @@ void BitmapFont::drawGlyphTinted(Surface* dest, int x, int y, int sourceX, int s
         blitTinted(map, sourceX, sourceY, width, height, dest, x, y, colour, alpha);
 }
 
-void BitmapFont::drawGlyphMask(Surface* dest, int x, int y, int sourceX, int sourceY, int width, int height,
-                               int mode)
+void BitmapFont::drawGlyphMask(Surface* dest, int x, int y, int sourceX, int sourceY, int width, int height, int mode)
 {
     if (Surface* map = maskMap())
         combineMask(map, sourceX, sourceY, width, height, dest, x, y, mode);
@@ -143,18 +142,10 @@ void BitmapFont::drawCharMask(Surface* dest, int x, int y, unsigned char c, int 
 void BitmapFont::drawBox(Surface* dest, int x, int y, const RectangleValue& box, const Pen& pen)
 {
     switch (pen.mode) {
-    case Mode::Opaque:
-        drawGlyph(dest, x, y, box.x, box.y, box.width, box.height);
-        break;
-    case Mode::Blended:
-        drawGlyphBlended(dest, x, y, box.x, box.y, box.width, box.height, pen.alpha);
-        break;
-    case Mode::Tinted:
-        drawGlyphTinted(dest, x, y, box.x, box.y, box.width, box.height, pen.colour, pen.alpha);
-        break;
-    case Mode::Mask:
-        drawGlyphMask(dest, x, y, box.x, box.y, box.width, box.height, pen.maskMode);
-        break;
+    case Mode::Opaque: drawGlyph(dest, x, y, box.x, box.y, box.width, box.height); break;
+    case Mode::Blended: drawGlyphBlended(dest, x, y, box.x, box.y, box.width, box.height, pen.alpha); break;
+    case Mode::Tinted: drawGlyphTinted(dest, x, y, box.x, box.y, box.width, box.height, pen.colour, pen.alpha); break;
+    case Mode::Mask: drawGlyphMask(dest, x, y, box.x, box.y, box.width, box.height, pen.maskMode); break;
     }
 }
 

@@ -3,9 +3,9 @@
 #pragma once
 
 struct HalfWidthEntry {
-    int x;       // cell position in the grid, in design pixels
+    int x; // cell position in the grid, in design pixels
     int y;
-    int width;   // cell size, in design pixels
+    int width; // cell size, in design pixels
     int height;
     int advance; // pen advance, in design pixels
     int offset;  // drawn this far right of the pen (negative: left), in design pixels

@@ -11,8 +11,7 @@ namespace {
 int traceLevel = 0;
 std::string traceFile;
 
-template <typename Argument>
-void traceFormatted(int level, const char* format, Argument argument)
+template <typename Argument> void traceFormatted(int level, const char* format, Argument argument)
 {
     if (traceFile.empty() || level > traceLevel)
         return;

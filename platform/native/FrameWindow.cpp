@@ -44,7 +44,10 @@ void FrameWindow::detachWindow()
     defaultButton = nullptr;
 }
 
-std::string FrameWindow::className() const { return classBase + ".Frame" + std::to_string(id); }
+std::string FrameWindow::className() const
+{
+    return classBase + ".Frame" + std::to_string(id);
+}
 
 void FrameWindow::bringToFront()
 {
@@ -94,8 +97,8 @@ void FrameWindow::run()
         ready = true;
         return;
     }
-    HWND window = CreateWindowExA(0, name.c_str(), title.c_str(), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0,
-                                  0, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowExA(0, name.c_str(), title.c_str(), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
+                                  nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         ready = true;
         return;
@@ -198,8 +201,7 @@ void NativeControl::create(DWORD exStyle, const char* className, DWORD style)
         frame->onWindowThread(make);
 }
 
-NativeButton::NativeButton(FrameWindow* frame, int controlId, const std::string& text)
-    : NativeControl(frame, controlId)
+NativeButton::NativeButton(FrameWindow* frame, int controlId, const std::string& text) : NativeControl(frame, controlId)
 {
     create(0, "button", WS_CHILD | WS_TABSTOP);
     setFont(nullptr);
@@ -290,8 +292,7 @@ NativeStatusBar::NativeStatusBar(FrameWindow* frame, int controlId, const std::s
     if (frame == nullptr)
         return;
     frame->onWindowThread([&] {
-        handle = CreateStatusWindowA(static_cast<LONG>(WS_CHILD), text.c_str(), parentHandle,
-                                     static_cast<UINT>(id));
+        handle = CreateStatusWindowA(static_cast<LONG>(WS_CHILD), text.c_str(), parentHandle, static_cast<UINT>(id));
     });
 }
 

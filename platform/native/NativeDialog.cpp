@@ -145,8 +145,8 @@ void NativeDialog::build()
         label->show(false);
         return label;
     };
-    offerLabel = makePage(OfferId, forced ? entry(23)
-                                          : std::string(format(entry(22).c_str(), shell->checkIntervalDays())));
+    offerLabel =
+        makePage(OfferId, forced ? entry(23) : std::string(format(entry(22).c_str(), shell->checkIntervalDays())));
     checkingLabel = makePage(CheckingId, entry(24));
     updateFoundLabel = makePage(UpdateFoundId, "");
     noUpdateLabel = makePage(NoUpdateId, entry(forced ? 26 : 25));

@@ -1,13 +1,13 @@
 #include "platform/raster/Blend.h"
 
 #include "compat/ddraw/ddraw.h"
-#include "platform/system/CpuFeatures.h"
-#include "platform/surface/DirectDrawSurface.h"
-#include "platform/surface/MemorySurface.h"
-#include "platform/surface/Surface.h"
 #include "platform/raster/BlendJob.h"
 #include "platform/raster/Clip.h"
 #include "platform/raster/LockedRect.h"
+#include "platform/surface/DirectDrawSurface.h"
+#include "platform/surface/MemorySurface.h"
+#include "platform/surface/Surface.h"
+#include "platform/system/CpuFeatures.h"
 
 #include <algorithm>
 
@@ -20,8 +20,8 @@ constexpr HRESULT kNoBlending = -1;
 
 bool hasBlending(int formatCode)
 {
-    return formatCode == raster::kFormat555 || formatCode == raster::kFormat565 || formatCode == raster::kFormatOther16
-        || formatCode == raster::kFormat32;
+    return formatCode == raster::kFormat555 || formatCode == raster::kFormat565 ||
+           formatCode == raster::kFormatOther16 || formatCode == raster::kFormat32;
 }
 
 // A mask map's bytes and the width its rows advance by; empty when there is no map to read.
@@ -33,7 +33,10 @@ struct MaskMap {
 
 // Only a byte map may serve: its bytes are read without a lock, which is safe for memory surfaces
 // alone (a DirectDraw surface's pixels exist only while it is locked).
-bool isByteMap(Surface* mask) { return dynamic_cast<MemorySurface*>(mask) != nullptr; }
+bool isByteMap(Surface* mask)
+{
+    return dynamic_cast<MemorySurface*>(mask) != nullptr;
+}
 
 MaskMap readMaskMap(Surface* mask)
 {
@@ -122,7 +125,7 @@ HRESULT runMaskBlend(Surface* source, int srcX, int srcY, int width, int height,
     return runBlend(source, srcX, srcY, width, height, destination, dstX, dstY, mask, alpha, worker);
 }
 
-}  // namespace
+} // namespace
 
 HRESULT drawSurfaceClipped(Surface* source, Surface* destination, int x, int y)
 {
@@ -223,11 +226,12 @@ HRESULT blitTinted(Surface* mask, int mapX, int mapY, int width, int height, Sur
 HRESULT blendRectPlain(Surface* source, int srcX, int srcY, int width, int height, Surface* destination, int dstX,
                        int dstY, std::uint8_t alpha)
 {
-    return runBlend(source, srcX, srcY, width, height, destination, dstX, dstY, nullptr, alpha, raster::plain::blendRect);
+    return runBlend(source, srcX, srcY, width, height, destination, dstX, dstY, nullptr, alpha,
+                    raster::plain::blendRect);
 }
 
-HRESULT blendRectKeyedPlain(Surface* source, int srcX, int srcY, int width, int height, Surface* destination,
-                            int dstX, int dstY, std::uint8_t alpha)
+HRESULT blendRectKeyedPlain(Surface* source, int srcX, int srcY, int width, int height, Surface* destination, int dstX,
+                            int dstY, std::uint8_t alpha)
 {
     return runBlend(source, srcX, srcY, width, height, destination, dstX, dstY, nullptr, alpha,
                     raster::plain::blendRectKeyed);
@@ -236,7 +240,8 @@ HRESULT blendRectKeyedPlain(Surface* source, int srcX, int srcY, int width, int 
 HRESULT blendRectMmx(Surface* source, int srcX, int srcY, int width, int height, Surface* destination, int dstX,
                      int dstY, std::uint8_t alpha)
 {
-    return runBlend(source, srcX, srcY, width, height, destination, dstX, dstY, nullptr, alpha, raster::fast::blendRect);
+    return runBlend(source, srcX, srcY, width, height, destination, dstX, dstY, nullptr, alpha,
+                    raster::fast::blendRect);
 }
 
 HRESULT blendRectKeyedMmx(Surface* source, int srcX, int srcY, int width, int height, Surface* destination, int dstX,

@@ -39,8 +39,8 @@ HRESULT blitTinted(Surface* mask, int mapX, int mapY, int width, int height, Sur
 // The workers the dispatchers choose from; each takes the rectangle arguments.
 HRESULT blendRectPlain(Surface* source, int srcX, int srcY, int width, int height, Surface* destination, int dstX,
                        int dstY, std::uint8_t alpha);
-HRESULT blendRectKeyedPlain(Surface* source, int srcX, int srcY, int width, int height, Surface* destination,
-                            int dstX, int dstY, std::uint8_t alpha);
+HRESULT blendRectKeyedPlain(Surface* source, int srcX, int srcY, int width, int height, Surface* destination, int dstX,
+                            int dstY, std::uint8_t alpha);
 HRESULT blendRectMmx(Surface* source, int srcX, int srcY, int width, int height, Surface* destination, int dstX,
                      int dstY, std::uint8_t alpha);
 HRESULT blendRectKeyedMmx(Surface* source, int srcX, int srcY, int width, int height, Surface* destination, int dstX,

@@ -11,7 +11,10 @@
 namespace raster::fast {
 namespace {
 
-bool isPairFormat(int code) { return code == kFormat555 || code == kFormat565; }
+bool isPairFormat(int code)
+{
+    return code == kFormat555 || code == kFormat565;
+}
 
 // ---- Scalar groups and single pixels -------------------------------------------------------------
 
@@ -41,8 +44,7 @@ void maskGroup(const std::uint8_t* s, std::uint8_t* d, const std::uint8_t* m, in
 }
 
 // A pixel left over at the end of a row: 0 skips, 255 copies, else the exact blend.
-template <class Mix>
-void maskSingle(const std::uint8_t* s, std::uint8_t* d, std::uint32_t a, int bytes, Mix mixFn)
+template <class Mix> void maskSingle(const std::uint8_t* s, std::uint8_t* d, std::uint32_t a, int bytes, Mix mixFn)
 {
     if (a == 0)
         return;
@@ -60,14 +62,14 @@ struct Channels16 {
     __m128i r, g, b;
 };
 
-template <int Code>
-Channels16 split16(__m128i p)
+template <int Code> Channels16 split16(__m128i p)
 {
     const __m128i m5 = _mm_set1_epi16(0x1F);
     if constexpr (Code == kFormat565)
         return {_mm_srli_epi16(p, 11), _mm_and_si128(_mm_srli_epi16(p, 5), _mm_set1_epi16(0x3F)), _mm_and_si128(p, m5)};
     else
-        return {_mm_and_si128(_mm_srli_epi16(p, 10), m5), _mm_and_si128(_mm_srli_epi16(p, 5), m5), _mm_and_si128(p, m5)};
+        return {_mm_and_si128(_mm_srli_epi16(p, 10), m5), _mm_and_si128(_mm_srli_epi16(p, 5), m5),
+                _mm_and_si128(p, m5)};
 }
 
 // mix() in 16-bit lanes: (s*a + d*(256-a)) >> 8 never exceeds 16 bits for channels of up to 8 bits.
@@ -76,8 +78,7 @@ inline __m128i mixLanes(__m128i s, __m128i d, __m128i a, __m128i inv)
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, inv)), 8);
 }
 
-template <int Code>
-__m128i mix16x8(__m128i s, __m128i d, __m128i a, __m128i inv)
+template <int Code> __m128i mix16x8(__m128i s, __m128i d, __m128i a, __m128i inv)
 {
     const Channels16 cs = split16<Code>(s), cd = split16<Code>(d);
     const __m128i r = _mm_slli_epi16(mixLanes(cs.r, cd.r, a, inv), Code == kFormat565 ? 11 : 10);
@@ -90,11 +91,16 @@ inline __m128i select(__m128i mask, __m128i yes, __m128i no)
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
-inline __m128i load128(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void store128(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i load128(const std::uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void store128(std::uint8_t* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
 
-template <int Code>
-int rect16(const std::uint8_t* s, std::uint8_t* d, int width, std::uint32_t alpha)
+template <int Code> int rect16(const std::uint8_t* s, std::uint8_t* d, int width, std::uint32_t alpha)
 {
     const __m128i a = _mm_set1_epi16(static_cast<short>(alpha));
     const __m128i inv = _mm_set1_epi16(static_cast<short>(256 - alpha));
@@ -122,8 +128,7 @@ int keyed16(const std::uint8_t* s, std::uint8_t* d, int width, std::uint32_t alp
     return x;
 }
 
-template <int Code>
-int mask16(const std::uint8_t* s, std::uint8_t* d, const std::uint8_t* m, int width)
+template <int Code> int mask16(const std::uint8_t* s, std::uint8_t* d, const std::uint8_t* m, int width)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i ones = _mm_set1_epi32(-1);
@@ -135,7 +140,7 @@ int mask16(const std::uint8_t* s, std::uint8_t* d, const std::uint8_t* m, int wi
         if ((_mm_movemask_epi8(none32) & 0xFF) == 0xFF)
             continue;
         const __m128i all32 = _mm_cmpeq_epi32(mv, ones);
-        const __m128i none = _mm_unpacklo_epi32(none32, none32);  // one 64-bit half per group of four
+        const __m128i none = _mm_unpacklo_epi32(none32, none32); // one 64-bit half per group of four
         const __m128i all = _mm_unpacklo_epi32(all32, all32);
         const __m128i a = _mm_unpacklo_epi8(mv, zero);
         const __m128i sv = load128(s + 2 * x), dv = load128(d + 2 * x);
@@ -146,8 +151,14 @@ int mask16(const std::uint8_t* s, std::uint8_t* d, const std::uint8_t* m, int wi
 }
 
 // 32-bit pixels as two vectors of 16-bit lanes: blue and red, green and the top byte.
-inline __m128i lowBytes(__m128i p) { return _mm_and_si128(p, _mm_set1_epi32(0x00FF00FF)); }
-inline __m128i highBytes(__m128i p) { return _mm_srli_epi16(p, 8); }
+inline __m128i lowBytes(__m128i p)
+{
+    return _mm_and_si128(p, _mm_set1_epi32(0x00FF00FF));
+}
+inline __m128i highBytes(__m128i p)
+{
+    return _mm_srli_epi16(p, 8);
+}
 
 // The parallel constant-alpha formula: d + s*a/256 - d*a/256 per byte, the top byte weighted 0.
 inline __m128i mmxBytes(__m128i s, __m128i d, __m128i a)
@@ -214,7 +225,7 @@ int mask32(const std::uint8_t* s, std::uint8_t* d, const std::uint8_t* m, int wi
         const __m128i none = widenGroupMask(_mm_cmpeq_epi16(mv, zero));
         const __m128i all = widenGroupMask(_mm_cmpeq_epi16(mv, _mm_set1_epi32(-1)));
         const __m128i a16 = _mm_unpacklo_epi8(mv, zero);
-        const __m128i a = _mm_unpacklo_epi16(a16, a16);  // (a, a) in each pixel's two lanes
+        const __m128i a = _mm_unpacklo_epi16(a16, a16); // (a, a) in each pixel's two lanes
         const __m128i inv = _mm_sub_epi16(k256, a);
         const __m128i sv = load128(s + 4 * x), dv = load128(d + 4 * x);
         const __m128i lo = mixLanes(lowBytes(sv), lowBytes(dv), a, inv);
@@ -225,7 +236,7 @@ int mask32(const std::uint8_t* s, std::uint8_t* d, const std::uint8_t* m, int wi
     return x;
 }
 
-#endif  // QUARRY_RASTER_SSE2
+#endif // QUARRY_RASTER_SSE2
 
 // The SIMD part of a row, or nothing without SSE2.
 int rectSimd(int code, const std::uint8_t* s, std::uint8_t* d, int width, std::uint32_t a)
@@ -271,10 +282,11 @@ int maskSimd(int code, const std::uint8_t* s, std::uint8_t* d, const std::uint8_
 // channels never overflow a lane), the lane arithmetic on the destination's masks otherwise.
 std::uint32_t mix16(const BlendJob& job, std::uint32_t s, std::uint32_t d, std::uint32_t a)
 {
-    return isPairFormat(job.formatCode) ? mixPixel(layout16(job.formatCode), s, d, a) : mixLanePixel(job.dstMasks, s, d, a);
+    return isPairFormat(job.formatCode) ? mixPixel(layout16(job.formatCode), s, d, a)
+                                        : mixLanePixel(job.dstMasks, s, d, a);
 }
 
-}  // namespace
+} // namespace
 
 void blendRect(const BlendJob& job)
 {
@@ -353,4 +365,4 @@ void blendMask(const BlendJob& job)
     }
 }
 
-}  // namespace raster::fast
+} // namespace raster::fast

@@ -37,15 +37,22 @@ struct ScaledMapAlpha {
     void nextRow() { map.nextRow(); }
 };
 
-bool isPairFormat(int code) { return code == kFormat555 || code == kFormat565; }
+bool isPairFormat(int code)
+{
+    return code == kFormat555 || code == kFormat565;
+}
 
 // Exact blend of one pixel of a one-at-a-time format (other 16-bit, 32-bit).
 std::uint32_t mixSingle(const BlendJob& job, std::uint32_t s, std::uint32_t d, std::uint32_t a)
 {
-    return job.formatCode == kFormat32 ? mixPixel(kLayout888, s, d, a) : mixInPlace(job.srcMasks, job.dstMasks, s, d, a);
+    return job.formatCode == kFormat32 ? mixPixel(kLayout888, s, d, a)
+                                       : mixInPlace(job.srcMasks, job.dstMasks, s, d, a);
 }
 
-std::uint32_t loadPixel(int code, const std::uint8_t* p) { return code == kFormat32 ? load32(p) : load16(p); }
+std::uint32_t loadPixel(int code, const std::uint8_t* p)
+{
+    return code == kFormat32 ? load32(p) : load16(p);
+}
 void storePixel(int code, std::uint8_t* p, std::uint32_t v)
 {
     if (code == kFormat32)
@@ -94,7 +101,7 @@ void blendWithAlphaMap(const BlendJob& job, Source src, Alpha alphaOf, bool shor
     }
 }
 
-}  // namespace
+} // namespace
 
 void blendRect(const BlendJob& job)
 {
@@ -169,7 +176,8 @@ void blendMask(const BlendJob& job)
 
 void blendMaskAlpha(const BlendJob& job)
 {
-    blendWithAlphaMap(job, ImageSource{job.src, job.srcPitch}, ScaledMapAlpha{{job.map, job.mapPitch}, job.alpha}, true);
+    blendWithAlphaMap(job, ImageSource{job.src, job.srcPitch}, ScaledMapAlpha{{job.map, job.mapPitch}, job.alpha},
+                      true);
 }
 
 void tint(const BlendJob& job)
@@ -181,4 +189,4 @@ void tint(const BlendJob& job)
     blendWithAlphaMap(own, ColorSource{job.color}, ScaledMapAlpha{{job.map, job.mapPitch}, job.alpha}, false);
 }
 
-}  // namespace raster::plain
+} // namespace raster::plain

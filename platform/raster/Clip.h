@@ -19,4 +19,4 @@ struct BlitRect {
 // is. False when nothing is left to draw.
 bool clipBlit(BlitRect& r, long long dstWidth, long long dstHeight, long long srcWidth, long long srcHeight);
 
-}  // namespace raster
+} // namespace raster

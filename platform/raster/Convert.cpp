@@ -1,9 +1,9 @@
 #include "platform/raster/Convert.h"
 
-#include "platform/surface/DrawError.h"
-#include "platform/surface/Surface.h"
 #include "platform/raster/Clip.h"
 #include "platform/raster/PixelConvert.h"
+#include "platform/surface/DrawError.h"
+#include "platform/surface/Surface.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,7 +70,10 @@ bool clipTo(raster::BlitRect& r, const Surface* source, const Surface* destinati
     return raster::clipBlit(r, usableWidth(dst, destinationBpp), dst.height, usableWidth(src, sourceBpp), src.height);
 }
 
-bool isConvertedDepth(std::uint32_t bits) { return bits == 16 || bits == 32; }
+bool isConvertedDepth(std::uint32_t bits)
+{
+    return bits == 16 || bits == 32;
+}
 
 HRESULT combine(Surface* source, int srcX, int srcY, int width, int height, Surface* destination, int dstX, int dstY,
                 int mode, const float* factor)
@@ -90,7 +93,7 @@ HRESULT combine(Surface* source, int srcX, int srcY, int width, int height, Surf
     return S_OK;
 }
 
-}  // namespace
+} // namespace
 
 HRESULT blitConverted(Surface* source, int srcX, int srcY, int width, int height, Surface* destination, int dstX,
                       int dstY)
@@ -106,17 +109,17 @@ HRESULT blitConverted(Surface* source, int srcX, int srcY, int width, int height
     if (!clipTo(r, source, destination, srcBytes, dstBytes))
         return S_OK;
     const SurfaceDesc& before = destination->getDesc();
-    const bool wholeDestination = r.dstX == 0 && r.dstY == 0 && static_cast<std::uint32_t>(r.width) == before.width
-                                  && static_cast<std::uint32_t>(r.height) == before.height;
+    const bool wholeDestination = r.dstX == 0 && r.dstY == 0 && static_cast<std::uint32_t>(r.width) == before.width &&
+                                  static_cast<std::uint32_t>(r.height) == before.height;
     LockedPair locks(source, destination, wholeDestination);
     // A lock may report another format than the description held (a rebuilt surface): check again.
     const SurfaceDesc& src = source->getDesc();
     const SurfaceDesc& dst = destination->getDesc();
     const raster::BlitRect asked = r;
-    const bool clipped = locks.ready() && src.format.bitsPerPixel == srcBits && dst.format.bitsPerPixel == dstBits
-                         && clipTo(r, source, destination, srcBytes, dstBytes);
-    if (wholeDestination && locks.destinationBytes != nullptr && dst.pitch > 0
-        && (!clipped || std::memcmp(&asked, &r, sizeof r) != 0)) {
+    const bool clipped = locks.ready() && src.format.bitsPerPixel == srcBits && dst.format.bitsPerPixel == dstBits &&
+                         clipTo(r, source, destination, srcBytes, dstBytes);
+    if (wholeDestination && locks.destinationBytes != nullptr && dst.pitch > 0 &&
+        (!clipped || std::memcmp(&asked, &r, sizeof r) != 0)) {
         // The destination was locked on the promise of being written whole: keep it from showing
         // whatever its memory held.
         std::memset(locks.destinationBytes, 0, static_cast<std::size_t>(dst.pitch) * dst.height);

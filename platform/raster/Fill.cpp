@@ -1,10 +1,10 @@
 #include "platform/raster/Fill.h"
 
 #include "compat/ddraw/SpanFill.h"
-#include "platform/surface/DrawError.h"
-#include "platform/surface/Surface.h"
 #include "platform/raster/PixelAccess.h"
 #include "platform/raster/PixelMath.h"
+#include "platform/surface/DrawError.h"
+#include "platform/surface/Surface.h"
 
 #include <algorithm>
 #include <climits>
@@ -36,8 +36,8 @@ public:
     // The byte at (x, y), x counted in bytes.
     std::uint8_t* at(int x, int y) const
     {
-        return static_cast<std::uint8_t*>(surface->pixels())
-            + static_cast<std::ptrdiff_t>(y) * surface->getDesc().pitch + x;
+        return static_cast<std::uint8_t*>(surface->pixels()) +
+               static_cast<std::ptrdiff_t>(y) * surface->getDesc().pitch + x;
     }
 
 private:
@@ -45,7 +45,10 @@ private:
     HRESULT result;
 };
 
-std::uint32_t bitsOf(Surface* surface) { return surface->getDesc().format.bitsPerPixel; }
+std::uint32_t bitsOf(Surface* surface)
+{
+    return surface->getDesc().format.bitsPerPixel;
+}
 
 // count pixels of 16 or 32 bits, step bytes apart: a column.
 void storeColumn(std::uint8_t* p, int count, std::uint32_t bits, std::uint32_t pixel, std::ptrdiff_t step)
@@ -67,7 +70,10 @@ std::uint32_t tintChannel(std::uint32_t d, std::uint32_t c, std::uint32_t alpha)
     return static_cast<std::uint32_t>(static_cast<int>(d) + step);
 }
 
-int clampToInt(long long value) { return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX)); }
+int clampToInt(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
 
 // One line of pixels from (x, y) along a row (horizontal) or a column, ends clamped to the surface.
 HRESULT drawLine(Surface* surface, int x, int y, int last, bool horizontal, std::uint32_t colour)
@@ -142,8 +148,8 @@ HRESULT tintRectClipped(Surface* surface, int x, int y, int width, int height, s
     const std::uint32_t red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
     // An 0x00RRGGBB colour tinted; the byte above red becomes 0.
     auto tint = [&](std::uint32_t d) {
-        return tintChannel((d >> 16) & 0xFF, red, a) << 16 | tintChannel((d >> 8) & 0xFF, green, a) << 8
-            | tintChannel(d & 0xFF, blue, a);
+        return tintChannel((d >> 16) & 0xFF, red, a) << 16 | tintChannel((d >> 8) & 0xFF, green, a) << 8 |
+               tintChannel(d & 0xFF, blue, a);
     };
     const int bytes = static_cast<int>(bits / 8);
     for (int row = 0; row < height; ++row) {

@@ -13,7 +13,7 @@ HRESULT LockedRect::lock(Surface* target, int x, int y, int width, int height, D
             return E_FAIL;
         RECT area{x, y, x + width, y + height};
         DDSURFACEDESC2 ddsd{};
-        ddsd.dwSize = 124;  // the 32-bit size the interface expects
+        ddsd.dwSize = 124; // the 32-bit size the interface expects
         const HRESULT hr = iface->Lock(&area, &ddsd, flags, nullptr);
         if (FAILED(hr))
             return hr;
@@ -56,4 +56,4 @@ void LockedRect::unlock()
     pixels = nullptr;
 }
 
-}  // namespace raster
+} // namespace raster

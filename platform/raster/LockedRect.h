@@ -24,9 +24,9 @@ public:
     HRESULT lock(Surface* surface, int x, int y, int width, int height, DWORD flags);
     void unlock();
 
-    std::uint8_t* pixels = nullptr;  // the rectangle's top-left pixel
+    std::uint8_t* pixels = nullptr; // the rectangle's top-left pixel
     std::ptrdiff_t pitch = 0;
-    ChannelMasks masks;  // as the lock reports them
+    ChannelMasks masks; // as the lock reports them
 
 private:
     Surface* surface = nullptr;
@@ -34,4 +34,4 @@ private:
     RECT rect{};
 };
 
-}  // namespace raster
+} // namespace raster

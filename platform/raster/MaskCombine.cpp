@@ -21,12 +21,11 @@ bool isActiveMaskMode(int mode)
 namespace {
 
 // The mode is a template argument so that each mode's loop is compiled without the switch.
-template <int Mode>
-void combineAll(const std::uint8_t* src, std::ptrdiff_t srcPitch, std::uint8_t* dst, std::ptrdiff_t dstPitch, int width,
-                int height, const float* factor)
+template <int Mode> void combineAll(const std::uint8_t* src, std::ptrdiff_t srcPitch, std::uint8_t* dst,
+                                    std::ptrdiff_t dstPitch, int width, int height, const float* factor)
 {
     if (factor) {
-        std::array<std::uint8_t, 256> scaled;  // the scaled value of every source byte
+        std::array<std::uint8_t, 256> scaled; // the scaled value of every source byte
         for (std::uint32_t s = 0; s < 256; ++s)
             scaled[s] = static_cast<std::uint8_t>(scaleByte(s, *factor));
         for (int y = 0; y < height; ++y, src += srcPitch, dst += dstPitch)
@@ -39,7 +38,7 @@ void combineAll(const std::uint8_t* src, std::ptrdiff_t srcPitch, std::uint8_t* 
             dst[x] = combineByte(Mode, src[x], dst[x]);
 }
 
-}  // namespace
+} // namespace
 
 std::uint32_t scaleByte(std::uint32_t s, float factor)
 {
@@ -58,10 +57,11 @@ void combineRows(int mode, const std::uint8_t* src, std::ptrdiff_t srcPitch, std
     case MaskMinimum: return combineAll<MaskMinimum>(src, srcPitch, dst, dstPitch, width, height, factor);
     case MaskMultiply: return combineAll<MaskMultiply>(src, srcPitch, dst, dstPitch, width, height, factor);
     case MaskSubtract: return combineAll<MaskSubtract>(src, srcPitch, dst, dstPitch, width, height, factor);
-    case MaskSubtractInverse: return combineAll<MaskSubtractInverse>(src, srcPitch, dst, dstPitch, width, height, factor);
+    case MaskSubtractInverse:
+        return combineAll<MaskSubtractInverse>(src, srcPitch, dst, dstPitch, width, height, factor);
     case MaskAdd: return combineAll<MaskAdd>(src, srcPitch, dst, dstPitch, width, height, factor);
     default: return;
     }
 }
 
-}  // namespace raster
+} // namespace raster

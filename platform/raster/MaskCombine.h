@@ -47,4 +47,4 @@ std::uint32_t scaleByte(std::uint32_t s, float factor);
 void combineRows(int mode, const std::uint8_t* src, std::ptrdiff_t srcPitch, std::uint8_t* dst, std::ptrdiff_t dstPitch,
                  int width, int height, const float* factor = nullptr);
 
-}  // namespace raster
+} // namespace raster

@@ -49,17 +49,10 @@ std::uint32_t Surface::getPixel(Surface* surface, int x, int y)
     if (row != nullptr && static_cast<std::uint32_t>(x) < desc.width && static_cast<std::uint32_t>(y) < desc.height) {
         row += static_cast<std::ptrdiff_t>(y) * desc.pitch;
         switch (desc.format.bitsPerPixel) {
-        case 8:
-            value = row[x];
-            break;
-        case 16:
-            value = raster::load16(row + 2 * static_cast<std::ptrdiff_t>(x));
-            break;
-        case 32:
-            value = raster::load32(row + 4 * static_cast<std::ptrdiff_t>(x));
-            break;
-        default:
-            break;
+        case 8: value = row[x]; break;
+        case 16: value = raster::load16(row + 2 * static_cast<std::ptrdiff_t>(x)); break;
+        case 32: value = raster::load32(row + 4 * static_cast<std::ptrdiff_t>(x)); break;
+        default: break;
         }
     }
     surface->unlock();
@@ -102,18 +95,18 @@ HRESULT Surface::blendRect(Surface* surface, int x, int y, int width, int height
     }
     const SurfaceDesc& desc = surface->getDesc();
     auto* base = static_cast<std::uint8_t*>(surface->pixels());
-    if (base != nullptr && desc.format.bitsPerPixel == bytesPerPixel * 8
-        && clipRectToSurface(desc, x, y, width, height)) {
+    if (base != nullptr && desc.format.bitsPerPixel == bytesPerPixel * 8 &&
+        clipRectToSurface(desc, x, y, width, height)) {
         for (int row = 0; row < height; ++row) {
-            std::uint8_t* p = base + static_cast<std::ptrdiff_t>(y + row) * desc.pitch
-                + static_cast<std::ptrdiff_t>(x) * bytesPerPixel;
+            std::uint8_t* p = base + static_cast<std::ptrdiff_t>(y + row) * desc.pitch +
+                              static_cast<std::ptrdiff_t>(x) * bytesPerPixel;
             for (int column = 0; column < width; ++column, p += bytesPerPixel) {
                 const std::uint32_t pixel = bytesPerPixel == 2 ? raster::load16(p) : raster::load32(p);
                 const std::uint32_t colour = desc.format.unpackPixel(&pixel);
                 const std::uint32_t r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
                 const double grey = static_cast<double>(r + 4 * g + b) * share;
-                const std::uint32_t drained = drainChannel(r, keep, grey) << 16 | drainChannel(g, keep, grey) << 8
-                    | drainChannel(b, keep, grey);
+                const std::uint32_t drained =
+                    drainChannel(r, keep, grey) << 16 | drainChannel(g, keep, grey) << 8 | drainChannel(b, keep, grey);
                 const std::uint32_t packed = desc.format.packPixel(&drained);
                 if (bytesPerPixel == 2)
                     raster::store16(p, packed);

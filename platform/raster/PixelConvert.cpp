@@ -29,7 +29,7 @@ std::uint32_t sharedChannelBits(const PixelFormat& from, const PixelFormat& to)
     return keep;
 }
 
-}  // namespace
+} // namespace
 
 std::uint32_t convertPixel(const PixelFormat& from, const PixelFormat& to, std::uint32_t pixel)
 {
@@ -68,16 +68,16 @@ inline void kernelRows(const std::uint8_t* src, std::ptrdiff_t srcPitch, std::ui
 }
 
 template <typename In, typename Out, typename Kernel>
-__attribute__((target("avx2"))) void kernelRowsAvx2(const std::uint8_t* src, std::ptrdiff_t srcPitch,
-                                                    std::uint8_t* dst, std::ptrdiff_t dstPitch, int width,
-                                                    int height, const Kernel& kernel)
+__attribute__((target("avx2"))) void kernelRowsAvx2(const std::uint8_t* src, std::ptrdiff_t srcPitch, std::uint8_t* dst,
+                                                    std::ptrdiff_t dstPitch, int width, int height,
+                                                    const Kernel& kernel)
 {
     kernelRows<In, Out>(src, srcPitch, dst, dstPitch, width, height, kernel);
 }
 
-template <typename In, typename Out, typename Kernel>
-void runKernel(const std::uint8_t* src, std::ptrdiff_t srcPitch, std::uint8_t* dst, std::ptrdiff_t dstPitch,
-               int width, int height, const Kernel& kernel)
+template <typename In, typename Out, typename Kernel> void runKernel(const std::uint8_t* src, std::ptrdiff_t srcPitch,
+                                                                     std::uint8_t* dst, std::ptrdiff_t dstPitch,
+                                                                     int width, int height, const Kernel& kernel)
 {
     static const bool avx2 = __builtin_cpu_supports("avx2");
     if (avx2)
@@ -95,8 +95,7 @@ struct KeepBits {
 // A pixel with 8-bit red, green and blue at bits 16, 8 and 0 (the decoded format, whatever its alpha)
 // into a 16-bit format without alpha, red at bit `redShift` and green of `greenBits`: each channel
 // keeps its top bits, as convertPixel does it, with the shifts known when compiling.
-template <int redShift, int greenBits>
-struct NarrowRgb {
+template <int redShift, int greenBits> struct NarrowRgb {
     static constexpr std::uint32_t redMask = 0x1Fu << redShift, greenMask = ((1u << greenBits) - 1u) << 5;
     std::uint32_t operator()(std::uint32_t p) const
     {
@@ -141,7 +140,7 @@ bool hasEightBitRgb(const PixelFormat& f)
     return f.bitsPerPixel == 32 && f.redMask == 0x00FF0000u && f.greenMask == 0x0000FF00u && f.blueMask == 0x000000FFu;
 }
 
-}  // namespace
+} // namespace
 
 void convertRows(const PixelFormat& from, const std::uint8_t* src, std::ptrdiff_t srcPitch, const PixelFormat& to,
                  std::uint8_t* dst, std::ptrdiff_t dstPitch, int width, int height)
@@ -171,4 +170,4 @@ void convertRows(const PixelFormat& from, const std::uint8_t* src, std::ptrdiff_
         runKernel<Narrow, Narrow>(src, srcPitch, dst, dstPitch, width, height, kernel);
 }
 
-}  // namespace raster
+} // namespace raster

@@ -16,4 +16,4 @@ std::uint32_t convertPixel(const PixelFormat& from, const PixelFormat& to, std::
 void convertRows(const PixelFormat& from, const std::uint8_t* src, std::ptrdiff_t srcPitch, const PixelFormat& to,
                  std::uint8_t* dst, std::ptrdiff_t dstPitch, int width, int height);
 
-}  // namespace raster
+} // namespace raster

@@ -24,7 +24,10 @@ constexpr Layout kLayout555{{10, 0x1F}, {5, 0x1F}, {0, 0x1F}};
 constexpr Layout kLayout565{{11, 0x1F}, {5, 0x3F}, {0, 0x1F}};
 constexpr Layout kLayout888{{16, 0xFF}, {8, 0xFF}, {0, 0xFF}};
 
-inline const Layout& layout16(int formatCode) { return formatCode == kFormat555 ? kLayout555 : kLayout565; }
+inline const Layout& layout16(int formatCode)
+{
+    return formatCode == kFormat555 ? kLayout555 : kLayout565;
+}
 
 // Pixel memory is reached through memcpy: rows need not be aligned for the compiler to be right,
 // and it still compiles to single loads and stores.
@@ -45,19 +48,23 @@ inline void store16(std::uint8_t* p, std::uint32_t v)
     auto w = static_cast<std::uint16_t>(v);
     std::memcpy(p, &w, sizeof w);
 }
-inline void store32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, sizeof v); }
+inline void store32(std::uint8_t* p, std::uint32_t v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
 
 // d + floor((s - d) * a / 256) for one channel. Written as a weighted sum of two non-negative terms,
 // which is the same value without a signed product; valid for any s, d below 2^23 and a <= 255.
-inline std::uint32_t mix(std::uint32_t s, std::uint32_t d, std::uint32_t a) { return (d * (256 - a) + s * a) >> 8; }
+inline std::uint32_t mix(std::uint32_t s, std::uint32_t d, std::uint32_t a)
+{
+    return (d * (256 - a) + s * a) >> 8;
+}
 
 // The exact blend of a whole pixel of a fixed layout; bits outside the three channels become 0
 // (the byte above red of a 32-bit pixel in particular).
 inline std::uint32_t mixPixel(const Layout& l, std::uint32_t s, std::uint32_t d, std::uint32_t a)
 {
-    auto one = [&](const Channel& c) {
-        return mix((s >> c.shift) & c.mask, (d >> c.shift) & c.mask, a) << c.shift;
-    };
+    auto one = [&](const Channel& c) { return mix((s >> c.shift) & c.mask, (d >> c.shift) & c.mask, a) << c.shift; };
     return one(l.red) | one(l.green) | one(l.blue);
 }
 
@@ -109,7 +116,7 @@ inline int lowestBit(std::uint32_t mask)
 inline std::uint32_t mixLane16(std::uint32_t s, std::uint32_t d, std::uint32_t a)
 {
     const std::uint32_t product = ((s - d) * a) & 0xFFFFu;
-    const std::uint32_t shifted = ((product ^ 0x8000u) >> 8) - 0x80u;  // arithmetic >> 8 of an int16
+    const std::uint32_t shifted = ((product ^ 0x8000u) >> 8) - 0x80u; // arithmetic >> 8 of an int16
     return (d + shifted) & 0xFFFFu;
 }
 
@@ -139,7 +146,13 @@ inline std::uint32_t mixMmx32(std::uint32_t s, std::uint32_t d, std::uint32_t a)
 }
 
 // Colour-key tests: 16-bit pixels compare the key's low 16 bits, 32-bit pixels their colour bits.
-inline bool isKey16(std::uint32_t pixel, std::uint32_t key) { return (pixel & 0xFFFFu) == (key & 0xFFFFu); }
-inline bool isKey32(std::uint32_t pixel, std::uint32_t key) { return ((pixel ^ key) & 0x00FFFFFFu) == 0; }
+inline bool isKey16(std::uint32_t pixel, std::uint32_t key)
+{
+    return (pixel & 0xFFFFu) == (key & 0xFFFFu);
+}
+inline bool isKey32(std::uint32_t pixel, std::uint32_t key)
+{
+    return ((pixel ^ key) & 0x00FFFFFFu) == 0;
+}
 
-}  // namespace raster
+} // namespace raster

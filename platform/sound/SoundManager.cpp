@@ -9,9 +9,15 @@ namespace {
 
 constexpr int kDirectX7 = 0x700;
 
-void log(const std::string& text) { DebugLog::instance().log(text); }
+void log(const std::string& text)
+{
+    DebugLog::instance().log(text);
+}
 
-std::uint8_t byteVolume(int volume) { return static_cast<std::uint8_t>(volume < 0 ? 0 : volume > 255 ? 255 : volume); }
+std::uint8_t byteVolume(int volume)
+{
+    return static_cast<std::uint8_t>(volume < 0 ? 0 : volume > 255 ? 255 : volume);
+}
 
 } // namespace
 
@@ -53,7 +59,10 @@ SoundManager::SoundManager(int directXVersion, int sampleRate, int channels)
     FSOUND_SetSFXMasterVolume(sfxVolume);
 }
 
-SoundManager::~SoundManager() { close(); }
+SoundManager::~SoundManager()
+{
+    close();
+}
 
 HRESULT SoundManager::init(int directXVersion, int sampleRate, int channels)
 {
@@ -108,11 +117,20 @@ int SoundManager::play(int slot, int volume, unsigned loopMode)
     return channel;
 }
 
-int SoundManager::playSample(int slot, int volume) { return play(slot, volume, FSOUND_LOOP_OFF); }
+int SoundManager::playSample(int slot, int volume)
+{
+    return play(slot, volume, FSOUND_LOOP_OFF);
+}
 
-int SoundManager::playSampleLooped(int slot, int volume) { return play(slot, volume, FSOUND_LOOP_NORMAL); }
+int SoundManager::playSampleLooped(int slot, int volume)
+{
+    return play(slot, volume, FSOUND_LOOP_NORMAL);
+}
 
-bool SoundManager::stopSound(int channel) { return FSOUND_StopSound(channel) != 0; }
+bool SoundManager::stopSound(int channel)
+{
+    return FSOUND_StopSound(channel) != 0;
+}
 
 void SoundManager::setSfxVolume(int volume)
 {

@@ -2,11 +2,11 @@
 
 #include "compat/ddraw/ddraw.h"
 #include "compat/win32/system/notify/beep.h"
+#include "platform/raster/Blend.h"
 #include "platform/surface/DisplayDepth.h"
 #include "platform/surface/DrawError.h"
 #include "platform/surface/MemorySurface.h"
 #include "platform/surface/SurfaceHolder.h"
-#include "platform/raster/Blend.h"
 
 #include <algorithm>
 
@@ -79,8 +79,7 @@ HRESULT blitSurfaceAlphaChecked(Surface* source, int sourceX, int sourceY, int w
 }
 
 void blitSurfaceClipped(SurfaceHolder* source, int sourceX, int sourceY, int width, int height, SurfaceHolder* dest,
-                        int destX, int destY, int clipX, int clipY, int clipWidth, int clipHeight,
-                        Restorable* restorer)
+                        int destX, int destY, int clipX, int clipY, int clipWidth, int clipHeight, Restorable* restorer)
 {
     long long x0 = std::max(destX, clipX), y0 = std::max(destY, clipY);
     long long w = std::min(static_cast<long long>(destX) + width, static_cast<long long>(clipX) + clipWidth) - x0;

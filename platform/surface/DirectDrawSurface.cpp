@@ -11,8 +11,8 @@ bool fallsBackToSystemMemory(HRESULT result, bool videoMemoryAsked)
 {
     if (result == DDERR_OUTOFVIDEOMEMORY || result == DDERR_NODIRECTDRAWHW)
         return true;
-    return videoMemoryAsked
-        && (result == DDERR_TOOBIGHEIGHT || result == DDERR_TOOBIGWIDTH || result == DDERR_TOOBIGSIZE);
+    return videoMemoryAsked &&
+           (result == DDERR_TOOBIGHEIGHT || result == DDERR_TOOBIGWIDTH || result == DDERR_TOOBIGSIZE);
 }
 
 } // namespace
@@ -49,7 +49,10 @@ void DirectDrawSurface::freshDDSD()
     ddsd->dwSize = ddsdSize;
 }
 
-void* DirectDrawSurface::pixels() { return ddsd ? ddsd->lpSurface : nullptr; }
+void* DirectDrawSurface::pixels()
+{
+    return ddsd ? ddsd->lpSurface : nullptr;
+}
 
 HRESULT DirectDrawSurface::lock()
 {
@@ -76,7 +79,10 @@ void DirectDrawSurface::unlock()
         surface->Unlock(nullptr);
 }
 
-HRESULT DirectDrawSurface::restore() { return surface != nullptr ? surface->Restore() : S_OK; }
+HRESULT DirectDrawSurface::restore()
+{
+    return surface != nullptr ? surface->Restore() : S_OK;
+}
 
 HRESULT DirectDrawSurface::fill(std::uint32_t value)
 {
@@ -101,7 +107,10 @@ void DirectDrawSurface::setColorKey(const std::uint32_t* colour)
     surface->SetColorKey(DDCKEY_SRCBLT, &key);
 }
 
-void DirectDrawSurface::setColorKeyValue(std::uint32_t colour) { setColorKey(&colour); }
+void DirectDrawSurface::setColorKeyValue(std::uint32_t colour)
+{
+    setColorKey(&colour);
+}
 
 HRESULT DirectDrawSurface::refreshDesc()
 {

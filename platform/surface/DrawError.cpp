@@ -19,11 +19,20 @@ void recordDrawError(HRESULT result)
     ++failureCount;
 }
 
-std::uint32_t drawErrorCount() { return failureCount; }
+std::uint32_t drawErrorCount()
+{
+    return failureCount;
+}
 
-std::uint32_t hasDrawError() { return failureFlag; }
+std::uint32_t hasDrawError()
+{
+    return failureFlag;
+}
 
-HRESULT lastDrawError() { return lastFailure; }
+HRESULT lastDrawError()
+{
+    return lastFailure;
+}
 
 void resetDrawError()
 {
@@ -36,12 +45,10 @@ const char* ddErrorName(HRESULT result)
     if (result == DD_OK)
         return "DD_OK";
     switch (result) {
-#define QUARRY_NAME_DDERR(name, value) \
-    case value:                        \
-        return #name;
+#define QUARRY_NAME_DDERR(name, value)                                                                                 \
+    case value: return #name;
         QUARRY_DDRAW_ERROR_CODES(QUARRY_NAME_DDERR)
 #undef QUARRY_NAME_DDERR
-    default:
-        return "UNSPECIFIED";
+    default: return "UNSPECIFIED";
     }
 }

@@ -1,9 +1,9 @@
 #include "platform/surface/ImageLoader.h"
 
 #include "compat/win32/gdi/gdi.h"
-#include "platform/image/decode/PLAutoDecoder.h"
-#include "platform/image/bitmap/PLDibBitmap.h"
 #include "platform/image/PLTextException.h"
+#include "platform/image/bitmap/PLDibBitmap.h"
+#include "platform/image/decode/PLAutoDecoder.h"
 #include "platform/surface/DirectDrawSurface.h"
 #include "platform/surface/PixelFormat.h"
 #include "platform/surface/SurfaceDesc.h"
@@ -79,8 +79,8 @@ HRESULT drawBitmap(DirectDrawSurface* surface, const PLDibBitmap& bitmap)
 bool takesDibRowsAsTheyAre(const SurfaceDesc& desc)
 {
     const PixelFormat& f = desc.format;
-    return f.bitsPerPixel == 32 && f.redMask == 0x00FF0000u && f.greenMask == 0x0000FF00u && f.blueMask == 0x000000FFu
-           && (f.alphaMask == 0 || f.alphaMask == 0xFF000000u);
+    return f.bitsPerPixel == 32 && f.redMask == 0x00FF0000u && f.greenMask == 0x0000FF00u &&
+           f.blueMask == 0x000000FFu && (f.alphaMask == 0 || f.alphaMask == 0xFF000000u);
 }
 
 // The bitmap a picture is decoded into. A true-colour picture whose surface takes DIB rows as they are
@@ -134,8 +134,8 @@ protected:
         desc.height = static_cast<std::uint32_t>(newHeight);
         surface.reset(createDirectDrawSurfaceFromDesc(directDraw, desc));
         // A decoder that writes every row needs no cleared surface; any other finds it black.
-        if (surface && surface->getInterface() && (!forDisplay || takesDibRowsAsTheyAre(surface->getDesc()))
-            && SUCCEEDED(fillingWhole ? surface->lockToOverwrite() : surface->lock()) && surface->pixels()) {
+        if (surface && surface->getInterface() && (!forDisplay || takesDibRowsAsTheyAre(surface->getDesc())) &&
+            SUCCEEDED(fillingWhole ? surface->lockToOverwrite() : surface->lock()) && surface->pixels()) {
             locked = true;
             setFields(newWidth, newHeight, newBpp, newAlpha);
             palette = nullptr;
@@ -168,8 +168,8 @@ private:
     {
         std::uint32_t colours[256];
         for (int i = 0; i < 256; ++i)
-            colours[i] = 0xFF000000u | (std::uint32_t(palette[i].r) << 16) | (std::uint32_t(palette[i].g) << 8) |
-                         palette[i].b;
+            colours[i] =
+                0xFF000000u | (std::uint32_t(palette[i].r) << 16) | (std::uint32_t(palette[i].g) << 8) | palette[i].b;
         for (int y = 0; y < height; ++y) {
             std::uint8_t* row = lineArray[y];
             for (int x = width - 1; x >= 0; --x) {

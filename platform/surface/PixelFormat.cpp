@@ -61,17 +61,18 @@ std::int32_t PixelFormat::set(std::uint32_t alpha, std::uint32_t red, std::uint3
 std::uint32_t PixelFormat::packPixel(const std::uint32_t* colour) const
 {
     const std::uint32_t c = *colour;
-    return placeChannel(c >> 24, alphaLoss, alphaShift, alphaMask)
-        | placeChannel((c >> 16) & 0xFFu, redLoss, redShift, redMask)
-        | placeChannel((c >> 8) & 0xFFu, greenLoss, greenShift, greenMask)
-        | placeChannel(c & 0xFFu, blueLoss, blueShift, blueMask);
+    return placeChannel(c >> 24, alphaLoss, alphaShift, alphaMask) |
+           placeChannel((c >> 16) & 0xFFu, redLoss, redShift, redMask) |
+           placeChannel((c >> 8) & 0xFFu, greenLoss, greenShift, greenMask) |
+           placeChannel(c & 0xFFu, blueLoss, blueShift, blueMask);
 }
 
 void PixelFormat::packPixelChannels(const std::uint32_t* alpha, const std::uint32_t* red, const std::uint32_t* green,
                                     const std::uint32_t* blue, std::uint32_t* result) const
 {
-    *result = placeChannel(*alpha, alphaLoss, alphaShift, alphaMask) | placeChannel(*red, redLoss, redShift, redMask)
-        | placeChannel(*green, greenLoss, greenShift, greenMask) | placeChannel(*blue, blueLoss, blueShift, blueMask);
+    *result = placeChannel(*alpha, alphaLoss, alphaShift, alphaMask) | placeChannel(*red, redLoss, redShift, redMask) |
+              placeChannel(*green, greenLoss, greenShift, greenMask) |
+              placeChannel(*blue, blueLoss, blueShift, blueMask);
 }
 
 std::uint32_t PixelFormat::unpackPixel(const std::uint32_t* pixel) const

@@ -1,8 +1,8 @@
 #include "platform/surface/SurfaceDesc.h"
 
 SurfaceDesc::SurfaceDesc(const SurfaceDesc& other)
-    : width(other.width), height(other.height), format(other.format), pitch(other.pitch),
-      memoryType(other.memoryType), kind(other.kind)
+    : width(other.width), height(other.height), format(other.format), pitch(other.pitch), memoryType(other.memoryType),
+      kind(other.kind)
 {
     setColorKey(other.colorKey.get());
 }

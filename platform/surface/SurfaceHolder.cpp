@@ -1,9 +1,9 @@
 #include "platform/surface/SurfaceHolder.h"
 
+#include "platform/raster/Convert.h"
 #include "platform/surface/DirectDrawSurface.h"
 #include "platform/surface/ImageLoader.h"
 #include "platform/surface/SurfaceFactory.h"
-#include "platform/raster/Convert.h"
 
 #include <memory>
 #include <string>

@@ -25,7 +25,10 @@ bool readProperty(IDxDiagContainer* container, LPCWSTR name, VARTYPE type, VARIA
 }
 
 // The letter as the ANSI code page has it; characters beyond ASCII have no single-byte form here.
-char toAnsi(wchar_t c) { return c >= 0 && c < 0x80 ? static_cast<char>(c) : '?'; }
+char toAnsi(wchar_t c)
+{
+    return c >= 0 && c < 0x80 ? static_cast<char>(c) : '?';
+}
 
 // 1 to 26 for "a" to "z" in either case, else 0.
 DWORD letterIndex(char letter)
@@ -36,8 +39,8 @@ DWORD letterIndex(char letter)
 
 struct ProbeRow {
     const char* file;
-    std::uint64_t minimum;     // applies to every file, or to major version 4 when `minimum5` is set
-    std::uint64_t minimum5;    // applies to major version 5; 0 when the row has one variant
+    std::uint64_t minimum;  // applies to every file, or to major version 4 when `minimum5` is set
+    std::uint64_t minimum5; // applies to major version 5; 0 when the row has one variant
     DWORD major, minor;
     char letter;
     bool anyVersion;
@@ -80,11 +83,14 @@ bool rowMatches(const ProbeRow& row, std::uint64_t version)
 
 std::uint64_t makeVersion64(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d)
 {
-    return static_cast<std::uint64_t>(a & 0xFFFF) << 48 | static_cast<std::uint64_t>(b & 0xFFFF) << 32
-        | static_cast<std::uint64_t>(c & 0xFFFF) << 16 | (d & 0xFFFF);
+    return static_cast<std::uint64_t>(a & 0xFFFF) << 48 | static_cast<std::uint64_t>(b & 0xFFFF) << 32 |
+           static_cast<std::uint64_t>(c & 0xFFFF) << 16 | (d & 0xFFFF);
 }
 
-int compareVersion64(std::uint64_t x, std::uint64_t y) { return x > y ? 1 : (x < y ? -1 : 0); }
+int compareVersion64(std::uint64_t x, std::uint64_t y)
+{
+    return x > y ? 1 : (x < y ? -1 : 0);
+}
 
 HRESULT getFileVersion(const char* path, std::uint64_t* version)
 {
@@ -99,8 +105,8 @@ HRESULT getFileVersion(const char* path, std::uint64_t* version)
         return E_OUTOFMEMORY;
     LPVOID fixed = nullptr;
     UINT length = 0;
-    if (!GetFileVersionInfoA(path, handle, size, block.get()) || !VerQueryValueA(block.get(), "\\", &fixed, &length)
-        || length < sizeof(VS_FIXEDFILEINFO))
+    if (!GetFileVersionInfoA(path, handle, size, block.get()) || !VerQueryValueA(block.get(), "\\", &fixed, &length) ||
+        length < sizeof(VS_FIXEDFILEINFO))
         return E_FAIL;
     const auto* info = static_cast<const VS_FIXEDFILEINFO*>(fixed);
     *version = static_cast<std::uint64_t>(info->dwFileVersionMS) << 32 | info->dwFileVersionLS;

@@ -168,7 +168,8 @@ std::vector<std::string> replaceDocument(int slot)
 // holds the only other element they can mean.
 void refreshDropped(int slot, const std::vector<std::string>& dropped)
 {
-    const TiXmlDocument* other = slots[slot == LayoutDocument::kBase ? LayoutDocument::kLanguage : LayoutDocument::kBase].get();
+    const TiXmlDocument* other =
+        slots[slot == LayoutDocument::kBase ? LayoutDocument::kLanguage : LayoutDocument::kBase].get();
     for (const std::string& id : dropped) {
         const TiXmlElement*& entry = maps().templates[id];
         if (!entry)
@@ -195,8 +196,7 @@ bool readAndMerge(int slot, const std::string& path)
     return true;
 }
 
-template <typename Map>
-typename Map::mapped_type& entry(Map& map, const std::string& id)
+template <typename Map> typename Map::mapped_type& entry(Map& map, const std::string& id)
 {
     return map.try_emplace(id).first->second;
 }

@@ -11,8 +11,7 @@
 
 namespace {
 
-template <typename Map>
-typename Map::mapped_type& lookup(Map& map, const std::string& id)
+template <typename Map> typename Map::mapped_type& lookup(Map& map, const std::string& id)
 {
     auto found = map.find(id);
     if (found == map.end())
@@ -39,8 +38,8 @@ std::string chosenName(const std::string& stored, const std::string& fallback, b
 {
     if (stored.empty())
         return fallback;
-    bool plain = twoLetters ? stored.size() == 2 && isLetters(stored)
-                            : std::all_of(stored.begin(), stored.end(), isNameChar);
+    bool plain =
+        twoLetters ? stored.size() == 2 && isLetters(stored) : std::all_of(stored.begin(), stored.end(), isNameChar);
     if (plain)
         return stored;
     DebugLog::instance().log("Ignoring the registry's choice \"" + stored + "\"; using \"" + fallback + "\"\n");
@@ -106,9 +105,8 @@ void PropertyManager::loadOrThrow(Archive* archive, const std::string& path, int
         throw GameTextException(0, "Coulnd't find property data: %s\n", path.c_str());
 }
 
-int PropertyManager::loadProperties(Archive* archive, const std::string& directory,
-                                    const std::string& defaultLanguage, const std::string& defaultCountry,
-                                    const std::string& defaultLookAndFeel)
+int PropertyManager::loadProperties(Archive* archive, const std::string& directory, const std::string& defaultLanguage,
+                                    const std::string& defaultCountry, const std::string& defaultLookAndFeel)
 {
     int scrambled = 0;
     std::string path = findPropertyFile(archive, directory + "default.uprop", scrambled);

@@ -86,12 +86,12 @@ void PropertyManager::nextToken()
     for (;;) {
         char c = *readPosition;
         if (c == '\0')
-            return;  // the end of the text: an empty token, the position left on the zero byte
+            return; // the end of the text: an empty token, the position left on the zero byte
         ++readPosition;
         if (!inTag) {
             if (c == '<') {
                 if (!trim(buffer).empty()) {
-                    --readPosition;  // the sign starts the next token
+                    --readPosition; // the sign starts the next token
                     tokenText = buffer;
                     return;
                 }
@@ -324,7 +324,7 @@ int PropertyManager::readString()
     }
     std::string value = unescape(tokenText);
     if (value.empty())
-        return 0;  // the text ended inside the entry
+        return 0; // the text ended inside the entry
     stringValues[id] = value;
     return expectCloseTag("String");
 }

@@ -97,8 +97,17 @@ int PropertyManager::readFont()
     return isCloseTag("Font");
 }
 
-int PropertyManager::readMask() { return readFileEntry(*this, ResourceRecord::Mask, "Mask"); }
+int PropertyManager::readMask()
+{
+    return readFileEntry(*this, ResourceRecord::Mask, "Mask");
+}
 
-int PropertyManager::readSound() { return readFileEntry(*this, ResourceRecord::Sound, "Sound"); }
+int PropertyManager::readSound()
+{
+    return readFileEntry(*this, ResourceRecord::Sound, "Sound");
+}
 
-int PropertyManager::readScript() { return readFileEntry(*this, ResourceRecord::Script, "Script"); }
+int PropertyManager::readScript()
+{
+    return readFileEntry(*this, ResourceRecord::Script, "Script");
+}

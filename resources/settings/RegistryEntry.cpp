@@ -19,8 +19,8 @@ std::string trimBackslashes(const std::string& text)
 LONG storeValue(HKEY root, HKEY& key, const std::string& keyPath, const std::string& valueName, DWORD type,
                 const BYTE* data, DWORD size)
 {
-    LONG result = RegCreateKeyExA(root, keyPath.c_str(), 0, const_cast<char*>(""), REG_OPTION_NON_VOLATILE,
-                                  KEY_WRITE, nullptr, &key, nullptr);
+    LONG result = RegCreateKeyExA(root, keyPath.c_str(), 0, const_cast<char*>(""), REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                                  nullptr, &key, nullptr);
     if (result != ERROR_SUCCESS)
         return result;
     result = RegSetValueExA(key, valueName.c_str(), 0, type, data, size);
@@ -44,8 +44,7 @@ void splitRegistryPath(const std::string& path, std::string& keyPath, std::strin
     valueName = trimBackslashes(trimmed.substr(cut + 1));
 }
 
-template <>
-DWORD RegistryEntry<DWORD>::read()
+template <> DWORD RegistryEntry<DWORD>::read()
 {
     value = defaultValue;
     if (RegOpenKeyExA(root, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -57,18 +56,16 @@ DWORD RegistryEntry<DWORD>::read()
     return value;
 }
 
-template <>
-LONG RegistryEntry<DWORD>::write()
+template <> LONG RegistryEntry<DWORD>::write()
 {
-    LONG result = storeValue(root, key, keyPath, valueName, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                             sizeof value);
+    LONG result =
+        storeValue(root, key, keyPath, valueName, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     if (result == ERROR_SUCCESS)
         valid = 1;
     return result;
 }
 
-template <>
-std::string RegistryEntry<std::string>::read()
+template <> std::string RegistryEntry<std::string>::read()
 {
     value = defaultValue;
     if (RegOpenKeyExA(root, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
@@ -80,8 +77,7 @@ std::string RegistryEntry<std::string>::read()
     return value;
 }
 
-template <>
-LONG RegistryEntry<std::string>::write()
+template <> LONG RegistryEntry<std::string>::write()
 {
     LONG result = storeValue(root, key, keyPath, valueName, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                              static_cast<DWORD>(value.size() + 1));

@@ -10,8 +10,7 @@
 // Splits "\\A\\B\\C\\N" into the key path "A\\B\\C" and the value name "N".
 void splitRegistryPath(const std::string& path, std::string& keyPath, std::string& valueName);
 
-template <typename T>
-class RegistryEntry {
+template <typename T> class RegistryEntry {
 public:
     // `reread` set: every get() reads the registry again and every set() writes, changed or not.
     RegistryEntry(const std::string& path, const T& defaultValue, int reread, HKEY root)

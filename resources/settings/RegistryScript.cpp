@@ -1,7 +1,7 @@
 #include "resources/settings/RegistryScript.h"
 
-#include "compat/win32/system/process/module.h"
 #include "compat/win32/registry/registry.h"
+#include "compat/win32/system/process/module.h"
 #include "runtime/Ref.h"
 #include "runtime/containers/Buffer.h"
 #include "runtime/java/ByteArrayDataInput.h"
@@ -22,9 +22,12 @@ struct Root {
 HKEY rootOf(const std::string& text)
 {
     const Root roots[] = {
-        {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},   {"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG},
-        {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},   {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
-        {"HKEY_USERS", HKEY_USERS},                 {"HKEY_PERFORMANCE_DATA", HKEY_PERFORMANCE_DATA},
+        {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+        {"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG},
+        {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+        {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+        {"HKEY_USERS", HKEY_USERS},
+        {"HKEY_PERFORMANCE_DATA", HKEY_PERFORMANCE_DATA},
         {"HKEY_DYN_DATA", HKEY_DYN_DATA},
     };
     for (const Root& root : roots)
@@ -121,8 +124,8 @@ void importRegistryFile(const std::string& fileName, int overwrite)
     Buffer script;
     // An installed program keeps its data set apart from its executable: the script then comes from
     // the data directory, which is the working directory by the time the game starts.
-    if (!Buffer::loadFile(nullptr, path.substr(0, slash + 1) + fileName, script)
-        && !Buffer::loadFile(nullptr, fileName, script))
+    if (!Buffer::loadFile(nullptr, path.substr(0, slash + 1) + fileName, script) &&
+        !Buffer::loadFile(nullptr, fileName, script))
         return;
     applyRegistryScript(script.data, script.size, overwrite);
 }

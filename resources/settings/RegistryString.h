@@ -5,8 +5,7 @@
 
 class RegistryString : public RegistryEntry<std::string> {
 public:
-    RegistryString(const std::string& path, const std::string& defaultValue, int reread,
-                   HKEY root = HKEY_CURRENT_USER)
+    RegistryString(const std::string& path, const std::string& defaultValue, int reread, HKEY root = HKEY_CURRENT_USER)
         : RegistryEntry<std::string>(path, defaultValue, reread, root)
     {
     }

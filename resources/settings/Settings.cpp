@@ -16,8 +16,7 @@ struct StoredOptions {
     StoredOptions(const std::string& root, DWORD fullscreenDefault)
         : fullscreen(root + "fullscreen", fullscreenDefault, 1, HKEY_CURRENT_USER),
           warning(root + "fullscreenwarning", 1, 1, HKEY_CURRENT_USER),
-          music(root + "musicvolume", 128, 1, HKEY_CURRENT_USER),
-          sfx(root + "sfxvolume", 255, 1, HKEY_CURRENT_USER),
+          music(root + "musicvolume", 128, 1, HKEY_CURRENT_USER), sfx(root + "sfxvolume", 255, 1, HKEY_CURRENT_USER),
           shutdown(root + "shutdowncorrect", 1, 1, HKEY_CURRENT_USER)
     {
     }

@@ -29,8 +29,7 @@ inline constexpr const char* outOfBounds = "ArrayIndexOutOfBoundsException\n";
 inline constexpr const char* noSuchElement = "NoSuchElementException\n";
 } // namespace dynamic_array_messages
 
-template <typename T>
-class DynamicArray : public RefCounted {
+template <typename T> class DynamicArray : public RefCounted {
 public:
     // A capacity increment of 0 doubles the capacity on every growth.
     DynamicArray(unsigned capacity, unsigned capacityIncrement)
@@ -262,8 +261,7 @@ protected:
 // Elements are RefCounted objects; the array holds one count on each non-null element. A removal
 // hands the element back only when it survived its release (null when the array was its last holder).
 // The slots stay plain pointers, as the array's callers read them; the counts below are the array's own.
-template <typename T>
-class RefDynamicArray : public DynamicArray<T*> {
+template <typename T> class RefDynamicArray : public DynamicArray<T*> {
     using Base = DynamicArray<T*>;
 
 public:
@@ -320,8 +318,7 @@ private:
 // The array may own its elements: when `ownsElements` is set at destruction, deleteAll disposes of
 // them from the last to the first. `Dispose` says how one element is destroyed (a C-heap record
 // passes a deleter that calls free).
-template <typename T, typename Dispose = std::default_delete<T>>
-class OwningDynamicArray : public DynamicArray<T*> {
+template <typename T, typename Dispose = std::default_delete<T>> class OwningDynamicArray : public DynamicArray<T*> {
     using Base = DynamicArray<T*>;
 
 public:

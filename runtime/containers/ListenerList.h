@@ -4,16 +4,14 @@
 
 #include "runtime/containers/DynamicArray.h"
 
-template <typename Event>
-class EventListener {
+template <typename Event> class EventListener {
 public:
     virtual ~EventListener() = default;
     // Non-zero: remove this listener from the set that notified it.
     virtual int handleEvent(Event& event) = 0;
 };
 
-template <typename Event>
-class ListenerList {
+template <typename Event> class ListenerList {
 public:
     using Listener = EventListener<Event>;
 

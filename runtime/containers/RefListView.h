@@ -10,8 +10,7 @@
 #include <iterator>
 #include <vector>
 
-template <class T>
-class RefListView {
+template <class T> class RefListView {
     using List = std::vector<Ref<T>>;
 
 public:
@@ -28,12 +27,38 @@ public:
 
         T* operator*() const { return at->get(); }
         T* operator[](difference_type n) const { return at[n].get(); }
-        iterator& operator++() { ++at; return *this; }
-        iterator operator++(int) { iterator was = *this; ++at; return was; }
-        iterator& operator--() { --at; return *this; }
-        iterator operator--(int) { iterator was = *this; --at; return was; }
-        iterator& operator+=(difference_type n) { at += n; return *this; }
-        iterator& operator-=(difference_type n) { at -= n; return *this; }
+        iterator& operator++()
+        {
+            ++at;
+            return *this;
+        }
+        iterator operator++(int)
+        {
+            iterator was = *this;
+            ++at;
+            return was;
+        }
+        iterator& operator--()
+        {
+            --at;
+            return *this;
+        }
+        iterator operator--(int)
+        {
+            iterator was = *this;
+            --at;
+            return was;
+        }
+        iterator& operator+=(difference_type n)
+        {
+            at += n;
+            return *this;
+        }
+        iterator& operator-=(difference_type n)
+        {
+            at -= n;
+            return *this;
+        }
         iterator operator+(difference_type n) const { return iterator(at + n); }
         iterator operator-(difference_type n) const { return iterator(at - n); }
         difference_type operator-(const iterator& other) const { return at - other.at; }

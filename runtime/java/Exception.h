@@ -9,16 +9,13 @@ namespace java {
 
 class String;
 
-class Exception : public Object {
-};
+class Exception : public Object {};
 
 // The end of the bytes was reached before a read could be satisfied.
-class EOFException : public Exception {
-};
+class EOFException : public Exception {};
 
 // An index or a slice outside a String. The offending call also writes a line to standard error.
-class IndexOutOfBoundsException : public Exception {
-};
+class IndexOutOfBoundsException : public Exception {};
 
 class IOException : public Exception {
 public:

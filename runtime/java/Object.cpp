@@ -10,8 +10,7 @@
 namespace java {
 
 Object::Object()
-    : refCount(1),
-      monitorMutex(std::make_unique<ACE_Thread_Mutex>()),
+    : refCount(1), monitorMutex(std::make_unique<ACE_Thread_Mutex>()),
       monitorCondition(std::make_unique<ACE_Condition_Thread_Mutex>(*monitorMutex))
 {
 }
@@ -65,8 +64,8 @@ void Object::wait(int64_t ms)
         wait();
         return;
     }
-    ACE_Time_Value deadline = ACE_OS::gettimeofday()
-        + ACE_Time_Value(static_cast<time_t>(ms / 1000), static_cast<suseconds_t>((ms % 1000) * 1000));
+    ACE_Time_Value deadline = ACE_OS::gettimeofday() + ACE_Time_Value(static_cast<time_t>(ms / 1000),
+                                                                      static_cast<suseconds_t>((ms % 1000) * 1000));
     monitorMutex->acquire();
     monitorCondition->wait(&deadline);
     monitorMutex->release();

@@ -50,8 +50,17 @@ inline void releaseAndDelete(Object* object)
 
 // How Ref (runtime/Ref.h) takes and gives back one count. A new object already holds its creator's
 // count, so a Ref takes it over with Ref<T>::adopt.
-inline void refAdd(Object* object) { object->addRef(); }
-inline void refRelease(Object* object) { releaseAndDelete(object); }
-constexpr bool refBornHeld(const Object*) { return true; }
+inline void refAdd(Object* object)
+{
+    object->addRef();
+}
+inline void refRelease(Object* object)
+{
+    releaseAndDelete(object);
+}
+constexpr bool refBornHeld(const Object*)
+{
+    return true;
+}
 
 } // namespace java

@@ -23,8 +23,8 @@ Socket::Socket(const String& host, int port) : Socket(host, port, defaultConnect
 Socket::Socket(const String& host, int port, int connectTimeoutMs) : host(host), port(port)
 {
     auto serverAddress = std::make_unique<ACE_INET_Addr>();
-    if (port < 0 || port > 0xFFFF
-        || serverAddress->set(static_cast<u_short>(port), this->host.c_str(), 1, AF_INET) == -1)
+    if (port < 0 || port > 0xFFFF ||
+        serverAddress->set(static_cast<u_short>(port), this->host.c_str(), 1, AF_INET) == -1)
         throw IOException("Invalid host/port combination");
 
     auto newConnector = std::make_unique<ACE_SOCK_Connector>();
@@ -41,8 +41,7 @@ Socket::Socket(const String& host, int port, int connectTimeoutMs) : host(host),
     stream = std::move(newStream);
     address = std::move(serverAddress);
     // The stream takes the time-out over.
-    inputStream =
-        makeRef<SocketInputStream>(stream.get(), soTimeout > 0 ? timeValue(soTimeout).release() : nullptr);
+    inputStream = makeRef<SocketInputStream>(stream.get(), soTimeout > 0 ? timeValue(soTimeout).release() : nullptr);
     outputStream = makeRef<SocketOutputStream>(stream.get());
     inetAddress = makeRef<InetAddress>(this->host);
 }

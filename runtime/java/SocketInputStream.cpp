@@ -136,12 +136,9 @@ int SocketInputStream::read(void* into, int offset, int n)
         return static_cast<int>(part);
     size_t got = 0;
     switch (receive(target, static_cast<size_t>(n), timeout ? timeout.get() : &stallLimit, got)) {
-    case Received::Data:
-        return static_cast<int>(got);
-    case Received::TimedOut:
-        throw InterruptedIOException(0);
-    case Received::End:
-        break;
+    case Received::Data: return static_cast<int>(got);
+    case Received::TimedOut: throw InterruptedIOException(0);
+    case Received::End: break;
     }
     return -1;
 }

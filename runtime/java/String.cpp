@@ -124,8 +124,7 @@ char& String::operator[](uint32_t index)
 
 bool String::regionMatches(uint32_t offset, const String& s) const
 {
-    return static_cast<uint64_t>(offset) + s.length_ <= length_
-        && std::memcmp(chars + offset, s.chars, s.length_) == 0;
+    return static_cast<uint64_t>(offset) + s.length_ <= length_ && std::memcmp(chars + offset, s.chars, s.length_) == 0;
 }
 
 bool String::equals(const String& s) const
@@ -194,8 +193,8 @@ String String::substring(uint32_t begin, uint32_t end) const
     if (begin > end)
         std::swap(begin, end);
     if (end > length_) {
-        outOfBounds("Index Out Of Bounds Exception w/ substring(" + std::to_string(begin) + "," + std::to_string(end)
-                        + "]:\n",
+        outOfBounds("Index Out Of Bounds Exception w/ substring(" + std::to_string(begin) + "," + std::to_string(end) +
+                        "]:\n",
                     chars);
     }
     return String(chars + begin, end - begin);

@@ -59,14 +59,8 @@ HashEntry* my_hash_map::position::operator*() const
 }
 
 my_hash_map::my_hash_map(unsigned capacity, HashFunction hash, float loadFactor)
-    : loadFactor(loadFactor > 0.0f && loadFactor <= 1.0f ? loadFactor : 0.5f),
-      size(0),
-      count(0),
-      deleted(0),
-      threshold(0),
-      beginPosition{this, 0},
-      endPosition{this, 0},
-      hash(std::move(hash))
+    : loadFactor(loadFactor > 0.0f && loadFactor <= 1.0f ? loadFactor : 0.5f), size(0), count(0), deleted(0),
+      threshold(0), beginPosition{this, 0}, endPosition{this, 0}, hash(std::move(hash))
 {
     resetArrays(powerOfTwoAtLeast(capacity));
 }
@@ -119,8 +113,7 @@ std::pair<my_hash_map::position, bool> my_hash_map::Insert(const String& key, ja
     };
 
     switch (status[slot]) {
-    case Empty:
-        return store(slot);
+    case Empty: return store(slot);
     case Used:
         if (keysMatch(entries[slot].get(), key))
             return {position{this, slot}, false};
@@ -129,16 +122,14 @@ std::pair<my_hash_map::position, bool> my_hash_map::Insert(const String& key, ja
         haveDeleted = true;
         firstDeleted = slot;
         break;
-    default:
-        corrupted("Wrong Status in my_hash_map::insert(...)\n");
+    default: corrupted("Wrong Status in my_hash_map::insert(...)\n");
     }
 
     // The step is odd and the size a power of two, so these probes visit every slot.
     for (unsigned probe = 0; probe <= size; ++probe) {
         slot = (slot + step) & mask;
         switch (status[slot]) {
-        case Empty:
-            return store(haveDeleted ? firstDeleted : slot);
+        case Empty: return store(haveDeleted ? firstDeleted : slot);
         case Used:
             if (keysMatch(entries[slot].get(), key))
                 return {position{this, slot}, false};
@@ -149,8 +140,7 @@ std::pair<my_hash_map::position, bool> my_hash_map::Insert(const String& key, ja
                 firstDeleted = slot;
             }
             break;
-        default:
-            corrupted("Wrong Status in my_hash_map::Insert\n");
+        default: corrupted("Wrong Status in my_hash_map::Insert\n");
         }
     }
 
@@ -203,8 +193,7 @@ int my_hash_map::Delete(const String& key)
     unsigned slot = h & mask;
     for (unsigned probe = 0; probe < size; ++probe, slot = (slot + step) & mask) {
         switch (status[slot]) {
-        case Empty:
-            return 0;
+        case Empty: return 0;
         case Used:
             if (keysMatch(entries[slot].get(), key)) {
                 status[slot] = Deleted;
@@ -216,10 +205,8 @@ int my_hash_map::Delete(const String& key)
                 return 1;
             }
             break;
-        case Deleted:
-            break;
-        default:
-            corrupted("Wrong type in my_hash_map::Delete\n");
+        case Deleted: break;
+        default: corrupted("Wrong type in my_hash_map::Delete\n");
         }
     }
     return 0;

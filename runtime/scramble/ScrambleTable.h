@@ -32,8 +32,7 @@ protected:
 };
 
 // What the file paths hold while they scramble; it adds nothing to its base.
-class FileScrambler : public ScrambleTable {
-};
+class FileScrambler : public ScrambleTable {};
 
 // Byte i ^= (shared table[(|offset| + i) mod 256] AND 0x7F). Its own inverse; the top bit of every byte
 // stays, so 7-bit text stays 7-bit text.

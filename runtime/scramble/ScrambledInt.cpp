@@ -10,7 +10,8 @@ uint32_t maskAt(const unsigned char* table, int position)
     uint32_t mask = 0;
     uint32_t weight = 1;
     for (int k = 0; k < 4; ++k, weight <<= 8)
-        mask += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(table[(position + k) % 256]))) * weight;
+        mask +=
+            static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(table[(position + k) % 256]))) * weight;
     return mask;
 }
 

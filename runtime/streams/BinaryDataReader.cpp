@@ -10,7 +10,8 @@ void BinaryDataReader::open(const std::string& fileName)
     DataReader::open(fileName);
     file.open(fileName, "rb");
     struct stat info;
-    remaining = ::fstat(fileno(file.handle()), &info) == 0 && info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
+    remaining =
+        ::fstat(fileno(file.handle()), &info) == 0 && info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
 }
 
 void BinaryDataReader::close()

@@ -1,8 +1,8 @@
 #include "runtime/streams/DataReader.h"
 
 #include "compat/win32/unique_fd.h"
-#include "runtime/containers/Buffer.h"
 #include "runtime/GameException.h"
+#include "runtime/containers/Buffer.h"
 
 DataReader& DataReader::operator>>(std::string& value)
 {

@@ -172,8 +172,7 @@ bool loadDocument(TiXmlDocument& document, const std::string& path, const char* 
 bool loadXMLDocument(TiXmlDocument& document, const std::string& path, const char* messageFormat, bool showMessage,
                      Archive* archive)
 {
-    return loadDocument(document, path, messageFormat, showMessage, archive,
-                        std::numeric_limits<std::uint64_t>::max());
+    return loadDocument(document, path, messageFormat, showMessage, archive, std::numeric_limits<std::uint64_t>::max());
 }
 
 bool loadPlayerXMLDocument(TiXmlDocument& document, const std::string& path, const char* messageFormat)

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -70,8 +70,7 @@ void splitString(const std::string& text, std::vector<std::string>& out, const s
         return;
     }
     std::size_t start = 0;
-    for (std::size_t match = text.find(delimiter); match != std::string::npos;
-         match = text.find(delimiter, start)) {
+    for (std::size_t match = text.find(delimiter); match != std::string::npos; match = text.find(delimiter, start)) {
         append(text.substr(start, match - start));
         start = match + 1;
     }
@@ -234,8 +233,7 @@ int findKey(const std::string& text, const std::string& key, char stop)
     }
 }
 
-bool readQuotedAttribute(const std::string& text, const std::string& key, std::string& out, char separator,
-                         char stop)
+bool readQuotedAttribute(const std::string& text, const std::string& key, std::string& out, char separator, char stop)
 {
     int found = findKey(text, key, stop);
     if (found < 0)

@@ -67,8 +67,7 @@ std::string intToString(int value);
 // Attributes. `findKey` finds `key` only at the start of an entry (entries end in `stop`), followed by
 // white space or '='; -1 when absent.
 int findKey(const std::string& text, const std::string& key, char stop);
-bool readQuotedAttribute(const std::string& text, const std::string& key, std::string& out, char separator,
-                         char stop);
+bool readQuotedAttribute(const std::string& text, const std::string& key, std::string& out, char separator, char stop);
 bool readIntAttribute(const std::string& text, const std::string& key, int& out, char separator, char stop);
 
 // Splits a text into tokens and hands back the delimiters as tokens of their own.

@@ -26,8 +26,8 @@ bool deleteKeyTree(HKEY parent, const std::string& name)
         // ends the walk, so a damaged name never makes this loop forever.
         char child[261];
         DWORD size = sizeof child;
-        while (RegEnumKeyExA(key, 0, child, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS
-               && deleteKeyTree(key, child))
+        while (RegEnumKeyExA(key, 0, child, &size, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+               deleteKeyTree(key, child))
             size = sizeof child;
         RegCloseKey(key);
     }

@@ -110,7 +110,8 @@ private:
     // One receive of at most capacity bytes; 0 at the end of the connection.
     size_t receive(unsigned char* into, size_t capacity)
     {
-        const Clock::time_point quietLimit = Clock::now() + std::chrono::milliseconds(std::max(limits.readTimeoutMs, 1));
+        const Clock::time_point quietLimit =
+            Clock::now() + std::chrono::milliseconds(std::max(limits.readTimeoutMs, 1));
         const Clock::time_point until = std::min(deadline, quietLimit);
         for (;;) {
             throwIfCancelled(limits);
@@ -302,12 +303,11 @@ std::string buildPostRequest(const HttpTarget& target, const std::string& text)
            std::to_string(body.size() + 5) + "\r\n\r\ndata=" + body;
 }
 
-std::string buildUpdateRequest(const HttpTarget& target, int skinnedGameId, int gameSetId,
-                               const std::string& version)
+std::string buildUpdateRequest(const HttpTarget& target, int skinnedGameId, int gameSetId, const std::string& version)
 {
     return "GET " + target.path + "?s=" + std::to_string(skinnedGameId) + "&g=" + std::to_string(gameSetId) +
-           "&v=" + URLEncoder::encode(version) + "&pid=1 HTTP/1.1\r\nconnection: close\r\nhost: " +
-           target.host + "\r\n\r\n";
+           "&v=" + URLEncoder::encode(version) + "&pid=1 HTTP/1.1\r\nconnection: close\r\nhost: " + target.host +
+           "\r\n\r\n";
 }
 
 std::string buildDownloadRequest(const HttpTarget& target)
@@ -381,8 +381,8 @@ UpdateReply readUpdateReply(java::SocketInputStream& in, const HttpLimits& limit
     return readUpdateReplyFrom(reader, limits);
 }
 
-UpdateReply fetchUpdateReply(const std::string& updateUrl, int skinnedGameId, int gameSetId,
-                             const std::string& version, const HttpLimits& limits)
+UpdateReply fetchUpdateReply(const std::string& updateUrl, int skinnedGameId, int gameSetId, const std::string& version,
+                             const HttpLimits& limits)
 {
     HttpTarget target;
     splitUpdateUrl(updateUrl, target);

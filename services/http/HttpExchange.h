@@ -46,8 +46,7 @@ bool splitPostUrl(const std::string& url, HttpTarget& target);
 void splitUpdateUrl(const std::string& url, HttpTarget& target);
 
 std::string buildPostRequest(const HttpTarget& target, const std::string& text);
-std::string buildUpdateRequest(const HttpTarget& target, int skinnedGameId, int gameSetId,
-                               const std::string& version);
+std::string buildUpdateRequest(const HttpTarget& target, int skinnedGameId, int gameSetId, const std::string& version);
 std::string buildDownloadRequest(const HttpTarget& target);
 
 // Sends text as form data; true when the reply's status line ends with "200 OK" (any case).
@@ -56,8 +55,7 @@ bool httpPost(const std::string& text, const std::string& url, const HttpLimits&
 
 // Fetches a package archive into body. True only for a 2xx status and a positive content length within
 // the download cap, read in full.
-bool httpDownload(const std::string& url, std::vector<unsigned char>& body,
-                  const HttpLimits& limits = HttpLimits());
+bool httpDownload(const std::string& url, std::vector<unsigned char>& body, const HttpLimits& limits = HttpLimits());
 
 // One package named in the update reply.
 struct OfferedPackage {
@@ -77,8 +75,8 @@ struct UpdateReply {
 // Performs the update request and reads its reply; any failure, a time-out, a number that does not fit
 // an int, a count beyond the limits or a description beyond its size gives code 3 with the texts read so
 // far and no packages.
-UpdateReply fetchUpdateReply(const std::string& updateUrl, int skinnedGameId, int gameSetId,
-                             const std::string& version, const HttpLimits& limits = HttpLimits());
+UpdateReply fetchUpdateReply(const std::string& updateUrl, int skinnedGameId, int gameSetId, const std::string& version,
+                             const HttpLimits& limits = HttpLimits());
 
 // Reads an update reply (status line, headers, body) from a connected stream within the limits' deadline
 // from now; never throws.

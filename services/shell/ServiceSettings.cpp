@@ -5,8 +5,8 @@
 
 #include "resources/settings/RegistryValue.h"
 
-#include "compat/win32/system/process/module.h"
 #include "compat/win32/registry/registry.h"
+#include "compat/win32/system/process/module.h"
 
 #include <climits>
 

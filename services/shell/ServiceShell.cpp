@@ -1,7 +1,7 @@
 #include "services/shell/ServiceShell.h"
 
-#include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/system/machine/sysinfo.h"
+#include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/window/window.h"
 #include "platform/native/UiWorker.h"
 #include "services/shell/WebPage.h"
@@ -125,8 +125,8 @@ void ServiceShell::runUpdateCheck(UpdateResult& result, bool merge)
         checkForUpdate(merge, settings->getUpdateUrl(), settings->getGameSetId(), settings->getVersion(), result);
 }
 
-void ServiceShell::checkForUpdate(bool merge, const std::string& updateUrl, int gameSetId,
-                                  const std::string& version, UpdateResult& result)
+void ServiceShell::checkForUpdate(bool merge, const std::string& updateUrl, int gameSetId, const std::string& version,
+                                  UpdateResult& result)
 {
     // Counted while under way, so the program's exit knows to wait for it.
     struct Running {

@@ -71,8 +71,8 @@ public:
     std::string describeUpdateResult(const UpdateResult& result) const;
     virtual bool isUpdateCheckDue();
     virtual void runUpdateCheck(UpdateResult& result, bool merge);
-    virtual void checkForUpdate(bool merge, const std::string& updateUrl, int gameSetId,
-                                const std::string& version, UpdateResult& result);
+    virtual void checkForUpdate(bool merge, const std::string& updateUrl, int gameSetId, const std::string& version,
+                                UpdateResult& result);
 
     // The report text, then (when ask) the Yes/No question; only Yes posts it, and only with settings.
     virtual void sendDebugReport(bool systemException, const char* customText, bool ask);

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
-#include <tuple>
 #include <regex>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 namespace dataset {
 
@@ -239,8 +239,8 @@ bool isIdentifierChar(char c)
 
 std::vector<Definition> definitions(const ScannedSource& source)
 {
-    static const std::set<std::string> statements = {"if", "for", "while", "switch", "catch", "return",
-                                                     "sizeof", "alignof", "decltype", "static_assert"};
+    static const std::set<std::string> statements = {"if",     "for",    "while",   "switch",   "catch",
+                                                     "return", "sizeof", "alignof", "decltype", "static_assert"};
     static const std::regex parameterName(R"re(\S\s*[\s&*]\s*([A-Za-z_]\w*)\s*(?:\[\s*\])?$)re");
     static const std::regex qualifier(R"re(^\s*(?:(?:const|override|final|noexcept)\b\s*)*)re");
     std::vector<Definition> found;
@@ -471,8 +471,8 @@ std::vector<Lookup> scanProductSources()
         std::map<std::string, std::string> constants = shared;
         for (const auto& [name, value] : fileConstants[file.string()])
             constants[name] = value;
-        std::vector<Lookup> found = findLookups(readFile(file), std::filesystem::relative(file, sourceDir()).string(),
-                                                constants, helpers);
+        std::vector<Lookup> found =
+            findLookups(readFile(file), std::filesystem::relative(file, sourceDir()).string(), constants, helpers);
         all.insert(all.end(), found.begin(), found.end());
     }
     return all;

@@ -65,8 +65,7 @@ bool sharedConstantName(const std::string& name);
 // The look-ups of one source file; `constants` resolves named arguments.
 // `helpers` adds the look-ups through helpers to those of the look-up functions.
 std::vector<Lookup> findLookups(const std::string& source, const std::string& fileName,
-                                const std::map<std::string, std::string>& constants,
-                                const LookupHelpers& helpers = {});
+                                const std::map<std::string, std::string>& constants, const LookupHelpers& helpers = {});
 
 // The look-ups of every product source below the folders the game is built from.
 std::vector<Lookup> scanProductSources();

@@ -190,8 +190,8 @@ TEST_F(DataSetCatalogue, EveryResourceEntryLoads)
         } else if (entry.kind == "Sound") {
             EXPECT_EQ(soundProblem(entry.file), "") << entry.id;
             int slot = ResourceManager::getSound(entry.id);
-            EXPECT_NE(FSOUND_Sample_Get(slot), nullptr) << entry.id << ": the sound library did not take "
-                                                           << entry.file;
+            EXPECT_NE(FSOUND_Sample_Get(slot), nullptr)
+                << entry.id << ": the sound library did not take " << entry.file;
         }
     }
     EXPECT_GT(entries, 0);

@@ -84,9 +84,8 @@ std::vector<std::string> repeatedEntryIds(const std::string& propertyText)
 TEST(DataRules, PlaceholderKinds)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"plain text", ""},          {"100%% sure", ""},   {"%s and %d", "sd"},
-        {"%5.1f m deep", "f"},       {"%-3ld%c", "dd"},    {"%x%%%s", "ds"},
-        {"%n", "?"},                 {"trailing %", "?"},  {"%lf", "f"},
+        {"plain text", ""}, {"100%% sure", ""}, {"%s and %d", "sd"}, {"%5.1f m deep", "f"}, {"%-3ld%c", "dd"},
+        {"%x%%%s", "ds"},   {"%n", "?"},        {"trailing %", "?"}, {"%lf", "f"},
     };
     for (const auto& [text, kinds] : cases)
         EXPECT_EQ(placeholders(text), kinds) << text;
@@ -115,11 +114,11 @@ TEST(DataRules, FormatTextsTakeTheArgumentsTheCodePasses)
 {
     // Every message about the player's files names the file.
     std::map<std::string, std::string> propertyFormats;
-    for (const char* id : {"STRING_ERROR_READING_CONFIG_TEXT", "STRING_ERROR_DAMAGED_CONFIG_TEXT",
-                           "STRING_ERROR_WRITING_CONFIG_TEXT",
-                           "STRING_ERROR_NOT_WRITING_CONFIG_TEXT", "STRING_ERROR_READING_STATS_TEXT",
-                           "STRING_ERROR_WRITING_STATS_TEXT", "STRING_ERROR_NOT_WRITING_STATS_TEXT",
-                           "STRING_ERROR_WRITING_SETTINGS_TEXT", "STRING_ERROR_NOT_WRITING_SETTINGS_TEXT"})
+    for (const char* id :
+         {"STRING_ERROR_READING_CONFIG_TEXT", "STRING_ERROR_DAMAGED_CONFIG_TEXT", "STRING_ERROR_WRITING_CONFIG_TEXT",
+          "STRING_ERROR_NOT_WRITING_CONFIG_TEXT", "STRING_ERROR_READING_STATS_TEXT", "STRING_ERROR_WRITING_STATS_TEXT",
+          "STRING_ERROR_NOT_WRITING_STATS_TEXT", "STRING_ERROR_WRITING_SETTINGS_TEXT",
+          "STRING_ERROR_NOT_WRITING_SETTINGS_TEXT"})
         propertyFormats[id] = "s";
     std::map<unsigned, std::string> serviceFormats = {{2, "s"}, {5, "ss"}, {22, "d"}};
     std::map<std::string, std::string> layoutFormats = {
@@ -227,19 +226,19 @@ TEST(DataRules, RegistryRootIsAKeyPathEndingInABackslash)
 // game records there would be reset each time. Its service key is the game's own.
 TEST(DataRules, RegistryScriptHoldsInstallationDataOnly)
 {
-    const std::set<std::string> playerValues = {"fullscreen", "fullscreenwarning", "musicvolume", "sfxvolume",
-                                                "shutdowncorrect", "language", "country", "lookandfeel",
-                                                "lastcheckdate"};
+    const std::set<std::string> playerValues = {"fullscreen", "fullscreenwarning", "musicvolume",
+                                                "sfxvolume",  "shutdowncorrect",   "language",
+                                                "country",    "lookandfeel",       "lastcheckdate"};
     int gameId = loaded().properties().getInteger("RES_GAME_ID");
-    const std::string serviceKey = "[HKEY_CURRENT_USER\\Software\\Vantrel\\games\\" + std::to_string(gameId) +
-                                   "\\zevuzuded";
+    const std::string serviceKey =
+        "[HKEY_CURRENT_USER\\Software\\Vantrel\\games\\" + std::to_string(gameId) + "\\zevuzuded";
     std::string text = readFile(runDir() / "setup.reg");
     std::regex lineBreak("\r?\n");
     std::regex value(R"re("([^"]+)"=(?:"[^"]*"|dword:[0-9a-fA-F]{1,8}))re");
     bool sawServiceKey = false;
     int values = 0;
-    for (auto it = std::sregex_token_iterator(text.begin(), text.end(), lineBreak, -1); it != std::sregex_token_iterator();
-         ++it) {
+    for (auto it = std::sregex_token_iterator(text.begin(), text.end(), lineBreak, -1);
+         it != std::sregex_token_iterator(); ++it) {
         std::string line = *it;
         if (line.empty() || line[0] == ';' || line == "REGEDIT4")
             continue;
@@ -268,7 +267,7 @@ TEST(DataRules, ListsHaveTheSizesTheGameIndexes)
 {
     const LayoutEntries& layout = loaded().layout();
     const std::pair<const char*, size_t> stringLists[] = {
-        {"LIST_GAMEMODE_NAMES", 2}, {"HIGHSCORE_HEADERS", 4},       {"STRINGS_BONUS_ITEMS", 6},
+        {"LIST_GAMEMODE_NAMES", 2},    {"HIGHSCORE_HEADERS", 4},          {"STRINGS_BONUS_ITEMS", 6},
         {"STRINGS_BONUS_TOOLTIPS", 6}, {"STRINGS_BONUS_DESCRIPTIONS", 6}, {"STRINGS_HINTS", 16},
         {"LIST_DIFFICULTY_NAMES", 3},
     };
@@ -330,8 +329,8 @@ TEST(DataRules, LayoutTemplatesNameExistingResources)
             resources["Mask"].insert(entry.maskId);
     }
     const std::map<std::string, std::string> kindOf = {
-        {"surface", "Surface"},    {"image", "Surface"},      {"mask", "Mask"},         {"font", "Font"},
-        {"presssound", "Sound"},   {"entersound", "Sound"},   {"leavesound", "Sound"},  {"deselectsound", "Sound"},
+        {"surface", "Surface"},  {"image", "Surface"},    {"mask", "Mask"},        {"font", "Font"},
+        {"presssound", "Sound"}, {"entersound", "Sound"}, {"leavesound", "Sound"}, {"deselectsound", "Sound"},
     };
     std::vector<std::pair<std::string, std::string>> references;
     for (const char* documentId : {"BASE_XML_DOCUMENT", "LANG_XML_DOCUMENT"}) {
@@ -372,7 +371,8 @@ TEST(DataRules, EveryLevelDrawsSomeColour)
                 continue;
             std::map<std::string, int> ratios;
             int index = 0;
-            for (const TiXmlElement* step = level->FirstChildElement(); step; step = step->NextSiblingElement(), ++index) {
+            for (const TiXmlElement* step = level->FirstChildElement(); step;
+                 step = step->NextSiblingElement(), ++index) {
                 for (int colour = 1; colour <= 5; ++colour) {
                     std::string name = "color" + std::to_string(colour) + "ratio";
                     if (const char* value = step->Attribute(name.c_str()))

@@ -77,10 +77,9 @@ int layoutInt(const std::string& id)
 }
 
 const char* const kLevelValues[] = {
-    "blocktime",      "goldspacing",  "specialspacing", "nroflines",     "multiplierratio",
-    "blockerratio",   "bombratio",    "colorbombratio", "linebombratio", "hammerratio",
-    "bucketratio",    "hourglassratio", "rainbowratio", "tntratio",      "color1ratio",
-    "color2ratio",    "color3ratio",  "color4ratio",    "color5ratio",
+    "blocktime",      "goldspacing",   "specialspacing", "nroflines",   "multiplierratio", "blockerratio", "bombratio",
+    "colorbombratio", "linebombratio", "hammerratio",    "bucketratio", "hourglassratio",  "rainbowratio", "tntratio",
+    "color1ratio",    "color2ratio",   "color3ratio",    "color4ratio", "color5ratio",
 };
 
 struct Geometry {
@@ -102,9 +101,12 @@ std::map<std::string, Geometry> classicGeometries()
         EXPECT_EQ(std::string(element->Value()), "classiclevel") << id;
         Geometry g;
         const std::pair<const char*, int*> fields[] = {
-            {"x", &g.x},           {"y", &g.y},
-            {"width", &g.width},   {"height", &g.height},
-            {"blockwidth", &g.blockWidth}, {"blockheight", &g.blockHeight},
+            {"x", &g.x},
+            {"y", &g.y},
+            {"width", &g.width},
+            {"height", &g.height},
+            {"blockwidth", &g.blockWidth},
+            {"blockheight", &g.blockHeight},
             {"nrofinitlines", &g.initLines},
         };
         for (const auto& [name, field] : fields)
@@ -244,7 +246,8 @@ TEST(GameData, TheClassicScreenIsCoveredAndThePipeCappedAtBothEnds)
     const Placed top = placed("SPRITE_PIPE_TOP_CLASSIC");
     const Placed bottom = placed("SPRITE_PIPE_BOTTOM_CLASSIC");
     for (const Placed& cap : {top, bottom})
-        EXPECT_TRUE(cap.x <= shaft.x && cap.x + cap.width >= shaft.x + shaft.width) << "a cap is narrower than the shaft";
+        EXPECT_TRUE(cap.x <= shaft.x && cap.x + cap.width >= shaft.x + shaft.width)
+            << "a cap is narrower than the shaft";
     EXPECT_TRUE(top.y <= shaft.y && top.y + top.height > shaft.y) << "the top cap misses the shaft's top end";
     EXPECT_LE(top.y + top.height, drop.y - (field.width - 1) * field.blockHeight)
         << "the top cap hides the highest waiting block";
@@ -286,9 +289,8 @@ TEST(GameData, BlockPicturesHaveTheSizesTheBlocksCutThemAt)
 
     // Icons over a background: whole frames that stay on the block where their offsets put them.
     const std::pair<const char*, const char*> icons[] = {
-        {"IMAGE_BLOCK_DYNAMITE", "DYNAMITE"}, {"IMAGE_BLOCK_PICKAXE", "PICKAXE"},
-        {"IMAGE_BLOCK_SHOVEL", "SHOVEL"},     {"IMAGE_BLOCK_HAMMER", "HAMMER"},
-        {"IMAGE_BLOCK_HOURGLASS", "HOURGLASS"},
+        {"IMAGE_BLOCK_DYNAMITE", "DYNAMITE"}, {"IMAGE_BLOCK_PICKAXE", "PICKAXE"},     {"IMAGE_BLOCK_SHOVEL", "SHOVEL"},
+        {"IMAGE_BLOCK_HAMMER", "HAMMER"},     {"IMAGE_BLOCK_HOURGLASS", "HOURGLASS"},
     };
     for (const auto& [id, key] : icons) {
         Size size = pictureSize(id);

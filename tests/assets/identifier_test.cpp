@@ -21,16 +21,26 @@ namespace {
 bool propertyDefined(PropertyManager& store, const std::string& kind, const std::string& id)
 {
     try {
-        if (kind == "String") return store.hasString(id) != 0;
-        if (kind == "Integer") store.getInteger(id);
-        else if (kind == "Double") store.getDouble(id);
-        else if (kind == "Boolean") store.getBoolean(id);
-        else if (kind == "Long") store.getLong(id);
-        else if (kind == "Color") store.getColor(id);
-        else if (kind == "Point") store.getPoint(id);
-        else if (kind == "Rectangle") store.getRectangle(id);
-        else if (kind == "ArrayInteger") store.getArrayInteger(id);
-        else if (kind == "ArrayString") store.getArrayString(id);
+        if (kind == "String")
+            return store.hasString(id) != 0;
+        if (kind == "Integer")
+            store.getInteger(id);
+        else if (kind == "Double")
+            store.getDouble(id);
+        else if (kind == "Boolean")
+            store.getBoolean(id);
+        else if (kind == "Long")
+            store.getLong(id);
+        else if (kind == "Color")
+            store.getColor(id);
+        else if (kind == "Point")
+            store.getPoint(id);
+        else if (kind == "Rectangle")
+            store.getRectangle(id);
+        else if (kind == "ArrayInteger")
+            store.getArrayInteger(id);
+        else if (kind == "ArrayString")
+            store.getArrayString(id);
         return true;
     } catch (const GameException&) {
         return false;
@@ -39,14 +49,22 @@ bool propertyDefined(PropertyManager& store, const std::string& kind, const std:
 
 bool layoutDefined(const LayoutEntries& layout, const std::string& kind, const std::string& id)
 {
-    if (kind == "String") return layout.strings.count(id) != 0;
-    if (kind == "Integer") return layout.integers.count(id) != 0;
-    if (kind == "Float") return layout.floats.count(id) != 0;
-    if (kind == "Boolean") return layout.booleans.count(id) != 0;
-    if (kind == "Point") return layout.points.count(id) != 0;
-    if (kind == "Rectangle") return layout.rectangles.count(id) != 0;
-    if (kind == "StringVector") return layout.stringLists.count(id) != 0;
-    if (kind == "IntegerVector") return layout.integerLists.count(id) != 0;
+    if (kind == "String")
+        return layout.strings.count(id) != 0;
+    if (kind == "Integer")
+        return layout.integers.count(id) != 0;
+    if (kind == "Float")
+        return layout.floats.count(id) != 0;
+    if (kind == "Boolean")
+        return layout.booleans.count(id) != 0;
+    if (kind == "Point")
+        return layout.points.count(id) != 0;
+    if (kind == "Rectangle")
+        return layout.rectangles.count(id) != 0;
+    if (kind == "StringVector")
+        return layout.stringLists.count(id) != 0;
+    if (kind == "IntegerVector")
+        return layout.integerLists.count(id) != 0;
     return layout.templates.count(id) != 0;
 }
 

@@ -92,7 +92,10 @@ std::filesystem::path stagedSound(const std::filesystem::path& recipe)
     return runDir() / "sounds" / (recipe.stem().string() + ".wav");
 }
 
-double decibels(double ratio) { return 20.0 * std::log10(ratio); }
+double decibels(double ratio)
+{
+    return 20.0 * std::log10(ratio);
+}
 
 } // namespace
 
@@ -190,8 +193,8 @@ TEST(Music, WavesHaveNoFoldedPartials)
         SCOPED_TRACE(wave);
         const std::filesystem::path score = folder / "wave.score", rendered = folder / "wave.wav";
         std::ofstream(score) << "rate 22050\ntempo 60\nvoice v " << wave << " 0.5 0.01 0.01\nv: E6/2\n";
-        const std::string command = "'" + std::string(QUARRY_MUSICGEN) + "' '" + score.string() + "' '" +
-                                    rendered.string() + "'";
+        const std::string command =
+            "'" + std::string(QUARRY_MUSICGEN) + "' '" + score.string() + "' '" + rendered.string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         Samples sound = readWav(rendered);
         ASSERT_EQ(sound.problem, "");
@@ -202,7 +205,8 @@ TEST(Music, WavesHaveNoFoldedPartials)
         std::vector<std::complex<double>> spectrum(n);
         for (size_t i = 0; i < n; ++i) {
             const double x = 2 * M_PI * static_cast<double>(i) / static_cast<double>(n - 1);
-            const double window = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
+            const double window =
+                0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
             spectrum[i] = sound.values[from + i] * window;
         }
         fft(spectrum);
@@ -224,8 +228,8 @@ TEST(Music, WavesHaveNoFoldedPartials)
                 worst = std::abs(spectrum[bin]);
                 worstBin = bin;
             }
-        EXPECT_LT(decibels(worst / reference), -60.0) << "strongest partial off the harmonics: " << worstBin * binWidth
-                                                      << " Hz";
+        EXPECT_LT(decibels(worst / reference), -60.0)
+            << "strongest partial off the harmonics: " << worstBin * binWidth << " Hz";
     }
     std::filesystem::remove_all(folder);
 }

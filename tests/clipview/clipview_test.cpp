@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace {
 
-HINSTANCE anInstance() { return reinterpret_cast<HINSTANCE>(0x400000); }
+HINSTANCE anInstance()
+{
+    return reinterpret_cast<HINSTANCE>(0x400000);
+}
 
 TEST(Clipview, ShowChecksItsArgumentsInOrder)
 {
@@ -101,10 +104,10 @@ TEST(Clipview, LogsEachShowAndAMoveWhenAWindowIsUp)
         expected.push_back("Register");
         ++at;
     }
-    for (const char* line : {"Play", "SetPos", "Update", "showIEWindow end", "showIEWindow begin", "ad.swf",
-                             "hideIEWindow begin", "Move FlashWindow", "hideIEWindow end", "showIEWindow end",
-                             "showIEWindow begin", "ad.swf", "Create FlashWindow", "Play", "SetPos", "Update",
-                             "showIEWindow end"})
+    for (const char* line :
+         {"Play", "SetPos", "Update", "showIEWindow end", "showIEWindow begin", "ad.swf", "hideIEWindow begin",
+          "Move FlashWindow", "hideIEWindow end", "showIEWindow end", "showIEWindow begin", "ad.swf",
+          "Create FlashWindow", "Play", "SetPos", "Update", "showIEWindow end"})
         expected.push_back(line);
     EXPECT_EQ(lines, expected);
 }

@@ -7,8 +7,8 @@
 #include "compat/ddraw/testing.h"
 #include "compat/host/testing.h"
 #include "compat/ole/control.h"
-#include "compat/win32/window/messages.h"
 #include "compat/win32/system/machine/timer.h"
+#include "compat/win32/window/messages.h"
 #include "compat/win32/window/window.h"
 #include "support/TempDir.h"
 
@@ -255,8 +255,7 @@ public:
         return result;
     }
 
-    template <class Interface>
-    Interface* siteAs(REFIID riid)
+    template <class Interface> Interface* siteAs(REFIID riid)
     {
         void* out = nullptr;
         site->QueryInterface(riid, &out);
@@ -323,8 +322,8 @@ LRESULT gameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 // The movie: 100 frames a second, frameCount frames.
 void writeMovie(const std::string& path, int frameCount)
 {
-    const unsigned char header[] = {'F', 'W', 'S', 6, 13, 0, 0, 0, 0x00, 0, 100,
-                                    static_cast<unsigned char>(frameCount), 0};
+    const unsigned char header[] = {'F', 'W', 'S', 6, 13, 0, 0, 0, 0x00, 0, 100, static_cast<unsigned char>(frameCount),
+                                    0};
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
 }
 
@@ -344,8 +343,8 @@ protected:
         wc.lpfnWndProc = gameProc;
         wc.lpszClassName = "MovieTestGame";
         RegisterClassA(&wc);
-        game = CreateWindowExA(0, "MovieTestGame", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
-                               nullptr, nullptr);
+        game = CreateWindowExA(0, "MovieTestGame", "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr, nullptr,
+                               nullptr);
         ASSERT_NE(game, nullptr);
         writeMovie(dir.file("ad.swf"), 6);
     }
@@ -402,9 +401,9 @@ TEST_F(MovieControlTest, PlaysInAChildOfTheGameWindowAndPostsTheEndOnce)
     EXPECT_EQ(GetParent(movie), game);
     EXPECT_EQ(control.frames, 6);
     EXPECT_EQ(control.rate, 100);
-    const std::vector<std::string> made = {"SetClientSite", "InitNew", "Advise", "EmbedMovie",
-                                           "Movie " + dir.file("ad.swf"), "WMode Opaque", "Quality2 High",
-                                           "DoVerb -5", "DoVerb -1"};
+    const std::vector<std::string> made = {
+        "SetClientSite", "InitNew",       "Advise",    "EmbedMovie", "Movie " + dir.file("ad.swf"),
+        "WMode Opaque",  "Quality2 High", "DoVerb -5", "DoVerb -1"};
     ASSERT_GE(control.calls.size(), made.size());
     EXPECT_EQ(std::vector<std::string>(control.calls.begin(), control.calls.begin() + made.size()), made);
 
@@ -538,8 +537,8 @@ TEST_F(MovieControlTest, WithoutAWorkingControlTheMovieNeverFinishes)
     for (const Case& c : cases) {
         liveControl = c.live;
         failingCall = c.failing;
-        ASSERT_EQ(ShowIEWindow(reinterpret_cast<HINSTANCE>(0x400000), game, 0, 0, 320, 240,
-                               dir.file("ad.swf").c_str(), kFinished, kClicked),
+        ASSERT_EQ(ShowIEWindow(reinterpret_cast<HINSTANCE>(0x400000), game, 0, 0, 320, 240, dir.file("ad.swf").c_str(),
+                               kFinished, kClicked),
                   0)
             << c.what;
         EXPECT_TRUE(run(200).empty()) << c.what;

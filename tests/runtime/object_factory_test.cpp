@@ -110,18 +110,16 @@ TEST(ClassRecord, KindTestWalksTheParentRecordsByIdentity)
         const ClassRecord* asked;
         bool kind;
     } cases[] = {
-        {&xmlRecord, &xmlRecord, true},
-        {&xmlRecord, &bitmapRecord, true},
-        {&xmlRecord, &rootRecord, true},
-        {&rootRecord, &rootRecord, true},
+        {&xmlRecord, &xmlRecord, true},       {&xmlRecord, &bitmapRecord, true},
+        {&xmlRecord, &rootRecord, true},      {&rootRecord, &rootRecord, true},
         {&bitmapRecord, &xmlRecord, false}, // a derived record is not a kind of its parent
-        {&rootRecord, &xmlRecord, false},
-        {&containerRecord, &rootRecord, false},
+        {&rootRecord, &xmlRecord, false},     {&containerRecord, &rootRecord, false},
         {&xmlRecord, &sameNameRecord, false}, // names do not count
         {&xmlRecord, nullptr, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.record->isKindOf(c.asked), c.kind) << c.record->name << " of kind " << (c.asked ? c.asked->name : "null");
+        EXPECT_EQ(c.record->isKindOf(c.asked), c.kind)
+            << c.record->name << " of kind " << (c.asked ? c.asked->name : "null");
 }
 
 TEST(StringUtil, EqualsFoldsCaseOnlyWhenNotExact)
@@ -132,12 +130,13 @@ TEST(StringUtil, EqualsFoldsCaseOnlyWhenNotExact)
         bool exact;
         bool equal;
     } cases[] = {
-        {"Center", "center", false, true},  {"Center", "center", true, false}, {"center", "center", true, true},
-        {"cent", "center", false, false},   {"center", "cent", false, false},  {"", "", true, true},
+        {"Center", "center", false, true},     {"Center", "center", true, false},      {"center", "center", true, true},
+        {"cent", "center", false, false},      {"center", "cent", false, false},       {"", "", true, true},
         {"TOP_LEFT", "top_left", false, true}, {"top-left", "top_left", false, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StringUtil::equals(c.text, c.other, c.exact), c.equal) << c.text << " / " << c.other << " exact " << c.exact;
+        EXPECT_EQ(StringUtil::equals(c.text, c.other, c.exact), c.equal)
+            << c.text << " / " << c.other << " exact " << c.exact;
     EXPECT_FALSE(StringUtil::equals("x", nullptr, false));
 }
 

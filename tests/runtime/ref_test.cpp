@@ -34,15 +34,13 @@ struct JavaThing : java::Object {
 };
 
 // What the game's makers do with a count: a function that returns one reference for the caller.
-template <class T>
-T* madeForCaller(int* destroyed)
+template <class T> T* madeForCaller(int* destroyed)
 {
     Ref<T> made = makeRef<T>(destroyed);
     return made.detach();
 }
 
-template <class T>
-class BothRoots : public ::testing::Test {
+template <class T> class BothRoots : public ::testing::Test {
 };
 using Roots = ::testing::Types<Counted, Sprite>;
 TYPED_TEST_SUITE(BothRoots, Roots);
@@ -196,15 +194,23 @@ TEST(Ref, JavaObjectIsAdoptedFromItsCreatorAndDeletedByTheLastHolder)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-template <class T>
-class EveryRoot : public ::testing::Test {
+template <class T> class EveryRoot : public ::testing::Test {
 };
 using AllRoots = ::testing::Types<Counted, Sprite, JavaThing>;
 TYPED_TEST_SUITE(EveryRoot, AllRoots);
 
-int countOf(const RefCounted& object) { return object.getRefCount(); }
-int countOf(const RefObject& object) { return object.getRefCount(); }
-int countOf(const JavaThing& object) { return object.getCount(); }
+int countOf(const RefCounted& object)
+{
+    return object.getRefCount();
+}
+int countOf(const RefObject& object)
+{
+    return object.getRefCount();
+}
+int countOf(const JavaThing& object)
+{
+    return object.getCount();
+}
 
 TYPED_TEST(EveryRoot, MakeRefHoldsOneCountAndTheLastHolderFreesOnce)
 {

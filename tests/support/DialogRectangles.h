@@ -24,8 +24,8 @@
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteContainer.h"
 #include "toolkit/sprite/TooltipSource.h"
-#include "toolkit/widget/PixelFontLabel.h"
 #include "toolkit/widget/ButtonBlit.h"
+#include "toolkit/widget/PixelFontLabel.h"
 #include "toolkit/widget/ToolTipSpriteRenderer.h"
 #include "toolkit/widget/TooltipManagerSprite.h"
 
@@ -33,8 +33,8 @@
 #include <climits>
 #include <map>
 #include <sstream>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -49,8 +49,7 @@ struct Box {
     }
     bool overlaps(const Box& other) const
     {
-        return x < other.x + other.width && other.x < x + width && y < other.y + other.height &&
-               other.y < y + height;
+        return x < other.x + other.width && other.x < x + width && y < other.y + other.height && other.y < y + height;
     }
     bool empty() const { return width <= 0 || height <= 0; }
     Box cut(const Box& other) const
@@ -183,8 +182,8 @@ inline std::vector<RectangleFault> dialogRectangleFaults(SpriteCanvas& canvas, i
                 std::find(parts.begin(), parts.end(), control) == parts.end())
                 continue;
             const Box rest = boxOf(control);
-            const Box box = tooltipBox(*font, text, rest.x + rest.width / 2, rest.y + rest.height / 2, screenWidth,
-                                       screenHeight);
+            const Box box =
+                tooltipBox(*font, text, rest.x + rest.width / 2, rest.y + rest.height / 2, screenWidth, screenHeight);
             std::ostringstream head;
             head << where << ": the tooltip \"" << text << "\" of " << control->getName() << " at " << box;
             if (!box.inside(frame))
@@ -501,14 +500,28 @@ inline std::vector<StandingFault> standingFaults(SpriteCanvas& canvas, int scree
 inline const std::vector<std::string>& tooltipsStillOut()
 {
     static const std::vector<std::string> known = {
-        "DIALOG_NAME_SELECT BUTTON_ADD", "DIALOG_NAME_SELECT BUTTON_CLEAR", "DIALOG_HELP BUTTON_PREV",
-        "DIALOG_HELP BUTTON_NEXT", "DIALOG_OPTIONS SLIDER_SOUNDFX", "DIALOG_OPTIONS SLIDER_MUSIC",
-        "DIALOG_OPTIONS TOGGLE_FULL_SCREEN", "DIALOG_OPTIONS TOGGLE_SHOW_HINTS", "DIALOG_OPTIONS BUTTON_INFO",
-        "DIALOG_START_GAME BUTTON_PREV", "DIALOG_START_GAME BUTTON_NEXT", "DIALOG_HIGHSCORE BUTTON_PREV",
-        "DIALOG_HIGHSCORE BUTTON_NEXT", "DIALOG_HIGHSCORE BUTTON_CLEAR", "DIALOG_STOP_GAME BUTTON_YES",
-        "DIALOG_STOP_GAME BUTTON_NO", "DIALOG_STOP_GAME BUTTON_CANCEL", "DIALOG_BONUS ",
+        "DIALOG_NAME_SELECT BUTTON_ADD",
+        "DIALOG_NAME_SELECT BUTTON_CLEAR",
+        "DIALOG_HELP BUTTON_PREV",
+        "DIALOG_HELP BUTTON_NEXT",
+        "DIALOG_OPTIONS SLIDER_SOUNDFX",
+        "DIALOG_OPTIONS SLIDER_MUSIC",
+        "DIALOG_OPTIONS TOGGLE_FULL_SCREEN",
+        "DIALOG_OPTIONS TOGGLE_SHOW_HINTS",
+        "DIALOG_OPTIONS BUTTON_INFO",
+        "DIALOG_START_GAME BUTTON_PREV",
+        "DIALOG_START_GAME BUTTON_NEXT",
+        "DIALOG_HIGHSCORE BUTTON_PREV",
+        "DIALOG_HIGHSCORE BUTTON_NEXT",
+        "DIALOG_HIGHSCORE BUTTON_CLEAR",
+        "DIALOG_STOP_GAME BUTTON_YES",
+        "DIALOG_STOP_GAME BUTTON_NO",
+        "DIALOG_STOP_GAME BUTTON_CANCEL",
+        "DIALOG_BONUS ",
         "DIALOG_TREASURE_CLAIMED BUTTON_TREASURE_CHEST",
-        " BUTTON_TREASURE_DUMMY", " BUTTON_TREASURE_CHEST_GEMSTONES", " BUTTON_TREASURE_CHEST_ANTIQUITIES",
+        " BUTTON_TREASURE_DUMMY",
+        " BUTTON_TREASURE_CHEST_GEMSTONES",
+        " BUTTON_TREASURE_CHEST_ANTIQUITIES",
     };
     return known;
 }
@@ -586,8 +599,8 @@ inline std::vector<std::string> tooltipsOffScreen(SpriteCanvas& canvas, int scre
         for (TooltipSource* source : manager->getSources())
             if (const Box box = placedTooltip(*manager, *source); !box.empty() && !box.inside(screen)) {
                 std::ostringstream text;
-                text << "the tooltip \"" << source->getTooltip() << "\" of " << nameOfSource(source) << " at "
-                     << box << " is not all on the " << screenWidth << "x" << screenHeight << " screen";
+                text << "the tooltip \"" << source->getTooltip() << "\" of " << nameOfSource(source) << " at " << box
+                     << " is not all on the " << screenWidth << "x" << screenHeight << " screen";
                 faults.push_back(text.str());
             }
     return faults;
@@ -611,9 +624,9 @@ inline std::vector<std::string> tooltipsOverDialogButtons(SpriteCanvas& canvas)
 {
     std::vector<Sprite*> buttons;
     for (Sprite* sprite : canvas.getSprites())
-        if (auto* button = dynamic_cast<ButtonBlit*>(sprite);
-            button != nullptr && !button->isObsolete() && button->isVisible() && dialogHolding(button) != nullptr &&
-            !TooltipManagerSprite::isCovered(button))
+        if (auto* button = dynamic_cast<ButtonBlit*>(sprite); button != nullptr && !button->isObsolete() &&
+                                                              button->isVisible() && dialogHolding(button) != nullptr &&
+                                                              !TooltipManagerSprite::isCovered(button))
             buttons.push_back(button);
     std::vector<std::string> faults;
     for (TooltipManagerSprite* manager : tooltipManagers(canvas))

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <png.h>
 #include <jpeglib.h>
+#include <png.h>
 #include <vector>
 
 namespace testsupport {
@@ -48,8 +48,7 @@ inline Bytes makeBmp(const BmpSpec& spec)
     Bytes header;
     std::size_t paletteBytes = spec.coreHeader ? spec.palette.size() : spec.palette.size() / 3 * 4;
     std::uint32_t headerSize = spec.coreHeader ? 12 : spec.infoHeaderSize;
-    std::uint32_t dataOffset =
-        static_cast<std::uint32_t>(14 + headerSize + spec.masks.size() * 4 + paletteBytes);
+    std::uint32_t dataOffset = static_cast<std::uint32_t>(14 + headerSize + spec.masks.size() * 4 + paletteBytes);
     header.push_back('B');
     header.push_back('M');
     put32(header, static_cast<std::uint32_t>(dataOffset + spec.pixels.size()));
@@ -142,8 +141,7 @@ inline Bytes encodePng(const PngSpec& spec)
 }
 
 // A baseline JPEG of 1 (grey) or 3 (RGB) components; pixels row by row.
-inline Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, int quality = 90,
-                        int density = 0)
+inline Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels, int quality = 90, int density = 0)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;

@@ -32,12 +32,9 @@ public:
         if (std::getenv("XAUTHORITY") == nullptr && home != nullptr && *home != '\0')
             setenv("XAUTHORITY", (std::filesystem::path(home) / ".Xauthority").c_str(), 1);
         setenv("HOME", path_.c_str(), 1);
-        static const char* const folders[][2] = {{"XDG_DATA_HOME", ".local/share"},
-                                                 {"XDG_CONFIG_HOME", ".config"},
-                                                 {"XDG_CACHE_HOME", ".cache"},
-                                                 {"XDG_STATE_HOME", ".local/state"},
-                                                 {"XDG_RUNTIME_DIR", "runtime"},
-                                                 {"TMPDIR", "tmp"}};
+        static const char* const folders[][2] = {{"XDG_DATA_HOME", ".local/share"}, {"XDG_CONFIG_HOME", ".config"},
+                                                 {"XDG_CACHE_HOME", ".cache"},      {"XDG_STATE_HOME", ".local/state"},
+                                                 {"XDG_RUNTIME_DIR", "runtime"},    {"TMPDIR", "tmp"}};
         for (const auto& folder : folders) {
             const std::filesystem::path place = path_ / folder[1];
             std::error_code ignored;

@@ -188,7 +188,8 @@ protected:
         ASSERT_TRUE(runUntil([&] { return sceneReady("SCENE_TITLE"); }, 3000));
         Sprite* endless = find("BUTTON_TITLE_ENDLESS");
         ASSERT_NE(endless, nullptr);
-        movePointer(endless->getAbsoluteX() + endless->getWidth() / 2, endless->getAbsoluteY() + endless->getHeight() / 2);
+        movePointer(endless->getAbsoluteX() + endless->getWidth() / 2,
+                    endless->getAbsoluteY() + endless->getHeight() / 2);
         frames(kSettleFrames);
         look("title-saved-endless", kSparkling);
     }

@@ -108,16 +108,16 @@ inline int runUnprivileged(const std::function<void()>& body, uid_t user = kUnpr
     if (child < 0)
         return -1;
     if (child == 0) {
-        if (runningAsRoot() &&
-            (::setgroups(0, nullptr) != 0 ||
-             ::setresgid(group, group, group) != 0 || ::setresuid(user, user, user) != 0))
+        if (runningAsRoot() && (::setgroups(0, nullptr) != 0 || ::setresgid(group, group, group) != 0 ||
+                                ::setresuid(user, user, user) != 0))
             ::_exit(kCannotDrop);
         // The case's files live in the test's home below TMPDIR; a folder above it closed to other users
         // (a private TMPDIR made by mktemp -d, say) would turn every case into a missing file.
         const char* home = std::getenv("HOME");
         if (home != nullptr && ::access(home, X_OK) != 0) {
-            std::fprintf(stderr, "the test's home %s is out of reach of user %u: a folder above it is closed to "
-                                 "other users; give the tests a TMPDIR every user may enter, as /tmp is\n",
+            std::fprintf(stderr,
+                         "the test's home %s is out of reach of user %u: a folder above it is closed to "
+                         "other users; give the tests a TMPDIR every user may enter, as /tmp is\n",
                          home, static_cast<unsigned>(user));
             ::_exit(1);
         }
@@ -138,10 +138,10 @@ inline int runUnprivileged(const std::function<void()>& body, uid_t user = kUnpr
 
 // Runs the callable as the unprivileged user; the test fails when it failed there, and is skipped where
 // the privileges cannot be dropped.
-#define RUN_UNPRIVILEGED(callable)                                                                           \
-    do {                                                                                                     \
-        const int unprivilegedResult = testsupport::runUnprivileged(callable);                              \
-        if (unprivilegedResult == testsupport::kCannotDrop)                                                  \
-            GTEST_SKIP() << "the unprivileged user 65534 cannot be taken on here";                          \
-        EXPECT_EQ(unprivilegedResult, 0) << "the case failed as the unprivileged user (see above)";          \
+#define RUN_UNPRIVILEGED(callable)                                                                                     \
+    do {                                                                                                               \
+        const int unprivilegedResult = testsupport::runUnprivileged(callable);                                         \
+        if (unprivilegedResult == testsupport::kCannotDrop)                                                            \
+            GTEST_SKIP() << "the unprivileged user 65534 cannot be taken on here";                                     \
+        EXPECT_EQ(unprivilegedResult, 0) << "the case failed as the unprivileged user (see above)";                    \
     } while (0)

@@ -261,8 +261,8 @@ protected:
         StatsManager::instance().currentTreasure = 4;
         StatsManager::instance().acquireTreasure();
         play->sendEvent(PlayEvent::TreasureTaken);
-        ASSERT_TRUE(runUntil([&] { return play->getPhase() == PlayPhase::TreasureToDialog && play->getSubStep() == 2; },
-                             1000));
+        ASSERT_TRUE(
+            runUntil([&] { return play->getPhase() == PlayPhase::TreasureToDialog && play->getSubStep() == 2; }, 1000));
     }
 
     testsupport::TempDir home, registry;

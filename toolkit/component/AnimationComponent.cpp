@@ -28,8 +28,8 @@ int clampToInt(long long value)
 
 } // namespace
 
-AnimationComponent::AnimationComponent(SurfaceHolder* image, int originX, int originY, int frameWidth,
-                                       int frameHeight, int frameCount, int layout)
+AnimationComponent::AnimationComponent(SurfaceHolder* image, int originX, int originY, int frameWidth, int frameHeight,
+                                       int frameCount, int layout)
     : InteractiveComponent(0.0f, 0.0f, 0, 0)
 {
     setType(TypeAnimation);
@@ -114,12 +114,8 @@ void AnimationComponent::placeSource()
 {
     const long long f = currentFrame, w = size.width, h = size.height;
     switch (layout) {
-    case VerticalStrip:
-        sourcePosition.set(sourceOrigin.x, clampToInt(sourceOrigin.y + f * h));
-        break;
-    case HorizontalStrip:
-        sourcePosition.set(clampToInt(sourceOrigin.x + f * w), sourceOrigin.y);
-        break;
+    case VerticalStrip: sourcePosition.set(sourceOrigin.x, clampToInt(sourceOrigin.y + f * h)); break;
+    case HorizontalStrip: sourcePosition.set(clampToInt(sourceOrigin.x + f * w), sourceOrigin.y); break;
     case Grid: {
         const long long columns = w > 0 ? imageWidth(image.get()) / w : 0;
         // An image narrower than one frame has no columns: frame 0 is all it can show.
@@ -130,8 +126,7 @@ void AnimationComponent::placeSource()
                                clampToInt(sourceOrigin.y + (f / columns) * h));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -200,7 +195,8 @@ void AnimationComponent::paint(Surface* target, const FrameTime&)
         return;
     }
     const long long left = std::max<long long>(x, clipRect.x), top = std::max<long long>(y, clipRect.y);
-    const long long right = std::min(static_cast<long long>(x) + w, static_cast<long long>(clipRect.x) + clipRect.width);
+    const long long right =
+        std::min(static_cast<long long>(x) + w, static_cast<long long>(clipRect.x) + clipRect.width);
     const long long bottom =
         std::min(static_cast<long long>(y) + h, static_cast<long long>(clipRect.y) + clipRect.height);
     if (right <= left || bottom <= top)

@@ -23,8 +23,8 @@ public:
 
     // Holds the image and sets it up when one is given. A frame size of (0, 0) takes the image's
     // whole size.
-    AnimationComponent(SurfaceHolder* image, int originX, int originY, int frameWidth, int frameHeight,
-                       int frameCount, int layout);
+    AnimationComponent(SurfaceHolder* image, int originX, int originY, int frameWidth, int frameHeight, int frameCount,
+                       int layout);
     ~AnimationComponent() override;
 
     virtual int getFrameTime() const { return frameTime; }
@@ -46,8 +46,8 @@ public:
     virtual void setDirection(int d);
     virtual int getLoopMode() const { return loopMode; }
     virtual void setLoopMode(int m);
-    virtual void setup(SurfaceHolder* image, int originX, int originY, int frameWidth, int frameHeight,
-                       int frameCount, int layout);
+    virtual void setup(SurfaceHolder* image, int originX, int originY, int frameWidth, int frameHeight, int frameCount,
+                       int layout);
     virtual SurfaceHolder* getImage() const { return image.get(); }
     virtual void releaseImage();
 

@@ -243,17 +243,10 @@ void Label::layoutLines()
     if (!font)
         return;
     switch (wrapMode) {
-    case WrapNone:
-        wrapNone();
-        break;
-    case WrapTruncate:
-        wrapTruncate();
-        break;
-    case WrapWord:
-        wrapWord();
-        break;
-    default:
-        break;
+    case WrapNone: wrapNone(); break;
+    case WrapTruncate: wrapTruncate(); break;
+    case WrapWord: wrapWord(); break;
+    default: break;
     }
 }
 

@@ -3,6 +3,7 @@
 // display.
 #include "toolkit/component/Label.h"
 
+#include "platform/catalogue/ResourceManager.h"
 #include "platform/font/BitmapFont.h"
 #include "platform/raster/Blend.h"
 #include "platform/raster/Fill.h"
@@ -13,7 +14,6 @@
 #include "platform/surface/Surface.h"
 #include "platform/surface/SurfaceFactory.h"
 #include "platform/surface/SurfaceHolder.h"
-#include "platform/catalogue/ResourceManager.h"
 
 #include <climits>
 #include <cstring>

@@ -8,14 +8,10 @@ namespace {
 int anchorOffsetFor(int mode, int extent, int current)
 {
     switch (mode) {
-    case VisualComponent::AnchorStart:
-        return 0;
-    case VisualComponent::AnchorCentre:
-        return extent / 2;
-    case VisualComponent::AnchorEnd:
-        return extent;
-    default:
-        return current;
+    case VisualComponent::AnchorStart: return 0;
+    case VisualComponent::AnchorCentre: return extent / 2;
+    case VisualComponent::AnchorEnd: return extent;
+    default: return current;
     }
 }
 

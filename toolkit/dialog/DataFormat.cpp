@@ -12,8 +12,8 @@ constexpr int kMaxField = 256;
 
 struct Piece {
     bool conversion = false;
-    std::string literal;  // a literal run, "%%" already made "%"
-    std::string spec;     // for a conversion: a printf spec that takes exactly one value of `kind`
+    std::string literal; // a literal run, "%%" already made "%"
+    std::string spec;    // for a conversion: a printf spec that takes exactly one value of `kind`
     FormatValue::Kind kind = FormatValue::Text;
     bool leftAlign = false;
     int width = 0;
@@ -136,14 +136,9 @@ std::string FormatValue::plain() const
 {
     char buffer[64];
     switch (kind) {
-    case Text:
-        return text;
-    case Integer:
-        std::snprintf(buffer, sizeof buffer, "%lld", integer);
-        return buffer;
-    case Number:
-        std::snprintf(buffer, sizeof buffer, "%g", number);
-        return buffer;
+    case Text: return text;
+    case Integer: std::snprintf(buffer, sizeof buffer, "%lld", integer); return buffer;
+    case Number: std::snprintf(buffer, sizeof buffer, "%g", number); return buffer;
     }
     return {};
 }

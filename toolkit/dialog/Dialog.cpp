@@ -159,14 +159,13 @@ void Dialog::onLeftReleased(int, int, int)
     setCursor(CursorArrow);
 }
 
-void Dialog::drawImage(SurfaceHolder* image, Surface* target, int x, int y, int clipX, int clipY, int clipW,
-                       int clipH)
+void Dialog::drawImage(SurfaceHolder* image, Surface* target, int x, int y, int clipX, int clipY, int clipW, int clipH)
 {
     if (!image || !image->getSurface())
         return;
     const SurfaceDesc& desc = image->getSurface()->getDesc();
-    drawImagePart(image, 0, 0, static_cast<int>(desc.width), static_cast<int>(desc.height), target, x, y, clipX,
-                  clipY, clipW, clipH);
+    drawImagePart(image, 0, 0, static_cast<int>(desc.width), static_cast<int>(desc.height), target, x, y, clipX, clipY,
+                  clipW, clipH);
 }
 
 void Dialog::drawImagePart(SurfaceHolder* image, int srcX, int srcY, int width, int height, Surface* target, int x,
@@ -183,7 +182,6 @@ void Dialog::drawImagePart(SurfaceHolder* image, int srcX, int srcY, int width, 
         std::min<long long>(static_cast<long long>(y) + height, static_cast<long long>(clipY) + clipH) - top;
     if (visibleW <= 0 || visibleH <= 0)
         return;
-    blitSurface(image, static_cast<int>(srcX + left - x), static_cast<int>(srcY + top - y),
-                static_cast<int>(visibleW), static_cast<int>(visibleH), target, static_cast<int>(left),
-                static_cast<int>(top), nullptr);
+    blitSurface(image, static_cast<int>(srcX + left - x), static_cast<int>(srcY + top - y), static_cast<int>(visibleW),
+                static_cast<int>(visibleH), target, static_cast<int>(left), static_cast<int>(top), nullptr);
 }

@@ -54,10 +54,10 @@ FramedDialog* buildMessageDialog(const std::string& name, const std::string& hea
                                  const std::string* note = nullptr)
 {
     SurfaceHolder* header = ResourceManager::getImage(headerImageId);
-    auto* dialog = new FramedDialog(100, 100, imageWidth(header), 350, ResourceManager::getImage("IMAGE_DIALOG_SIDE_LEFT"),
-                                    ResourceManager::getImage("IMAGE_DIALOG_SIDE_RIGHT"), header,
-                                    ResourceManager::getImage(bottomImageId),
-                                    ResourceManager::getImage("IMAGE_DIALOG_INSIDE"));
+    auto* dialog =
+        new FramedDialog(100, 100, imageWidth(header), 350, ResourceManager::getImage("IMAGE_DIALOG_SIDE_LEFT"),
+                         ResourceManager::getImage("IMAGE_DIALOG_SIDE_RIGHT"), header,
+                         ResourceManager::getImage(bottomImageId), ResourceManager::getImage("IMAGE_DIALOG_INSIDE"));
     dialog->setMarginLeft(60);
     dialog->setMarginRight(60);
     dialog->setMarginTop(75);
@@ -193,10 +193,9 @@ FramedDialog* showYesNoDialog(const std::string& name, const std::string& header
 FramedDialog* showYesNoDialogLarge(const std::string& name, const std::string& headerImageId, const std::string& text,
                                    bool large)
 {
-    FramedDialog* dialog = buildMessageDialog(name, headerImageId, text,
-                                              large ? "IMAGE_DIALOG_BOTTOM_EXTREME" : "IMAGE_DIALOG_BOTTOM_SMALL",
-                                              {"BUTTON_YES", "BUTTON_NO"},
-                                              {findLayoutElement("BUTTON_YES"), findLayoutElement("BUTTON_NO")});
+    FramedDialog* dialog = buildMessageDialog(
+        name, headerImageId, text, large ? "IMAGE_DIALOG_BOTTOM_EXTREME" : "IMAGE_DIALOG_BOTTOM_SMALL",
+        {"BUTTON_YES", "BUTTON_NO"}, {findLayoutElement("BUTTON_YES"), findLayoutElement("BUTTON_NO")});
     finish(dialog, false, large);
     centerOnScreen(dialog);
     return dialog;

@@ -16,8 +16,7 @@ ModifierBounds* ModifierBounds::start(Sprite* sprite, int startWidth, int startH
     return modifier;
 }
 
-void ModifierBounds::setSizes(int newStartWidth, int newStartHeight, int newEndWidth, int newEndHeight,
-                              float newSpeed)
+void ModifierBounds::setSizes(int newStartWidth, int newStartHeight, int newEndWidth, int newEndHeight, float newSpeed)
 {
     startWidth = newStartWidth;
     startHeight = newStartHeight;

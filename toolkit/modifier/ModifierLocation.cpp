@@ -63,8 +63,7 @@ ModifierLocationLine* ModifierLocationLine::start(Sprite* sprite, int fromX, int
     return attach(new ModifierLocationLine(fromX, fromY, toX, toY, speed), sprite, options);
 }
 
-ModifierLocationLine* ModifierLocationLine::startFromCurrent(Sprite* sprite, int toX, int toY, float speed,
-                                                             int options)
+ModifierLocationLine* ModifierLocationLine::startFromCurrent(Sprite* sprite, int toX, int toY, float speed, int options)
 {
     const int x = sprite ? sprite->getX() : 0;
     const int y = sprite ? sprite->getY() : 0;

@@ -55,8 +55,8 @@ public:
     // Speed from pixels per nominal frame over the distance; a move of no distance has an infinite speed.
     static ModifierLocationLine* startConstantSpeed(Sprite* sprite, int fromX, int fromY, int toX, int toY,
                                                     float pixelsPerFrame, int options);
-    static ModifierLocationLine* startConstantSpeedFromCurrent(Sprite* sprite, int toX, int toY,
-                                                               float pixelsPerFrame, int options);
+    static ModifierLocationLine* startConstantSpeedFromCurrent(Sprite* sprite, int toX, int toY, float pixelsPerFrame,
+                                                               int options);
 
     // The speed that covers the distance between the points at pixelsPerFrame: the squares are exact for
     // every screen coordinate (taken in double precision, so no layout coordinate overflows them), the
@@ -97,13 +97,12 @@ public:
 
     static ModifierLocationDrop* start(Sprite* sprite, float fromX, float fromY, float toX, float toY, float speed,
                                        float acceleration, int options);
-    static ModifierLocationDrop* startFromCurrent(Sprite* sprite, float toX, float toY, float speed,
-                                                  float acceleration, int options);
+    static ModifierLocationDrop* startFromCurrent(Sprite* sprite, float toX, float toY, float speed, float acceleration,
+                                                  int options);
     static ModifierLocationDrop* startConstantSpeed(Sprite* sprite, float fromX, float fromY, float toX, float toY,
                                                     float pixelsPerFrame, float acceleration, int options);
     static ModifierLocationDrop* startConstantSpeedFromCurrent(Sprite* sprite, float toX, float toY,
-                                                               float pixelsPerFrame, float acceleration,
-                                                               int options);
+                                                               float pixelsPerFrame, float acceleration, int options);
 
     unsigned getSize() override { return sizeof(ModifierLocationDrop); }
     const ClassRecord* getClass() const override { return &classRecord; }

@@ -71,8 +71,8 @@ void TransitionScene::enter()
     previous.reset();
     own.reset();
 
-    transitionCanvas = makeRef<SpriteCanvas>(canvas->getWidth(), canvas->getHeight(), canvas->getTileWidth(),
-                                             canvas->getTileHeight());
+    transitionCanvas =
+        makeRef<SpriteCanvas>(canvas->getWidth(), canvas->getHeight(), canvas->getTileWidth(), canvas->getTileHeight());
     transitionSprite->setName(getName() + " TRANSITION SPRITE...");
     transitionCanvas->addSprite(transitionSprite.get());
     running = true;

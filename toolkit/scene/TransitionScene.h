@@ -20,8 +20,7 @@ class TransitionSprite;
 
 class TransitionScene : public SpriteScene, public SceneSnapshot {
 public:
-    TransitionScene(Application* owner, const std::string& name, int width, int height, int tileWidth,
-                    int tileHeight);
+    TransitionScene(Application* owner, const std::string& name, int width, int height, int tileWidth, int tileHeight);
     ~TransitionScene() override;
 
     // The sprite to play at the next enter() (null: none).

@@ -170,12 +170,8 @@ bool RepeatingSprite::makeCopy()
     int index = 0;
     if (count > 0) {
         switch (repeatType) {
-        case Sequential:
-            index = created % count;
-            break;
-        case RandomPick:
-            index = Random::global().nextInt(count);
-            break;
+        case Sequential: index = created % count; break;
+        case RandomPick: index = Random::global().nextInt(count); break;
         default:
             index = Random::global().nextInt(count);
             while (count > 1 && index == lastIndex)
@@ -189,7 +185,7 @@ bool RepeatingSprite::makeCopy()
         // Once per strip: a factory that makes nothing fails for every copy the same way.
         if (!reportedFailure)
             DebugLog::instance().log("RepeatingSprite: the factory of \"" + name + "\" made no sprite " +
-                                 std::to_string(index) + "\n");
+                                     std::to_string(index) + "\n");
         reportedFailure = true;
         return false;
     }
@@ -252,14 +248,10 @@ void RepeatingSprite::place(Sprite* copy)
 bool RepeatingSprite::isOutside(const Sprite* copy, const Rect& area) const
 {
     switch (direction) {
-    case Right:
-        return copy->getX() > static_cast<long long>(area.x) + area.width;
-    case Left:
-        return static_cast<long long>(copy->getX()) + copy->getWidth() < area.x;
-    case Down:
-        return copy->getY() > static_cast<long long>(area.y) + area.height;
-    default:
-        return static_cast<long long>(copy->getY()) + copy->getHeight() < area.y;
+    case Right: return copy->getX() > static_cast<long long>(area.x) + area.width;
+    case Left: return static_cast<long long>(copy->getX()) + copy->getWidth() < area.x;
+    case Down: return copy->getY() > static_cast<long long>(area.y) + area.height;
+    default: return static_cast<long long>(copy->getY()) + copy->getHeight() < area.y;
     }
 }
 

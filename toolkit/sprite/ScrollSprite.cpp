@@ -62,7 +62,8 @@ void ScrollSprite::readXML(const TiXmlElement* element)
             int layer = -1;
             if (!XmlAttr::getInt(child, "layer", layer)) {
                 layer = -1;
-                DebugLog::instance().log("ScrollSprite: " + describe(child) + " names no \"layer\"; it gets a new one\n");
+                DebugLog::instance().log("ScrollSprite: " + describe(child) +
+                                         " names no \"layer\"; it gets a new one\n");
             }
             Sprite* sprite = createSpriteFromXml(child);
             if (!sprite) {
@@ -91,7 +92,8 @@ void ScrollSprite::addToLayer(Sprite* sprite, int layer)
     if (!sprite)
         return;
     if (layer > kMaxLayerIndex) {
-        DebugLog::instance().log("ScrollSprite: layer " + std::to_string(layer) + " is out of range; a new one is used\n");
+        DebugLog::instance().log("ScrollSprite: layer " + std::to_string(layer) +
+                                 " is out of range; a new one is used\n");
         layer = -1;
     }
     if (layer < 0)

@@ -182,15 +182,42 @@ void Sprite::updateCorner()
     long long x = bounds.x;
     long long y = bounds.y;
     switch (anchorMode) {
-    case AnchorTopLeft: x = px; y = py; break;
-    case AnchorTopCenter: x = px - w / 2; y = py; break;
-    case AnchorTopRight: x = px - w; y = py; break;
-    case AnchorCenterLeft: x = px; y = py - h / 2; break;
-    case AnchorCenter: x = px - w / 2; y = py - h / 2; break;
-    case AnchorCenterRight: x = px - w; y = py - h / 2; break;
-    case AnchorBottomLeft: x = px; y = py - h; break;
-    case AnchorBottomCenter: x = px - w / 2; y = py - h; break;
-    case AnchorBottomRight: x = px - w; y = py - h; break;
+    case AnchorTopLeft:
+        x = px;
+        y = py;
+        break;
+    case AnchorTopCenter:
+        x = px - w / 2;
+        y = py;
+        break;
+    case AnchorTopRight:
+        x = px - w;
+        y = py;
+        break;
+    case AnchorCenterLeft:
+        x = px;
+        y = py - h / 2;
+        break;
+    case AnchorCenter:
+        x = px - w / 2;
+        y = py - h / 2;
+        break;
+    case AnchorCenterRight:
+        x = px - w;
+        y = py - h / 2;
+        break;
+    case AnchorBottomLeft:
+        x = px;
+        y = py - h;
+        break;
+    case AnchorBottomCenter:
+        x = px - w / 2;
+        y = py - h;
+        break;
+    case AnchorBottomRight:
+        x = px - w;
+        y = py - h;
+        break;
     default: break;
     }
     bounds.x = wrap32(x);

@@ -414,7 +414,8 @@ void SpriteCanvas::renderTiled(Surface* target)
         for (int c = 0; c < columns; ++c)
             if (grid.get(c, r))
                 lost = FAILED(bltFastClipped(composition.get(), c * tileWidth, r * tileHeight, tileWidth, tileHeight,
-                                             presentation.get(), c * tileWidth, r * tileHeight)) || lost;
+                                             presentation.get(), c * tileWidth, r * tileHeight)) ||
+                       lost;
     if (target)
         drawSurfaceClipped(presentation.get(), target, 0, 0);
     // As in the untiled redraw, a sprite that failed to draw stays marked for the next frame.

@@ -76,20 +76,62 @@ void SpriteContainer::addChild(Sprite* child, int mode)
     float x = 0.0f;
     float y = 0.0f;
     switch (mode) {
-    case PlaceAsIs: x = static_cast<float>(child->getX()); y = static_cast<float>(child->getY()); break;
-    case PlaceOnCorner: x = rx; y = ry; break;
-    case PlaceRightTop: x = rx + rw + gh; y = ry; break;
-    case PlaceRightMiddle: x = rx + rw + gh; y = ry + (rh - h) / 2.0f; break;
-    case PlaceRightBottom: x = rx + rw + gh; y = ry + rh - h; break;
-    case PlaceLeftTop: x = rx - w - gh; y = ry; break;
-    case PlaceLeftMiddle: x = rx - w - gh; y = ry + (rh - h) / 2.0f; break;
-    case PlaceLeftBottom: x = rx - w - gh; y = ry + rh - h; break;
-    case PlaceBelowLeft: x = rx; y = ry + rh + gv; break;
-    case PlaceBelowCenter: x = rx + (rw - w) / 2.0f; y = ry + rh + gv; break;
-    case PlaceBelowRight: x = rx + rw - w; y = ry + rh + gv; break;
-    case PlaceAboveLeft: x = rx; y = ry - h - gv; break;
-    case PlaceAboveCenter: x = rx + (rw - w) / 2.0f; y = ry - h - gv; break;
-    case PlaceAboveRight: x = rx + rw - w; y = ry - h - gv; break;
+    case PlaceAsIs:
+        x = static_cast<float>(child->getX());
+        y = static_cast<float>(child->getY());
+        break;
+    case PlaceOnCorner:
+        x = rx;
+        y = ry;
+        break;
+    case PlaceRightTop:
+        x = rx + rw + gh;
+        y = ry;
+        break;
+    case PlaceRightMiddle:
+        x = rx + rw + gh;
+        y = ry + (rh - h) / 2.0f;
+        break;
+    case PlaceRightBottom:
+        x = rx + rw + gh;
+        y = ry + rh - h;
+        break;
+    case PlaceLeftTop:
+        x = rx - w - gh;
+        y = ry;
+        break;
+    case PlaceLeftMiddle:
+        x = rx - w - gh;
+        y = ry + (rh - h) / 2.0f;
+        break;
+    case PlaceLeftBottom:
+        x = rx - w - gh;
+        y = ry + rh - h;
+        break;
+    case PlaceBelowLeft:
+        x = rx;
+        y = ry + rh + gv;
+        break;
+    case PlaceBelowCenter:
+        x = rx + (rw - w) / 2.0f;
+        y = ry + rh + gv;
+        break;
+    case PlaceBelowRight:
+        x = rx + rw - w;
+        y = ry + rh + gv;
+        break;
+    case PlaceAboveLeft:
+        x = rx;
+        y = ry - h - gv;
+        break;
+    case PlaceAboveCenter:
+        x = rx + (rw - w) / 2.0f;
+        y = ry - h - gv;
+        break;
+    case PlaceAboveRight:
+        x = rx + rw - w;
+        y = ry - h - gv;
+        break;
     default: break;
     }
     child->setPosition(truncate(x), truncate(y));

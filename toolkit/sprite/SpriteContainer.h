@@ -41,8 +41,7 @@ public:
     static const ClassRecord classRecord;
 
     SpriteContainer();
-    SpriteContainer(int x, int y, int width, int height, int left, int right, int top, int bottom, int gapH,
-                    int gapV);
+    SpriteContainer(int x, int y, int width, int height, int left, int right, int top, int bottom, int gapH, int gapV);
     ~SpriteContainer() override;
 
     unsigned instanceSize() override { return sizeof(SpriteContainer); }

@@ -28,8 +28,7 @@ const TiXmlElement* findTemplate(const TiXmlElement* element, const char* kind)
     const TiXmlElement* found = findChildElement(element, "template");
     if (!found) {
         const char* id = element->Attribute("id");
-        DebugLog::instance().log(std::string(kind) + ": no \"template\" in \"" + (id ? id : element->Value()) +
-                                 "\"\n");
+        DebugLog::instance().log(std::string(kind) + ": no \"template\" in \"" + (id ? id : element->Value()) + "\"\n");
     }
     return found;
 }

@@ -107,8 +107,8 @@ void PixelFontButton::drawAt(Surface* target, int x, int y)
     const int tx = x + getWidth() / 2 - font->measure(caption) / 2;
     const int ty = y + getHeight() / 2 - font->getLineHeight() / 2;
     if (drawShadow) {
-        font->drawStringTinted(target, tx + shadowOffsetX, ty + shadowOffsetY, caption,
-                                     native(target, shadowColor), clampAlpha((alpha * shadowAlpha) >> 8));
+        font->drawStringTinted(target, tx + shadowOffsetX, ty + shadowOffsetY, caption, native(target, shadowColor),
+                               clampAlpha((alpha * shadowAlpha) >> 8));
     }
     const bool pressed = state == StatePressed || state == StateSelectedPressed;
     const int cx = pressed ? tx + pressedOffsetX : tx;

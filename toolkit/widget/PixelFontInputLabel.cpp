@@ -216,12 +216,8 @@ void PixelFontInputLabel::onKeyPressed(int key)
             setCursor(cursor - step);
         }
         break;
-    case KeyTab:
-        setFocused(true);
-        break;
-    case KeyEnter:
-        setFocused(false);
-        break;
+    case KeyTab: setFocused(true); break;
+    case KeyEnter: setFocused(false); break;
     case KeyShift:
         heldInput |= HeldShift;
         if (!selecting) {
@@ -230,12 +226,8 @@ void PixelFontInputLabel::onKeyPressed(int key)
             setSelectionStart(cursor);
         }
         break;
-    case KeyCtrl:
-        heldInput |= HeldCtrl;
-        break;
-    case KeyEscape:
-        clearSelection();
-        break;
+    case KeyCtrl: heldInput |= HeldCtrl; break;
+    case KeyEscape: clearSelection(); break;
     case KeyEnd:
         setCursor(length);
         dropsSelection();
@@ -275,8 +267,7 @@ void PixelFontInputLabel::onKeyPressed(int key)
             setCursor(cursor);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -134,15 +134,42 @@ template <class T> void store(PixelFontLabel& label, T& field, T value)
 
 } // namespace
 
-void PixelFontLabel::setAlignH(int value) { store(*this, alignH, value); }
-void PixelFontLabel::setAlignV(int value) { store(*this, alignV, value); }
-void PixelFontLabel::setWrapStyle(int value) { store(*this, wrapStyle, value); }
-void PixelFontLabel::setStyle(int value) { store(*this, style, value); }
-void PixelFontLabel::setStyleValue(int value) { store(*this, styleValue, value); }
-void PixelFontLabel::setColorDraw(bool value) { store(*this, colorDraw, value); }
-void PixelFontLabel::setShadowAlpha(int value) { store(*this, shadowAlpha, value); }
-void PixelFontLabel::setLineHeight(double factor) { store(*this, lineHeight, factor); }
-void PixelFontLabel::setTextShown(bool shown) { store(*this, textShown, shown); }
+void PixelFontLabel::setAlignH(int value)
+{
+    store(*this, alignH, value);
+}
+void PixelFontLabel::setAlignV(int value)
+{
+    store(*this, alignV, value);
+}
+void PixelFontLabel::setWrapStyle(int value)
+{
+    store(*this, wrapStyle, value);
+}
+void PixelFontLabel::setStyle(int value)
+{
+    store(*this, style, value);
+}
+void PixelFontLabel::setStyleValue(int value)
+{
+    store(*this, styleValue, value);
+}
+void PixelFontLabel::setColorDraw(bool value)
+{
+    store(*this, colorDraw, value);
+}
+void PixelFontLabel::setShadowAlpha(int value)
+{
+    store(*this, shadowAlpha, value);
+}
+void PixelFontLabel::setLineHeight(double factor)
+{
+    store(*this, lineHeight, factor);
+}
+void PixelFontLabel::setTextShown(bool shown)
+{
+    store(*this, textShown, shown);
+}
 
 void PixelFontLabel::setColorFg(int colour)
 {
@@ -161,14 +188,10 @@ int PixelFontLabel::styledWidth(const std::string& s) const
     if (!font)
         return 0;
     switch (style) {
-    case StyleNormal:
-        return font->measureMarkup(s);
-    case StyleOutline:
-        return font->measureMarkup(s) + 2 * styleValue;
-    case StyleShadow:
-        return font->measureMarkup(s) + styleValue;
-    default:
-        return 0;
+    case StyleNormal: return font->measureMarkup(s);
+    case StyleOutline: return font->measureMarkup(s) + 2 * styleValue;
+    case StyleShadow: return font->measureMarkup(s) + styleValue;
+    default: return 0;
     }
 }
 
@@ -177,14 +200,10 @@ int PixelFontLabel::styledHeight() const
     if (!font)
         return 0;
     switch (style) {
-    case StyleNormal:
-        return font->getLineHeight();
-    case StyleOutline:
-        return font->getLineHeight() + 2 * styleValue;
-    case StyleShadow:
-        return font->getLineHeight() + styleValue;
-    default:
-        return 0;
+    case StyleNormal: return font->getLineHeight();
+    case StyleOutline: return font->getLineHeight() + 2 * styleValue;
+    case StyleShadow: return font->getLineHeight() + styleValue;
+    default: return 0;
     }
 }
 
@@ -269,9 +288,7 @@ void PixelFontLabel::layoutLines()
             lines.push_back(fits(rest + ellipsis) ? rest + ellipsis : rest);
             break;
         }
-        case WrapLine:
-            wrapCharacters(paragraph, false);
-            break;
+        case WrapLine: wrapCharacters(paragraph, false); break;
         case WrapWord:
         default: {
             std::string current;
@@ -311,14 +328,9 @@ void PixelFontLabel::placeLines()
     const int labelHeight = getHeight();
     int y = 0;
     switch (verticalAlign) {
-    case AlignBottom:
-        y = labelHeight - block - 1;
-        break;
-    case AlignVCenter:
-        y = labelHeight / 2 - block / 2;
-        break;
-    default:
-        break;
+    case AlignBottom: y = labelHeight - block - 1; break;
+    case AlignVCenter: y = labelHeight / 2 - block / 2; break;
+    default: break;
     }
     int widest = 0;
     for (const std::string& line : lines) {

@@ -3,9 +3,9 @@
 #include "resources/layout/XmlAttr.h"
 #include "runtime/ObjectFactory.h"
 #include "toolkit/sprite/LayoutSprite.h"
+#include "toolkit/sprite/NestedBuild.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/XmlCreation.h"
-#include "toolkit/sprite/NestedBuild.h"
 #include "toolkit/widget/ButtonBlit.h"
 
 #include <tinyxml.h>

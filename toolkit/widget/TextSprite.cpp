@@ -77,8 +77,8 @@ TextSprite::TextSprite(BitmapFont* font, const std::string& text, int x, int y)
                                                          static_cast<std::uint32_t>(height + 1)));
     Ref<MemorySurface> mask(
         createMemorySurface(static_cast<std::uint32_t>(width + 1), static_cast<std::uint32_t>(height + 1)));
-    Ref<MemorySurface> scratch(createMemorySurface(static_cast<std::uint32_t>(width),
-                                                   static_cast<std::uint32_t>(std::max(1, fontHeight))));
+    Ref<MemorySurface> scratch(
+        createMemorySurface(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(std::max(1, fontHeight))));
     if (image && mask && scratch) {
         image->fill(0);
         clearMap(mask.get());

@@ -6,11 +6,11 @@
 #include "runtime/ObjectFactory.h"
 #include "toolkit/sprite/FrameRate.h"
 #include "toolkit/sprite/LayoutSprite.h"
+#include "toolkit/sprite/NestedBuild.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteContainer.h"
 #include "toolkit/sprite/TooltipSource.h"
 #include "toolkit/sprite/XmlCreation.h"
-#include "toolkit/sprite/NestedBuild.h"
 #include "toolkit/widget/ToolTipSpriteRendererAbstract.h"
 
 #include <tinyxml.h>

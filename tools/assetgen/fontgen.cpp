@@ -50,9 +50,9 @@ std::map<std::string, std::string> readSpec(const std::string& path)
 }
 
 struct Glyph {
-    int width = 0;            // box width: the advance, widened to hold the ink
-    int inkLeft = 0;          // where the bitmap starts inside the box
-    int inkTop = 0;           // bitmap top below the band's top
+    int width = 0;   // box width: the advance, widened to hold the ink
+    int inkLeft = 0; // where the bitmap starts inside the box
+    int inkTop = 0;  // bitmap top below the band's top
     int bitmapWidth = 0, bitmapRows = 0;
     std::vector<std::uint8_t> bitmap;
 };

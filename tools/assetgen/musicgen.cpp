@@ -34,7 +34,8 @@ struct Voice {
 
 double frequencyOf(const std::string& note)
 {
-    static const std::map<char, int> steps = {{'C', -9}, {'D', -7}, {'E', -5}, {'F', -4}, {'G', -2}, {'A', 0}, {'B', 2}};
+    static const std::map<char, int> steps = {{'C', -9}, {'D', -7}, {'E', -5}, {'F', -4},
+                                              {'G', -2}, {'A', 0},  {'B', 2}};
     if (note == "r")
         return 0.0;
     auto step = steps.find(note.empty() ? '?' : note[0]);
@@ -77,8 +78,15 @@ double bandLimited(const std::string& wave, double phase, double frequency, int 
     return sum;
 }
 
-void put16(std::ofstream& out, std::uint16_t v) { out.put(static_cast<char>(v & 0xFF)).put(static_cast<char>(v >> 8)); }
-void put32(std::ofstream& out, std::uint32_t v) { put16(out, v & 0xFFFF); put16(out, v >> 16); }
+void put16(std::ofstream& out, std::uint16_t v)
+{
+    out.put(static_cast<char>(v & 0xFF)).put(static_cast<char>(v >> 8));
+}
+void put32(std::ofstream& out, std::uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
 
 } // namespace
 
@@ -117,7 +125,8 @@ int main(int argc, char** argv)
                 std::string name;
                 Voice voice;
                 if (!(words >> name >> voice.wave >> voice.volume >> voice.attack >> voice.release))
-                    throw std::runtime_error("line " + std::to_string(lineNumber) + ": voice NAME WAVE VOLUME ATTACK RELEASE");
+                    throw std::runtime_error("line " + std::to_string(lineNumber) +
+                                             ": voice NAME WAVE VOLUME ATTACK RELEASE");
                 voices[name] = voice;
                 order.push_back(name);
             } else if (first.back() == ':' && voices.count(first.substr(0, first.size() - 1))) {
@@ -126,7 +135,8 @@ int main(int argc, char** argv)
                 while (words >> token) {
                     size_t slash = token.find('/');
                     if (slash == std::string::npos)
-                        throw std::runtime_error("line " + std::to_string(lineNumber) + ": NOTE/BEATS expected: " + token);
+                        throw std::runtime_error("line " + std::to_string(lineNumber) +
+                                                 ": NOTE/BEATS expected: " + token);
                     voice.notes.emplace_back(frequencyOf(token.substr(0, slash)), std::stod(token.substr(slash + 1)));
                 }
             } else {

@@ -16,17 +16,17 @@
 // Usage: soak RUN_DIR SECONDS [SEED [LAST_FRAME.png]] (the last frame shows where the run ended up)
 #include "compat/host/CloseSignals.h"
 #include "compat/host/testing.h"
-#include "compat/win32/window/messages.h"
 #include "compat/win32/system/process/mutex.h"
 #include "compat/win32/system/process/shell.h"
+#include "compat/win32/window/messages.h"
 #include "compat/win32/window/window.h"
 #include "frontend/app/GameMain.h"
 #include "game/field/PlayScene.h"
 #include "game/level/Level.h"
 #include "game/screen/GameScene.h"
 #include "platform/app/Application.h"
-#include "runtime/streams/DataReaderFacade.h"
 #include "runtime/properties/Properties.h"
+#include "runtime/streams/DataReaderFacade.h"
 #include "runtime/streams/XMLDocumentFile.h"
 #include "tests/support/ScratchHome.h"
 #include "toolkit/dialog/Dialog.h"
@@ -137,8 +137,8 @@ public:
         if (auto* game = dynamic_cast<GameScene*>(scene))
             field = game->getPlayScene();
         noteField(field);
-        const bool playing = field != nullptr && dialogs == 0 && field->getPhase() == PlayPhase::Playing &&
-                             field->getLevel() != nullptr;
+        const bool playing =
+            field != nullptr && dialogs == 0 && field->getPhase() == PlayPhase::Playing && field->getLevel() != nullptr;
         const bool leaving = field != nullptr && Clock::now() > leaveAt;
 
         // The buttons a player can press now: those of the topmost dialog when one is open.
@@ -154,21 +154,23 @@ public:
                 buttons.emplace_back(button, weight);
         }
 
-        const std::string view = scene->getName() + " " + std::to_string(field != nullptr ? static_cast<int>(field->getPhase()) : -1) +
-                                 " " + std::to_string(dialogs) +
-                                 (dialogs > 0 ? " " + sprites[topDialog]->getName() : std::string());
+        const std::string view =
+            scene->getName() + " " + std::to_string(field != nullptr ? static_cast<int>(field->getPhase()) : -1) + " " +
+            std::to_string(dialogs) + (dialogs > 0 ? " " + sprites[topDialog]->getName() : std::string());
         if (trace && view != lastView) {
             lastView = view;
             std::printf("soak trace: %s, phase %d, %d dialog(s)%s%s, buttons:", scene->getName().c_str(),
-                        field != nullptr ? static_cast<int>(field->getPhase()) : -1, dialogs, dialogs > 0 ? " top " : "",
-                        dialogs > 0 ? sprites[topDialog]->getName().c_str() : "");
+                        field != nullptr ? static_cast<int>(field->getPhase()) : -1, dialogs,
+                        dialogs > 0 ? " top " : "", dialogs > 0 ? sprites[topDialog]->getName().c_str() : "");
             for (const auto& entry : buttons)
                 std::printf(" %s", entry.first->getName().c_str());
             if (field != nullptr && field->getOpenDialog() != nullptr) {
                 Sprite* open = field->getOpenDialog();
                 std::printf("; the field shows %s (%s, on %s canvas)", open->getName().c_str(),
                             open->isObsolete() ? "obsolete" : "live",
-                            open->getCanvas() == canvas ? "this" : open->getCanvas() ? "another" : "no");
+                            open->getCanvas() == canvas ? "this"
+                            : open->getCanvas()         ? "another"
+                                                        : "no");
             }
             std::printf("\n");
             std::fflush(stdout);
@@ -224,8 +226,8 @@ private:
     {
         const int x = sprite->getAbsoluteX();
         const int y = sprite->getAbsoluteY();
-        return sprite->getWidth() > 0 && sprite->getHeight() > 0 && x < 640 && y < 480 &&
-               x + sprite->getWidth() > 0 && y + sprite->getHeight() > 0;
+        return sprite->getWidth() > 0 && sprite->getHeight() > 0 && x < 640 && y < 480 && x + sprite->getWidth() > 0 &&
+               y + sprite->getHeight() > 0;
     }
 
     // How much the player likes a button: it starts games readily, mostly answers yes (continuing a
@@ -234,9 +236,14 @@ private:
     static int weightOf(const std::string& name, bool leaving)
     {
         static const std::map<std::string, int> weights = {
-            {"BUTTON_TITLE_QUIT", 1}, {"BUTTON_TITLE_HIGHSCORE", 1}, {"BUTTON_MAINMENU_HIGHSCORE", 1},
-            {"BUTTON_YES", 6},        {"BUTTON_OK", 6},              {"BUTTON_NO", 2},
-            {"BUTTON_CANCEL", 1},     {"BUTTON_MAINMENU_RESUME", 3},
+            {"BUTTON_TITLE_QUIT", 1},
+            {"BUTTON_TITLE_HIGHSCORE", 1},
+            {"BUTTON_MAINMENU_HIGHSCORE", 1},
+            {"BUTTON_YES", 6},
+            {"BUTTON_OK", 6},
+            {"BUTTON_NO", 2},
+            {"BUTTON_CANCEL", 1},
+            {"BUTTON_MAINMENU_RESUME", 3},
         };
         // The mode played less so far is the likelier choice, so short runs see both.
         if (name == "BUTTON_TITLE_CLASSIC")
@@ -485,8 +492,9 @@ bool memoryFlat(const std::vector<Sample>& samples, double baselineSeconds, bool
     for (auto sample = lastFrom; sample != samples.end(); ++sample)
         late = std::min(late, sample->kib);
     const long allowed = early + early / 10 + 16 * 1024;
-    std::printf("soak: resident at most %ld KiB up to %.0f s, at least %ld KiB from %.0f s on (allowed up to %ld KiB)\n",
-                early, baseline->seconds, late, lastFrom->seconds, allowed);
+    std::printf(
+        "soak: resident at most %ld KiB up to %.0f s, at least %ld KiB from %.0f s on (allowed up to %ld KiB)\n", early,
+        baseline->seconds, late, lastFrom->seconds, allowed);
     if (!judged) {
         std::printf("soak: too short a run for the resident memory to be judged\n");
         return true;

@@ -19,8 +19,8 @@ namespace compat::host {
 class MixLimiter {
 public:
     struct Settings {
-        float gain = 0.5f;       // the whole mix's gain (-6 dB)
-        float ceiling = 0.891f;  // no sample comes out louder (-1 dBFS)
+        float gain = 0.5f;      // the whole mix's gain (-6 dB)
+        float ceiling = 0.891f; // no sample comes out louder (-1 dBFS)
         float lookAheadSeconds = 0.003f;
         float releaseSeconds = 0.15f;
     };
@@ -43,7 +43,7 @@ private:
     Settings settings;
     std::size_t channels;
     std::size_t window;
-    float releaseKeep;  // what is kept of the distance to full gain from one frame to the next
+    float releaseKeep; // what is kept of the distance to full gain from one frame to the next
 
     // The envelope: the gain the loudest frame needs, falling at once and rising by the release.
     float envelope = 1.0f;

@@ -33,12 +33,17 @@ std::size_t widenedSamples(std::size_t frames, int channels, int rate, int devic
 
 namespace {
 
-std::int16_t asSample(std::int16_t value, std::int16_t*) { return value; }
-float asSample(std::int16_t value, float*) { return static_cast<float>(value) * (1.0f / 32768.0f); }
+std::int16_t asSample(std::int16_t value, std::int16_t*)
+{
+    return value;
+}
+float asSample(std::int16_t value, float*)
+{
+    return static_cast<float>(value) * (1.0f / 32768.0f);
+}
 
-template <class Sample>
-bool widen(const std::int16_t* samples, std::size_t frames, int channels, int rate, int deviceChannels,
-           int deviceRate, Sample* out)
+template <class Sample> bool widen(const std::int16_t* samples, std::size_t frames, int channels, int rate,
+                                   int deviceChannels, int deviceRate, Sample* out)
 {
     const int factor = rateFactor(channels, rate, deviceChannels, deviceRate);
     if (factor == 0 || frames == 0)
@@ -61,7 +66,8 @@ bool widen(const std::int16_t* samples, std::size_t frames, int channels, int ra
         };
         const auto widenOne = [&](std::ptrdiff_t n, int before, int here, int next, int after) {
             target[n * step] = asSample(static_cast<std::int16_t>(here), out);
-            target[n * step + deviceChannels] = asSample(clampSample((9 * (here + next) - before - after + 8) >> 4), out);
+            target[n * step + deviceChannels] =
+                asSample(clampSample((9 * (here + next) - before - after + 8) >> 4), out);
         };
         // The bulk of the samples has every neighbour at hand; only the first and the last two look
         // past the ends.

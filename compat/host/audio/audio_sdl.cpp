@@ -5,9 +5,9 @@
 // so sounds that meet past full scale are clipped before anything after the mix could see them; in
 // floating point the sum is kept whole, and the limiter after the mix (MixLimiter) brings it under
 // full scale with a smooth gain before the device converts it to what the sound card takes.
-#include "compat/host/audio/audio.h"
 #include "compat/host/audio/MixLimiter.h"
 #include "compat/host/audio/PcmWiden.h"
+#include "compat/host/audio/audio.h"
 #include "compat/memory/LargeBlocks.h"
 
 #include <SDL.h>
@@ -16,9 +16,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -131,8 +131,8 @@ std::unique_ptr<AudioClip> loadPlainWav(SDL_RWops* stream)
     }
     memory::LargeBlock widened = memory::takeLargeBlock(bytes);
     if (widened)
-        widenPcm16(reinterpret_cast<const std::int16_t*>(data), frames, channels, spec.freq, deviceChannels,
-                   deviceRate, reinterpret_cast<float*>(widened.get()));
+        widenPcm16(reinterpret_cast<const std::int16_t*>(data), frames, channels, spec.freq, deviceChannels, deviceRate,
+                   reinterpret_cast<float*>(widened.get()));
     SDL_FreeWAV(data);
     Mix_Chunk* chunk = widened ? Mix_QuickLoad_RAW(widened.get(), static_cast<Uint32>(bytes)) : nullptr;
     if (chunk == nullptr)

@@ -23,6 +23,9 @@ public:
 
 } // namespace
 
-std::unique_ptr<AudioDevice> silentAudioDevice() { return std::make_unique<SilentAudioDevice>(); }
+std::unique_ptr<AudioDevice> silentAudioDevice()
+{
+    return std::make_unique<SilentAudioDevice>();
+}
 
 } // namespace compat::host

@@ -62,7 +62,8 @@
 #define gtk_statusbar_new (::compat::host::gtkLibrary().gtk_statusbar_new)
 #define gtk_statusbar_push (::compat::host::gtkLibrary().gtk_statusbar_push)
 #define gtk_statusbar_remove_all (::compat::host::gtkLibrary().gtk_statusbar_remove_all)
-#define gtk_style_context_add_provider_for_screen (::compat::host::gtkLibrary().gtk_style_context_add_provider_for_screen)
+#define gtk_style_context_add_provider_for_screen                                                                      \
+    (::compat::host::gtkLibrary().gtk_style_context_add_provider_for_screen)
 #define gtk_widget_destroy (::compat::host::gtkLibrary().gtk_widget_destroy)
 #define gtk_widget_get_allocated_height (::compat::host::gtkLibrary().gtk_widget_get_allocated_height)
 #define gtk_widget_get_allocated_width (::compat::host::gtkLibrary().gtk_widget_get_allocated_width)

@@ -18,8 +18,8 @@ GtkLibrary* open()
         return nullptr;
     auto* opened = new GtkLibrary;
     bool complete = true;
-#define QUARRY_GTK_LOOKUP(name)                                                                                       \
-    opened->name = reinterpret_cast<decltype(opened->name)>(dlsym(library, #name));                                \
+#define QUARRY_GTK_LOOKUP(name)                                                                                        \
+    opened->name = reinterpret_cast<decltype(opened->name)>(dlsym(library, #name));                                    \
     complete = complete && opened->name != nullptr;
     QUARRY_GTK_FUNCTIONS(QUARRY_GTK_LOOKUP)
 #undef QUARRY_GTK_LOOKUP
@@ -39,6 +39,9 @@ const GtkLibrary* openGtkLibrary()
     return table;
 }
 
-const GtkLibrary& gtkLibrary() { return *table; }
+const GtkLibrary& gtkLibrary()
+{
+    return *table;
+}
 
 } // namespace compat::host

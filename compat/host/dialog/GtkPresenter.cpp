@@ -100,7 +100,10 @@ int virtualKey(guint keyval)
 }
 
 // The keys the dialog keyboard of the window layer handles; GTK must not act on them as well.
-bool dialogKey(int key) { return key == 0x09 || key == 0x0D || key == 0x1B; }
+bool dialogKey(int key)
+{
+    return key == 0x09 || key == 0x0D || key == 0x1B;
+}
 
 NativeInput inputOf(NativeInput::Kind kind, std::uintptr_t handle, int key = 0)
 {
@@ -109,9 +112,7 @@ NativeInput inputOf(NativeInput::Kind kind, std::uintptr_t handle, int key = 0)
 
 std::uintptr_t handleOf(GtkWidget* widget)
 {
-    return widget != nullptr
-               ? reinterpret_cast<std::uintptr_t>(g_object_get_data(G_OBJECT(widget), handleKey))
-               : 0;
+    return widget != nullptr ? reinterpret_cast<std::uintptr_t>(g_object_get_data(G_OBJECT(widget), handleKey)) : 0;
 }
 
 class GtkPresenter final : public ToolkitPresenter {
@@ -304,12 +305,8 @@ private:
         ++applying;
         if (next.text != now.text) {
             switch (next.kind) {
-            case NativeKind::Frame:
-                gtk_window_set_title(GTK_WINDOW(widget), toUtf8(next.text, false).c_str());
-                break;
-            case NativeKind::Button:
-                gtk_button_set_label(GTK_BUTTON(widget), toUtf8(next.text, true).c_str());
-                break;
+            case NativeKind::Frame: gtk_window_set_title(GTK_WINDOW(widget), toUtf8(next.text, false).c_str()); break;
+            case NativeKind::Button: gtk_button_set_label(GTK_BUTTON(widget), toUtf8(next.text, true).c_str()); break;
             case NativeKind::Edit: gtk_entry_set_text(GTK_ENTRY(widget), toUtf8(next.text, false).c_str()); break;
             case NativeKind::Label: gtk_label_set_text(GTK_LABEL(widget), toUtf8(next.text, true).c_str()); break;
             case NativeKind::StatusBar: {
@@ -408,9 +405,8 @@ private:
             unsigned long windowId = 0;
             if (s.widget == top->second.widget && GDK_IS_X11_WINDOW(topWindow))
                 windowId = gdk_x11_window_get_xid(topWindow);
-            desktopRects[entry.first] =
-                DesktopRect{originX + x, originY + y, gtk_widget_get_allocated_width(s.widget),
-                            gtk_widget_get_allocated_height(s.widget), windowId};
+            desktopRects[entry.first] = DesktopRect{originX + x, originY + y, gtk_widget_get_allocated_width(s.widget),
+                                                    gtk_widget_get_allocated_height(s.widget), windowId};
         }
     }
 
@@ -535,9 +531,15 @@ bool startGtk()
     return true;
 }
 
-std::unique_ptr<ToolkitPresenter> makeGtkPresenter() { return std::make_unique<GtkPresenter>(); }
+std::unique_ptr<ToolkitPresenter> makeGtkPresenter()
+{
+    return std::make_unique<GtkPresenter>();
+}
 
-void wakeGtk() { g_main_context_wakeup(g_main_context_default()); }
+void wakeGtk()
+{
+    g_main_context_wakeup(g_main_context_default());
+}
 
 int showGtkMessageBox(const MessageBox& box, const Rect& screen, const Rect& game, unsigned long owner)
 {
@@ -549,7 +551,8 @@ int showGtkMessageBox(const MessageBox& box, const Rect& screen, const Rect& gam
     case MessageBox::Icon::Question: type = GTK_MESSAGE_QUESTION; break;
     default: break; // no icon
     }
-    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", box.text.c_str());
+    GtkWidget* dialog =
+        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", box.text.c_str());
     GtkWindow* window = GTK_WINDOW(dialog);
     gtk_window_set_title(window, box.caption.c_str());
     gtk_window_set_resizable(window, FALSE);

@@ -9,8 +9,8 @@
 // display gets the null presenter, and the window model then works alone.
 #pragma once
 
-#include "compat/host/dialog/BoxPlacement.h"
 #include "compat/host/Host.h"
+#include "compat/host/dialog/BoxPlacement.h"
 
 #include <atomic>
 #include <cstdint>
@@ -46,12 +46,12 @@ struct NativeState {
 // What the user did, for the window layer to deliver.
 struct NativeInput {
     enum Kind {
-        Clicked,     // a button was pressed
-        TextEdited,  // the user changed an edit's text (now `text`)
-        CloseAsked,  // the window's close box
-        KeyDown,     // a key went down (`key`: a virtual-key code) with the focus in `handle`'s window
+        Clicked,    // a button was pressed
+        TextEdited, // the user changed an edit's text (now `text`)
+        CloseAsked, // the window's close box
+        KeyDown,    // a key went down (`key`: a virtual-key code) with the focus in `handle`'s window
         KeyUp,
-        FocusTaken,  // the user put the focus on this window's widget
+        FocusTaken, // the user put the focus on this window's widget
     };
     Kind kind;
     std::uintptr_t handle;

@@ -4,7 +4,10 @@
 
 namespace compat::testing {
 
-void presentWith(compat::host::NativePresenter* presenter) { compat::host::hooks::presenter.store(presenter); }
+void presentWith(compat::host::NativePresenter* presenter)
+{
+    compat::host::hooks::presenter.store(presenter);
+}
 
 bool presentedRect(std::uintptr_t handle, int& x, int& y, int& width, int& height)
 {

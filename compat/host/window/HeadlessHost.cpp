@@ -93,7 +93,8 @@ void HeadlessHost::present(const Frame& frame)
         if (lastPixels) {
             last.width = frame.width;
             last.height = frame.height;
-            copyIntoPixels(frame, Area{0, 0, frame.width, frame.height}, reinterpret_cast<std::uint32_t*>(lastPixels.get()));
+            copyIntoPixels(frame, Area{0, 0, frame.width, frame.height},
+                           reinterpret_cast<std::uint32_t*>(lastPixels.get()));
         }
     }
     ++state.framesPresented;
@@ -143,7 +144,8 @@ HeadlessState HeadlessHost::snapshot() const
     HeadlessState copy = state;
     if (lastPixels) {
         const auto* pixels = reinterpret_cast<const std::uint32_t*>(lastPixels.get());
-        copy.lastFrame.pixels.assign(pixels, pixels + static_cast<std::size_t>(copy.lastFrame.width) * copy.lastFrame.height);
+        copy.lastFrame.pixels.assign(pixels,
+                                     pixels + static_cast<std::size_t>(copy.lastFrame.width) * copy.lastFrame.height);
     }
     return copy;
 }

@@ -10,8 +10,8 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -62,27 +62,68 @@ struct KeyPair {
 
 // SDL key -> Windows virtual-key code; letters and digits are handled apart.
 const KeyPair keyTable[] = {
-    {SDLK_BACKSPACE, VK_BACK},     {SDLK_TAB, VK_TAB},           {SDLK_RETURN, VK_RETURN},
-    {SDLK_KP_ENTER, VK_RETURN},    {SDLK_LSHIFT, VK_SHIFT},      {SDLK_RSHIFT, VK_SHIFT},
-    {SDLK_LCTRL, VK_CONTROL},      {SDLK_RCTRL, VK_CONTROL},     {SDLK_LALT, VK_MENU},
-    {SDLK_RALT, VK_MENU},          {SDLK_PAUSE, VK_PAUSE},       {SDLK_CAPSLOCK, VK_CAPITAL},
-    {SDLK_ESCAPE, VK_ESCAPE},      {SDLK_SPACE, VK_SPACE},       {SDLK_PAGEUP, VK_PRIOR},
-    {SDLK_PAGEDOWN, VK_NEXT},      {SDLK_END, VK_END},           {SDLK_HOME, VK_HOME},
-    {SDLK_LEFT, VK_LEFT},          {SDLK_UP, VK_UP},             {SDLK_RIGHT, VK_RIGHT},
-    {SDLK_DOWN, VK_DOWN},          {SDLK_INSERT, VK_INSERT},     {SDLK_DELETE, VK_DELETE},
-    {SDLK_KP_0, VK_NUMPAD0},       {SDLK_KP_1, VK_NUMPAD0 + 1},  {SDLK_KP_2, VK_NUMPAD0 + 2},
-    {SDLK_KP_3, VK_NUMPAD0 + 3},   {SDLK_KP_4, VK_NUMPAD0 + 4},  {SDLK_KP_5, VK_NUMPAD0 + 5},
-    {SDLK_KP_6, VK_NUMPAD0 + 6},   {SDLK_KP_7, VK_NUMPAD0 + 7},  {SDLK_KP_8, VK_NUMPAD0 + 8},
-    {SDLK_KP_9, VK_NUMPAD0 + 9},   {SDLK_KP_MULTIPLY, VK_MULTIPLY}, {SDLK_KP_PLUS, VK_ADD},
-    {SDLK_KP_MINUS, VK_SUBTRACT},  {SDLK_KP_PERIOD, VK_DECIMAL}, {SDLK_KP_DIVIDE, VK_DIVIDE},
-    {SDLK_F1, VK_F1},              {SDLK_F2, VK_F1 + 1},         {SDLK_F3, VK_F1 + 2},
-    {SDLK_F4, VK_F1 + 3},          {SDLK_F5, VK_F1 + 4},         {SDLK_F6, VK_F1 + 5},
-    {SDLK_F7, VK_F1 + 6},          {SDLK_F8, VK_F1 + 7},         {SDLK_F9, VK_F1 + 8},
-    {SDLK_F10, VK_F1 + 9},         {SDLK_F11, VK_F1 + 10},       {SDLK_F12, VK_F1 + 11},
-    {SDLK_SEMICOLON, VK_OEM_1},    {SDLK_EQUALS, VK_OEM_PLUS},   {SDLK_COMMA, VK_OEM_COMMA},
-    {SDLK_MINUS, VK_OEM_MINUS},    {SDLK_PERIOD, VK_OEM_PERIOD}, {SDLK_SLASH, VK_OEM_2},
-    {SDLK_BACKQUOTE, VK_OEM_3},    {SDLK_LEFTBRACKET, VK_OEM_4}, {SDLK_BACKSLASH, VK_OEM_5},
-    {SDLK_RIGHTBRACKET, VK_OEM_6}, {SDLK_QUOTE, VK_OEM_7},
+    {SDLK_BACKSPACE, VK_BACK},
+    {SDLK_TAB, VK_TAB},
+    {SDLK_RETURN, VK_RETURN},
+    {SDLK_KP_ENTER, VK_RETURN},
+    {SDLK_LSHIFT, VK_SHIFT},
+    {SDLK_RSHIFT, VK_SHIFT},
+    {SDLK_LCTRL, VK_CONTROL},
+    {SDLK_RCTRL, VK_CONTROL},
+    {SDLK_LALT, VK_MENU},
+    {SDLK_RALT, VK_MENU},
+    {SDLK_PAUSE, VK_PAUSE},
+    {SDLK_CAPSLOCK, VK_CAPITAL},
+    {SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_SPACE, VK_SPACE},
+    {SDLK_PAGEUP, VK_PRIOR},
+    {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_END, VK_END},
+    {SDLK_HOME, VK_HOME},
+    {SDLK_LEFT, VK_LEFT},
+    {SDLK_UP, VK_UP},
+    {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},
+    {SDLK_INSERT, VK_INSERT},
+    {SDLK_DELETE, VK_DELETE},
+    {SDLK_KP_0, VK_NUMPAD0},
+    {SDLK_KP_1, VK_NUMPAD0 + 1},
+    {SDLK_KP_2, VK_NUMPAD0 + 2},
+    {SDLK_KP_3, VK_NUMPAD0 + 3},
+    {SDLK_KP_4, VK_NUMPAD0 + 4},
+    {SDLK_KP_5, VK_NUMPAD0 + 5},
+    {SDLK_KP_6, VK_NUMPAD0 + 6},
+    {SDLK_KP_7, VK_NUMPAD0 + 7},
+    {SDLK_KP_8, VK_NUMPAD0 + 8},
+    {SDLK_KP_9, VK_NUMPAD0 + 9},
+    {SDLK_KP_MULTIPLY, VK_MULTIPLY},
+    {SDLK_KP_PLUS, VK_ADD},
+    {SDLK_KP_MINUS, VK_SUBTRACT},
+    {SDLK_KP_PERIOD, VK_DECIMAL},
+    {SDLK_KP_DIVIDE, VK_DIVIDE},
+    {SDLK_F1, VK_F1},
+    {SDLK_F2, VK_F1 + 1},
+    {SDLK_F3, VK_F1 + 2},
+    {SDLK_F4, VK_F1 + 3},
+    {SDLK_F5, VK_F1 + 4},
+    {SDLK_F6, VK_F1 + 5},
+    {SDLK_F7, VK_F1 + 6},
+    {SDLK_F8, VK_F1 + 7},
+    {SDLK_F9, VK_F1 + 8},
+    {SDLK_F10, VK_F1 + 9},
+    {SDLK_F11, VK_F1 + 10},
+    {SDLK_F12, VK_F1 + 11},
+    {SDLK_SEMICOLON, VK_OEM_1},
+    {SDLK_EQUALS, VK_OEM_PLUS},
+    {SDLK_COMMA, VK_OEM_COMMA},
+    {SDLK_MINUS, VK_OEM_MINUS},
+    {SDLK_PERIOD, VK_OEM_PERIOD},
+    {SDLK_SLASH, VK_OEM_2},
+    {SDLK_BACKQUOTE, VK_OEM_3},
+    {SDLK_LEFTBRACKET, VK_OEM_4},
+    {SDLK_BACKSLASH, VK_OEM_5},
+    {SDLK_RIGHTBRACKET, VK_OEM_6},
+    {SDLK_QUOTE, VK_OEM_7},
 };
 
 int virtualKeyOf(SDL_Keycode key)
@@ -350,11 +391,11 @@ public:
         if (fresh)
             changed = Area{0, 0, frame.width, frame.height};
         const SDL_Rect part = {changed.x, changed.y, changed.width, changed.height};
-        SDL_ConvertPixels(part.w, part.h, frameFormat(frame), pixelAt(frame, part.x, part.y), frame.pitch,
-                          shadow->format->format,
-                          static_cast<std::uint8_t*>(shadow->pixels) + static_cast<std::ptrdiff_t>(part.y) * shadow->pitch +
-                              part.x * shadow->format->BytesPerPixel,
-                          shadow->pitch);
+        SDL_ConvertPixels(
+            part.w, part.h, frameFormat(frame), pixelAt(frame, part.x, part.y), frame.pitch, shadow->format->format,
+            static_cast<std::uint8_t*>(shadow->pixels) + static_cast<std::ptrdiff_t>(part.y) * shadow->pitch +
+                part.x * shadow->format->BytesPerPixel,
+            shadow->pitch);
         paintWindow(target, part);
     }
 
@@ -433,7 +474,10 @@ public:
         return true;
     }
 
-    std::uint32_t windowId() const override { return window != nullptr ? SDL_GetWindowID(window.get()) : 0; }
+    std::uint32_t windowId() const override
+    {
+        return window != nullptr ? SDL_GetWindowID(window.get()) : 0;
+    }
 
     void resize(int width, int height) override
     {
@@ -630,15 +674,15 @@ private:
                 break;
             switch (event.window.event) {
             case SDL_WINDOWEVENT_CLOSE: out.push_back({WM_CLOSE, 0, 0}); break;
-            case SDL_WINDOWEVENT_MOVED: out.push_back({WM_MOVE, 0, pointParam(event.window.data1, event.window.data2)}); break;
+            case SDL_WINDOWEVENT_MOVED:
+                out.push_back({WM_MOVE, 0, pointParam(event.window.data1, event.window.data2)});
+                break;
             case SDL_WINDOWEVENT_MINIMIZED: out.push_back({WM_SIZE, SIZE_MINIMIZED, 0}); break;
             case SDL_WINDOWEVENT_MAXIMIZED: out.push_back({WM_SIZE, SIZE_MAXIMIZED, 0}); break;
             case SDL_WINDOWEVENT_RESTORED: out.push_back({WM_SIZE, SIZE_RESTORED, 0}); break;
             case SDL_WINDOWEVENT_FOCUS_LOST: out.push_back({WM_KILLFOCUS, 0, 0}); break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back({WM_SETFOCUS, 0, 0}); break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                repaint();
-                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: repaint(); break;
             case SDL_WINDOWEVENT_EXPOSED:
                 // The game presents only what changed, so the window repaints its last frame itself.
                 repaint();
@@ -665,8 +709,7 @@ private:
             out.push_back({message, static_cast<std::uintptr_t>(vk), flags});
             // Keys that make a character but no text event.
             const bool ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
-            if (down && !alt && !ctrl &&
-                (vk == VK_RETURN || vk == VK_BACK || vk == VK_ESCAPE || vk == VK_TAB))
+            if (down && !alt && !ctrl && (vk == VK_RETURN || vk == VK_BACK || vk == VK_ESCAPE || vk == VK_TAB))
                 out.push_back({WM_CHAR, static_cast<std::uintptr_t>(vk == VK_RETURN ? '\r' : vk), flags});
             break;
         }

@@ -19,8 +19,7 @@ compat::host::SdlHost* sdlHost()
 }
 
 // Pushes an event of the type for the game's window, filled in by `fill`; nothing without an SDL host.
-template <typename Fill>
-void pushToWindow(Uint32 type, Fill fill)
+template <typename Fill> void pushToWindow(Uint32 type, Fill fill)
 {
     auto* host = sdlHost();
     if (host == nullptr)

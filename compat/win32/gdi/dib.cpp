@@ -83,14 +83,10 @@ struct Dib {
     std::uint32_t pixel(const std::uint8_t* r, int x) const
     {
         switch (bitCount) {
-        case 1:
-            return colour((r[x >> 3] >> (7 - (x & 7))) & 1u);
-        case 4:
-            return colour((r[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xFu);
-        case 8:
-            return colour(r[x]);
-        case 16:
-            return fields(static_cast<std::uint32_t>(r[2 * x] | (r[2 * x + 1] << 8)));
+        case 1: return colour((r[x >> 3] >> (7 - (x & 7))) & 1u);
+        case 4: return colour((r[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xFu);
+        case 8: return colour(r[x]);
+        case 16: return fields(static_cast<std::uint32_t>(r[2 * x] | (r[2 * x + 1] << 8)));
         case 24: {
             const std::uint8_t* p = r + 3 * static_cast<std::size_t>(x);
             return opaque | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
@@ -124,10 +120,13 @@ bool readDib(const BITMAPINFO* info, UINT usage, const void* bits, Dib& dib)
     dib.height = dib.bottomUp ? h.biHeight : -h.biHeight;
     dib.bitCount = h.biBitCount;
     switch (dib.bitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32:
-        break;
-    default:
-        return false;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
+    default: return false;
     }
     dib.stride = ((static_cast<std::size_t>(dib.width) * dib.bitCount + 31) / 32) * 4;
     dib.firstScan = 0;
@@ -201,8 +200,8 @@ struct Target {
     }
 };
 
-bool readTarget(void* pixels, LONG pitch, LONG width, LONG height, DWORD bitCount, DWORD r, DWORD g, DWORD b,
-                DWORD a, Target& t)
+bool readTarget(void* pixels, LONG pitch, LONG width, LONG height, DWORD bitCount, DWORD r, DWORD g, DWORD b, DWORD a,
+                Target& t)
 {
     if (!pixels || width <= 0 || height <= 0)
         return false;
@@ -224,8 +223,7 @@ bool readTarget(void* pixels, LONG pitch, LONG width, LONG height, DWORD bitCoun
     t.green = channelOf(g);
     t.blue = channelOf(b);
     // An X8R8G8B8 target takes the whole value too: its fourth byte is unused.
-    t.argb = t.bytes == 4 && r == 0xFF0000 && g == 0xFF00 && b == 0xFF &&
-             (a == 0 || a == 0xFF000000u);
+    t.argb = t.bytes == 4 && r == 0xFF0000 && g == 0xFF00 && b == 0xFF && (a == 0 || a == 0xFF000000u);
     return true;
 }
 
@@ -275,8 +273,8 @@ void draw(const Dib& dib, const Target& t, int dx, int dy, int dw, int dh, int s
 
 } // namespace
 
-MemoryDC::MemoryDC(void* pixels, LONG pitch, LONG width, LONG height, DWORD bitCount, DWORD redMask,
-                   DWORD greenMask, DWORD blueMask, DWORD alphaMask)
+MemoryDC::MemoryDC(void* pixels, LONG pitch, LONG width, LONG height, DWORD bitCount, DWORD redMask, DWORD greenMask,
+                   DWORD blueMask, DWORD alphaMask)
     : pixels(pixels), pitch(pitch), width(width), height(height), bitCount(bitCount), redMask(redMask),
       greenMask(greenMask), blueMask(blueMask), alphaMask(alphaMask)
 {

@@ -45,12 +45,10 @@ static_assert(sizeof(BITMAPINFOHEADER) == 40, "a DIB header is 40 bytes");
 // the number of scan lines drawn, 0 on failure.
 struct HDC__ {
     virtual ~HDC__() = default;
-    virtual int stretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
-                              int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info,
-                              UINT usage, DWORD rop) = 0;
-    virtual int setDIBitsToDevice(int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc,
-                                  UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
-                                  UINT usage) = 0;
+    virtual int stretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                              int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) = 0;
+    virtual int setDIBitsToDevice(int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
+                                  UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage) = 0;
     // Draws text as TextOutA describes; contexts without pixels answer false.
     virtual bool drawText(int x, int y, const char* text, int length) { return false; }
 

@@ -219,8 +219,8 @@ bool MemoryDC::drawText(int x, int y, const char* text, int length)
             return;
         const DWORD old = load(px, py);
         auto mix = [&](int from, int to) { return (from * (255 - coverage) + to * coverage + 127) / 255; };
-        store(px, py, pack(mix(readChannel(old, red), fr), mix(readChannel(old, green), fg),
-                           mix(readChannel(old, blue), fb)));
+        store(px, py,
+              pack(mix(readChannel(old, red), fr), mix(readChannel(old, green), fg), mix(readChannel(old, blue), fb)));
     });
 }
 
@@ -233,7 +233,10 @@ COLORREF SetTextColor(HDC dc, COLORREF colour)
     return old;
 }
 
-COLORREF GetTextColor(HDC dc) { return dc != nullptr ? dc->textColor : CLR_INVALID; }
+COLORREF GetTextColor(HDC dc)
+{
+    return dc != nullptr ? dc->textColor : CLR_INVALID;
+}
 
 COLORREF SetBkColor(HDC dc, COLORREF colour)
 {
@@ -244,7 +247,10 @@ COLORREF SetBkColor(HDC dc, COLORREF colour)
     return old;
 }
 
-COLORREF GetBkColor(HDC dc) { return dc != nullptr ? dc->backColor : CLR_INVALID; }
+COLORREF GetBkColor(HDC dc)
+{
+    return dc != nullptr ? dc->backColor : CLR_INVALID;
+}
 
 int SetBkMode(HDC dc, int mode)
 {
@@ -255,7 +261,10 @@ int SetBkMode(HDC dc, int mode)
     return old;
 }
 
-int GetBkMode(HDC dc) { return dc != nullptr ? dc->backMode : 0; }
+int GetBkMode(HDC dc)
+{
+    return dc != nullptr ? dc->backMode : 0;
+}
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length)
 {

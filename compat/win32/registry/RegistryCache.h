@@ -57,12 +57,12 @@ private:
     void reportDropped() const;
 
     bool valid = false;
-    std::string path;        // the file the copy was read from
-    Identity identity;       // the file as it was when last checked
-    timespec checkedAt{};    // a moment at which the file was known to hold `text`
-    std::string text;        // what was read of it
+    std::string path;     // the file the copy was read from
+    Identity identity;    // the file as it was when last checked
+    timespec checkedAt{}; // a moment at which the file was known to hold `text`
+    std::string text;     // what was read of it
     bool readable_ = true;
-    bool truncated = false;  // the file is longer than what was read
+    bool truncated = false; // the file is longer than what was read
     RegistryFile registry;
 };
 

@@ -70,8 +70,8 @@ bool readQuoted(const std::string& line, size_t& pos, std::string& out)
         char e = line[i];
         if (e == '\\' || e == '"') {
             out += e;
-        } else if (e == 'x' && i + 2 < line.size() && hexDigitValue(line[i + 1]) >= 0
-                   && hexDigitValue(line[i + 2]) >= 0) {
+        } else if (e == 'x' && i + 2 < line.size() && hexDigitValue(line[i + 1]) >= 0 &&
+                   hexDigitValue(line[i + 2]) >= 0) {
             out += static_cast<char>(hexDigitValue(line[i + 1]) * 16 + hexDigitValue(line[i + 2]));
             i += 2;
         } else {
@@ -134,7 +134,6 @@ bool parseValueLine(const std::string& line, RegistryValue& value)
     value.type = kString;
     return true;
 }
-
 
 // The name with ASCII letters folded: the index's key.
 std::string foldedName(const std::string& name)

@@ -30,7 +30,7 @@ extern const char* const kRegistryRootNames[kRegistryRootCount];
 
 struct RegistryValue {
     std::string name;
-    DWORD type = 0;  // REG_DWORD or REG_SZ
+    DWORD type = 0; // REG_DWORD or REG_SZ
     DWORD number = 0;
     std::string text;
 };
@@ -39,7 +39,7 @@ class RegistryKey {
 public:
     explicit RegistryKey(std::string path) : path(std::move(path)) {}
 
-    const std::string path;  // root name and sub-keys joined by backslashes, as first spelt
+    const std::string path; // root name and sub-keys joined by backslashes, as first spelt
 
     // The values in the order they were made.
     const std::vector<RegistryValue>& values() const { return values_; }
@@ -54,7 +54,7 @@ private:
     friend class RegistryFile;
 
     std::vector<RegistryValue> values_;
-    std::unordered_map<std::string, std::size_t> valueIndex;  // folded name -> position in values_
+    std::unordered_map<std::string, std::size_t> valueIndex; // folded name -> position in values_
     std::vector<std::string> subKeys;
 };
 
@@ -98,8 +98,8 @@ public:
 private:
     RegistryKey& addKey(const std::string& path);
 
-    std::vector<std::unique_ptr<RegistryKey>> keys;                // in the order they were made
-    std::unordered_map<std::string, RegistryKey*> index;          // folded path -> key
+    std::vector<std::unique_ptr<RegistryKey>> keys;      // in the order they were made
+    std::unordered_map<std::string, RegistryKey*> index; // folded path -> key
     int unreadable = 0;
     UnreadableLine firstSkipped;
 };

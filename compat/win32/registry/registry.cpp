@@ -1,23 +1,23 @@
 #include "compat/win32/registry/registry.h"
 
-#include "compat/win32/registry/RegistryCache.h"
-#include "compat/win32/registry/RegistryFile.h"
 #include "compat/win32/atomic_file.h"
 #include "compat/win32/home.h"
 #include "compat/win32/hook_points.h"
+#include "compat/win32/registry/RegistryCache.h"
+#include "compat/win32/registry/RegistryFile.h"
 #include "compat/win32/system/notify/debug.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <set>
-#include <vector>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -213,8 +213,8 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY 
     return ERROR_SUCCESS;
 }
 
-LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
-                     REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition)
+LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
+                     LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition)
 {
     FailureTeller teller;
     std::lock_guard<std::mutex> lock(registryMutex);
@@ -238,12 +238,10 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DW
 
 LONG RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result)
 {
-    return RegCreateKeyExA(key, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                           result, nullptr);
+    return RegCreateKeyExA(key, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, result, nullptr);
 }
 
-LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                      LPDWORD size)
+LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD size)
 {
     std::lock_guard<std::mutex> lock(registryMutex);
     std::string path;

@@ -2,8 +2,8 @@
 // shell module the animation clip comes from, and moving between a dialog's controls.
 #include "compat/win32/window/controls.h"
 
-#include "compat/win32/window/gdi_objects.h"
 #include "compat/win32/gdi/text.h"
+#include "compat/win32/window/gdi_objects.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,14 +31,16 @@ const HMODULE shellModule = reinterpret_cast<HMODULE>(static_cast<std::uintptr_t
 // The shell's animation clip that the update check shows.
 constexpr LPARAM shellClip = 150;
 
-template <typename F>
-auto withState(HWND window, F&& f)
+template <typename F> auto withState(HWND window, F&& f)
 {
     std::lock_guard<std::mutex> lock(controlMutex);
     return f(controlStates[window]);
 }
 
-int controlId(HWND window) { return static_cast<int>(GetWindowLongPtrA(window, GWL_ID)); }
+int controlId(HWND window)
+{
+    return static_cast<int>(GetWindowLongPtrA(window, GWL_ID));
+}
 
 std::string classOf(HWND window)
 {
@@ -100,8 +102,7 @@ LRESULT CALLBACK_Button(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case BM_CLICK:
         if (IsWindowEnabled(window))
-            SendMessageA(GetParent(window), WM_COMMAND,
-                         MAKEWPARAM(static_cast<WORD>(controlId(window)), BN_CLICKED),
+            SendMessageA(GetParent(window), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(controlId(window)), BN_CLICKED),
                          reinterpret_cast<LPARAM>(window));
         return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
@@ -120,8 +121,7 @@ LRESULT CALLBACK_Edit(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         });
         return 0;
-    case EM_GETLIMITTEXT:
-        return withState(window, [](ControlState& s) { return static_cast<LRESULT>(s.textLimit); });
+    case EM_GETLIMITTEXT: return withState(window, [](ControlState& s) { return static_cast<LRESULT>(s.textLimit); });
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
@@ -222,7 +222,10 @@ HMODULE LoadLibraryExA(LPCSTR name, HANDLE file, DWORD flags)
     return base == "shell32.dll" || base == "shell32" ? shellModule : nullptr;
 }
 
-BOOL FreeLibrary(HMODULE module) { return module == shellModule ? TRUE : FALSE; }
+BOOL FreeLibrary(HMODULE module)
+{
+    return module == shellModule ? TRUE : FALSE;
+}
 
 // ---- controls -----------------------------------------------------------------------------------
 

@@ -183,7 +183,10 @@ inline WPARAM MAKEWPARAM(WORD low, WORD high)
 {
     return static_cast<WPARAM>(static_cast<DWORD>(low) | (static_cast<DWORD>(high) << 16));
 }
-inline LPARAM MAKELONG(WORD low, WORD high) { return MAKELPARAM(low, high); }
+inline LPARAM MAKELONG(WORD low, WORD high)
+{
+    return MAKELPARAM(low, high);
+}
 
 // Makes the child window with the given id; a status bar lays itself out along its parent's bottom.
 HWND CreateStatusWindowA(LONG style, LPCSTR text, HWND parent, UINT id);

@@ -24,12 +24,21 @@ void desktop(int& width, int& height)
 
 namespace {
 
-HCURSOR systemCursor(WORD id) { return reinterpret_cast<HCURSOR>(static_cast<std::uintptr_t>(id)); }
+HCURSOR systemCursor(WORD id)
+{
+    return reinterpret_cast<HCURSOR>(static_cast<std::uintptr_t>(id));
+}
 
 bool isSystemCursorId(std::uintptr_t id)
 {
     switch (id) {
-    case 32512: case 32513: case 32514: case 32515: case 32649: case 32650: case 32651: return true;
+    case 32512:
+    case 32513:
+    case 32514:
+    case 32515:
+    case 32649:
+    case 32650:
+    case 32651: return true;
     default: return false;
     }
 }
@@ -40,8 +49,7 @@ struct DisplayDC final : HDC__ {
     {
         return 0;
     }
-    int setDIBitsToDevice(int, int, DWORD, DWORD, int, int, UINT, UINT, const void*, const BITMAPINFO*,
-                          UINT) override
+    int setDIBitsToDevice(int, int, DWORD, DWORD, int, int, UINT, UINT, const void*, const BITMAPINFO*, UINT) override
     {
         return 0;
     }

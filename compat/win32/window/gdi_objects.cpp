@@ -34,7 +34,10 @@ namespace compat::win32::detail {
 std::mutex& gdiMutex = *new std::mutex; // never destroyed: late threads may still free objects
 std::set<const GdiObject*>& liveObjects = *new std::set<const GdiObject*>;
 
-bool isStock(const void* object) { return object == &systemFixedFont || object == &defaultGuiFont; }
+bool isStock(const void* object)
+{
+    return object == &systemFixedFont || object == &defaultGuiFont;
+}
 
 // The object behind a handle, or null; call with gdiMutex held.
 const GdiObject* lookup(const void* handle)
@@ -172,6 +175,12 @@ BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old)
     return TRUE;
 }
 
-BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old) { return SetViewportOrgEx(dc, x, y, old); }
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old)
+{
+    return SetViewportOrgEx(dc, x, y, old);
+}
 
-BOOL DPtoLP(HDC dc, POINT* points, int count) { return dc != nullptr && points != nullptr && count >= 0; }
+BOOL DPtoLP(HDC dc, POINT* points, int count)
+{
+    return dc != nullptr && points != nullptr && count >= 0;
+}

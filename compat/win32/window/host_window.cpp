@@ -9,7 +9,10 @@ using namespace compat::win32::detail;
 
 namespace {
 
-bool isMouseButtonOrMove(unsigned message) { return message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK; }
+bool isMouseButtonOrMove(unsigned message)
+{
+    return message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK;
+}
 
 // The window a mouse message at this point of the shown window's client area goes to: the window that
 // has the mouse captured, else the topmost visible child under the point, else the shown window. The

@@ -1,7 +1,7 @@
 // Each thread's message queue: posting, sending across threads, taking messages in order (posted ones,
 // then the quit request, then a window that waits to be painted), and the key state they leave behind.
-#include "compat/win32/window/window_internal.h"
 #include "compat/win32/system/machine/timer.h"
+#include "compat/win32/window/window_internal.h"
 
 #include "compat/host/Host.h"
 #include "compat/host/dialog/NativePresenter.h"
@@ -182,8 +182,8 @@ bool takeMessage(MSG* out, HWND window, UINT filterMin, UINT filterMax, UINT rem
             }
             ++it;
         }
-        const bool quitWanted = window == nullptr && ((filterMin == 0 && filterMax == 0) ||
-                                                      (WM_QUIT >= filterMin && WM_QUIT <= filterMax));
+        const bool quitWanted =
+            window == nullptr && ((filterMin == 0 && filterMax == 0) || (WM_QUIT >= filterMin && WM_QUIT <= filterMax));
         if (queue->quit && quitWanted) {
             *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue->quitCode), 0, 0, {0, 0}};
             if ((remove & PM_REMOVE) != 0)
@@ -193,8 +193,8 @@ bool takeMessage(MSG* out, HWND window, UINT filterMin, UINT filterMax, UINT rem
     }
     const bool paintWanted = (filterMin == 0 && filterMax == 0) || (WM_PAINT >= filterMin && WM_PAINT <= filterMax);
     if (paintWanted) {
-        if (HWND paint = windowToPaint(window == reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)) ? nullptr
-                                                                                                        : window)) {
+        if (HWND paint =
+                windowToPaint(window == reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)) ? nullptr : window)) {
             *out = MSG{paint, WM_PAINT, 0, 0, 0, {0, 0}};
             return true;
         }
@@ -334,9 +334,15 @@ BOOL TranslateMessage(const MSG* message)
     }
 }
 
-int TranslateAcceleratorA(HWND window, HACCEL table, LPMSG message) { return 0; }
+int TranslateAcceleratorA(HWND window, HACCEL table, LPMSG message)
+{
+    return 0;
+}
 
-DWORD GetCurrentThreadId() { return ownQueue()->id; }
+DWORD GetCurrentThreadId()
+{
+    return ownQueue()->id;
+}
 
 SHORT GetKeyState(int virtualKey)
 {

@@ -30,7 +30,7 @@ compat::host::NativeKind nativeKindOf(const Window& w)
         constexpr DWORD typeMask = 0x1F, etchedHorizontal = 0x10, etchedVertical = 0x11;
         const DWORD type = w.style & typeMask;
         return type == etchedHorizontal || type == etchedVertical || type == SS_ETCHEDFRAME ? NativeKind::Separator
-                                                                                              : NativeKind::Label;
+                                                                                            : NativeKind::Label;
     }
     if (w.className == "sysanimate32")
         return NativeKind::Animation;

@@ -33,8 +33,8 @@ public:
     int stretchDIBits(int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
                       int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) override
     {
-        return note(MemoryDC::stretchDIBits(xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight,
-                                            bits, info, usage, rop));
+        return note(MemoryDC::stretchDIBits(xDest, yDest, destWidth, destHeight, xSrc, ySrc, srcWidth, srcHeight, bits,
+                                            info, usage, rop));
     }
     int setDIBitsToDevice(int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
                           UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage) override
@@ -186,9 +186,15 @@ std::vector<Overlay> overlays(HWND topLevel)
     return out;
 }
 
-std::uint64_t overlayVersion() { return overlayChanges.load(); }
+std::uint64_t overlayVersion()
+{
+    return overlayChanges.load();
+}
 
-void setOverlayListener(void (*listener)()) { overlayListener.store(listener); }
+void setOverlayListener(void (*listener)())
+{
+    overlayListener.store(listener);
+}
 
 } // namespace compat::win32
 

@@ -29,7 +29,10 @@ std::string lower(const char* text)
     return s;
 }
 
-bool isTopLevel(DWORD style, HWND parent) { return (style & WS_CHILD) == 0 || parent == nullptr; }
+bool isTopLevel(DWORD style, HWND parent)
+{
+    return (style & WS_CHILD) == 0 || parent == nullptr;
+}
 
 // What the frame around a client area takes on each side.
 RECT frameInsets(DWORD style, DWORD exStyle)
@@ -238,8 +241,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                 compat::host::Host& h = compat::host::current();
                 const POINT origin = clientOrigin(w);
                 const SIZE size = clientSize(w);
-                const bool coversDesktop = (style & WS_POPUP) != 0 && x <= 0 && y <= 0 && width >= deskW &&
-                                           height >= deskH;
+                const bool coversDesktop =
+                    (style & WS_POPUP) != 0 && x <= 0 && y <= 0 && width >= deskW && height >= deskH;
                 host = h.openWindow(w.text, origin.x, origin.y, size.cx, size.cy, coversDesktop);
             } catch (const std::exception&) {
                 host = false;
@@ -251,8 +254,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
             hosted = handle;
         }
     }
-    CREATESTRUCTA create{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName,
-                         className, exStyle};
+    CREATESTRUCTA create{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+                         windowName, className, exStyle};
     if (sendDirect(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == 0 ||
         sendDirect(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(handle);
@@ -273,8 +276,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     sendDirect(handle, WM_SIZE, SIZE_RESTORED, sizeParam);
     sendDirect(handle, WM_MOVE, 0, moveParam);
     if ((style & WS_VISIBLE) != 0)
-        ShowWindow(handle, (style & WS_MINIMIZE) != 0 ? SW_MINIMIZE : (style & WS_MAXIMIZE) != 0 ? SW_MAXIMIZE
-                                                                                                  : SW_SHOW);
+        ShowWindow(handle, (style & WS_MINIMIZE) != 0   ? SW_MINIMIZE
+                           : (style & WS_MAXIMIZE) != 0 ? SW_MAXIMIZE
+                                                        : SW_SHOW);
     return handle;
 }
 
@@ -404,9 +408,7 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value)
     switch (index) {
     case GWL_WNDPROC: w->procedure = reinterpret_cast<WNDPROC>(value); return old;
     case GWL_ID: w->id = value; return old;
-    case GWL_STYLE:
-        w->style = static_cast<DWORD>(value) & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
-        return old;
+    case GWL_STYLE: w->style = static_cast<DWORD>(value) & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE); return old;
     case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); return old;
     case GWL_USERDATA: w->userData = value; return old;
     default: break;

@@ -139,8 +139,8 @@ HWND windowToPaint(HWND filter);
 // top-level window, placed in that window's client coordinates.
 struct ShownChild {
     HWND handle;
-    POINT origin;  // its client area's top-left corner
-    RECT visible;  // the part of its client area inside every parent
+    POINT origin;                    // its client area's top-left corner
+    RECT visible;                    // the part of its client area inside every parent
     std::vector<std::int64_t> order; // z-orders from the top level down: compares lowest first
 };
 // Every such child, the lowest first; call with the table locked.

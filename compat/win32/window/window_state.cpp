@@ -49,8 +49,14 @@ void clip(RECT& r, const RECT& bounds)
 }
 } // namespace
 
-std::int64_t raisedOrder() { return ++highestOrder; }
-std::int64_t loweredOrder() { return --lowestOrder; }
+std::int64_t raisedOrder()
+{
+    return ++highestOrder;
+}
+std::int64_t loweredOrder()
+{
+    return --lowestOrder;
+}
 
 std::vector<ShownChild> shownChildren(HWND topLevel)
 {
@@ -163,7 +169,10 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle)
     return TRUE;
 }
 
-BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) { return AdjustWindowRectEx(rect, style, menu, 0); }
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu)
+{
+    return AdjustWindowRectEx(rect, style, menu, 0);
+}
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
@@ -255,9 +264,7 @@ BOOL ShowWindow(HWND window, int command)
     case SW_SHOWMINIMIZED: setShowState(window, true, false, false); break;
     case SW_MAXIMIZE: setShowState(window, false, true, false); break;
     case SW_RESTORE:
-    case SW_SHOWNORMAL:
-        setShowState(window, false, false, false);
-        [[fallthrough]];
+    case SW_SHOWNORMAL: setShowState(window, false, false, false); [[fallthrough]];
     default: {
         std::lock_guard<std::recursive_mutex> lock(tableMutex);
         Window* w = find(window);
@@ -403,7 +410,10 @@ BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement)
     return TRUE;
 }
 
-BOOL BringWindowToTop(HWND window) { return IsWindow(window); }
+BOOL BringWindowToTop(HWND window)
+{
+    return IsWindow(window);
+}
 
 HWND SetActiveWindow(HWND window)
 {
@@ -413,7 +423,10 @@ HWND SetActiveWindow(HWND window)
     return old;
 }
 
-BOOL CloseWindow(HWND window) { return ShowWindow(window, SW_MINIMIZE) || IsWindow(window); }
+BOOL CloseWindow(HWND window)
+{
+    return ShowWindow(window, SW_MINIMIZE) || IsWindow(window);
+}
 
 BOOL IsChild(HWND parent, HWND window)
 {

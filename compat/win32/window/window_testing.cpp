@@ -9,7 +9,7 @@ using namespace compat::win32::detail;
 
 namespace {
 
-int desktopWidth = 0;  // guarded by tableMutex
+int desktopWidth = 0; // guarded by tableMutex
 int desktopHeight = 0;
 
 bool givenDesktopSize(int& width, int& height)

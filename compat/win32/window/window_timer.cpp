@@ -69,8 +69,8 @@ bool takeDueTimer(MSG* out, HWND window, bool take)
                 continue;
             if (now - t.startMs < t.period)
                 continue;
-            *out = MSG{t.window, WM_TIMER, static_cast<WPARAM>(t.id), reinterpret_cast<LPARAM>(t.procedure), now,
-                       {0, 0}};
+            *out =
+                MSG{t.window, WM_TIMER, static_cast<WPARAM>(t.id), reinterpret_cast<LPARAM>(t.procedure), now, {0, 0}};
             if (take)
                 t.startMs = now;
             found = true;
@@ -82,9 +82,9 @@ bool takeDueTimer(MSG* out, HWND window, bool take)
         const HWND dead = out->hwnd;
         {
             std::lock_guard<std::mutex> lock(timersMutex);
-            timers.erase(std::remove_if(timers.begin(), timers.end(),
-                                        [dead](const WindowTimer& t) { return t.window == dead; }),
-                         timers.end());
+            timers.erase(
+                std::remove_if(timers.begin(), timers.end(), [dead](const WindowTimer& t) { return t.window == dead; }),
+                timers.end());
         }
         return takeDueTimer(out, window, take);
     }
@@ -106,4 +106,7 @@ BOOL ReleaseCapture()
     return TRUE;
 }
 
-HWND GetCapture() { return captured; }
+HWND GetCapture()
+{
+    return captured;
+}

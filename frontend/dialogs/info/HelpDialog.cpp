@@ -18,7 +18,7 @@ std::string chapterTitle(int page)
 {
     const LayoutStringList& chapters = getResourceList("HELP_CHAPTERS");
     return page >= 0 && page < static_cast<int>(chapters.size()) ? chapters[static_cast<std::size_t>(page)]
-                                                                  : std::string();
+                                                                 : std::string();
 }
 
 std::string pageNumberText(int current, int count)
@@ -28,8 +28,7 @@ std::string pageNumberText(int current, int count)
 
 } // namespace
 
-HelpDialog::HelpDialog()
-    : GameDialog({"DIALOG_HELP", "IMAGE_DIALOG_HELP", "IMAGE_DIALOG_BOTTOM_BIG", 0, 0, 450, false})
+HelpDialog::HelpDialog() : GameDialog({"DIALOG_HELP", "IMAGE_DIALOG_HELP", "IMAGE_DIALOG_BOTTOM_BIG", 0, 0, 450, false})
 {
     // Chapter row: PREV, the chapter title, NEXT.
     auto* row = new SpriteContainer(0, 0, getWidth(), getHeight(), 0, 0, 0, 0, kButtonRowGap, kButtonRowGap);

@@ -16,9 +16,9 @@
 
 #include <cstdlib>
 
-const char* const MainMenuPanel::kButtonIds[6] = {"BUTTON_MAINMENU_HELP",     "BUTTON_MAINMENU_OPTIONS",
+const char* const MainMenuPanel::kButtonIds[6] = {"BUTTON_MAINMENU_HELP",      "BUTTON_MAINMENU_OPTIONS",
                                                   "BUTTON_MAINMENU_HIGHSCORE", "BUTTON_MAINMENU_TREASURE",
-                                                  "BUTTON_MAINMENU_STOP",     "BUTTON_MAINMENU_RESUME"};
+                                                  "BUTTON_MAINMENU_STOP",      "BUTTON_MAINMENU_RESUME"};
 const char* const MainMenuPanel::kScoreListServer = "https://scores.quarrytide.example";
 
 namespace {
@@ -112,8 +112,8 @@ bool MainMenuPanel::onClick(ButtonBlit* button)
         openAbove(openTreasureChestDialog());
     } else if (name == "BUTTON_MAINMENU_RESUME") {
         resuming = true;
-        if (ModifierLocationLine* slide =
-                ModifierLocationLine::startFromCurrent(this, 0, -getHeight(), kSlideOutSpeed, Modifier::OptionRemoveParent)) {
+        if (ModifierLocationLine* slide = ModifierLocationLine::startFromCurrent(this, 0, -getHeight(), kSlideOutSpeed,
+                                                                                 Modifier::OptionRemoveParent)) {
             slide->setAdjustX(false);
             slide->setEaseInOut(false);
         }

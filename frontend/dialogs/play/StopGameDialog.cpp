@@ -10,8 +10,8 @@ namespace {
 // Each answer says what it does: a plain "Yes" or "No" to "stop?" read the wrong way round gives a game
 // up. The answer the menu reads stays the button's name; the words are the question's own.
 struct Answer {
-    const char* name;        // what the menu reads: keep (yes), give up (no), back (cancel)
-    const char* templateId;  // the question's own button, when the layout has one
+    const char* name;       // what the menu reads: keep (yes), give up (no), back (cancel)
+    const char* templateId; // the question's own button, when the layout has one
     const char* captionId;
     const char* tooltipId;
 };

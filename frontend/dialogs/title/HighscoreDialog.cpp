@@ -148,7 +148,10 @@ HighscoreDialog::HighscoreDialog()
 
 HighscoreDialog::~HighscoreDialog() = default;
 
-std::string HighscoreDialog::getTableName() const { return table ? table->getName() : std::string(); }
+std::string HighscoreDialog::getTableName() const
+{
+    return table ? table->getName() : std::string();
+}
 
 void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visible)
 {
@@ -200,13 +203,13 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
             const float refH = table->getReferenceHeight();
             BitmapSprite* bar = createImageSpriteFromImage(ResourceManager::getImage("IMAGE_HIGHSCORE_HIGHLIGHT"));
             const double fontLine = values->getFont() ? values->getFont()->getLineHeight() : 0;
-            bar->setPosition(-15, static_cast<int>(
-                                         kGameDialogGap + static_cast<int>(refY) +
-                                         lastScoreRank * values->getLineHeight() * fontLine));
+            bar->setPosition(-15, static_cast<int>(kGameDialogGap + static_cast<int>(refY) +
+                                                   lastScoreRank * values->getLineHeight() * fontLine));
             bar->setName("IMAGE_HIGHSCORE_HIGHLIGHT");
             table->addChild(bar, PlaceAsIs);
-            table->setReferenceBox(static_cast<float>(static_cast<int>(refX)), static_cast<float>(static_cast<int>(refY)),
-                                   static_cast<float>(static_cast<int>(refW)), static_cast<float>(static_cast<int>(refH)));
+            table->setReferenceBox(
+                static_cast<float>(static_cast<int>(refX)), static_cast<float>(static_cast<int>(refY)),
+                static_cast<float>(static_cast<int>(refW)), static_cast<float>(static_cast<int>(refH)));
         }
         column->addChild(values, PlaceBelowCenter);
         column->fitSizeToChildren();

@@ -111,8 +111,8 @@ StartGameDialog::StartGameDialog(const std::string& modeName)
         threeToggle.reset(makeButton("TOGGLE_THREE"));
         threeToggle->setSelected(true);
         fourToggle.reset(makeButton("TOGGLE_FOUR"));
-        threeRow = createLabeledControl(layoutString("STRING_REMOVE_GROUP_OF_THREE"),
-                                        findLayoutElement("LABEL_TOGGLE"), threeToggle.get(), this);
+        threeRow = createLabeledControl(layoutString("STRING_REMOVE_GROUP_OF_THREE"), findLayoutElement("LABEL_TOGGLE"),
+                                        threeToggle.get(), this);
         fourRow = createLabeledControl(layoutString("STRING_REMOVE_GROUP_OF_FOUR"), findLayoutElement("LABEL_TOGGLE"),
                                        fourToggle.get(), this);
         auto* sizes = new SpriteContainer;
@@ -200,8 +200,8 @@ void StartGameDialog::selectBlockSet(int index)
     const int shown = index < 0 ? count - 1 : (index < count ? index : 0);
     blocksPreview->setFrame(shown);
     unavailablePreview->setFrame(shown);
-    const bool available = shown == 0 || (shown == 1 && unlocked(kUnlockSecondBlockSet)) ||
-                           (shown == 2 && unlocked(kUnlockThirdBlockSet));
+    const bool available =
+        shown == 0 || (shown == 1 && unlocked(kUnlockSecondBlockSet)) || (shown == 2 && unlocked(kUnlockThirdBlockSet));
     blocksPreview->setVisible(available);
     unavailablePreview->setVisible(!available);
 }

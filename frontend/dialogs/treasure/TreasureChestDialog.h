@@ -4,8 +4,8 @@
 // player's statistics.
 #pragma once
 
-#include "toolkit/dialog/Dialog.h"
 #include "runtime/Ref.h"
+#include "toolkit/dialog/Dialog.h"
 #include "toolkit/dialog/DialogListener.h"
 
 #include <map>

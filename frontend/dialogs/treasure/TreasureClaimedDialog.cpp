@@ -25,7 +25,8 @@ std::string listEntry(const std::string& id, int index)
 } // namespace
 
 TreasureClaimedDialog::TreasureClaimedDialog(int treasure, bool fromField)
-    : GameDialog({"DIALOG_TREASURE_CLAIMED", "IMAGE_DIALOG_TREASURE_FOUND", "IMAGE_DIALOG_BOTTOM_MIDDLE", 0, 0, 450, true})
+    : GameDialog(
+          {"DIALOG_TREASURE_CLAIMED", "IMAGE_DIALOG_TREASURE_FOUND", "IMAGE_DIALOG_BOTTOM_MIDDLE", 0, 0, 450, true})
 {
     StatsManager& stats = StatsManager::instance();
     const bool known = treasure >= 0 && treasure < StatsManager::kTreasureCount;
@@ -57,12 +58,12 @@ TreasureClaimedDialog::TreasureClaimedDialog(int treasure, bool fromField)
         setReferenceBox(boxX, boxY, boxW, boxH);
     }
 
-    PixelFontLabel* description = createPixelFontLabel(desc ? desc->description : std::string(),
-                                                       findLayoutElement("LABEL_TREASURE_DESCRIPTION"));
+    PixelFontLabel* description =
+        createPixelFontLabel(desc ? desc->description : std::string(), findLayoutElement("LABEL_TREASURE_DESCRIPTION"));
     description->setName("LABEL_TREASURE_DESCRIPTION");
-    description->setSize(std::max(0, getWidth() - frame->getWidth() - kGameDialogMarginLeft - kGameDialogMarginRight -
-                                         getGapH()),
-                         description->getHeight());
+    description->setSize(
+        std::max(0, getWidth() - frame->getWidth() - kGameDialogMarginLeft - kGameDialogMarginRight - getGapH()),
+        description->getHeight());
     description->invalidate();
     description->fitHeightToText();
     addChild(description, PlaceRightTop);
@@ -89,8 +90,9 @@ void TreasureClaimedDialog::tick()
     newBonusPending = false;
     setEnabled(false);
     const int k = StatsManager::instance().newBonus;
-    const std::string text = layoutString("STRING_TREASURE_NEW_BONUS") + "\n\n" + listEntry("STRINGS_BONUS_ITEMS", k - 1) +
-                             "\n\n" + listEntry("STRINGS_BONUS_DESCRIPTIONS", k - 1);
+    const std::string text = layoutString("STRING_TREASURE_NEW_BONUS") + "\n\n" +
+                             listEntry("STRINGS_BONUS_ITEMS", k - 1) + "\n\n" +
+                             listEntry("STRINGS_BONUS_DESCRIPTIONS", k - 1);
     FramedDialog* announcement = showOkDialog("NEW_BONUS_DIALOG", "IMAGE_DIALOG_BONUS", text);
     announcement->setListener(this);
     getCanvas()->addSprite(announcement);

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "platform/image/PLTextException.h"
 #include "platform/image/bitmap/PLMemBitmap.h"
 #include "platform/image/filter/PLQuantizer.h"
-#include "platform/image/PLTextException.h"
 
 namespace {
 
@@ -26,16 +26,14 @@ PLPixel32 readPixel(const PLBitmap& bitmap, const std::uint8_t* line, int x)
         int index = (x & 1) ? (line[x >> 1] & 0x0F) : (line[x >> 1] >> 4);
         return palette != nullptr ? palette[index] : PLPixel32{0, 0, 0, 255};
     }
-    case 8:
-        return palette != nullptr ? palette[line[x]] : PLPixel32{line[x], line[x], line[x], 255};
+    case 8: return palette != nullptr ? palette[line[x]] : PLPixel32{line[x], line[x], line[x], 255};
     case 16: {
         // 5-5-5, the layout of an uncompressed 16-bit DIB.
         unsigned value = line[2 * x] | (line[2 * x + 1] << 8);
         return {static_cast<std::uint8_t>((value << 3) & 0xF8), static_cast<std::uint8_t>((value >> 2) & 0xF8),
                 static_cast<std::uint8_t>((value >> 7) & 0xF8), 255};
     }
-    case 24:
-        return {line[3 * x], line[3 * x + 1], line[3 * x + 2], 255};
+    case 24: return {line[3 * x], line[3 * x + 1], line[3 * x + 2], 255};
     default: {
         PLPixel32 pixel;
         std::memcpy(&pixel, line + 4 * x, 4);
@@ -174,15 +172,12 @@ void PLBitmap::createCopy(const PLBitmap& source, int newBpp)
         create(source.width, source.height, newBpp, source.alpha && newBpp == 32);
         convertToTrueColor(source);
         break;
-    case 8:
-        convertToPaletted(source);
-        break;
+    case 8: convertToPaletted(source); break;
     case 1:
         create(source.width, source.height, 1, false);
         convertToMonochrome(source);
         break;
-    default:
-        throw PLTextException(PLTextException::Unsupported, "Image bit depth doesn't match request.");
+    default: throw PLTextException(PLTextException::Unsupported, "Image bit depth doesn't match request.");
     }
     setResolution(source.xResolution, source.yResolution);
 }

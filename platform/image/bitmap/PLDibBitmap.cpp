@@ -191,8 +191,7 @@ void PLDibBitmap::drawPart(HDC dc, int x, int y, const RECT& sourceRect)
 {
     SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(sourceRect.right - sourceRect.left),
                       static_cast<DWORD>(sourceRect.bottom - sourceRect.top), sourceRect.left,
-                      height - sourceRect.bottom, 0, static_cast<UINT>(height), bits, getBitmapInfo(),
-                      DIB_RGB_COLORS);
+                      height - sourceRect.bottom, 0, static_cast<UINT>(height), bits, getBitmapInfo(), DIB_RGB_COLORS);
 }
 
 HGLOBAL PLDibBitmap::getGlobalCopy() const

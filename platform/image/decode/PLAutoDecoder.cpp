@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "platform/image/PLTextException.h"
+#include "platform/image/PLTrace.h"
 #include "platform/image/decode/PLBmpReader.h"
 #include "platform/image/decode/PLJpegReader.h"
 #include "platform/image/decode/PLPngReader.h"
 #include "platform/image/source/PLSource.h"
-#include "platform/image/PLTextException.h"
-#include "platform/image/PLTrace.h"
 
 namespace {
 
@@ -86,19 +86,11 @@ PLImageDecoder& PLAutoDecoder::chooseReader(const PLSource& source)
 {
     int length = source.getRemaining() < signatureBytes ? source.getRemaining() : signatureBytes;
     switch (determineType(source.peek(length), length)) {
-    case Bitmap:
-        PLTrace::trace(2, "Windows bitmap recognized.\n");
-        return *bmpReader;
-    case Jpeg:
-        PLTrace::trace(2, "JPEG file recognized.\n");
-        return *jpegReader;
-    case Png:
-        PLTrace::trace(2, "PNG file recognized.\n");
-        return *pngReader;
-    case Unknown:
-        PLTrace::raise(PLTextException::UnknownFileType, "Unknown file type.");
-    default:
-        PLTrace::raise(PLTextException::Unsupported, "Library not compiled for this file type.");
+    case Bitmap: PLTrace::trace(2, "Windows bitmap recognized.\n"); return *bmpReader;
+    case Jpeg: PLTrace::trace(2, "JPEG file recognized.\n"); return *jpegReader;
+    case Png: PLTrace::trace(2, "PNG file recognized.\n"); return *pngReader;
+    case Unknown: PLTrace::raise(PLTextException::UnknownFileType, "Unknown file type.");
+    default: PLTrace::raise(PLTextException::Unsupported, "Library not compiled for this file type.");
     }
 }
 

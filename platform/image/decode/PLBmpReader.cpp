@@ -1,10 +1,10 @@
 #include "platform/image/decode/PLBmpReader.h"
 
 #include "compat/win32/gdi/gdi.h"
-#include "platform/image/bitmap/PLBitmap.h"
-#include "platform/image/source/PLSource.h"
 #include "platform/image/PLTextException.h"
 #include "platform/image/PLTrace.h"
+#include "platform/image/bitmap/PLBitmap.h"
+#include "platform/image/source/PLSource.h"
 
 namespace {
 
@@ -148,9 +148,8 @@ void PLBmpReader::readHeader(PLSource& source, Header& header)
     } else {
         std::int64_t rest = std::int64_t(headerSize) - infoHeaderBytes;
         // Later header versions carry the channel masks inside the header, the 40-byte one after it.
-        bool hasMasks = header.compression != BI_RGB &&
-                        (header.bits == 15 || header.bits == 16 ||
-                         (header.bits == 32 && header.compression == BI_BITFIELDS));
+        bool hasMasks = header.compression != BI_RGB && (header.bits == 15 || header.bits == 16 ||
+                                                         (header.bits == 32 && header.compression == BI_BITFIELDS));
         if (hasMasks) {
             read32(source); // red
             header.greenMask = read32(source);
@@ -193,18 +192,10 @@ void PLBmpReader::decodeUncompressed(PLSource& source, const Header& header, PLB
     int height = bmp.getHeight();
     int bits = header.bits;
     switch (bits) {
-    case 1:
-        PLTrace::trace(2, "Decoding 1 bit per pixel bitmap.\n");
-        break;
-    case 4:
-        PLTrace::trace(2, "Decoding uncompressed 4 bit per pixel bitmap.\n");
-        break;
-    case 8:
-        PLTrace::trace(2, "Decoding uncompressed 8 bit per pixel bitmap.\n");
-        break;
-    default:
-        PLTrace::trace(2, "Decoding true-color bitmap.\n");
-        break;
+    case 1: PLTrace::trace(2, "Decoding 1 bit per pixel bitmap.\n"); break;
+    case 4: PLTrace::trace(2, "Decoding uncompressed 4 bit per pixel bitmap.\n"); break;
+    case 8: PLTrace::trace(2, "Decoding uncompressed 8 bit per pixel bitmap.\n"); break;
+    default: PLTrace::trace(2, "Decoding true-color bitmap.\n"); break;
     }
     // 15-bit pixels are stored in 16 bits like 16-bit ones.
     int storedBits = bits == 15 ? 16 : bits;
@@ -218,15 +209,9 @@ void PLBmpReader::decodeUncompressed(PLSource& source, const Header& header, PLB
         std::uint8_t* out = bmp.getLineArray()[height - 1 - row];
         for (int x = 0; x < width; ++x) {
             switch (bits) {
-            case 1:
-                out[x] = static_cast<std::uint8_t>((in[x >> 3] >> (7 - (x & 7))) & 1);
-                break;
-            case 4:
-                out[x] = nibble(in, x);
-                break;
-            case 8:
-                out[x] = in[x];
-                break;
+            case 1: out[x] = static_cast<std::uint8_t>((in[x >> 3] >> (7 - (x & 7))) & 1); break;
+            case 4: out[x] = nibble(in, x); break;
+            case 8: out[x] = in[x]; break;
             case 15:
             case 16: {
                 unsigned v = in[2 * x] | (in[2 * x + 1] << 8);
@@ -236,12 +221,8 @@ void PLBmpReader::decodeUncompressed(PLSource& source, const Header& header, PLB
                 storeTrueColour(out + 4 * x, blue, green, red, 255);
                 break;
             }
-            case 24:
-                storeTrueColour(out + 4 * x, in[3 * x], in[3 * x + 1], in[3 * x + 2], 255);
-                break;
-            default:
-                storeTrueColour(out + 4 * x, in[4 * x], in[4 * x + 1], in[4 * x + 2], in[4 * x + 3]);
-                break;
+            case 24: storeTrueColour(out + 4 * x, in[3 * x], in[3 * x + 1], in[3 * x + 2], 255); break;
+            default: storeTrueColour(out + 4 * x, in[4 * x], in[4 * x + 1], in[4 * x + 2], in[4 * x + 3]); break;
             }
         }
     }
@@ -276,8 +257,7 @@ void PLBmpReader::decodeRunLength(PLSource& source, const Header& header, PLBitm
             break;
         case 1: // end of bitmap
             return;
-        case 2:
-            PLTrace::raise(PLTextException::Unsupported, "Encountered delta escape.");
+        case 2: PLTrace::raise(PLTextException::Unsupported, "Encountered delta escape.");
         default: { // absolute run, padded to an even number of bytes
             int bytes = fourBits ? (value + 1) / 2 : value;
             const std::uint8_t* run = source.read(bytes + (bytes & 1));

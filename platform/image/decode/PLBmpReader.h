@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/image/decode/PLImageDecoder.h"
 #include "platform/image/bitmap/PLPixel32.h"
+#include "platform/image/decode/PLImageDecoder.h"
 
 class PLBmpReader : public PLImageDecoder {
 public:

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "platform/image/bitmap/PLBitmap.h"
-#include "platform/image/source/PLFileMapSource.h"
-#include "platform/image/bitmap/PLMemBitmap.h"
-#include "platform/image/source/PLMemorySource.h"
-#include "platform/image/source/PLResSource.h"
 #include "platform/image/PLTextException.h"
 #include "platform/image/PLTrace.h"
+#include "platform/image/bitmap/PLBitmap.h"
+#include "platform/image/bitmap/PLMemBitmap.h"
+#include "platform/image/source/PLFileMapSource.h"
+#include "platform/image/source/PLMemorySource.h"
+#include "platform/image/source/PLResSource.h"
 
 PLImageDecoder::~PLImageDecoder()
 {

@@ -11,10 +11,10 @@
 #error "libjpeg-turbo's extended colour spaces are needed to decode into 4-byte pixels"
 #endif
 
-#include "platform/image/bitmap/PLBitmap.h"
-#include "platform/image/source/PLSource.h"
 #include "platform/image/PLTextException.h"
 #include "platform/image/PLTrace.h"
+#include "platform/image/bitmap/PLBitmap.h"
+#include "platform/image/source/PLSource.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <png.h>
 
-#include "platform/image/bitmap/PLBitmap.h"
-#include "platform/image/source/PLSource.h"
 #include "platform/image/PLTextException.h"
 #include "platform/image/PLTrace.h"
+#include "platform/image/bitmap/PLBitmap.h"
+#include "platform/image/source/PLSource.h"
 
 namespace {
 
@@ -77,11 +77,8 @@ bool readHeader(PngJob& job, PngHeader& header)
         png_set_gray_to_rgb(job.png);
         png_set_bgr(job.png);
         break;
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-        png_set_bgr(job.png);
-        break;
-    default:
-        break;
+    case PNG_COLOR_TYPE_RGB_ALPHA: png_set_bgr(job.png); break;
+    default: break;
     }
     png_set_interlace_handling(job.png);
     png_read_update_info(job.png, job.info);

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "platform/image/PLTextException.h"
 #include "platform/image/bitmap/PLBitmap.h"
 #include "platform/image/bitmap/PLMemBitmap.h"
-#include "platform/image/PLTextException.h"
 
 namespace {
 
@@ -15,12 +15,20 @@ constexpr int cellCount = 32768;
 constexpr int countLimit = 65535;
 
 // The eight corners of the 5-bit colour space, 0x00RRGGBB: black, red, green, blue and their mixes.
-constexpr std::uint32_t corners[8] = {0x000000, 0x1F0000, 0x001F00, 0x00001F,
-                                      0x1F1F00, 0x1F001F, 0x001F1F, 0x1F1F1F};
+constexpr std::uint32_t corners[8] = {0x000000, 0x1F0000, 0x001F00, 0x00001F, 0x1F1F00, 0x1F001F, 0x001F1F, 0x1F1F1F};
 
-int red5(std::uint32_t colour) { return static_cast<int>((colour >> 16) & 0xFF); }
-int green5(std::uint32_t colour) { return static_cast<int>((colour >> 8) & 0xFF); }
-int blue5(std::uint32_t colour) { return static_cast<int>(colour & 0xFF); }
+int red5(std::uint32_t colour)
+{
+    return static_cast<int>((colour >> 16) & 0xFF);
+}
+int green5(std::uint32_t colour)
+{
+    return static_cast<int>((colour >> 8) & 0xFF);
+}
+int blue5(std::uint32_t colour)
+{
+    return static_cast<int>(colour & 0xFF);
+}
 
 std::uint32_t pack5(int r, int g, int b)
 {
@@ -51,10 +59,10 @@ std::array<PLPixel32, 256> buildFixedPalette()
         table[next++] = {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second),
                          static_cast<std::uint8_t>(third), 0};
     };
-    const int system[16][3] = {{0, 0, 0},       {191, 0, 0},     {0, 191, 0},     {191, 191, 0},
-                               {0, 0, 191},     {191, 0, 191},   {0, 191, 191},   {192, 192, 192},
-                               {192, 220, 192}, {166, 202, 240}, {128, 0, 0},     {0, 128, 0},
-                               {128, 128, 0},   {0, 0, 128},     {128, 0, 128},   {0, 128, 128}};
+    const int system[16][3] = {{0, 0, 0},       {191, 0, 0},     {0, 191, 0},   {191, 191, 0},
+                               {0, 0, 191},     {191, 0, 191},   {0, 191, 191}, {192, 192, 192},
+                               {192, 220, 192}, {166, 202, 240}, {128, 0, 0},   {0, 128, 0},
+                               {128, 128, 0},   {0, 0, 128},     {128, 0, 128}, {0, 128, 128}};
     for (const auto& entry : system)
         add(entry[0], entry[1], entry[2]);
     // The colour cube, first byte fastest, from (0,81,0) up to but without (255,255,255).

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/image/filter/PLFilter.h"
 #include "platform/image/bitmap/PLPixel32.h"
+#include "platform/image/filter/PLFilter.h"
 
 class PLQuantizer : public PLFilter {
 public:

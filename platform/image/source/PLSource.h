@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/image/decode/PLIProgressNotification.h"
 #include "platform/image/PLObject.h"
+#include "platform/image/decode/PLIProgressNotification.h"
 
 class PLSource : public PLObject {
 public:

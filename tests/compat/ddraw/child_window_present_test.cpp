@@ -96,14 +96,15 @@ protected:
     {
         DDBLTFX fx{};
         fx.dwSize = sizeof fx;
-        fx.dwFillColor = GetParam() == 32 ? colour
-                                          : ((colour & 0xFF0000) != 0 ? 0xF800u : 0u) |
-                                                ((colour & 0x00FF00) != 0 ? 0x07E0u : 0u) |
-                                                ((colour & 0x0000FF) != 0 ? 0x001Fu : 0u);
+        fx.dwFillColor = GetParam() == 32
+                             ? colour
+                             : ((colour & 0xFF0000) != 0 ? 0xF800u : 0u) | ((colour & 0x00FF00) != 0 ? 0x07E0u : 0u) |
+                                   ((colour & 0x0000FF) != 0 ? 0x001Fu : 0u);
         ASSERT_EQ(DD_OK, primary->Blt(&area, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx));
     }
 
-    HWND panel(HWND parent, int x, int y, int width, int height, std::uint32_t colour, const char* kind = "OverlayPanel")
+    HWND panel(HWND parent, int x, int y, int width, int height, std::uint32_t colour,
+               const char* kind = "OverlayPanel")
     {
         HWND child = CreateWindowExA(0, kind, "", WS_CHILD, x, y, width, height, parent, nullptr, nullptr, nullptr);
         SetWindowLongPtrA(child, GWL_USERDATA, static_cast<LONG_PTR>(colour));
@@ -123,10 +124,10 @@ TEST_P(ChildWindowPresent, DrawnVisibleChildrenLieOverTheGameInTheirOrder)
 {
     gameFill(0x0000FF);
     ASSERT_EQ(compat::testing::headlessState().lastFrame.width, 200);
-    HWND red = panel(game, 10, 10, 60, 40, kRed);        // [10,70) x [10,50)
-    HWND white = panel(game, 50, 30, 60, 40, kWhite);    // [50,110) x [30,70), made later: on top
-    panel(white, 40, 20, 40, 40, kYellow);               // [90,130) x [50,90), cut to its parent's area
-    panel(game, 150, 5, 40, 20, 0, "OverlayEmpty");      // never drawn into: the game shows
+    HWND red = panel(game, 10, 10, 60, 40, kRed);     // [10,70) x [10,50)
+    HWND white = panel(game, 50, 30, 60, 40, kWhite); // [50,110) x [30,70), made later: on top
+    panel(white, 40, 20, 40, 40, kYellow);            // [90,130) x [50,90), cut to its parent's area
+    panel(game, 150, 5, 40, 20, 0, "OverlayEmpty");   // never drawn into: the game shows
     HWND hidden = CreateWindowExA(0, "OverlayPanel", "", WS_CHILD, 150, 60, 40, 40, game, nullptr, nullptr, nullptr);
     SetWindowLongPtrA(hidden, GWL_USERDATA, static_cast<LONG_PTR>(kCyan));
     SendMessageA(hidden, WM_PAINT, 0, 0); // drawn, but not shown

@@ -36,8 +36,7 @@ protected:
         return dd4;
     }
 
-    IDirectDrawSurface4* makeSurface(DWORD width, DWORD height, DWORD bits = 0, DWORD r = 0, DWORD g = 0,
-                                     DWORD b = 0)
+    IDirectDrawSurface4* makeSurface(DWORD width, DWORD height, DWORD bits = 0, DWORD r = 0, DWORD g = 0, DWORD b = 0)
     {
         DDSURFACEDESC2 desc{};
         desc.dwSize = 124;
@@ -191,8 +190,8 @@ TEST_F(DirectDrawTest, NewSurfacesStartBlackEvenInTheMemoryOfReleasedOnes)
     for (int round = 0; round < 3; ++round) {
         std::vector<IDirectDrawSurface4*> surfaces;
         for (DWORD bits : {32u, 16u, 32u}) {
-            IDirectDrawSurface4* s = bits == 16 ? makeSurface(side, side, 16, 0xF800, 0x07E0, 0x001F)
-                                                : makeSurface(side, side);
+            IDirectDrawSurface4* s =
+                bits == 16 ? makeSurface(side, side, 16, 0xF800, 0x07E0, 0x001F) : makeSurface(side, side);
             ASSERT_NE(nullptr, s);
             DDSURFACEDESC2 desc{};
             ASSERT_EQ(DD_OK, s->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr));
@@ -243,10 +242,25 @@ TEST_F(DirectDrawTest, FirstUseOfANewSurfaceNeverShowsOldMemory)
         bool whole;     // the first use wrote every pixel
     };
     const Case cases[] = {
-        {"fill of a part", [&](IDirectDrawSurface4* s) { RECT r = corner; fill(s, &r, 0x123456); }, 0x123456, false},
-        {"copy onto a part", [&](IDirectDrawSurface4* s) { RECT r = corner; s->BltFast(0, 0, white, &r, 0); },
+        {"fill of a part",
+         [&](IDirectDrawSurface4* s) {
+             RECT r = corner;
+             fill(s, &r, 0x123456);
+         },
+         0x123456, false},
+        {"copy onto a part",
+         [&](IDirectDrawSurface4* s) {
+             RECT r = corner;
+             s->BltFast(0, 0, white, &r, 0);
+         },
          0xFFFFFFFF, false},
-        {"device context", [](IDirectDrawSurface4* s) { HDC dc; s->GetDC(&dc); s->ReleaseDC(dc); }, 0, false},
+        {"device context",
+         [](IDirectDrawSurface4* s) {
+             HDC dc;
+             s->GetDC(&dc);
+             s->ReleaseDC(dc);
+         },
+         0, false},
         {"lock of a part to overwrite",
          [&](IDirectDrawSurface4* s) {
              DDSURFACEDESC2 d{};

@@ -55,7 +55,8 @@ struct Picture {
     }
     BYTE* at(LONG x, LONG y) const
     {
-        return view.origin + static_cast<std::ptrdiff_t>(y) * view.pitch + static_cast<std::ptrdiff_t>(x) * bytesPerPixel(format);
+        return view.origin + static_cast<std::ptrdiff_t>(y) * view.pitch +
+               static_cast<std::ptrdiff_t>(x) * bytesPerPixel(format);
     }
     DWORD pixel(LONG x, LONG y) const
     {
@@ -69,8 +70,8 @@ struct Picture {
     {
         for (std::size_t offset = 0; offset < bytes.size(); ++offset) {
             const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(offset) - 1;
-            const bool inView = from >= 0 && from / view.pitch < view.height
-                && from % view.pitch < static_cast<std::ptrdiff_t>(view.width * bytesPerPixel(format));
+            const bool inView = from >= 0 && from / view.pitch < view.height &&
+                                from % view.pitch < static_cast<std::ptrdiff_t>(view.width * bytesPerPixel(format));
             if (!inView && bytes[offset] != before[offset])
                 return ::testing::AssertionFailure() << "byte " << offset << " changed";
         }

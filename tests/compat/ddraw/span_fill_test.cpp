@@ -44,8 +44,9 @@ TEST(SpanFill, RunsOfAnyStartAndLengthHoldThePatternAndNothingElse)
                         const bool inside = i >= first && i < first + length;
                         const auto expected = inside ? static_cast<std::uint8_t>(word >> (8 * ((i - first) % 4)))
                                                      : static_cast<std::uint8_t>(i * 7 + 3);
-                        ASSERT_EQ(expected, buffer[i]) << filler.name << std::hex << ", word " << word << std::dec
-                                                       << ", start " << start << ", length " << length << ", byte " << i;
+                        ASSERT_EQ(expected, buffer[i])
+                            << filler.name << std::hex << ", word " << word << std::dec << ", start " << start
+                            << ", length " << length << ", byte " << i;
                     }
                 }
 }

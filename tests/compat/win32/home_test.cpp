@@ -77,8 +77,8 @@ TEST_F(HomeFolder, TheVariablesThenThePasswordDatabaseDecide)
         set("HOME", c.home);
         set("XDG_DATA_HOME", c.data);
         set("XDG_CONFIG_HOME", c.config);
-        const std::string where = std::string("HOME=") + (c.home ? c.home : "(unset)") +
-                                  " XDG_DATA_HOME=" + (c.data ? c.data : "(unset)");
+        const std::string where =
+            std::string("HOME=") + (c.home ? c.home : "(unset)") + " XDG_DATA_HOME=" + (c.data ? c.data : "(unset)");
         EXPECT_EQ(compat::userDataFolder(), c.dataFolder) << where;
         EXPECT_EQ(compat::registryFilePath(), c.registry) << where;
     }

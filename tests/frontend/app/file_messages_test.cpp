@@ -1,15 +1,15 @@
 // A failed load or save of the player's files reaches the player as a message box with the caption of
 // the failure's kind, shown on the game's own thread, once for a file whose saves keep failing; the game
 // goes on.
+#include "compat/win32/atomic_file.h"
+#include "compat/win32/path.h"
+#include "compat/win32/registry/registry.h"
+#include "compat/win32/system/notify/messagebox.h"
+#include "compat/win32/window/userdata.h"
 #include "frontend/app/FileMessages.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/app/GameFieldServices.h"
 #include "frontend/app/StaleTemporaries.h"
-#include "compat/win32/atomic_file.h"
-#include "compat/win32/path.h"
-#include "compat/win32/registry/registry.h"
-#include "compat/win32/window/userdata.h"
-#include "compat/win32/system/notify/messagebox.h"
 #include "game/stats/StatsManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
@@ -359,12 +359,12 @@ TEST(StaleTemporaries, OnlyTheGamesOwnLeftoversBesideThePlayersFilesGo)
     };
     const std::filesystem::path others[] = {
         data / "Quarrytide.cfg",
-        data / "Quarrytide.cfg.a1B2c3",                           // the old form: not recognisably ours
-        data / (marker + "a1B2c3"),                               // no file name before the marker
-        data / ("notes" + marker + "a1B2c"),                      // five characters
-        data / ("notes" + marker + "a1B2c34"),                    // seven
-        data / ("notes" + marker + "a1B-c3"),                     // not a letter or digit
-        data / "other" / ("Anna.cfg" + marker + "a1B2c3"),        // not beside the player's files
+        data / "Quarrytide.cfg.a1B2c3",                    // the old form: not recognisably ours
+        data / (marker + "a1B2c3"),                        // no file name before the marker
+        data / ("notes" + marker + "a1B2c"),               // five characters
+        data / ("notes" + marker + "a1B2c34"),             // seven
+        data / ("notes" + marker + "a1B-c3"),              // not a letter or digit
+        data / "other" / ("Anna.cfg" + marker + "a1B2c3"), // not beside the player's files
     };
     for (const auto& path : stale)
         testsupport::writeFile(path.string(), "left over");

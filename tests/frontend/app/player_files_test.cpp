@@ -49,9 +49,9 @@ void writeDamagedConfig(const std::filesystem::path& file)
 // Started: the settings are read, which marks the run as not yet ended cleanly.
 bool started(const testsupport::TempDir& home)
 {
-    return waitFor([&] { return readFile(home.file("registry")).find("\"shutdowncorrect\"=dword:00000000") !=
-                                std::string::npos; },
-                   60);
+    return waitFor(
+        [&] { return readFile(home.file("registry")).find("\"shutdowncorrect\"=dword:00000000") != std::string::npos; },
+        60);
 }
 
 TEST(PlayerFiles, ADamagedConfigurationAndKilledWritesLeaveTheGameWhole)
@@ -106,7 +106,8 @@ TEST(PlayerFiles, FifosInThePlayersFilesPlacesNeverHoldTheGame)
         std::string told;               // what the start tells on standard error
     } cases[] = {
         {"configuration", {"Quarrytide.cfg"}, "Your players and highscores could not be read"},
-        {"saved game and statistics", {"savegames/Anna_CLASSIC.sav.!", "data/Anna.cfg.!"},
+        {"saved game and statistics",
+         {"savegames/Anna_CLASSIC.sav.!", "data/Anna.cfg.!"},
          "Your statistics and treasures could not be read"},
     };
     for (const auto& c : cases) {
@@ -158,7 +159,8 @@ TEST_P(UnwritableDataFolder, EveryFailedSaveIsToldOnceAndTheGameEndsNormally)
                                    "  if [ -n \"$5\" ]; then mount -o remount,ro \"$1\" || exit 98\n"
                                    "  else cat /dev/zero > \"$1/filler\" 2>/dev/null; fi\n"
                                    "  cd \"$3\" && exec \"$4\"\n"
-                                   "' sh \"" + data.string() + "\" \"" + seed.string() + "\" \"" +
+                                   "' sh \"" +
+                                       data.string() + "\" \"" + seed.string() + "\" \"" +
                                        std::filesystem::path(program).parent_path().string() + "\" \"" + program +
                                        "\" \"" + readOnly + "\"\n");
     ::chmod(script.c_str(), 0755);
@@ -215,14 +217,16 @@ TEST(PlayerFiles, SettingsThatCannotBeSavedAreToldOnceAsTheGameEnds)
         const std::string registry = home.file("registry");
         testsupport::writeFile(registry, "; Quarrytide registry.\n");
         // Removed by the game once it runs with its messages in place: the sign that it has started.
-        const std::filesystem::path stale = home.path() / "quarrytide" / ("Quarrytide.cfg" + std::string(compat::kPartialMarker) + "Qw3rty");
+        const std::filesystem::path stale =
+            home.path() / "quarrytide" / ("Quarrytide.cfg" + std::string(compat::kPartialMarker) + "Qw3rty");
         std::filesystem::create_directories(stale.parent_path());
         testsupport::writeFile(stale.string(), "left over");
         ASSERT_TRUE(std::filesystem::exists(stale));
         testsupport::giveToCaseUser(home.path());
         c.spoil(registry);
         auto asUser = [&] {
-            testsupport::RunningProgram game(QUARRY_PROGRAM, home, {"QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"});
+            testsupport::RunningProgram game(QUARRY_PROGRAM, home,
+                                             {"QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"});
             ASSERT_TRUE(game.started);
             ASSERT_TRUE(waitFor([&] { return !std::filesystem::exists(stale); }, 60)) << readFile(home.file("stderr"));
             ASSERT_EQ(0, kill(game.pid, SIGTERM));

@@ -2,11 +2,11 @@
 // back buffer, SDL input reaches the input manager in client coordinates through the game's window
 // procedure, and the switch to full screen and back works. Skipped where the host shows no window.
 #include "frontend/app/GameMain.h"
-#include "support/PictureCompare.h"
 #include "support/AppTestSupport.h"
+#include "support/PictureCompare.h"
 
-#include "compat/host/window/SdlHost.h"
 #include "compat/host/testing.h"
+#include "compat/host/window/SdlHost.h"
 #include "compat/win32/window/messages.h"
 #include "platform/app/InputManager.h"
 #include "platform/surface/PixelFormat.h"
@@ -18,7 +18,6 @@ namespace apptest {
 namespace {
 
 using testsupport::channelDistance;
-
 
 // Draws a picture whose every pixel differs from its neighbours: red follows x, green y.
 class PatternScene : public RecordingScene {
@@ -34,7 +33,8 @@ public:
             for (std::uint32_t x = 0; x < desc.width; ++x) {
                 const std::uint32_t colour = ((x * 2) & 0xFF) << 16 | ((y * 2) & 0xFF) << 8 | ((x + y) & 0xFF);
                 const std::uint32_t native = desc.format.packPixel(&colour);
-                std::uint8_t* p = base + static_cast<std::ptrdiff_t>(y) * desc.pitch + x * (desc.format.bitsPerPixel / 8);
+                std::uint8_t* p =
+                    base + static_cast<std::ptrdiff_t>(y) * desc.pitch + x * (desc.format.bitsPerPixel / 8);
                 if (desc.format.bitsPerPixel == 16)
                     *reinterpret_cast<std::uint16_t*>(p) = static_cast<std::uint16_t>(native);
                 else
@@ -65,8 +65,8 @@ compat::host::Picture backBufferPicture(Screen* screen)
     if (back == nullptr || FAILED(back->lock()))
         return picture;
     const SurfaceDesc& desc = back->getDesc();
-    compat::host::Frame frame{back->pixels(), desc.pitch, static_cast<int>(desc.width),
-                              static_cast<int>(desc.height), static_cast<int>(desc.format.bitsPerPixel)};
+    compat::host::Frame frame{back->pixels(), desc.pitch, static_cast<int>(desc.width), static_cast<int>(desc.height),
+                              static_cast<int>(desc.format.bitsPerPixel)};
     picture = compat::host::toPicture(frame);
     back->unlock();
     return picture;

@@ -1,9 +1,9 @@
 // A write of the settings killed half-way leaves its temporary beside the registry file, in the settings
 // folder rather than the player's data folder: the next start removes it there too.
 // First: the registry's declarations clash with a name ACE's headers define as a macro.
+#include "compat/win32/atomic_file.h"
 #include "compat/win32/registry/registry.h"
 #include "frontend/app/StaleTemporaries.h"
-#include "compat/win32/atomic_file.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

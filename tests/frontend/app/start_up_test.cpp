@@ -43,8 +43,8 @@ struct Launch {
 std::string startScript(const testsupport::TempDir& home, const Launch& launch)
 {
     const std::string script = home.file("start.sh");
-    std::string command = "#!/bin/sh\ncd \"" + std::filesystem::path(launch.program).parent_path().string() +
-                          "\" || exit 97\nexec env";
+    std::string command =
+        "#!/bin/sh\ncd \"" + std::filesystem::path(launch.program).parent_path().string() + "\" || exit 97\nexec env";
     for (const std::string& name : launch.unset)
         command += " -u " + name;
     // Set here, they win over the runner's own (which point the runtime folder at the home).
@@ -80,7 +80,10 @@ struct Case {
 };
 
 // Cases print as their names in test listings.
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class StartUpRefused : public ::testing::TestWithParam<Case> {};
 
@@ -110,62 +113,80 @@ TEST_P(StartUpRefused, SaysWhyOnceAndEndsWithStatusOne)
 
 // Both guards are taken before anything else, so each case finds the first one's lock in trouble.
 const Case kCases[] = {
-    {"UnknownHost", false,
-     [](const testsupport::TempDir&) { return Launch{QUARRY_PROGRAM, {"QUARRYTIDE_HOST=vga"}}; },
-     {"QUARRYTIDE_HOST=vga names no host; known hosts: headless, sdl"}, "Quarrytide"},
-    {"HostThatCannotStart", false,
+    {"UnknownHost",
+     false,
+     [](const testsupport::TempDir&) {
+         return Launch{QUARRY_PROGRAM, {"QUARRYTIDE_HOST=vga"}};
+     },
+     {"QUARRYTIDE_HOST=vga names no host; known hosts: headless, sdl"},
+     "Quarrytide"},
+    {"HostThatCannotStart",
+     false,
      [](const testsupport::TempDir&) {
          return Launch{QUARRY_PROGRAM, {"QUARRYTIDE_HOST=sdl", "SDL_VIDEODRIVER=quarrytide-no-such-driver"}};
      },
-     {"cannot open its window", "tried sdl"}, "Quarrytide"},
-    {"MissingRuntimeFolder", false,
+     {"cannot open its window", "tried sdl"},
+     "Quarrytide"},
+    {"MissingRuntimeFolder",
+     false,
      [](const testsupport::TempDir& home) {
          return Launch{QUARRY_PROGRAM, {"XDG_RUNTIME_DIR=" + home.file("gone")}};
      },
-     {"cannot make sure that only one copy runs", "gone cannot be opened"}, "Quarrytide"},
-    {"LockFolderOfAnotherUser", true,
+     {"cannot make sure that only one copy runs", "gone cannot be opened"},
+     "Quarrytide"},
+    {"LockFolderOfAnotherUser",
+     true,
      [](const testsupport::TempDir& home) {
          makeFolder(home.path() / "tmp", 01777, 0);
          makeFolder(home.path() / "tmp" / ("quarrytide-runtime-" + std::to_string(geteuid())), 0700,
                     testsupport::kUnprivilegedUser);
          return Launch{QUARRY_PROGRAM, {"TMPDIR=" + home.file("tmp")}, {"XDG_RUNTIME_DIR"}};
      },
-     {"only one copy runs", "quarrytide-runtime-", "belongs to another user"}, "Quarrytide"},
-    {"LockFolderOpenToOthers", false,
+     {"only one copy runs", "quarrytide-runtime-", "belongs to another user"},
+     "Quarrytide"},
+    {"LockFolderOpenToOthers",
+     false,
      [](const testsupport::TempDir& home) {
          makeFolder(home.path() / "tmp", 01777, geteuid());
          makeFolder(home.path() / "tmp" / ("quarrytide-runtime-" + std::to_string(geteuid())), 0755, geteuid());
          return Launch{QUARRY_PROGRAM, {"TMPDIR=" + home.file("tmp")}, {"XDG_RUNTIME_DIR"}};
      },
-     {"only one copy runs", "is open to other users (mode 0755)"}, "Quarrytide"},
+     {"only one copy runs", "is open to other users (mode 0755)"},
+     "Quarrytide"},
     // A folder every user shares, where another user's game left its lock (mode 0600): that lock is not a
     // running copy, and not this user's to take.
-    {"LockFileAnotherUserLeft", true,
+    {"LockFileAnotherUserLeft",
+     true,
      [](const testsupport::TempDir& home) {
          makeFolder(home.path() / "shared", 01777, 0);
          const std::string left = home.file("shared/CORVEL_CHINA_GAME.lock");
          testsupport::writeFile(left, "");
          ::chmod(left.c_str(), 0600);
          ::chown(home.path().c_str(), testsupport::kUnprivilegedUser, testsupport::kUnprivilegedUser);
-         return Launch{QUARRY_PROGRAM, {"XDG_RUNTIME_DIR=" + home.file("shared")}, {},
-                       testsupport::kUnprivilegedUser};
+         return Launch{QUARRY_PROGRAM, {"XDG_RUNTIME_DIR=" + home.file("shared")}, {}, testsupport::kUnprivilegedUser};
      },
-     {"only one copy runs", "CORVEL_CHINA_GAME.lock belongs to another user"}, "Quarrytide"},
-    {"MissingBaseLayout", false,
+     {"only one copy runs", "CORVEL_CHINA_GAME.lock belongs to another user"},
+     "Quarrytide"},
+    {"MissingBaseLayout",
+     false,
      [](const testsupport::TempDir& home) {
          testsupport::OwnRunDirectory run(QUARRY_PROGRAM, home.path() / "run", {{"layout/base.xml", std::nullopt}});
          return Launch{run.program()};
      },
-     {"Could not load layout document: /", "/run/layout/base.xml."}, "Fatal exception."},
-    {"MissingLanguageLayout", false,
+     {"Could not load layout document: /", "/run/layout/base.xml."},
+     "Fatal exception."},
+    {"MissingLanguageLayout",
+     false,
      [](const testsupport::TempDir& home) {
          testsupport::OwnRunDirectory run(QUARRY_PROGRAM, home.path() / "run", {{"layout/lang_en.xml", std::nullopt}});
          return Launch{run.program()};
      },
-     {"Could not load layout document: /", "/run/layout/lang_en.xml."}, "Fatal exception."},
+     {"Could not load layout document: /", "/run/layout/lang_en.xml."},
+     "Fatal exception."},
     // No HOME, no XDG folders and a user the password database does not know, in a run directory that
     // user may write to: no place for the player's files, and none is made there.
-    {"NoHomeAnywhere", true,
+    {"NoHomeAnywhere",
+     true,
      [](const testsupport::TempDir& home) {
          const uid_t stranger = testsupport::userTheDatabaseDoesNotKnow();
          testsupport::OwnRunDirectory run(QUARRY_PROGRAM, home.path() / "run");
@@ -176,7 +197,8 @@ const Case kCases[] = {
                        {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QUARRYTIDE_REGISTRY"},
                        stranger};
      },
-     {"no place for your files", "HOME is not set", "uid "}, "Quarrytide"},
+     {"no place for your files", "HOME is not set", "uid "},
+     "Quarrytide"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUpRefused, ::testing::ValuesIn(kCases),
@@ -209,7 +231,8 @@ TEST(StartUpLocks, WithoutARuntimeFolderTheUsersOwnFolderHoldsThem)
 {
     testsupport::TempDir home;
     makeFolder(home.path() / "tmp", 01777, geteuid());
-    const Launch launch{QUARRY_PROGRAM, {"TMPDIR=" + home.file("tmp"), "QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"},
+    const Launch launch{QUARRY_PROGRAM,
+                        {"TMPDIR=" + home.file("tmp"), "QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"},
                         {"XDG_RUNTIME_DIR"}};
     testsupport::RunningProgram first(startScript(home, launch), home, {});
     ASSERT_TRUE(first.started);
@@ -239,13 +262,14 @@ TEST(StartUpLocks, OneGamePerDataFolderWhereverItsRuntimeFolderIs)
 {
     testsupport::TempDir home;
     const std::vector<std::string> player = {"XDG_DATA_HOME=" + home.path().string(),
-                                             "QUARRYTIDE_REGISTRY=" + home.file("registry"),
-                                             "QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"};
+                                             "QUARRYTIDE_REGISTRY=" + home.file("registry"), "QUARRYTIDE_HOST=headless",
+                                             "SDL_AUDIODRIVER=dummy"};
     std::vector<std::string> firstSettings = player;
     firstSettings.push_back("XDG_RUNTIME_DIR=" + home.path().string());
     testsupport::RunningProgram first(startScript(home, Launch{QUARRY_PROGRAM, firstSettings}), home, {});
     ASSERT_TRUE(first.started);
-    ASSERT_TRUE(waitFor([&] { return readFile(home.file("registry")).find("shutdowncorrect") != std::string::npos; }, 60))
+    ASSERT_TRUE(
+        waitFor([&] { return readFile(home.file("registry")).find("shutdowncorrect") != std::string::npos; }, 60))
         << readFile(home.file("stderr"));
 
     testsupport::TempDir other;
@@ -278,7 +302,8 @@ TEST(StartUpLocks, AnotherUsersRunningGameInASharedRuntimeFolderIsNoCopyOfOurs)
     testsupport::RunningProgram first(
         startScript(theirs, Launch{QUARRY_PROGRAM, headless, {}, testsupport::kUnprivilegedUser}), theirs, {});
     ASSERT_TRUE(first.started);
-    ASSERT_TRUE(waitFor([&] { return readFile(theirs.file("registry")).find("shutdowncorrect") != std::string::npos; }, 60))
+    ASSERT_TRUE(
+        waitFor([&] { return readFile(theirs.file("registry")).find("shutdowncorrect") != std::string::npos; }, 60))
         << readFile(theirs.file("stderr"));
 
     testsupport::TempDir ours;

@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, Termination,
                                            Case{SIGINT, "quarrytide-no-such-driver", true},
                                            Case{SIGHUP, "dummy", false}),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                             return std::string(sigabbrev_np(info.param.signalNumber)) + (info.param.soundless ? "WithoutSound" : "WithSound");
+                             return std::string(sigabbrev_np(info.param.signalNumber)) +
+                                    (info.param.soundless ? "WithoutSound" : "WithSound");
                          });
 
 } // namespace

@@ -3,10 +3,10 @@
 // output in a line or two, and the program ends: 0, or 1 when the check did not work. With or without a
 // desktop, a termination signal ends it at once with the usual status. The update address is a server of
 // the test's own, given in the installation script of a run directory of the test's own.
+#include "services/LoopbackServer.h"
 #include "support/OwnRunDirectory.h"
 #include "support/RunningProgram.h"
 #include "support/TempDir.h"
-#include "services/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,10 @@ public:
     testsupport::RunningProgram program;
 };
 
-std::string updateReply(const std::string& body) { return "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + body; }
+std::string updateReply(const std::string& body)
+{
+    return "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + body;
+}
 
 struct Case {
     const char* name;
@@ -66,7 +69,10 @@ const Case kCases[] = {
 };
 
 // Cases print as their names in test listings.
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class UpdateRunWithoutADesktop : public ::testing::TestWithParam<Case> {};
 
@@ -122,7 +128,9 @@ TEST_P(UpdateRunSignals, EndTheWaitingCheckAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, UpdateRunSignals, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
 
 // On a desktop the dialog waits for the player; a termination signal closes it as its close box does.
 // Runs under a virtual X server (the CTest test UpdateRunUnderXvfb); skipped without a display.
@@ -132,11 +140,12 @@ TEST(UpdateRunOnDesktop, ASignalClosesTheDialog)
         GTEST_SKIP() << "runs under xvfb-run only (UpdateRunUnderXvfb)";
     for (int signalNumber : {SIGTERM, SIGHUP}) {
         testsupport::TempDir home;
-        UpdateRun update(home, "http://127.0.0.1:9/check", {"QUARRYTIDE_HOST=sdl", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+        UpdateRun update(home, "http://127.0.0.1:9/check",
+                         {"QUARRYTIDE_HOST=sdl", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
         ASSERT_TRUE(update.program.started);
         // The date is stored just before the dialog is made.
-        ASSERT_TRUE(waitFor([&] { return readFile(home.file("registry")).find("\"lastcheckdate\"") != std::string::npos; },
-                            60))
+        ASSERT_TRUE(
+            waitFor([&] { return readFile(home.file("registry")).find("\"lastcheckdate\"") != std::string::npos; }, 60))
             << readFile(home.file("stderr"));
         EXPECT_EQ(update.program.waitForExit(1), -1) << "the dialog waits for the player";
         ASSERT_EQ(0, kill(update.program.pid, signalNumber));

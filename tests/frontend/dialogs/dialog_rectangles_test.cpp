@@ -38,7 +38,8 @@ protected:
     {
         SpriteCanvas* shown = canvas();
         ASSERT_NE(shown, nullptr) << stop;
-        for (const testsupport::RectangleFault& fault : testsupport::newDialogRectangleFaults(*shown, kWidth, kHeight, &knownSeen))
+        for (const testsupport::RectangleFault& fault :
+             testsupport::newDialogRectangleFaults(*shown, kWidth, kHeight, &knownSeen))
             ADD_FAILURE() << stop << ": " << fault.text;
         for (const testsupport::StandingFault& fault : testsupport::standingFaults(*shown, kWidth, kHeight, painted))
             ADD_FAILURE() << stop << ": " << fault.text;

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,14 +25,15 @@ namespace {
 
 using testsupport::channelDistance;
 
-
 std::string goldenPath(const std::string& name)
 {
     return ((std::filesystem::path(QUARRY_TESTS_DIR) / "frontend/playthrough") / "golden" / (name + ".png")).string();
 }
 
-
-bool updating() { return updatingGoldens(); }
+bool updating()
+{
+    return updatingGoldens();
+}
 
 // The test's end of the game's lock-step socket, -1 while no game plays.
 int gameSocket = -1;
@@ -67,7 +68,10 @@ bool updatingGoldens()
     return update != nullptr && *update != '\0' && *update != '0';
 }
 
-int framesOf(double seconds) { return std::max(1, static_cast<int>(seconds * kFramesPerSecond + 0.5)); }
+int framesOf(double seconds)
+{
+    return std::max(1, static_cast<int>(seconds * kFramesPerSecond + 0.5));
+}
 
 bool runFrames(int count)
 {
@@ -86,9 +90,15 @@ bool runFrames(int count)
     return true;
 }
 
-long framesPlayed() { return played; }
+long framesPlayed()
+{
+    return played;
+}
 
-bool gameAnswers() { return gameSocket >= 0; }
+bool gameAnswers()
+{
+    return gameSocket >= 0;
+}
 
 SteppedGame::SteppedGame(const std::string& path, const testsupport::TempDir& home, std::vector<std::string> settings)
 {
@@ -113,7 +123,10 @@ SteppedGame::~SteppedGame()
         ::close(socket);
 }
 
-bool SteppedGame::started() const { return program && program->started; }
+bool SteppedGame::started() const
+{
+    return program && program->started;
+}
 
 int SteppedGame::close(const std::string& title)
 {
@@ -222,7 +235,8 @@ bool expectScreen(const std::string& name, const std::vector<Area>& ignored, dou
             return true;
     } while (framesPlayed() < end && runFrames(framesOf(0.1)));
     compat::host::writePng(now, outputFolder() + "/playthrough-" + name + "-actual.png");
-    compat::host::writePng(differencePicture(now, golden, ignored), outputFolder() + "/playthrough-" + name + "-diff.png");
+    compat::host::writePng(differencePicture(now, golden, ignored),
+                           outputFolder() + "/playthrough-" + name + "-diff.png");
     return false;
 }
 

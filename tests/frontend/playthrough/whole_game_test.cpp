@@ -60,13 +60,14 @@ const std::vector<Area> kTitleAnimations = {{200, 300, 140, 160}, {460, 280, 180
 const std::vector<Area> kPlayAnimations = {{470, 120, 110, 160}, {500, 290, 140, 110}};
 // Everything but the field and the shaft of waiting blocks beside it, less the tip box that may stand
 // over the field's top rows for a while (a tip is no part of a saved game) and the miner's corner.
-const std::vector<Area> kNotTheFieldNorTheShaft = {{0, 0, 640, kFieldTop},
-                                                  {140, 56, 232, 72},
-                                                  {0, kFieldTop + kRows * kCell, 640, 480},
-                                                  {0, 0, kFieldLeft, 480},
-                                                  {kFieldLeft + kColumns * kCell, 0, 460 - kFieldLeft - kColumns * kCell, 480},
-                                                  {510, 0, 130, 480},
-                                                  {476, 130, 34, 145}};
+const std::vector<Area> kNotTheFieldNorTheShaft = {
+    {0, 0, 640, kFieldTop},
+    {140, 56, 232, 72},
+    {0, kFieldTop + kRows* kCell, 640, 480},
+    {0, 0, kFieldLeft, 480},
+    {kFieldLeft + kColumns * kCell, 0, 460 - kFieldLeft - kColumns* kCell, 480},
+    {510, 0, 130, 480},
+    {476, 130, 34, 145}};
 
 // The load screen's bar, which fills as the game loads.
 const std::vector<Area> kLoadBar = {{100, 400, 440, 60}};
@@ -436,7 +437,8 @@ TEST(WholeGamePlayThrough, APlayerPlaysEveryScreen)
     TiXmlDocument stats;
     ASSERT_TRUE(loadXMLDocument(stats, folder + "data/Mia_Stone.cfg", "%s", false));
     int classicStarts = 0, classicLosses = 0, endlessStarts = 0, endlessLosses = 0;
-    for (const TiXmlElement* mode = stats.RootElement() ? stats.RootElement()->FirstChildElement("GameModeStats") : nullptr;
+    for (const TiXmlElement* mode = stats.RootElement() ? stats.RootElement()->FirstChildElement("GameModeStats")
+                                                        : nullptr;
          mode != nullptr; mode = mode->NextSiblingElement("GameModeStats")) {
         const bool classic = std::string(mode->Attribute("gamemode") ? mode->Attribute("gamemode") : "") == "CLASSIC";
         for (const TiXmlElement* entry = mode->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {

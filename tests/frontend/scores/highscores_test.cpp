@@ -15,8 +15,8 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -338,7 +338,9 @@ TEST_F(DamagedConfigTest, AWrongKindOfNodeIsTreatedAsAbsentAndTheRestIsKept)
              t.remove("players");
              t.setInt("players", 2);
          },
-         {"Anna"}, true, true},
+         {"Anna"},
+         true,
+         true},
         {"a player's entry is a value: the name is kept",
          [](Properties& t) {
              at(t, {"players"}).remove("Bert");

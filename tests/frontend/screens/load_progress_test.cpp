@@ -10,9 +10,16 @@ namespace {
 class FakeCatalogue : public LoadSource {
 public:
     explicit FakeCatalogue(int total) : total(total) {}
-    float progress() override { return total == 0 ? 100.0f : 100.0f * static_cast<float>(loaded) / static_cast<float>(total); }
+    float progress() override
+    {
+        return total == 0 ? 100.0f : 100.0f * static_cast<float>(loaded) / static_cast<float>(total);
+    }
     bool isDone() override { return loaded >= total; }
-    void step() override { ++loaded; ++steps; }
+    void step() override
+    {
+        ++loaded;
+        ++steps;
+    }
 
     int total;
     int loaded = 0;

@@ -2,10 +2,10 @@
 // on the virtual clock: the bar follows the percentage, the other screens, the title's sounds and its
 // music come at 100 % in their order, and whatever happened to the back buffer, a frame that has to
 // show the load screen again leaves it whole there.
-#include "compat/win32/registry/registry.h"
+#include "compat/ddraw/testing.h"
 #include "compat/fmod/fmod.h"
 #include "compat/fmod/testing.h"
-#include "compat/ddraw/testing.h"
+#include "compat/win32/registry/registry.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/app/GameMain.h"
 #include "frontend/screens/LoadScene.h"
@@ -14,13 +14,13 @@
 #include "platform/sound/SoundManager.h"
 #include "platform/surface/DirectDrawSurface.h"
 #include "platform/surface/SurfaceHolder.h"
+#include "platform/surface/SurfaceTestSupport.h"
 #include "resources/properties/PropertyManager.h"
+#include "support/AppTestSupport.h"
+#include "support/TempDir.h"
 #include "toolkit/component/AnimationComponent.h"
 #include "toolkit/component/Label.h"
 #include "toolkit/scene/TransitionScene.h"
-#include "platform/surface/SurfaceTestSupport.h"
-#include "support/AppTestSupport.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -35,7 +35,8 @@ protected:
     QuarrytideTransition* make(const std::string& attributes, const std::string& children = "")
     {
         document.Clear();
-        const std::string text = "<quarrytidetransition id=\"T\" " + attributes + ">" + children + "</quarrytidetransition>";
+        const std::string text =
+            "<quarrytidetransition id=\"T\" " + attributes + ">" + children + "</quarrytidetransition>";
         document.Parse(text.c_str());
         EXPECT_FALSE(document.Error()) << document.ErrorDesc();
         auto* transition = dynamic_cast<QuarrytideTransition*>(createSpriteFromXml(document.RootElement()));

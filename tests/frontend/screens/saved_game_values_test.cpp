@@ -86,7 +86,8 @@ TEST_F(SavedGameValues, AGameTheFieldCannotPlayIsToldAndKeptAsideAndAPlayableOne
         {"ENDLESS", "SaveGame", "difficulty", "HARD", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.mode) + " " + c.attribute + "=" + (c.value ? "\"" + std::string(c.value) + "\"" : "absent"));
+        SCOPED_TRACE(std::string(c.mode) + " " + c.attribute + "=" +
+                     (c.value ? "\"" + std::string(c.value) + "\"" : "absent"));
         const std::string path = savePath(c.mode);
         const std::string stored = compat::hostPath(storedTwin(path));
         std::filesystem::remove(damagedName(stored));

@@ -81,8 +81,8 @@ protected:
         compat::testing::recordShellOpens(true);
         Settings::instance().setNoRegistry(1);
         app = std::make_unique<testsupport::TestApplication>(testsupport::AppOptions().holdingSwitches());
-        data = std::make_unique<testsupport::StagedDataSet>(
-            std::filesystem::path(QUARRY_PROGRAM).parent_path().string());
+        data =
+            std::make_unique<testsupport::StagedDataSet>(std::filesystem::path(QUARRY_PROGRAM).parent_path().string());
         GameApp::setConfig(new Properties());
         GameApp::getConfig().setString("currentplayer", "");
         GameScene::setPlayFieldFactory(&noField);
@@ -318,7 +318,8 @@ TEST_F(TitleSceneTest, ASavedGameIsOfferedAndNoFallsBackToTheStartGameDialogKeep
 TEST_F(TitleSceneTest, TheSavedGameMarkStandsBesideTheModeItMarks)
 {
     enterAs("Ann");
-    writeSave("ENDLESS", "Ann", "<SaveGame difficulty=\"EASY\" blockset=\"0\" isquattro=\"0\"><GameStats depth=\"3.5\"/></SaveGame>");
+    writeSave("ENDLESS", "Ann",
+              "<SaveGame difficulty=\"EASY\" blockset=\"0\" isquattro=\"0\"><GameStats depth=\"3.5\"/></SaveGame>");
     writeSave("CLASSIC", "Ann", "<SaveGame difficulty=\"EASY\" blockset=\"0\" isquattro=\"0\" levelnr=\"2\"/>");
     BitmapSprite* icon = title->getSaveGameIcon();
     for (const char* mode : {"BUTTON_TITLE_ENDLESS", "BUTTON_TITLE_CLASSIC", "BUTTON_TITLE_ENDLESS"}) {
@@ -400,7 +401,8 @@ TEST_F(TitleSceneTest, TheTitleScreenLooksAsKept)
             }
     }
 
-    const std::filesystem::path kept = (std::filesystem::path(QUARRY_TESTS_DIR) / "frontend/screens") / "title_scene_golden.png";
+    const std::filesystem::path kept =
+        (std::filesystem::path(QUARRY_TESTS_DIR) / "frontend/screens") / "title_scene_golden.png";
     SurfaceDesc desc = sourceImageDesc();
     DirectDrawSurface* golden = decodeImageFromFile(ResourceManager::getDirectDraw(), kept.string(), desc);
     ASSERT_NE(golden, nullptr) << kept;

@@ -27,8 +27,8 @@ protected:
         registerQuarrytideTransitionCreator();
         compat::testing::setRegistryFile(registry.file("registry"));
         app = std::make_unique<testsupport::TestApplication>();
-        data = std::make_unique<testsupport::StagedDataSet>(
-            std::filesystem::path(QUARRY_PROGRAM).parent_path().string());
+        data =
+            std::make_unique<testsupport::StagedDataSet>(std::filesystem::path(QUARRY_PROGRAM).parent_path().string());
     }
     void TearDown() override
     {

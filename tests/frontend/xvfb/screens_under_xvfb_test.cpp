@@ -17,8 +17,8 @@
 #include "support/PictureCompare.h"
 
 #include "compat/host/dialog/NativePresenter.h"
-#include "compat/host/window/SdlHost.h"
 #include "compat/host/testing.h"
+#include "compat/host/window/SdlHost.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +173,8 @@ TEST_F(ScreensUnderXvfb, TheLoadScreen)
     // picture (no black cells behind the letters).
     auto* load = dynamic_cast<LoadScene*>(app->getCurrentScene());
     ASSERT_NE(load, nullptr);
-    ASSERT_TRUE(runUntil([&] { return load->getProgress() != nullptr && load->getProgress()->barWidth(400) >= 160; }, 1500));
+    ASSERT_TRUE(
+        runUntil([&] { return load->getProgress() != nullptr && load->getProgress()->barWidth(400) >= 160; }, 1500));
     expectLooksAsKept("load");
     EXPECT_TRUE(runUntil([&] { return sceneReady("SCENE_TITLE"); }, 1500)) << "the load screen never ended";
 }

@@ -1,8 +1,8 @@
 // The mine cart: its fill stages drawn from the gold strip, the gold and wheels moving with it, the
 // sparkles on the gold, and the classic cart's level number and wheels.
+#include "compat/ddraw/testing.h"
 #include "game/actors/MineCart.h"
 #include "game/support/GameFixture.h"
-#include "compat/ddraw/testing.h"
 #include "platform/surface/FrameCounter.h"
 #include "platform/surface/Surface.h"
 #include "platform/surface/SurfaceHolder.h"
@@ -238,11 +238,10 @@ TEST_F(MineCartTest, ALostDisplayGivesBackTheCartAndItsGold)
     compat::testing::loseAllSurfaces();
     frame::advance();
     screen = make32(640, 480); // the screen's own surfaces are rebuilt first
-    drawBoth(); // fails on the lost surfaces and rebuilds them
+    drawBoth();                // fails on the lost surfaces and rebuilds them
     drawBoth();
     EXPECT_EQ(peek(screen, 110, 110) & 0xFFFFFF, kCart);
     EXPECT_EQ(peek(screen, 104 + 29, 97 + 6) & 0xFFFFFF, stagePixel(2));
-
 }
 
 } // namespace

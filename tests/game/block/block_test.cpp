@@ -35,10 +35,7 @@ protected:
         return peek(block->getSurface(), kBlockSize / 2, kBlockSize / 2) & 0xFFFFFF;
     }
 
-    static std::uint32_t iconPixel(Block* block)
-    {
-        return peek(block->getIcon()->getSurface(), 3, 3) & 0xFFFFFF;
-    }
+    static std::uint32_t iconPixel(Block* block) { return peek(block->getIcon()->getSurface(), 3, 3) & 0xFFFFFF; }
 
     static MemorySurface* catalogueMask(const char* id) { return ResourceManager::getImage(id)->getMask(); }
 

@@ -42,8 +42,8 @@ TEST_F(GoldenFieldTest, BlocksFloaterAndWarningLookAsKept)
     struct Cell {
         int column, row, type, colour, multiplier;
     };
-    const Cell cells[] = {{0, 2, BlockTypeColour, 0, 1}, {1, 2, BlockTypeColour, 1, 1}, {2, 2, BlockTypeColour, 2, 2},
-                          {3, 2, BlockTypeColour, 3, 1}, {4, 2, BlockTypeColour, 4, 1}, {0, 1, BlockTypeGold, 0, 1},
+    const Cell cells[] = {{0, 2, BlockTypeColour, 0, 1}, {1, 2, BlockTypeColour, 1, 1},  {2, 2, BlockTypeColour, 2, 2},
+                          {3, 2, BlockTypeColour, 3, 1}, {4, 2, BlockTypeColour, 4, 1},  {0, 1, BlockTypeGold, 0, 1},
                           {1, 1, BlockTypeColour, 1, 1}, {2, 1, BlockTypeBlocker, 0, 1}, {3, 1, BlockTypeBomb, 0, 1},
                           {4, 1, BlockTypeColour, 4, 1}, {4, 0, BlockTypeColour, 2, 1}};
     Block* top = nullptr;

@@ -66,10 +66,7 @@ TEST_F(HintSpriteTest, PiecesFillTheLabelsHeightAndTheBottomCapOverlapsTheLastMi
         EXPECT_EQ(hint->getWidth(), kWidth);
         for (int y = 0; y < c.height; ++y) {
             const bool start = std::find(c.pieceStarts.begin(), c.pieceStarts.end(), y) != c.pieceStarts.end();
-            const std::uint32_t expected = y < 10                ? kTop
-                                           : y >= c.height - 10 ? kBottom
-                                           : start              ? kMiddleEdge
-                                                                : kMiddle;
+            const std::uint32_t expected = y < 10 ? kTop : y >= c.height - 10 ? kBottom : start ? kMiddleEdge : kMiddle;
             EXPECT_EQ(pieceAt(hint, y), expected) << "row " << y;
         }
         EXPECT_EQ(mapByte(hint->getMask(), 0, 0), 0xE1);

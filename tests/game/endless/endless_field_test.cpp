@@ -432,8 +432,8 @@ TEST_F(EndlessFieldTest, ALostGameDropsTheCartWithItsMinerOutOfTheScreen)
 
 TEST_F(EndlessFieldTest, ANonPositiveCountdownEndsABlockedGameAtOnce)
 {
-    EndlessProbe* scene = playingWith("<Integer id=\"INT_GAME_OVER_TIME_ENDLESS\">200<",
-                                      "<Integer id=\"INT_GAME_OVER_TIME_ENDLESS\">0<");
+    EndlessProbe* scene =
+        playingWith("<Integer id=\"INT_GAME_OVER_TIME_ENDLESS\">200<", "<Integer id=\"INT_GAME_OVER_TIME_ENDLESS\">0<");
     EndlessLevel* level = scene->getEndlessLevel();
     auto* block = new Block(level, 2, 0, BlockTypeColour, 0, 1, true);
     level->setBlock(2, 0, block);
@@ -643,7 +643,9 @@ TEST_F(EndlessFieldTest, DamagedScrollAndRowCountsOfASavedGameStayWithinTheField
     for (const Case& c : cases) {
         EndlessProbe* scene = playing();
         saveAndLeave(scene);
-        editSavedGame({{"levelypos", c.levelypos}, {"nrlinescreated", c.rows}, {"prevlevelend", "-2147483648"},
+        editSavedGame({{"levelypos", c.levelypos},
+                       {"nrlinescreated", c.rows},
+                       {"prevlevelend", "-2147483648"},
                        {"nextlevelend", c.nextEnd}});
         EndlessProbe* back = restored();
         EndlessLevel* level = back->getEndlessLevel();

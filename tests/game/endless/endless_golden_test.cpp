@@ -73,8 +73,8 @@ TEST_F(EndlessGoldenTest, SeededStartLooksAsKept)
     ASSERT_NE(floor, nullptr);
     auto* bottom = new BitmapSprite(floor->getSurface(), floor->getMask());
     bottom->fitSizeToImage();
-    bottom->setPosition(level->getX(), level->getY() + (level->getRows() + 1) * level->getBlockHeight() -
-                                           bottom->getHeight());
+    bottom->setPosition(level->getX(),
+                        level->getY() + (level->getRows() + 1) * level->getBlockHeight() - bottom->getHeight());
     canvas->addSprite(bottom);
 
     auto* miner = new JackEndless;

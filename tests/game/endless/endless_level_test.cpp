@@ -48,8 +48,8 @@ protected:
     EndlessLevel* started(const std::string& levelElements, int initLines = 2)
     {
         EndlessLevel* level = make("<endlesslevel width='4' height='6' blockwidth='16' blockheight='16' "
-                                   "nrofinitlines='" + std::to_string(initLines) + "'>" + levelElements +
-                                   "</endlesslevel>");
+                                   "nrofinitlines='" +
+                                   std::to_string(initLines) + "'>" + levelElements + "</endlesslevel>");
         level->setLevelNumber(1);
         level->startLevel();
         return level;
@@ -81,7 +81,10 @@ TEST_F(EndlessLevelTest, DepthSpansFollowEachOtherAndTheSpeedEasesAcrossThem)
     level->setScrollPosition(0.0);
     EXPECT_FLOAT_EQ(level->getDepth(), 1.0f);
 
-    struct Case { double depth; float speed; };
+    struct Case {
+        double depth;
+        float speed;
+    };
     for (const Case& c : {Case{0.0, 1.0f}, Case{5.0, 2.0f}, Case{2.5, 1.0f + 2.0f * 0.15625f}, Case{10.0, 3.0f}}) {
         level->setScrollPosition(positionAt(level, c.depth));
         EXPECT_NEAR(level->getSpeed(), c.speed, 1e-5) << "depth " << c.depth;
@@ -113,7 +116,10 @@ TEST_F(EndlessLevelTest, DepthSpansFollowEachOtherAndTheSpeedEasesAcrossThem)
 TEST_F(EndlessLevelTest, FarOutsideItsSpanTheSpeedStaysAtTheNearerEnd)
 {
     EndlessLevel* level = started("<level leveldepth='10' minspeed='1' maxspeed='3' color1ratio='1'/>");
-    struct Case { int prev, next; float speed; };
+    struct Case {
+        int prev, next;
+        float speed;
+    };
     for (const Case& c : {Case{1000, 1005, 1.0f}, Case{-1005, -1000, 3.0f}, Case{-2147483647 - 1, -2147483549, 3.0f}}) {
         TiXmlElement saved("Level");
         saved.SetAttribute("prevlevelend", c.prev);

@@ -129,8 +129,7 @@ protected:
                                       : '.';
                 Block* block = nullptr;
                 if (leveltest::typeOfCode(code) != BlockTypeNone)
-                    block = new Block(level, x, y, leveltest::typeOfCode(code), leveltest::colourOfCode(code), 1,
-                                      true);
+                    block = new Block(level, x, y, leveltest::typeOfCode(code), leveltest::colourOfCode(code), 1, true);
                 level->setBlock(x, y, block);
                 if (block)
                     block->addToCanvas(canvas);

@@ -11,8 +11,8 @@
 
 #include "../level/LevelTestSupport.h"
 
-#include "compat/win32/window/messages.h"
 #include "compat/win32/system/machine/timer.h"
+#include "compat/win32/window/messages.h"
 #include "game/actors/Jack.h"
 #include "game/actors/MineCart.h"
 #include "game/field/ClassicPlayScene.h"
@@ -34,10 +34,22 @@
 #include <vector>
 
 // The field's phases, events, actions and dialog kinds show as their numbers in test messages.
-inline std::ostream& operator<<(std::ostream& out, PlayPhase value) { return out << static_cast<int>(value); }
-inline std::ostream& operator<<(std::ostream& out, PlayEvent value) { return out << static_cast<int>(value); }
-inline std::ostream& operator<<(std::ostream& out, PlayAction value) { return out << static_cast<int>(value); }
-inline std::ostream& operator<<(std::ostream& out, PlayDialog value) { return out << static_cast<int>(value); }
+inline std::ostream& operator<<(std::ostream& out, PlayPhase value)
+{
+    return out << static_cast<int>(value);
+}
+inline std::ostream& operator<<(std::ostream& out, PlayEvent value)
+{
+    return out << static_cast<int>(value);
+}
+inline std::ostream& operator<<(std::ostream& out, PlayAction value)
+{
+    return out << static_cast<int>(value);
+}
+inline std::ostream& operator<<(std::ostream& out, PlayDialog value)
+{
+    return out << static_cast<int>(value);
+}
 
 namespace fieldtest {
 
@@ -84,8 +96,7 @@ inline std::string fieldProperties()
                           "<Integer id=\"INT_SCORE_PER_SPECIAL\">20</Integer>\n";
     return std::string("<?xml version=\"1.0\"?>\n<Properties xsi:noNamespaceSchemaLocation=\"") +
            PropertyManager::kSchemaLocation +
-           "\" version=\"1.0\" language=\"en\" country=\"US\" lookandfeel=\"NORMAL\">\n" + entries +
-           "</Properties>\n";
+           "\" version=\"1.0\" language=\"en\" country=\"US\" lookandfeel=\"NORMAL\">\n" + entries + "</Properties>\n";
 }
 
 // The front end as the field sees it: every call is noted, dialogs are plain ones the test can answer.
@@ -109,12 +120,12 @@ public:
     void fadeMusicIn(float) override { calls.push_back("fadeMusicIn"); }
     void fadeMusicHalf(float) override { calls.push_back("fadeMusicHalf"); }
     void fadeMusicOut(float) override { calls.push_back("fadeMusicOut"); }
-    int addScore(const std::string& mode, bool quattro, const std::string& player, int levelNumber, int score,
-                 int time, int gold, double depth) override
+    int addScore(const std::string& mode, bool quattro, const std::string& player, int levelNumber, int score, int time,
+                 int gold, double depth) override
     {
         calls.push_back("addScore " + mode + " " + std::to_string(quattro) + " " + player + " " +
-                        std::to_string(levelNumber) + " " + std::to_string(score) + " " + std::to_string(time) +
-                        " " + std::to_string(gold) + " " + std::to_string(static_cast<int>(depth)));
+                        std::to_string(levelNumber) + " " + std::to_string(score) + " " + std::to_string(time) + " " +
+                        std::to_string(gold) + " " + std::to_string(static_cast<int>(depth)));
         return rank;
     }
     Dialog* openMainMenu(const std::string& imageId, int yOffset, int x, int y, int width, int height,
@@ -219,8 +230,7 @@ public:
             if (autoStepFrames > 0 && phaseFrames() > autoStepFrames)
                 sendEvent(PlayEvent::StepDone);
             break;
-        default:
-            PlayScene::updatePhase();
+        default: PlayScene::updatePhase();
         }
     }
 
@@ -350,9 +360,9 @@ protected:
             for (int x = 0; x < static_cast<int>(lines[static_cast<std::size_t>(y)].size()); ++x) {
                 const char code = lines[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
                 if (leveltest::typeOfCode(code) != BlockTypeNone)
-                    level->setBlock(x, y,
-                                    new Block(level, x, y, leveltest::typeOfCode(code),
-                                              leveltest::colourOfCode(code), 1, true));
+                    level->setBlock(
+                        x, y,
+                        new Block(level, x, y, leveltest::typeOfCode(code), leveltest::colourOfCode(code), 1, true));
             }
     }
 

@@ -57,8 +57,8 @@ TEST_F(ClassicGameOverTest, BlockedTopRunsTheCountdownDropsTheRocksAndShowsTheFi
     MineCart* cart = field->getMineCart();
     const int cartY = cart->getY();
     EXPECT_EQ(figures.count("saveProgress"), 0);
-    ASSERT_TRUE(runUntil([&] { return field->getPhase() == PlayPhase::GameOver || !cart->getModifiers().empty(); },
-                         400));
+    ASSERT_TRUE(
+        runUntil([&] { return field->getPhase() == PlayPhase::GameOver || !cart->getModifiers().empty(); }, 400));
     EXPECT_EQ(field->getPhase(), PlayPhase::GameOver);
     EXPECT_EQ(cart->getY(), cartY);
     EXPECT_EQ(figures.count("saveProgress"), 1) << "the finished game is written at once";

@@ -64,7 +64,15 @@ TEST_F(ClickScoreTest, GroupsScoreByKindSizeMultipliersAndDifficulty)
         // Quattro: four is the minimum, 10 x 2.
         {"four in quattro, hard", "RRRR", 0, 0, {}, true, kHard, 20, 1, "+20"},
         // 10 + 5 + 6 + 7 = 28; multipliers 2 x 3 on the group, the 4 on another colour does not count.
-        {"six with multipliers 2 and 3", "RRRRRRG", 0, 0, {{1, 0, 2}, {4, 0, 3}, {6, 0, 4}}, false, kEasy, 28, 6,
+        {"six with multipliers 2 and 3",
+         "RRRRRRG",
+         0,
+         0,
+         {{1, 0, 2}, {4, 0, 3}, {6, 0, 4}},
+         false,
+         kEasy,
+         28,
+         6,
          "+28x6"},
         {"multiplier 1 changes nothing", "RRRG", 0, 0, {{0, 0, 1}, {1, 0, 1}}, false, kHard, 20, 1, "+20"},
         // 25 per gold block, no initial value: 4 x 25 x 1.5.
@@ -80,10 +88,9 @@ TEST_F(ClickScoreTest, GroupsScoreByKindSizeMultipliersAndDifficulty)
         SCOPED_TRACE(c.name);
         Level* level = selectedGroup(c.grid, c.x, c.y, c.multipliers);
         const Block* clicked = level->getBlock(c.x, c.y);
-        const int points =
-            scaleGroupPoints(groupBasePoints(kData, clicked->getType(), level->getSelectedCount(),
-                                             Level::getMinimumGroup(BlockTypeColour, c.quattro)),
-                             c.factor);
+        const int points = scaleGroupPoints(groupBasePoints(kData, clicked->getType(), level->getSelectedCount(),
+                                                            Level::getMinimumGroup(BlockTypeColour, c.quattro)),
+                                            c.factor);
         EXPECT_EQ(points, c.points);
         EXPECT_EQ(groupMultiplier(*level), c.multiplier);
         EXPECT_EQ(scoreFloaterText(points, groupMultiplier(*level)), c.text);

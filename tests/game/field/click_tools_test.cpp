@@ -4,8 +4,8 @@
 // group's score preview.
 #include "FieldFixture.h"
 
-#include "compat/win32/window/messages.h"
 #include "compat/win32/system/machine/timer.h"
+#include "compat/win32/window/messages.h"
 #include "game/effects/Floater.h"
 #include "game/stats/StatsManager.h"
 #include "platform/app/InputManager.h"
@@ -127,10 +127,10 @@ struct ToolCase {
 TEST_F(ClickToolsTest, EachToolAndBombClearsItsCellsScoresOnceAndStartsTheToolPhase)
 {
     const ToolCase cases[] = {
-        {"bomb: a 5x5 square", "RGBYPR\nGBYPRG\nBYoRGB\nYPRGBY\nPRGBYP", 2, 2,
-         ".....R\n.....G\n.....B\n.....Y\n.....P", 25, "SOUND_DYNAMITE"},
-        {"line bomb: its row", "RGBYPR\nGBYPRG\nlYPRGB\nYPRGBY\nPRGBYP", 0, 2,
-         "RGBYPR\nGBYPRG\n......\nYPRGBY\nPRGBYP", 6, "SOUND_USE_TOOL"},
+        {"bomb: a 5x5 square", "RGBYPR\nGBYPRG\nBYoRGB\nYPRGBY\nPRGBYP", 2, 2, ".....R\n.....G\n.....B\n.....Y\n.....P",
+         25, "SOUND_DYNAMITE"},
+        {"line bomb: its row", "RGBYPR\nGBYPRG\nlYPRGB\nYPRGBY\nPRGBYP", 0, 2, "RGBYPR\nGBYPRG\n......\nYPRGBY\nPRGBYP",
+         6, "SOUND_USE_TOOL"},
         {"hammer: its cell and the strip below", "RGBYPR\nGBhPRG\nBYRRGB\nYPRGBY\nPRGBYP", 2, 1,
          "RGBYPR\nGB.PRG\nB...GB\nY...BY\nP...YP", 10, "SOUND_USE_TOOL"},
         {"colour bomb: its colour everywhere", "cGBYPR\nGBYPRG\nBYRRGB\nYPRGBY\nPRGBYP", 0, 0,
@@ -141,8 +141,8 @@ TEST_F(ClickToolsTest, EachToolAndBombClearsItsCellsScoresOnceAndStartsTheToolPh
          "RRRYPR\nRRRPRG\nRRRRGB\nYPRGBY\nPRGBYP", 0, "SOUND_USE_TOOL"},
         {"hourglass: only itself", "gGBYPR\nGBYPRG\nBYRRGB\nYPRGBY\nPRGBYP", 0, 0,
          ".GBYPR\nGBYPRG\nBYRRGB\nYPRGBY\nPRGBYP", 1, "SOUND_USE_TOOL"},
-        {"tnt: the whole field", "RGBYPR\nGBYPRG\nBYRxGB\nYPRGBY\nPRGBYP", 3, 2, "......\n......\n......\n......\n......",
-         30, "SOUND_DYNAMITE"},
+        {"tnt: the whole field", "RGBYPR\nGBYPRG\nBYRxGB\nYPRGBY\nPRGBYP", 3, 2,
+         "......\n......\n......\n......\n......", 30, "SOUND_DYNAMITE"},
     };
     for (const ToolCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -406,13 +406,16 @@ TEST_F(ClickToolsTest, RemovedBlocksLeaveStarsInTheColourOfTheirKindButTheClicke
     PropertyManager* store = app->getPropertyManager();
     const std::string colours =
         std::string("<?xml version=\"1.0\"?>\n<Properties xsi:noNamespaceSchemaLocation=\"") +
-        PropertyManager::kSchemaLocation + "\" version=\"1.0\" language=\"en\" country=\"US\" lookandfeel=\"NORMAL\">\n"
+        PropertyManager::kSchemaLocation +
+        "\" version=\"1.0\" language=\"en\" country=\"US\" lookandfeel=\"NORMAL\">\n"
         "<Color id=\"COLOR_REMOVE_STAR_COLOR1\">FF110000</Color><Color id=\"COLOR_REMOVE_STAR_COLOR2\">FF220000</Color>"
         "<Color id=\"COLOR_REMOVE_STAR_COLOR3\">FF330000</Color><Color id=\"COLOR_REMOVE_STAR_COLOR4\">FF440000</Color>"
         "<Color id=\"COLOR_REMOVE_STAR_COLOR5\">FF550000</Color><Color id=\"COLOR_REMOVE_STAR_GOLD\">FF000001</Color>"
-        "<Color id=\"COLOR_REMOVE_STAR_BLOCKER\">FF000002</Color><Color id=\"COLOR_REMOVE_STAR_TREASURE\">FF000003</Color>"
+        "<Color id=\"COLOR_REMOVE_STAR_BLOCKER\">FF000002</Color><Color "
+        "id=\"COLOR_REMOVE_STAR_TREASURE\">FF000003</Color>"
         "<Color id=\"COLOR_REMOVE_STAR_BOMB\">FF000004</Color><Color id=\"COLOR_REMOVE_STAR_SHOVEL\">FF000005</Color>"
-        "<Color id=\"COLOR_REMOVE_STAR_HAMMER\">FF000006</Color><Color id=\"COLOR_REMOVE_STAR_HOURGLASS\">FF000007</Color>"
+        "<Color id=\"COLOR_REMOVE_STAR_HAMMER\">FF000006</Color><Color "
+        "id=\"COLOR_REMOVE_STAR_HOURGLASS\">FF000007</Color>"
         "<Color id=\"COLOR_REMOVE_STAR_TNT\">FF000008</Color>\n</Properties>\n";
     ASSERT_EQ(store->parse(colours.c_str()), 1);
     PropertyManager* previous = LayoutDocument::propertyStore();

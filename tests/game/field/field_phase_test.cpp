@@ -248,8 +248,8 @@ TEST_F(PhaseMachineTest, APauseDuringTheLevelEndWaitsForTheNextLevelsPlay)
 {
     // Each stage of the level end in turn gets a pause request (menu button or key); the menu opens in
     // the first frame of the next level's play, once, over a running level.
-    const PlayPhase stages[] = {PlayPhase::LevelUp, PlayPhase::LineBonus, PlayPhase::LevelSummary, PlayPhase::CartLeaves,
-                          PlayPhase::Intro};
+    const PlayPhase stages[] = {PlayPhase::LevelUp, PlayPhase::LineBonus, PlayPhase::LevelSummary,
+                                PlayPhase::CartLeaves, PlayPhase::Intro};
     for (PlayPhase stage : stages) {
         SCOPED_TRACE("pause in phase " + std::to_string(static_cast<int>(stage)));
         TestPlayScene* field = playingScene("......\n......\n......\n......\nRGBYPR");

@@ -128,10 +128,10 @@ TEST_F(PlaySceneTest, ARestoredGameTakesUpItsScoreLevelAndHints)
 TEST_F(PlaySceneTest, AnUnusableSavedGameStartsANewGame)
 {
     const char* documents[] = {
-        "",                                                // no file at all
-        "<Root><SaveGame score=\"12\"",                    // cut off
-        "<Root><Other score=\"12\"/></Root>",              // no SaveGame
-        "<Root><SaveGame levelnr=\"2\"/></Root>",          // no score
+        "",                                       // no file at all
+        "<Root><SaveGame score=\"12\"",           // cut off
+        "<Root><Other score=\"12\"/></Root>",     // no SaveGame
+        "<Root><SaveGame levelnr=\"2\"/></Root>", // no score
         // a difficulty the layout has no level for, taken up after the title offered another
         "<Root><SaveGame difficulty=\"NORMAM\" levelnr=\"2\" score=\"12\"/></Root>",
     };

@@ -254,7 +254,7 @@ TEST_F(HintsTest, NoHintOutsidePlayAndTheToolPhase)
 {
     HintScene* made = field("T.....\nRGB...");
     for (PlayPhase phase : {PlayPhase::Playing, PlayPhase::ToolEffect, PlayPhase::FieldCleared, PlayPhase::Menu,
-                      PlayPhase::TreasureFound}) {
+                            PlayPhase::TreasureFound}) {
         SCOPED_TRACE(static_cast<int>(phase));
         made->setPhase(phase);
         std::vector<Block*> blocks;

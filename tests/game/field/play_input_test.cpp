@@ -94,7 +94,7 @@ TEST_F(PlayInputTest, TheScoreHandOverDialogsLeadFromOneToTheNext)
         int result;
         std::vector<PlayEvent> events;
         const char* follows; // the dialog shown next, "" for none
-        bool answeredLeaves;  // the answered dialog leaves the canvas
+        bool answeredLeaves; // the answered dialog leaves the canvas
         std::vector<std::string> posts;
     };
     const PlayEvent closed = PlayEvent::DialogClosed;
@@ -227,8 +227,10 @@ TEST_F(PlayInputTest, TheFieldBuildsItsDialogsWithoutShowingThem)
         int posts;
     };
     const Kind kinds[] = {
-        {PlayDialog::UpdateScores, "DIALOG_UPDATE_SCORES", 1}, {PlayDialog::SinglePlayer, "DIALOG_SINGLE_PLAYER", 0},
-        {PlayDialog::Waiting, "DIALOG_WAITING", 0},            {PlayDialog::UpdateSuccess, "DIALOG_UPDATE_SUCCESS", 0},
+        {PlayDialog::UpdateScores, "DIALOG_UPDATE_SCORES", 1},
+        {PlayDialog::SinglePlayer, "DIALOG_SINGLE_PLAYER", 0},
+        {PlayDialog::Waiting, "DIALOG_WAITING", 0},
+        {PlayDialog::UpdateSuccess, "DIALOG_UPDATE_SUCCESS", 0},
         {PlayDialog::UpdateFail, "DIALOG_UPDATEA_FAIL", 0},
     };
     DialogScene* field = dialogScene();

@@ -201,8 +201,8 @@ TEST_F(RulesTest, ATreasureThatReachesTheBottomIsTakenWithoutAClick)
         useLayoutInt("INT_TREASURE_AQUIRE_BORDER_OFFSET", c.offset);
         TestPlayScene* field = playingScene("......\n......\n......\nRGBYPR\nRGTYPR");
         frame();
-        const bool tookIt = std::find(field->events.begin(), field->events.end(), PlayEvent::TreasureTaken) !=
-                            field->events.end();
+        const bool tookIt =
+            std::find(field->events.begin(), field->events.end(), PlayEvent::TreasureTaken) != field->events.end();
         EXPECT_EQ(tookIt, c.taken);
         EXPECT_EQ(field->getPhase(), c.taken ? PlayPhase::TreasureFound : PlayPhase::Playing);
         canvas->removeSprite(field);
@@ -282,8 +282,9 @@ TEST_F(RulesTest, HoveringSelectsTheGroupUnderTheMouseAndLeavingItClearsTheSelec
 TEST_F(RulesTest, BlocksGoOnTheCanvasClippedAndDropOutOfTheFieldWhenTheGameIsLost)
 {
     std::string layout = fieldtest::fieldLayout();
-    layout.insert(layout.rfind("</Layout>"),
-                  "<Rectangle id=\"RECT_LEVEL_BLOCKS_CLIP_RECT_CLASSIC\" x=\"40\" y=\"24\" width=\"96\" height=\"80\"/>\n");
+    layout.insert(
+        layout.rfind("</Layout>"),
+        "<Rectangle id=\"RECT_LEVEL_BLOCKS_CLIP_RECT_CLASSIC\" x=\"40\" y=\"24\" width=\"96\" height=\"80\"/>\n");
     loadLayout(layout);
     TestPlayScene* field = playingScene("......\n......\n......\n.T....\nRGo...");
     Level* level = field->getLevel();

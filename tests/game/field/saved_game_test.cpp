@@ -14,8 +14,8 @@
 #include <random>
 #include <string>
 #include <sys/wait.h>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 using fieldtest::FieldFixture;
 using fieldtest::TestPlayScene;
@@ -198,8 +198,8 @@ TEST_F(SavedGameTest, ASavedGameTheFieldRejectsIsKeptAsideForThePlayer)
 {
     const char* const damaged[] = {
         "<Root><SaveGame levelnr=\"2\" difficulty=\"EASY\"/></Root>", // no score
-        "<Root><Other score=\"5\"/></Root>",                           // no saved game in it
-        "<Root><SaveGame score=\"",                                     // cut off
+        "<Root><Other score=\"5\"/></Root>",                          // no saved game in it
+        "<Root><SaveGame score=\"",                                   // cut off
     };
     for (const char* text : damaged) {
         SCOPED_TRACE(text);

@@ -34,7 +34,11 @@ namespace leveltest {
 inline int typeOfCode(char code)
 {
     switch (code) {
-    case 'R': case 'G': case 'B': case 'Y': case 'P': return BlockTypeColour;
+    case 'R':
+    case 'G':
+    case 'B':
+    case 'Y':
+    case 'P': return BlockTypeColour;
     case '$': return BlockTypeGold;
     case '#': return BlockTypeBlocker;
     case 'T': return BlockTypeTreasure;
@@ -159,9 +163,9 @@ protected:
         const std::vector<std::string> lines = splitLines(text);
         const int height = static_cast<int>(lines.size());
         const int width = height ? static_cast<int>(lines[0].size()) : 0;
-        ClassicLevel* level = levelFromXml("<classiclevel width=\"" + std::to_string(width) + "\" height=\"" +
-                                           std::to_string(height) +
-                                           "\" blockwidth=\"16\" blockheight=\"16\"><level/></classiclevel>");
+        ClassicLevel* level =
+            levelFromXml("<classiclevel width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+                         "\" blockwidth=\"16\" blockheight=\"16\"><level/></classiclevel>");
         removers.push_back(std::make_unique<RecordingRemover>(level));
         level->setPlayField(removers.back().get());
         for (int y = 0; y < height; ++y)

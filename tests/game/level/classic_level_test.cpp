@@ -108,8 +108,8 @@ TEST_F(ClassicLevelTest, FirstLevelStartRowsHoldOnlyColourBlocksThenToolsMayCome
 
 TEST_F(ClassicLevelTest, EveryEntryOfTheBagIsDrawnTheLastOneToo)
 {
-    ClassicLevel* level = started("width='4' height='6'",
-                                  "<level nroflines='100' color1ratio='1' hammerratio='1'/>", 2, 2);
+    ClassicLevel* level =
+        started("width='4' height='6'", "<level nroflines='100' color1ratio='1' hammerratio='1'/>", 2, 2);
     ASSERT_EQ(level->getTypeRatio(BlockTypeHammer), 1) << "no growth: level 2 is defined";
     Random twin = seededTwin(99);
     std::vector<int> made, want;
@@ -124,8 +124,8 @@ TEST_F(ClassicLevelTest, EveryEntryOfTheBagIsDrawnTheLastOneToo)
 TEST_F(ClassicLevelTest, LevelPastTheLastDefinitionGetsMoreBlockers)
 {
     // One definition, level 2: grown by 2 (more lines, 4 blockers, tools below zero add nothing).
-    ClassicLevel* level = started("width='4' height='6'",
-                                  "<level nroflines='100' color1ratio='1' hammerratio='1' bombratio='3'/>", 1, 2);
+    ClassicLevel* level =
+        started("width='4' height='6'", "<level nroflines='100' color1ratio='1' hammerratio='1' bombratio='3'/>", 1, 2);
     EXPECT_EQ(level->getNrOfLines(), 102);
     EXPECT_EQ(level->getTypeRatio(BlockTypeBlocker), 4);
     EXPECT_EQ(level->getTypeRatio(BlockTypeHammer), -1);
@@ -190,8 +190,8 @@ TEST_F(ClassicLevelTest, GoldComesAfterTheStartLinesAndItsSpacingWithAGrowingCha
 
 TEST_F(ClassicLevelTest, BlockTimeFallsBy30PerGoldDownTo100)
 {
-    ClassicLevel* level = started("width='1' height='6' blocktime='190'",
-                                  "<level nroflines='0' goldspacing='0' color1ratio='1'/>", 2, 2);
+    ClassicLevel* level =
+        started("width='1' height='6' blocktime='190'", "<level nroflines='0' goldspacing='0' color1ratio='1'/>", 2, 2);
     Random::global().setSeed(1);
     std::vector<int> times;
     while (times.size() < 4) {
@@ -221,8 +221,8 @@ TEST_F(ClassicLevelTest, PastTheGoldLimitForToolsOnlyColourBlocksCome)
 TEST_F(ClassicLevelTest, MultipliersAreCappedPerColour)
 {
     // One colour entry whose multiplier ends at 4; the cap (16) lets two of them into the field.
-    ClassicLevel* level = started("width='4' height='2'",
-                                  "<level nroflines='100' color1ratio='1' multiplierratio='10'/>", 2, 2);
+    ClassicLevel* level =
+        started("width='4' height='2'", "<level nroflines='100' color1ratio='1' multiplierratio='10'/>", 2, 2);
     Random::global().setSeed(11);
     std::vector<int> multipliers;
     for (int x = 0; x < 4; ++x) {
@@ -238,8 +238,8 @@ TEST_F(ClassicLevelTest, LevelsWithoutColourRatiosStillMakeColourBlocks)
 {
     // Only specials in the definition: the bag gets one entry of each colour, so the colour searches
     // and the draws end.
-    ClassicLevel* level = started("width='4' height='6'",
-                                  "<level nroflines='100' colorbombratio='2' bucketratio='2'/>", 2, 2);
+    ClassicLevel* level =
+        started("width='4' height='6'", "<level nroflines='100' colorbombratio='2' bucketratio='2'/>", 2, 2);
     Random::global().setSeed(8);
     std::set<int> colours, types;
     for (int i = 0; i < 200; ++i) {
@@ -256,7 +256,8 @@ TEST_F(ClassicLevelTest, LevelsWithoutColourRatiosStillMakeColourBlocks)
     EXPECT_EQ(colours.size(), 5u);
 
     // First level start rows refuse every special: they fill with colour blocks.
-    ClassicLevel* first = started("width='4' height='3' nrofinitlines='3'", "<level nroflines='100' hammerratio='20'/>", 1, 1);
+    ClassicLevel* first =
+        started("width='4' height='3' nrofinitlines='3'", "<level nroflines='100' hammerratio='20'/>", 1, 1);
     first->createInitialLines();
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)

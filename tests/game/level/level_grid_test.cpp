@@ -87,17 +87,23 @@ TEST_F(LevelGridTest, RemovalOrderAndDelaysPerKind)
         {"gold group", "$$R\n$RR", 0, 0, 0, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
         {"bomb rings 8 frames apart, blocker and treasure too",
          "o#T\nRRR",
-         0, 0, 2,
+         0,
+         0,
+         2,
          {{0, 0, 2}, {0, 1, 10}, {1, 0, 10}, {1, 1, 10}, {2, 0, 18}, {2, 1, 18}}},
         {"line bomb in column 0", "lRRRR", 0, 0, 0, {{0, 0, 0}, {1, 0, 8}, {2, 0, 12}, {3, 0, 16}, {4, 0, 20}}},
         {"line bomb: left first, then right", "RlRR", 1, 0, 0, {{1, 0, 0}, {0, 0, 8}, {2, 0, 8}, {3, 0, 12}}},
         {"hammer: centre 3 per row, sides 8 later",
          ".h.\nRRR\nRRR",
-         1, 0, 0,
+         1,
+         0,
+         0,
          {{1, 0, 0}, {0, 1, 11}, {1, 1, 3}, {2, 1, 11}, {0, 2, 14}, {1, 2, 6}, {2, 2, 14}}},
         {"tnt: rows top to bottom by distance",
          "RxRR\nRRRR",
-         1, 0, 0,
+         1,
+         0,
+         0,
          {{1, 0, 0}, {0, 0, 8}, {2, 0, 8}, {3, 0, 16}, {0, 1, 8}, {1, 1, 8}, {2, 1, 8}, {3, 1, 16}}},
         {"hourglass", "gR", 0, 0, 4, {{0, 0, 4}}},
         {"treasure in the bottom row", "R\nT", 0, 1, 0, {{0, 1, 0}}},
@@ -387,9 +393,8 @@ TEST_F(LevelGridTest, DamagedSavedEntriesAreSkipped)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TiXmlDocument document;
-        document.Parse((std::string("<SaveGame><BlockList><BlockDescription ") + c.entry +
-                        "/></BlockList></SaveGame>")
-                           .c_str());
+        document.Parse(
+            (std::string("<SaveGame><BlockList><BlockDescription ") + c.entry + "/></BlockList></SaveGame>").c_str());
         Level* level = levelFromGrid("..\n..");
         level->loadState(document.RootElement());
         EXPECT_EQ(level->getBlockCount(), c.taken ? 1 : 0);

@@ -84,9 +84,11 @@ protected:
             "<StringVector id=\"LIST_GAMEMODE_NAMES\"><Item>CLASSIC</Item><Item>ENDLESS</Item></StringVector>\n"
             "<StringVector id=\"LIST_DIFFICULTY_NAMES\"><Item>EASY</Item><Item>NORMAL</Item><Item>HARD</Item>"
             "</StringVector>\n"
-            "<IntegerVector id=\"LIST_HINT_COUNTS_PER_PLAYER\">" + values.hintCounts + "</IntegerVector>\n"
-            "<IntegerVector id=\"VECTOR_TREASURE_UNLOCK_AMOUNT\">" + values.unlockAmounts + "</IntegerVector>\n" +
-            integer("INT_TREASURE_DROP_BLOCK_START", values.dropStart) +
+            "<IntegerVector id=\"LIST_HINT_COUNTS_PER_PLAYER\">" +
+            values.hintCounts +
+            "</IntegerVector>\n"
+            "<IntegerVector id=\"VECTOR_TREASURE_UNLOCK_AMOUNT\">" +
+            values.unlockAmounts + "</IntegerVector>\n" + integer("INT_TREASURE_DROP_BLOCK_START", values.dropStart) +
             integer("INT_TREASURE_DROP_BLOCK_MIN", values.dropMin) +
             integer("INT_TREASURE_DROP_BLOCK_MAX", values.dropMax) +
             integer("INT_NUM_TREASURES_UNTIL_NOT_RANDOM", values.untilNotRandom) +

@@ -271,9 +271,8 @@ TEST_F(StatsFile, DamagedEntriesAreSkippedAndTheRestIsRead)
         {"a treasure listed twice counts once",
          "<TreasureStats><Item treasureid=\"2\" aquirecount=\"1\"/><Item treasureid=\"2\" aquirecount=\"3\" "
          "dropcount=\"5\"/></TreasureStats>"},
-        {"negative counts read as none",
-         "<TreasureStats><Item treasureid=\"5\" aquirecount=\"-8\" dropcount=\"-1\"/>"
-         "<Item treasureid=\"2\" aquirecount=\"3\" dropcount=\"5\"/></TreasureStats>"},
+        {"negative counts read as none", "<TreasureStats><Item treasureid=\"5\" aquirecount=\"-8\" dropcount=\"-1\"/>"
+                                         "<Item treasureid=\"2\" aquirecount=\"3\" dropcount=\"5\"/></TreasureStats>"},
         {"hint ids outside the kinds",
          "<HintStats><Item id=\"16\" count=\"9\"/><Item id=\"-1\" count=\"9\"/><Item count=\"9\"/>"
          "<Item id=\"1\" count=\"4\"/></HintStats>"
@@ -369,8 +368,8 @@ TEST_F(StatsTest, UnlocksFollowTheDifferentTreasuresOwned)
         bool second;
         bool third;
     };
-    const Case cases[] = {{0, 3, false, false}, {5, 1, true, false}, {6, 4, true, true}, {10, 0, true, true},
-                          {24, 0, true, true}};
+    const Case cases[] = {
+        {0, 3, false, false}, {5, 1, true, false}, {6, 4, true, true}, {10, 0, true, true}, {24, 0, true, true}};
     for (const Case& c : cases) {
         stats.distinctOwned = c.owned;
         EXPECT_EQ(stats.getTreasuresUntilUnlock(), c.untilUnlock) << c.owned;

@@ -140,8 +140,12 @@ TEST(StatsRecords, DamagedSavedRecordsKeepWhatTheyCannotRead)
         std::vector<int32_t> ids;
     };
     const Case cases[] = {
-        {"items without ids are no treasures", "<S><AquiredTreasures><Item id=\"2\"/><Item/><Item id=\"x\"/><Item id=\"6\"/>"
-                                                "</AquiredTreasures></S>", 0, 0, {2, 6}},
+        {"items without ids are no treasures",
+         "<S><AquiredTreasures><Item id=\"2\"/><Item/><Item id=\"x\"/><Item id=\"6\"/>"
+         "</AquiredTreasures></S>",
+         0,
+         0,
+         {2, 6}},
         {"no treasure list", "<S gold=\"5\" time=\"3\"/>", 3000, 5, {}},
         {"words for numbers", "<S gold=\"much\" time=\"long\"/>", 0, 0, {}},
         {"negative time", "<S time=\"-20\"/>", 0, 0, {}},

@@ -247,8 +247,8 @@ TEST_F(AppTest, DisplayStateTransitionsPostOnlyTheirEvents)
         int from, to;
         std::vector<int> events;
     } cases[] = {
-        {1, 2, {1000001}}, {1, 3, {1000001}}, {2, 1, {2000002, 1000002}}, {3, 1, {2000002, 1000002}},
-        {2, 3, {}},        {0, 1, {}},        {1, 1, {}},
+        {1, 2, {1000001}}, {1, 3, {1000001}}, {2, 1, {2000002, 1000002}}, {3, 1, {2000002, 1000002}}, {2, 3, {}},
+        {0, 1, {}},        {1, 1, {}},
     };
     for (const Case& c : cases) {
         app->setDisplayState(c.from);

@@ -11,10 +11,7 @@ namespace {
 // Records what the tree does to it in one shared log, and can count its own destruction.
 class Probe : public Component {
 public:
-    Probe(std::vector<std::string>& log, const std::string& label) : log(log)
-    {
-        setName(label);
-    }
+    Probe(std::vector<std::string>& log, const std::string& label) : log(log) { setName(label); }
     ~Probe() override { log.push_back(getName() + ":destroyed"); }
 
     void updateSelf(Surface*, const FrameTime&) override { log.push_back(getName() + ":update"); }
@@ -111,8 +108,8 @@ TEST_F(ComponentTree, RemovingTheFirstOrAMiddleChildKeepsTheSiblingChain)
     EXPECT_EQ(c->getNextSibling(), d);
     EXPECT_EQ(root->getChildAt(0), c);
     EXPECT_EQ(root->getChildCount(), 2);
-    EXPECT_EQ(log, (std::vector<std::string>{"a:added", "b:added", "c:added", "d:added", "b:removed",
-                                            "b:destroyed", "a:removed", "a:destroyed"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:added", "b:added", "c:added", "d:added", "b:removed", "b:destroyed",
+                                             "a:removed", "a:destroyed"}));
 }
 
 TEST_F(ComponentTree, LookupsAndIndexErrors)
@@ -184,8 +181,8 @@ TEST_F(ComponentTree, DestroyingAParentRemovesItsChildrenLastFirstWithEvents)
     ASSERT_EQ(listener.events.size(), 1u);
     EXPECT_EQ(listener.events[0].getType(), 0x80000034u);
     // The derived part goes first; the component base then lets the children go.
-    EXPECT_EQ(log, (std::vector<std::string>{"a:added", "b:added", "p:destroyed", "b:removed", "b:destroyed",
-                                            "a:removed"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a:added", "b:added", "p:destroyed", "b:removed", "b:destroyed", "a:removed"}));
     a->release();
 }
 
@@ -286,8 +283,7 @@ TEST_F(ComponentTree, RestoreMarksDirtyAndRestoresEachNodeOncePerFrame)
     root->restore();
     EXPECT_TRUE(root->isDirty());
     EXPECT_TRUE(a->isDirty());
-    EXPECT_EQ(log, (std::vector<std::string>{"a:added", "root:paint", "a:paint", "root:restoreLost",
-                                            "a:restoreLost"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:added", "root:paint", "a:paint", "root:restoreLost", "a:restoreLost"}));
     frame::set(6);
     root->restore();
     EXPECT_EQ(log.size(), 7u);
@@ -372,13 +368,12 @@ TEST_F(ComponentTree, DumpWritesOneLinePerNodeWithIndentAndParentCheck)
     a->setVisible(false);
     std::string out;
     root->dump(out, nullptr, 0);
-    EXPECT_EQ(out,
-              "- root, ID: 0, active: true, enabled: true, visible: true, obsolete: false, parent: root\n"
-              "- Children: 2\n"
-              "   |- a, ID: 0, active: true, enabled: true, visible: false, obsolete: false, parent: valid\n"
-              "   |- Children: 1\n"
-              "   |   |- a1, ID: 3, active: true, enabled: true, visible: true, obsolete: false, parent: valid\n"
-              "   |- b, ID: 0, active: true, enabled: true, visible: true, obsolete: false, parent: valid\n");
+    EXPECT_EQ(out, "- root, ID: 0, active: true, enabled: true, visible: true, obsolete: false, parent: root\n"
+                   "- Children: 2\n"
+                   "   |- a, ID: 0, active: true, enabled: true, visible: false, obsolete: false, parent: valid\n"
+                   "   |- Children: 1\n"
+                   "   |   |- a1, ID: 3, active: true, enabled: true, visible: true, obsolete: false, parent: valid\n"
+                   "   |- b, ID: 0, active: true, enabled: true, visible: true, obsolete: false, parent: valid\n");
 
     out.clear();
     a->dump(out, root->findChildByName("b"), 2);
@@ -417,7 +412,7 @@ TEST_F(ComponentTree, DisposeTellsTheSubtreeAndDropsChildrenWithoutEvents)
     EXPECT_EQ(root->getChildCount(), 0);
     EXPECT_TRUE(listener.events.empty());
     EXPECT_EQ(log, (std::vector<std::string>{"root:dispose", "b:dispose", "b:destroyed", "a:dispose", "a1:dispose",
-                                            "a1:destroyed", "a:destroyed"}));
+                                             "a1:destroyed", "a:destroyed"}));
 }
 
 } // namespace

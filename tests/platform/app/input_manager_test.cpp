@@ -32,7 +32,10 @@ struct Recorder : InputListener {
     std::vector<std::string>* log;
 };
 
-std::intptr_t point(int x, int y) { return static_cast<std::intptr_t>((y & 0xFFFF) << 16 | (x & 0xFFFF)); }
+std::intptr_t point(int x, int y)
+{
+    return static_cast<std::intptr_t>((y & 0xFFFF) << 16 | (x & 0xFFFF));
+}
 
 TEST(InputManager, QueuedMessagesReachEveryListenerNewestFirstAtTheNextDispatch)
 {
@@ -67,8 +70,8 @@ TEST(InputManager, EveryMessageBecomesItsCallWithUnsignedCoordinates)
         std::uintptr_t wParam;
         std::intptr_t lParam;
     } messages[] = {
-        {WM_CHAR, 0x178, 0},                        // low byte only
-        {WM_MOUSEMOVE, MK_SHIFT, point(-1, 5)},     // left of the window: a large x
+        {WM_CHAR, 0x178, 0},                    // low byte only
+        {WM_MOUSEMOVE, MK_SHIFT, point(-1, 5)}, // left of the window: a large x
         {WM_LBUTTONDOWN, MK_LBUTTON, point(10, 20)},
         {WM_LBUTTONUP, 0, point(10, 20)},
         {WM_LBUTTONDBLCLK, MK_LBUTTON, point(10, 20)},
@@ -89,10 +92,10 @@ TEST(InputManager, EveryMessageBecomesItsCallWithUnsignedCoordinates)
     EXPECT_TRUE(input.isMiddleDown());
     EXPECT_EQ(input.queuedInput(), 12u);
     input.dispatch();
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "r char x", "r move 65535,5 4", "r press 10,20 1 0", "r release 10,20 0", "r press 10,20 1 1",
-                       "r release 10,20 0", "r rpress 1,2 2 0", "r rrelease 1,2 0", "r rpress 1,2 2 1",
-                       "r mpress 3,4 16 0", "r mrelease 3,4 0", "r mpress 3,4 16 1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"r char x", "r move 65535,5 4", "r press 10,20 1 0", "r release 10,20 0",
+                                             "r press 10,20 1 1", "r release 10,20 0", "r rpress 1,2 2 0",
+                                             "r rrelease 1,2 0", "r rpress 1,2 2 1", "r mpress 3,4 16 0",
+                                             "r mrelease 3,4 0", "r mpress 3,4 16 1"}));
     EXPECT_EQ(input.queuedInput(), 0u);
 }
 

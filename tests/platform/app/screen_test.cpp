@@ -12,10 +12,8 @@ TEST(PixelFormatText, NamesTheChannelsFromTheTopDown)
         std::uint32_t r, g, b;
         const char* text;
     } cases[] = {
-        {0xF800, 0x07E0, 0x001F, "R5G6B5"},
-        {0x7C00, 0x03E0, 0x001F, "R5G5B5"},
-        {0xFF0000, 0x00FF00, 0x0000FF, "R8G8B8"},
-        {0x0000FF, 0x00FF00, 0xFF0000, "B8G8R8"},
+        {0xF800, 0x07E0, 0x001F, "R5G6B5"},       {0x7C00, 0x03E0, 0x001F, "R5G5B5"},
+        {0xFF0000, 0x00FF00, 0x0000FF, "R8G8B8"}, {0x0000FF, 0x00FF00, 0xFF0000, "B8G8R8"},
         {0xFF00, 0xFF00, 0x00FF, "??B8"},
     };
     for (const auto& c : cases) {
@@ -103,9 +101,9 @@ TEST_F(AppTest, SurfaceFailuresEndInTheGameTextExceptions)
         std::string text;
     } cases[] = {
         {E_OUTOFMEMORY, "ERROR - There is not enough memory to continue the game!\n"},
-        {DDERR_NOCOOPERATIVELEVELSET, "ERROR - Could not initialize DirectDraw: Error code: " +
-                                          std::to_string(DDERR_NOCOOPERATIVELEVELSET) +
-                                          "\nError message: DDERR_NOCOOPERATIVELEVELSET\n\n"},
+        {DDERR_NOCOOPERATIVELEVELSET,
+         "ERROR - Could not initialize DirectDraw: Error code: " + std::to_string(DDERR_NOCOOPERATIVELEVELSET) +
+             "\nError message: DDERR_NOCOOPERATIVELEVELSET\n\n"},
     };
     for (const auto& c : cases) {
         Screen screen(1);

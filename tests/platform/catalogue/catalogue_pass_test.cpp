@@ -163,10 +163,8 @@ TEST_F(CatalogueTest, EntriesLoadedAheadAreLeftOutOfThePass)
         std::vector<const char*> ahead;
         std::vector<std::string> pending; // in order, after beginLoading
     } cases[] = {
-        {"the first", {"S1"}, {"S2", "S3", "S4"}},
-        {"a middle one", {"S3"}, {"S1", "S2", "S4"}},
-        {"the last", {"S4"}, {"S1", "S2", "S3"}},
-        {"the first and the last", {"S1", "S4"}, {"S2", "S3"}},
+        {"the first", {"S1"}, {"S2", "S3", "S4"}},   {"a middle one", {"S3"}, {"S1", "S2", "S4"}},
+        {"the last", {"S4"}, {"S1", "S2", "S3"}},    {"the first and the last", {"S1", "S4"}, {"S2", "S3"}},
         {"all but one", {"S1", "S2", "S4"}, {"S3"}},
     };
     for (const char* id : ids)
@@ -263,7 +261,7 @@ TEST_F(CatalogueTest, OnlyTheThreeMemoryTypesAreAccepted)
         const char* mem;
         bool accepted;
         std::uint32_t memoryType;
-    } cases[] = {{"video", true, 2}, {"system", true, 1}, {"", true, 1},
+    } cases[] = {{"video", true, 2},   {"system", true, 1}, {"", true, 1},
                  {"System", false, 0}, {"VIDEO", false, 0}, {"agp", false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mem);

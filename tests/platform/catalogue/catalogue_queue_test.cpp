@@ -41,9 +41,9 @@ TEST(CatalogueQueue, EntriesBecomeDescriptorsOfTheirKind)
     font.charHeight = 13;
     font.compressed = 1;
     font.characterFile = "fonts\\a.txt";
-    for (const ResourceRecord& queued : {surface, font, entry(ResourceRecord::Mask, "MASK_A", 2, "m.bmp"),
-                                         entry(ResourceRecord::Sound, "SOUND_A", 3, "s.wav"),
-                                         entry(ResourceRecord::Script, "SCRIPT_A", 4, "t.txt")})
+    for (const ResourceRecord& queued :
+         {surface, font, entry(ResourceRecord::Mask, "MASK_A", 2, "m.bmp"),
+          entry(ResourceRecord::Sound, "SOUND_A", 3, "s.wav"), entry(ResourceRecord::Script, "SCRIPT_A", 4, "t.txt")})
         catalogue.queueResource(queued);
 
     ASSERT_EQ(4u, catalogue.getPending().size());

@@ -1,9 +1,9 @@
 // Glyph pictures built in test code: a surface with optional mask map, held by a SurfaceHolder.
 #pragma once
 
-#include "platform/surface/SurfaceTestSupport.h"
 #include "platform/font/BitmapFont.h"
 #include "platform/surface/SurfaceHolder.h"
+#include "platform/surface/SurfaceTestSupport.h"
 
 #include <cstdint>
 #include <string>

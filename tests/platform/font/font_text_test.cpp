@@ -6,9 +6,18 @@ constexpr std::uint32_t colourA = 0x00F00000; // the pixels of glyph "a"
 constexpr std::uint32_t colourB = 0x000000F0; // the pixels of glyph "b"
 constexpr std::uint32_t background = 0;
 
-std::uint32_t red(std::uint32_t p) { return (p >> 16) & 0xFF; }
-std::uint32_t green(std::uint32_t p) { return (p >> 8) & 0xFF; }
-std::uint32_t blue(std::uint32_t p) { return p & 0xFF; }
+std::uint32_t red(std::uint32_t p)
+{
+    return (p >> 16) & 0xFF;
+}
+std::uint32_t green(std::uint32_t p)
+{
+    return (p >> 8) & 0xFF;
+}
+std::uint32_t blue(std::uint32_t p)
+{
+    return p & 0xFF;
+}
 
 // A band-mask font "ab": glyphs 3 x 4 pixels at columns 2-4 and 6-8, fully covered by the mask map.
 // Character spacing 1, line height 4, space width 3.
@@ -119,13 +128,11 @@ TEST_F(FontText, MeasuringFollowsThePenAdvance)
         int markupWidth;
     };
     const Case cases[] = {
-        {"", 0, 0},
-        {"a", 4, 4},
-        {"a b", 12, 12},        // space: space width + spacing
-        {"a\nb", 9, 9},         // a line feed is measured as a byte without a glyph
-        {"a^bab", 17, 17},      // unclosed: the caret counts as a character
-        {"a^ba^b", 18, 8},      // closed: only the first and the last letter
-        {"ax", 5, 5},           // no glyph: spacing only
+        {"", 0, 0},        {"a", 4, 4}, {"a b", 12, 12}, // space: space width + spacing
+        {"a\nb", 9, 9},                                  // a line feed is measured as a byte without a glyph
+        {"a^bab", 17, 17},                               // unclosed: the caret counts as a character
+        {"a^ba^b", 18, 8},                               // closed: only the first and the last letter
+        {"ax", 5, 5},                                    // no glyph: spacing only
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -11,13 +11,15 @@
 namespace native_test {
 
 // Polls until `done` holds or 10 s have passed; false on time-out.
-template <typename F>
-bool waitUntil(F&& done)
+template <typename F> bool waitUntil(F&& done)
 {
     return testsupport::waitFor(std::forward<F>(done), 10);
 }
 
-inline bool visible(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
+inline bool visible(HWND dialog, int id)
+{
+    return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE;
+}
 
 inline std::string textOf(HWND window)
 {
@@ -28,8 +30,7 @@ inline std::string textOf(HWND window)
 
 inline bool isDefaultButton(HWND dialog, int id)
 {
-    return (static_cast<DWORD>(GetWindowLongPtrA(GetDlgItem(dialog, id), GWL_STYLE)) & BS_TYPEMASK) ==
-           BS_DEFPUSHBUTTON;
+    return (static_cast<DWORD>(GetWindowLongPtrA(GetDlgItem(dialog, id), GWL_STYLE)) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
 }
 
 // A button press as the button reports it; returns when the frame thread has handled it.

@@ -112,7 +112,10 @@ std::unique_ptr<NativeDialog> openDialog(FakeShell& shell)
     return dialog;
 }
 
-std::string labelText(NativeDialog& dialog, int id) { return textOf(GetDlgItem(dialog.getHandle(), id)); }
+std::string labelText(NativeDialog& dialog, int id)
+{
+    return textOf(GetDlgItem(dialog.getHandle(), id));
+}
 
 bool animationPlaying(NativeDialog& dialog)
 {
@@ -123,10 +126,10 @@ bool animationPlaying(NativeDialog& dialog)
 std::string pageOf(NativeDialog& dialog)
 {
     std::string shown;
-    for (int id : {NativeDialog::OfferId, NativeDialog::CheckingId, NativeDialog::UpdateFoundId,
-                   NativeDialog::NoUpdateId, NativeDialog::CheckFailedId, NativeDialog::LaterId,
-                   NativeDialog::DownloadId, NativeDialog::CheckId, NativeDialog::CancelId,
-                   NativeDialog::ContinueId, NativeDialog::AnimationId})
+    for (int id :
+         {NativeDialog::OfferId, NativeDialog::CheckingId, NativeDialog::UpdateFoundId, NativeDialog::NoUpdateId,
+          NativeDialog::CheckFailedId, NativeDialog::LaterId, NativeDialog::DownloadId, NativeDialog::CheckId,
+          NativeDialog::CancelId, NativeDialog::ContinueId, NativeDialog::AnimationId})
         if (visible(dialog.getHandle(), id))
             shown += (shown.empty() ? "" : " ") + std::to_string(id);
     return shown;
@@ -272,15 +275,18 @@ TEST(NativeDialog, EveryWayOutSetsTheResultAndEndsTheWait)
 {
     struct Way {
         bool forced;
-        bool check;     // press check first and let it answer "update found"
-        int button;     // 0: the close box
+        bool check; // press check first and let it answer "update found"
+        int button; // 0: the close box
         bool expected;
         int downloads;
     };
     const Way ways[] = {
-        {false, false, D::LaterId, true, 0},   {false, true, D::ContinueId, true, 0},
-        {true, true, D::CancelId, false, 0},   {false, true, D::DownloadId, false, 1},
-        {true, true, D::DownloadId, false, 1}, {false, true, 0, false, 0},
+        {false, false, D::LaterId, true, 0},
+        {false, true, D::ContinueId, true, 0},
+        {true, true, D::CancelId, false, 0},
+        {false, true, D::DownloadId, false, 1},
+        {true, true, D::DownloadId, false, 1},
+        {false, true, 0, false, 0},
         {true, false, 0, false, 0},
     };
     for (const Way& w : ways) {

@@ -42,8 +42,7 @@ public:
     }
 
     // Runs on the frame thread, like the dialog's build.
-    template <typename F>
-    void onFrame(F&& f)
+    template <typename F> void onFrame(F&& f)
     {
         std::function<void()> call = f;
         SendMessageA(getHandle(), privateCall, 0, reinterpret_cast<LPARAM>(&call));
@@ -92,7 +91,7 @@ TEST(FrameWindow, HooksRunOnTheFrameThreadInOrder)
     frame->onFrame([&] { button = std::make_unique<NativeButton>(frame.get(), 40, "OK"); });
     frame->takeLog();
 
-    SendMessageA(window, WM_COMMAND, IDOK, 0);    // no default button: nothing
+    SendMessageA(window, WM_COMMAND, IDOK, 0);     // no default button: nothing
     SendMessageA(window, WM_COMMAND, IDCANCEL, 0); // Escape never reaches the hook
     button->makeDefault();
     SendMessageA(window, WM_COMMAND, IDOK, 0);

@@ -2,8 +2,8 @@
 // clipped hardware copy. The arithmetic itself is covered on raw rows in blend_workers_test.cpp.
 #include "platform/surface/SurfaceTestSupport.h"
 
-#include "platform/system/CpuFeatures.h"
 #include "platform/raster/Blend.h"
+#include "platform/system/CpuFeatures.h"
 
 #include <string>
 
@@ -65,33 +65,25 @@ struct Routine {
     HRESULT (*run)(Surface* src, int sx, int sy, int w, int h, Surface* dst, int dx, int dy, Surface* map);
 };
 const Routine kBlendRoutines[] = {
-    {"blendRectPlain", [](Surface* s, int sx, int sy, int w, int h, Surface* d, int dx, int dy, Surface*) {
-         return blendRectPlain(s, sx, sy, w, h, d, dx, dy, 255);
-     }},
-    {"blendRectKeyedPlain", [](Surface* s, int sx, int sy, int w, int h, Surface* d, int dx, int dy, Surface*) {
-         return blendRectKeyedPlain(s, sx, sy, w, h, d, dx, dy, 255);
-     }},
-    {"blendRectMmx", [](Surface* s, int sx, int sy, int w, int h, Surface* d, int dx, int dy, Surface*) {
-         return blendRectMmx(s, sx, sy, w, h, d, dx, dy, 255);
-     }},
-    {"blendRectKeyedMmx", [](Surface* s, int sx, int sy, int w, int h, Surface* d, int dx, int dy, Surface*) {
-         return blendRectKeyedMmx(s, sx, sy, w, h, d, dx, dy, 255);
-     }},
-    {"blendMaskPlain", [](Surface* s, int sx, int sy, int w, int h, Surface* d, int dx, int dy, Surface* m) {
-         return blendMaskPlain(s, sx, sy, w, h, d, dx, dy, m);
-     }},
-    {"blendMaskMmx", [](Surface* s, int sx, int sy, int w, int h, Surface* d, int dx, int dy, Surface* m) {
-         return blendMaskMmx(s, sx, sy, w, h, d, dx, dy, m);
-     }},
-    {"blendMaskAlpha", [](Surface* s, int sx, int sy, int w, int h, Surface* d, int dx, int dy, Surface* m) {
-         return blendMaskAlpha(s, sx, sy, w, h, d, dx, dy, m, 255);
-     }},
-    {"blitTinted", [](Surface*, int sx, int sy, int w, int h, Surface* d, int dx, int dy, Surface* m) {
-         return blitTinted(m, sx, sy, w, h, d, dx, dy, 0xFFFFFF, 255);
-     }},
+    {"blendRectPlain", [](Surface* s, int sx, int sy, int w, int h, Surface* d, int dx, int dy,
+                          Surface*) { return blendRectPlain(s, sx, sy, w, h, d, dx, dy, 255); }},
+    {"blendRectKeyedPlain", [](Surface* s, int sx, int sy, int w, int h, Surface* d, int dx, int dy,
+                               Surface*) { return blendRectKeyedPlain(s, sx, sy, w, h, d, dx, dy, 255); }},
+    {"blendRectMmx", [](Surface* s, int sx, int sy, int w, int h, Surface* d, int dx, int dy,
+                        Surface*) { return blendRectMmx(s, sx, sy, w, h, d, dx, dy, 255); }},
+    {"blendRectKeyedMmx", [](Surface* s, int sx, int sy, int w, int h, Surface* d, int dx, int dy,
+                             Surface*) { return blendRectKeyedMmx(s, sx, sy, w, h, d, dx, dy, 255); }},
+    {"blendMaskPlain", [](Surface* s, int sx, int sy, int w, int h, Surface* d, int dx, int dy,
+                          Surface* m) { return blendMaskPlain(s, sx, sy, w, h, d, dx, dy, m); }},
+    {"blendMaskMmx", [](Surface* s, int sx, int sy, int w, int h, Surface* d, int dx, int dy,
+                        Surface* m) { return blendMaskMmx(s, sx, sy, w, h, d, dx, dy, m); }},
+    {"blendMaskAlpha", [](Surface* s, int sx, int sy, int w, int h, Surface* d, int dx, int dy,
+                          Surface* m) { return blendMaskAlpha(s, sx, sy, w, h, d, dx, dy, m, 255); }},
+    {"blitTinted", [](Surface*, int sx, int sy, int w, int h, Surface* d, int dx, int dy,
+                      Surface* m) { return blitTinted(m, sx, sy, w, h, d, dx, dy, 0xFFFFFF, 255); }},
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(BlendTest, RectanglesAreClippedToDestinationAndSource)
 {
@@ -99,7 +91,7 @@ TEST_F(BlendTest, RectanglesAreClippedToDestinationAndSource)
     struct Case {
         const char* what;
         int sx, sy, w, h, dx, dy;
-        const char* drawn;  // row 0 of the destination: 'x' where a pixel changed
+        const char* drawn; // row 0 of the destination: 'x' where a pixel changed
     } cases[] = {
         {"left of the destination", 0, 0, 10, 1, -5, 0, "xxx......."},
         {"past the destination", 0, 0, 6, 1, 7, 0, ".......xxx"},
@@ -116,7 +108,8 @@ TEST_F(BlendTest, RectanglesAreClippedToDestinationAndSource)
             fillWith(src, 0xFFFFFF);
             fillWith(dst, 0);
             fillMap(map, 255);
-            EXPECT_EQ(S_OK, routine.run(src, c.sx, c.sy, c.w, c.h, dst, c.dx, c.dy, map)) << routine.name << ": " << c.what;
+            EXPECT_EQ(S_OK, routine.run(src, c.sx, c.sy, c.w, c.h, dst, c.dx, c.dy, map))
+                << routine.name << ": " << c.what;
             EXPECT_EQ(drawnColumns(dst, 0), c.drawn) << routine.name << ": " << c.what;
             EXPECT_EQ(drawnColumns(dst, 1), "..........") << routine.name << ": " << c.what;
             EXPECT_TRUE(unlocked(src) && unlocked(dst)) << routine.name;
@@ -231,7 +224,7 @@ TEST_F(BlendTest, DispatchFollowsTheMmxFlagAndTheColourKey)
         EXPECT_EQ(rowOf(dst, 0), (std::vector<std::uint32_t>{0x7FFF, 0x7FFF})) << mmx;
         fillWith(dst, 0);
         ASSERT_EQ(S_OK, blitBlendDispatch(src, 0, 0, 2, 1, dst, 0, 0, map, 255));
-        EXPECT_EQ(rowOf(dst, 0), (std::vector<std::uint32_t>{0x7FFF, 0x7FFF})) << mmx;  // pair formula at 254
+        EXPECT_EQ(rowOf(dst, 0), (std::vector<std::uint32_t>{0x7FFF, 0x7FFF})) << mmx; // pair formula at 254
 
         src->setColorKeyValue(0xFFFFFFFF);
         fillWith(dst, 0);

@@ -39,7 +39,8 @@ std::vector<std::uint32_t> pixelsOf(Image& img)
     return out;
 }
 
-BlendJob jobFor(int code, Image& src, Image& dst, const std::vector<std::uint8_t>* map = nullptr, std::ptrdiff_t mapPitch = 0)
+BlendJob jobFor(int code, Image& src, Image& dst, const std::vector<std::uint8_t>* map = nullptr,
+                std::ptrdiff_t mapPitch = 0)
 {
     BlendJob job;
     job.formatCode = code;
@@ -58,15 +59,15 @@ BlendJob jobFor(int code, Image& src, Image& dst, const std::vector<std::uint8_t
 
 using Worker = void (*)(const BlendJob&);
 
-}  // namespace
+} // namespace
 
 TEST(BlendArithmetic, ExactBlendRoundsTowardMinusInfinity)
 {
     struct Case {
         std::uint32_t s, d, a, expected;
     } cases[] = {
-        {255, 0, 128, 127}, {0, 255, 128, 127}, {31, 0, 128, 15}, {0, 31, 128, 15},
-        {200, 100, 255, 199}, {100, 200, 255, 100}, {7, 9, 0, 9}, {0, 255, 1, 254},
+        {255, 0, 128, 127},   {0, 255, 128, 127},   {31, 0, 128, 15}, {0, 31, 128, 15},
+        {200, 100, 255, 199}, {100, 200, 255, 100}, {7, 9, 0, 9},     {0, 255, 1, 254},
     };
     for (const Case& c : cases)
         EXPECT_EQ(mix(c.s, c.d, c.a), c.expected) << c.s << " onto " << c.d << " at " << c.a;
@@ -137,7 +138,8 @@ TEST(BlendPlain, AlphaZeroLeavesColourChannelsInEveryPath)
             job.colorKey = 0x00010203;
             w(job);
             for (int x = 0; x < 5; ++x)
-                EXPECT_EQ(dst.get(x, 0) & colourBits, before[static_cast<std::size_t>(x)] & colourBits) << code << " " << x;
+                EXPECT_EQ(dst.get(x, 0) & colourBits, before[static_cast<std::size_t>(x)] & colourBits)
+                    << code << " " << x;
         }
     }
 }
@@ -151,8 +153,8 @@ TEST(BlendPlain, KeyedPairsSkipOnlyTheKeyedHalf)
     BlendJob job = jobFor(kFormat565, src, dst);
     job.alpha = 255;
     plain::blendRectKeyed(job);
-    EXPECT_EQ(pixelsOf(dst), (std::vector<std::uint32_t>{0x1111, 0x2222, 0xF800, 0x3333, 0x5555, 0x07FF, 0x001F, 0x07E0,
-                                                         0x4444}));
+    EXPECT_EQ(pixelsOf(dst),
+              (std::vector<std::uint32_t>{0x1111, 0x2222, 0xF800, 0x3333, 0x5555, 0x07FF, 0x001F, 0x07E0, 0x4444}));
 }
 
 TEST(BlendPlain, ThirtyTwoBitKeyComparesColourBitsOnly)
@@ -178,7 +180,8 @@ TEST(BlendPlain, MaskPairsShortcutOnlyWhenTheirAlphasAgree)
     Image src = row(2, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF});
     Image dst = row(2, {0, 0, 0x1234, 0x1234, 0, 0, 0, 0, 0});
     plain::blendMask(jobFor(kFormat555, src, dst, &map));
-    EXPECT_EQ(pixelsOf(dst), (std::vector<std::uint32_t>{0xFFFF, 0xFFFF, 0x1234, 0x1234, 0x7BDE, 0, 0x3DEF, 0x3DEF, 0x7BDE}));
+    EXPECT_EQ(pixelsOf(dst),
+              (std::vector<std::uint32_t>{0xFFFF, 0xFFFF, 0x1234, 0x1234, 0x7BDE, 0, 0x3DEF, 0x3DEF, 0x7BDE}));
 }
 
 TEST(BlendPlain, MaskRowsStepByTheMapWidth)
@@ -201,7 +204,7 @@ TEST(BlendPlain, ScaledMapNeverReachesFullAlpha)
     BlendJob job = jobFor(kFormat32, src, dst, &map);
     job.alpha = 255;
     plain::blendMaskAlpha(job);
-    EXPECT_EQ(dst.get(0, 0), 0x00FDFDFDu);  // blended at 254, not copied
+    EXPECT_EQ(dst.get(0, 0), 0x00FDFDFDu); // blended at 254, not copied
 }
 
 TEST(BlendPlain, TintMovesTowardTheColour)
@@ -224,8 +227,7 @@ TEST(BlendPlain, TintMovesTowardTheColour)
     job.color = 0x00FF8040;
     job.alpha = 255;
     plain::tint(job);
-    EXPECT_EQ(pixelsOf(d32),
-              (std::vector<std::uint32_t>{0x00FD7F3F, 0x00FD7F3F, 0x00FD7F3F, 0, 0x007E3F1F}));
+    EXPECT_EQ(pixelsOf(d32), (std::vector<std::uint32_t>{0x00FD7F3F, 0x00FD7F3F, 0x00FD7F3F, 0, 0x007E3F1F}));
 }
 
 TEST(BlendPlain, OtherSixteenBitLayoutsBlendTheirOwnChannels)
@@ -297,7 +299,7 @@ void modelMask(int code, Image& src, Image& dst, const std::vector<std::uint8_t>
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(BlendFast, MatchesItsPixelModelAtEveryWidth)
 {
@@ -328,13 +330,15 @@ TEST(BlendFast, MatchesItsPixelModelAtEveryWidth)
                 job.colorKey = key;
                 modelRect(code, src, want, alpha, nullptr);
                 fast::blendRect(job);
-                ASSERT_EQ(pixelsOf(got), pixelsOf(want)) << "rect code " << code << " width " << width << " alpha " << alpha;
+                ASSERT_EQ(pixelsOf(got), pixelsOf(want))
+                    << "rect code " << code << " width " << width << " alpha " << alpha;
 
                 want = dst, got = dst;
                 job.dst = got.data.data();
                 modelRect(code, src, want, alpha, &key);
                 fast::blendRectKeyed(job);
-                ASSERT_EQ(pixelsOf(got), pixelsOf(want)) << "keyed code " << code << " width " << width << " alpha " << alpha;
+                ASSERT_EQ(pixelsOf(got), pixelsOf(want))
+                    << "keyed code " << code << " width " << width << " alpha " << alpha;
             }
             Image want = dst, got = dst;
             modelMask(code, src, want, map, mapPitch);

@@ -18,11 +18,11 @@ struct ClipCase {
 
 bool operator==(const BlitRect& a, const BlitRect& b)
 {
-    return a.srcX == b.srcX && a.srcY == b.srcY && a.width == b.width && a.height == b.height && a.dstX == b.dstX
-        && a.dstY == b.dstY;
+    return a.srcX == b.srcX && a.srcY == b.srcY && a.width == b.width && a.height == b.height && a.dstX == b.dstX &&
+           a.dstY == b.dstY;
 }
 
-}  // namespace
+} // namespace
 
 TEST(BlitClip, CutsToTheDestinationThenToTheSource)
 {

@@ -19,7 +19,7 @@ void setBytes(MemorySurface* map, const std::vector<std::uint8_t>& bytes)
     std::memcpy(map->pixels(), bytes.data(), bytes.size());
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ConvertTest, ConvertsBetweenSixteenAndThirtyTwoBits)
 {
@@ -74,8 +74,8 @@ TEST_F(ConvertTest, CombinesMapsByMode)
         int mode;
         std::vector<std::uint8_t> expected;
     } cases[] = {
-        {MaskCopy, {255, 100, 0}},   {MaskMaximum, {255, 100, 50}}, {MaskMinimum, {200, 10, 0}},
-        {MaskAdd, {255, 110, 50}},   {MaskSubtract, {0, 0, 50}},    {2, {200, 10, 50}},
+        {MaskCopy, {255, 100, 0}}, {MaskMaximum, {255, 100, 50}}, {MaskMinimum, {200, 10, 0}},
+        {MaskAdd, {255, 110, 50}}, {MaskSubtract, {0, 0, 50}},    {2, {200, 10, 50}},
         {0, {200, 10, 50}},
     };
     for (const Case& c : cases) {

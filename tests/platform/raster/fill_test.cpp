@@ -1,7 +1,7 @@
 #include "platform/surface/SurfaceTestSupport.h"
 
-#include "platform/system/CpuFeatures.h"
 #include "platform/raster/Fill.h"
+#include "platform/system/CpuFeatures.h"
 
 #include "compat/win32/system/machine/sysinfo.h"
 
@@ -41,14 +41,13 @@ const Area areas[] = {
 
 bool covers(const Area& a, int px, int py)
 {
-    return px >= a.x && py >= a.y && static_cast<long long>(px) < static_cast<long long>(a.x) + a.width
-        && static_cast<long long>(py) < static_cast<long long>(a.y) + a.height;
+    return px >= a.x && py >= a.y && static_cast<long long>(px) < static_cast<long long>(a.x) + a.width &&
+           static_cast<long long>(py) < static_cast<long long>(a.y) + a.height;
 }
 
 // Runs a rectangle routine over every area on a patterned surface and checks that exactly the
 // covered pixels changed to what `expected` says.
-template <class Draw, class Expect>
-void checkEveryArea(Surface* surface, Draw draw, Expect expected)
+template <class Draw, class Expect> void checkEveryArea(Surface* surface, Draw draw, Expect expected)
 {
     const int w = static_cast<int>(surface->getDesc().width), h = static_cast<int>(surface->getDesc().height);
     for (const Area& a : areas) {
@@ -69,20 +68,27 @@ TEST_F(FillTest, RectangleRoutinesTouchOnlyTheClippedArea)
     DirectDrawSurface* s16 = make565(6, 4);
     MemorySurface* map = makeMap(6, 4);
 
-    checkEveryArea(s32, [&](const Area& a) { return fillRectClipped(s32, a.x, a.y, a.width, a.height, 0xFF00FF00); },
-                   [](std::uint32_t) { return 0x0000FF00u; });
-    checkEveryArea(s16, [&](const Area& a) { return fillRectClipped(s16, a.x, a.y, a.width, a.height, 0xFF00FF00); },
-                   [](std::uint32_t) { return 0x07E0u; });
-    checkEveryArea(map, [&](const Area& a) { return fillRectClipped(map, a.x, a.y, a.width, a.height, 0xFF00FF00); },
-                   [](std::uint32_t) { return 0xFFu; });
-    checkEveryArea(map, [&](const Area& a) { return fillRect8(map, a.x, a.y, a.width, a.height, 0x5A); },
-                   [](std::uint32_t) { return 0x5Au; });
-    checkEveryArea(s32, [&](const Area& a) { return invertRect(s32, a.x, a.y, a.width, a.height); },
-                   [](std::uint32_t v) { return ~v; });
-    checkEveryArea(s16, [&](const Area& a) { return invertRect(s16, a.x, a.y, a.width, a.height); },
-                   [](std::uint32_t v) { return v ^ 0xFFFFu; });
-    checkEveryArea(s32, [&](const Area& a) { return tintRectClipped(s32, a.x, a.y, a.width, a.height, 0, 0); },
-                   [](std::uint32_t v) { return v & 0x00FFFFFFu; });
+    checkEveryArea(
+        s32, [&](const Area& a) { return fillRectClipped(s32, a.x, a.y, a.width, a.height, 0xFF00FF00); },
+        [](std::uint32_t) { return 0x0000FF00u; });
+    checkEveryArea(
+        s16, [&](const Area& a) { return fillRectClipped(s16, a.x, a.y, a.width, a.height, 0xFF00FF00); },
+        [](std::uint32_t) { return 0x07E0u; });
+    checkEveryArea(
+        map, [&](const Area& a) { return fillRectClipped(map, a.x, a.y, a.width, a.height, 0xFF00FF00); },
+        [](std::uint32_t) { return 0xFFu; });
+    checkEveryArea(
+        map, [&](const Area& a) { return fillRect8(map, a.x, a.y, a.width, a.height, 0x5A); },
+        [](std::uint32_t) { return 0x5Au; });
+    checkEveryArea(
+        s32, [&](const Area& a) { return invertRect(s32, a.x, a.y, a.width, a.height); },
+        [](std::uint32_t v) { return ~v; });
+    checkEveryArea(
+        s16, [&](const Area& a) { return invertRect(s16, a.x, a.y, a.width, a.height); },
+        [](std::uint32_t v) { return v ^ 0xFFFFu; });
+    checkEveryArea(
+        s32, [&](const Area& a) { return tintRectClipped(s32, a.x, a.y, a.width, a.height, 0, 0); },
+        [](std::uint32_t v) { return v & 0x00FFFFFFu; });
 }
 
 // Runs long enough for the block stores, ending at every offset within a block: each covers exactly
@@ -116,7 +122,8 @@ TEST_F(FillTest, LongRunsCoverExactlyTheirPixels)
             for (int i = 0; i < 2 * width; ++i) {
                 const int x = i % width, y = i / width;
                 const bool covered = y == 0 && x >= 1 && x <= length;
-                ASSERT_EQ(covered ? c.expected : before[static_cast<std::size_t>(i)], peek(c.surface, x, y)) << x << "," << y;
+                ASSERT_EQ(covered ? c.expected : before[static_cast<std::size_t>(i)], peek(c.surface, x, y))
+                    << x << "," << y;
             }
         }
 }
@@ -190,7 +197,7 @@ TEST_F(FillTest, LinesAreClampedToTheSurface)
     struct Line {
         const char* name;
         bool horizontal;
-        int a, at, b; // from a to b along the row or column `at`
+        int a, at, b;    // from a to b along the row or column `at`
         int first, last; // pixels expected, -1 for none
     } lines[] = {
         {"inside", true, 1, 2, 3, 1, 3},
@@ -237,8 +244,8 @@ TEST_F(FillTest, OutlineDrawsTheVisibleEdges)
         const int right = r.x + r.w - 1, bottom = r.y + r.h - 1;
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 6; ++x) {
-                const bool onEdge = ((y == r.y || y == bottom) && x >= r.x && x <= right)
-                    || ((x == r.x || x == right) && y >= r.y && y <= bottom);
+                const bool onEdge = ((y == r.y || y == bottom) && x >= r.x && x <= right) ||
+                                    ((x == r.x || x == right) && y >= r.y && y <= bottom);
                 EXPECT_EQ(onEdge ? 0xFFFFu : 0u, peek(s, x, y)) << r.x << "," << r.y << " at " << x << "," << y;
             }
     }

@@ -14,13 +14,22 @@ TEST(MaskCombine, EveryModeOnItsDefiningBytes)
         std::uint32_t s, d, expected;
     } cases[] = {
         {MaskCopy, 7, 200, 7},
-        {MaskMaximum, 7, 200, 200},        {MaskMaximum, 201, 200, 201},
-        {MaskMinimum, 7, 200, 7},          {MaskMinimum, 201, 200, 200},
-        {MaskMultiply, 255, 255, 254},     {MaskMultiply, 128, 100, 50},
-        {MaskSubtract, 20, 10, 0},         {MaskSubtract, 10, 20, 10},      {MaskSubtract, 0, 20, 20},
-        {MaskSubtractInverse, 255, 37, 37}, {MaskSubtractInverse, 0, 254, 0}, {MaskSubtractInverse, 0, 255, 0},
+        {MaskMaximum, 7, 200, 200},
+        {MaskMaximum, 201, 200, 201},
+        {MaskMinimum, 7, 200, 7},
+        {MaskMinimum, 201, 200, 200},
+        {MaskMultiply, 255, 255, 254},
+        {MaskMultiply, 128, 100, 50},
+        {MaskSubtract, 20, 10, 0},
+        {MaskSubtract, 10, 20, 10},
+        {MaskSubtract, 0, 20, 20},
+        {MaskSubtractInverse, 255, 37, 37},
+        {MaskSubtractInverse, 0, 254, 0},
+        {MaskSubtractInverse, 0, 255, 0},
         {MaskSubtractInverse, 200, 100, 45},
-        {MaskAdd, 100, 100, 200},          {MaskAdd, 200, 100, 255},        {MaskAdd, 255, 255, 255},
+        {MaskAdd, 100, 100, 200},
+        {MaskAdd, 200, 100, 255},
+        {MaskAdd, 255, 255, 255},
     };
     for (const Case& c : cases)
         EXPECT_EQ(combineByte(c.mode, c.s, c.d), c.expected) << "mode " << c.mode << " s " << c.s << " d " << c.d;

@@ -22,8 +22,8 @@ TEST(PixelAccessTest, UnpackAndPackChannels)
         const PixelFormat* format;
         std::uint32_t pixel, colour;
     } unpacks[] = {
-        {&rgb565, 0xF800, 0x00F80000}, {&rgb565, 0x07E0, 0x0000FC00}, {&rgb565, 0xFFFF, 0x00F8FCF8},
-        {&rgb555, 0x7FFF, 0x00F8F8F8}, {&rgb555, 0x001F, 0x000000F8}, {&xrgb, 0x12345678, 0x00345678},
+        {&rgb565, 0xF800, 0x00F80000},   {&rgb565, 0x07E0, 0x0000FC00}, {&rgb565, 0xFFFF, 0x00F8FCF8},
+        {&rgb555, 0x7FFF, 0x00F8F8F8},   {&rgb555, 0x001F, 0x000000F8}, {&xrgb, 0x12345678, 0x00345678},
         {&argb, 0x12345678, 0x12345678},
     };
     for (const auto& c : unpacks)

@@ -63,7 +63,7 @@ std::vector<float> wavSamples(const fs::path& path)
 
 struct Levels {
     float peak = 0.0f;
-    double energy = 0.0; // the sum of the squared samples
+    double energy = 0.0;     // the sum of the squared samples
     std::size_t clipped = 0; // samples at or past full scale
 };
 
@@ -78,7 +78,10 @@ Levels levels(const std::vector<float>& samples)
     return l;
 }
 
-double decibels(double ratio) { return 20.0 * std::log10(ratio); }
+double decibels(double ratio)
+{
+    return 20.0 * std::log10(ratio);
+}
 
 class MixLevelTest : public ::testing::Test {
 protected:

@@ -228,7 +228,8 @@ TEST_F(Holder, MaskBytesAreTheBlueThePictureHasOnAnA8R8G8B8Surface)
         {"8-bit bmp", bytesOf(testsupport::makeBmp(fewColours)), {0x44, 200, 0x11}},
         {"rle8 bmp ending early", bytesOf(testsupport::makeBmp(shortRle)), {0x11, 0x11, 0x11}},
         {"24-bit bmp", bmp24(3, 2, picturePixels), {0x30, 0x60, 0x90}},
-        {"rgb png", bytesOf(testsupport::encodePng([&] {
+        {"rgb png",
+         bytesOf(testsupport::encodePng([&] {
              testsupport::PngSpec spec;
              spec.width = 4;
              spec.height = 3;
@@ -306,22 +307,39 @@ TEST_F(Holder, PicturesLandAlikeWhateverPathTheirDepthAndTargetTake)
         std::vector<std::uint32_t> pixels; // the top row
     } cases[] = {
         {"24 bits into A8R8G8B8", rgbFile, sourceImageDesc(), {0xFF102030, 0xFF405060, 0xFF708090}},
-        {"24 bits into X8R8G8B8", rgbFile, describe(0, 0, 32, 0xFF0000, 0xFF00, 0xFF), {0xFF102030, 0xFF405060, 0xFF708090}},
+        {"24 bits into X8R8G8B8",
+         rgbFile,
+         describe(0, 0, 32, 0xFF0000, 0xFF00, 0xFF),
+         {0xFF102030, 0xFF405060, 0xFF708090}},
         {"24 bits into 5-6-5", rgbFile, desc565(), {pack565(0x102030), pack565(0x405060), pack565(0x708090)}},
-        {"8 bits into A8R8G8B8", std::string(palettedFile.begin(), palettedFile.end()), sourceImageDesc(),
+        {"8 bits into A8R8G8B8",
+         std::string(palettedFile.begin(), palettedFile.end()),
+         sourceImageDesc(),
          {0xFF405060, 0xFF102030}},
-        {"grey levels into X8R8G8B8", std::string(greyFile.begin(), greyFile.end()),
-         describe(0, 0, 32, 0xFF0000, 0xFF00, 0xFF), {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF}},
-        {"odd-width palette into A8R8G8B8", std::string(palettedPngFile.begin(), palettedPngFile.end()),
-         sourceImageDesc(), {0xFF46505A, 0xFF0A141E, 0xFF28323C}},
-        {"odd-width palette into 5-6-5", std::string(palettedPngFile.begin(), palettedPngFile.end()), desc565(),
+        {"grey levels into X8R8G8B8",
+         std::string(greyFile.begin(), greyFile.end()),
+         describe(0, 0, 32, 0xFF0000, 0xFF00, 0xFF),
+         {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF}},
+        {"odd-width palette into A8R8G8B8",
+         std::string(palettedPngFile.begin(), palettedPngFile.end()),
+         sourceImageDesc(),
+         {0xFF46505A, 0xFF0A141E, 0xFF28323C}},
+        {"odd-width palette into 5-6-5",
+         std::string(palettedPngFile.begin(), palettedPngFile.end()),
+         desc565(),
          {pack565(0x46505A), pack565(0x0A141E), pack565(0x28323C)}},
-        {"short run-length picture into A8R8G8B8", std::string(shortRleFile.begin(), shortRleFile.end()),
-         sourceImageDesc(), {0xFF102030, 0xFF102030}},
-        {"alpha into A8R8G8B8", std::string(pngFile.begin(), pngFile.end()), sourceImageDesc(),
+        {"short run-length picture into A8R8G8B8",
+         std::string(shortRleFile.begin(), shortRleFile.end()),
+         sourceImageDesc(),
+         {0xFF102030, 0xFF102030}},
+        {"alpha into A8R8G8B8",
+         std::string(pngFile.begin(), pngFile.end()),
+         sourceImageDesc(),
          {0x80102030, 0x00405060}},
-        {"alpha into B8G8R8 order", std::string(pngFile.begin(), pngFile.end()),
-         describe(0, 0, 32, 0xFF, 0xFF00, 0xFF0000), {0x00302010, 0x00605040}},
+        {"alpha into B8G8R8 order",
+         std::string(pngFile.begin(), pngFile.end()),
+         describe(0, 0, 32, 0xFF, 0xFF00, 0xFF0000),
+         {0x00302010, 0x00605040}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -72,15 +72,11 @@ TEST(PixelFormatTest, PackPixelPlacesEachChannel)
         std::uint32_t colour;
         std::uint32_t pixel;
     } cases[] = {
-        {&rgb565, 0xFF00FF00, 0x07E0},
-        {&rgb565, 0x00FF0000, 0xF800},
-        {&rgb565, 0xFFFFFFFF, 0xFFFF},
-        {&rgb565, 0x00080400, 0x0820}, // the low bits of each channel drop out
-        {&rgb555, 0xFF804020, 0x4104},
-        {&rgb555, 0x00FFFFFF, 0x7FFF},
-        {&xrgb, 0x80123456, 0x00123456}, // no alpha channel: alpha byte drops out
-        {&argb, 0x80123456, 0x80123456},
-        {&byteMap, 0x10203040, 0x70},   // OR of the four bytes
+        {&rgb565, 0xFF00FF00, 0x07E0},   {&rgb565, 0x00FF0000, 0xF800},
+        {&rgb565, 0xFFFFFFFF, 0xFFFF},   {&rgb565, 0x00080400, 0x0820}, // the low bits of each channel drop out
+        {&rgb555, 0xFF804020, 0x4104},   {&rgb555, 0x00FFFFFF, 0x7FFF},
+        {&xrgb, 0x80123456, 0x00123456},                               // no alpha channel: alpha byte drops out
+        {&argb, 0x80123456, 0x80123456}, {&byteMap, 0x10203040, 0x70}, // OR of the four bytes
         {&byteMap, 0xFF00FF00, 0xFF},
     };
     for (const auto& c : cases) {
@@ -163,7 +159,7 @@ TEST(SurfaceDescTest, ComputePitch)
         HRESULT result;
         std::int32_t pitch;
     } cases[] = {
-        {10, 3, 16, S_OK, 20}, {10, 3, 32, S_OK, 40}, {10, 3, 24, E_FAIL, -7},
+        {10, 3, 16, S_OK, 20},  {10, 3, 32, S_OK, 40},  {10, 3, 24, E_FAIL, -7},
         {10, 3, 8, E_FAIL, -7}, {0, 3, 32, E_FAIL, -7}, {10, 0, 16, E_FAIL, -7},
     };
     for (const auto& c : cases) {

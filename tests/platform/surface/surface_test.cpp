@@ -59,8 +59,8 @@ TEST_F(SurfaceTest, DirectDrawSurfaceTakesTheDisplayFormatUnlessGivenOne)
     } cases[] = {{0, 32, 4}, {8, 32, 4}, {24, 32, 4}, {16, 16, 1}, {32, 32, 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bits);
-        SurfaceDesc desc = c.bits == 16 ? describe(5, 3, 16, 0xF800, 0x07E0, 0x001F)
-                                        : describe(5, 3, c.bits, 0xFF0000, 0xFF00, 0xFF);
+        SurfaceDesc desc =
+            c.bits == 16 ? describe(5, 3, 16, 0xF800, 0x07E0, 0x001F) : describe(5, 3, c.bits, 0xFF0000, 0xFF00, 0xFF);
         DirectDrawSurface* s = hold(createDirectDrawSurfaceFromDesc(dd, desc));
         ASSERT_NE(nullptr, s->getInterface());
         EXPECT_EQ(2u, s->getDesc().kind);

@@ -72,7 +72,11 @@ TEST_F(DirectXVersionTest, ProbeTakesTheLastMatchingRow)
         {"first release", {{"DDRAW.DLL", makeVersion64(4, 2, 0, 95)}}, 1, 0, ' '},
         {"6.1a", {{"ddraw.dll", makeVersion64(4, 6, 0, 436)}, {"dplayx.dll", makeVersion64(4, 6, 3, 518)}}, 6, 1, 'a'},
         {"8.0 in its second form", {{"ddraw.dll", makeVersion64(5, 1, 2258, 400)}}, 8, 0, ' '},
-        {"8.1a", {{"ddraw.dll", makeVersion64(5, 1, 2600, 0)}, {"d3d8.dll", makeVersion64(5, 1, 2600, 901)}}, 8, 1, 'a'},
+        {"8.1a",
+         {{"ddraw.dll", makeVersion64(5, 1, 2600, 0)}, {"d3d8.dll", makeVersion64(5, 1, 2600, 901)}},
+         8,
+         1,
+         'a'},
         // Major version 6 matches no two-form row, but every one-form row it passes.
         {"major 6", {{"ddraw.dll", makeVersion64(6, 0, 0, 0)}, {"d3d8.dll", makeVersion64(6, 0, 0, 0)}}, 7, 0, ' '},
         {"8.1b", {{"mpg2splt.ax", makeVersion64(6, 3, 1, 885)}}, 8, 1, 'b'},

@@ -64,9 +64,11 @@ protected:
         std::string text = std::string("<?xml version=\"1.0\"?>\n<Properties xsi:noNamespaceSchemaLocation=\"") +
                            PropertyManager::kSchemaLocation +
                            "\" version=\"1.0\" language=\"en\" country=\"US\" lookandfeel=\"NORMAL\">\n"
-                           "<String id=\"BASE_XML_DOCUMENT\">" + dir.file("base.xml") + "</String>\n"
-                           "<String id=\"LANG_XML_DOCUMENT\">" + dir.file("lang.xml") + "</String>\n" +
-                           entries + "\n</Properties>\n";
+                           "<String id=\"BASE_XML_DOCUMENT\">" +
+                           dir.file("base.xml") +
+                           "</String>\n"
+                           "<String id=\"LANG_XML_DOCUMENT\">" +
+                           dir.file("lang.xml") + "</String>\n" + entries + "\n</Properties>\n";
         ASSERT_EQ(store->parse(text.c_str()), 1);
     }
 

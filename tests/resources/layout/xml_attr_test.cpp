@@ -71,7 +71,7 @@ TEST(XmlAttr, SetupChainsLendAttributesWhereTheElementHasNone)
         const char* name;
         int value; // -1: not found
     } cases[] = {
-        {"B", "x", 5}, {"B", "y", 7}, {"C", "x", 5},       {"C", "y", 7}, {"C", "z", 2},
+        {"B", "x", 5}, {"B", "y", 7}, {"C", "x", 5},        {"C", "y", 7},  {"C", "z", 2},
         {"D", "x", 5}, {"D", "z", 2}, {"D", "missing", -1}, {"E", "x", -1}, {"E", "w", 1},
     };
     for (const Case& c : cases)
@@ -103,12 +103,12 @@ TEST(XmlAttr, FindChildLooksAtReferencesChildrenSetupThenEnclosingScopes)
         const char* name;
         const char* expected; // id (or tag) of the element found
     } cases[] = {
-        {"E", "frame", "F1"},                  // the reference attribute wins over the own child
-        {"E", "hitarea", "hitarea"},           // an attribute-less child found by tag
-        {"W", "image", "image"},               // found in the enclosing scope
-        {"W", "NAMED_IMAGE", "NAMED_IMAGE"},   // found by id
-        {"W", "label", "<null>"},              // a child with attributes is found by id only
-        {"S", "hitarea", "hitarea"},           // through the setup element's scope
+        {"E", "frame", "F1"},                // the reference attribute wins over the own child
+        {"E", "hitarea", "hitarea"},         // an attribute-less child found by tag
+        {"W", "image", "image"},             // found in the enclosing scope
+        {"W", "NAMED_IMAGE", "NAMED_IMAGE"}, // found by id
+        {"W", "label", "<null>"},            // a child with attributes is found by id only
+        {"S", "hitarea", "hitarea"},         // through the setup element's scope
         {"W", "nothing", "<null>"},
     };
     for (const Case& c : cases)
@@ -123,9 +123,8 @@ TEST(XmlAttr, IntegersAcceptHashHexadecimalAndCNotation)
         bool found;
         int result;
     } cases[] = {
-        {"#ff", true, 255}, {"#FF00", true, 0xFF00}, {"0x10", true, 16}, {"010", true, 8},
-        {"-3", true, -3},   {"42px", true, 42},      {"abc", false, 0},  {"#", false, 0},
-        {"", false, 0},
+        {"#ff", true, 255}, {"#FF00", true, 0xFF00}, {"0x10", true, 16}, {"010", true, 8}, {"-3", true, -3},
+        {"42px", true, 42}, {"abc", false, 0},       {"#", false, 0},    {"", false, 0},
     };
     for (const Case& c : cases) {
         TiXmlElement element("sprite");
@@ -199,12 +198,12 @@ TEST_F(XmlAttrLayout, StringValuesAndTextsResolveThroughTheLayoutAndTheStore)
         const char* name;
         const char* value;
     } cases[] = {
-        {"a", "layout text"},    // a String entry
-        {"b", "template text"},  // a template's text
-        {"c", "plain"},          // neither: the value itself
-        {"d", "layout text"},    // a template whose "text" attribute names a String entry
+        {"a", "layout text"},       // a String entry
+        {"b", "template text"},     // a template's text
+        {"c", "plain"},             // neither: the value itself
+        {"d", "layout text"},       // a template whose "text" attribute names a String entry
         {"e", "XA_EMPTY_TEMPLATE"}, // a template without text falls back to the value
-        {"f", "from the store"}, // a template whose text names a property String
+        {"f", "from the store"},    // a template whose text names a property String
     };
     for (const Case& c : cases) {
         std::string out;

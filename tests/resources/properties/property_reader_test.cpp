@@ -11,8 +11,7 @@ std::string root(const std::string& language = "en", const std::string& country 
                  const std::string& look = "NORMAL")
 {
     return std::string("<Properties xsi:noNamespaceSchemaLocation=\"") + PropertyManager::kSchemaLocation +
-           "\" version=\"1.0\" language=\"" + language + "\" country=\"" + country + "\" lookandfeel=\"" + look +
-           "\">";
+           "\" version=\"1.0\" language=\"" + language + "\" country=\"" + country + "\" lookandfeel=\"" + look + "\">";
 }
 
 std::string document(const std::string& body)
@@ -127,8 +126,8 @@ TEST(PropertyReader, HexReadsAtMostEightDigits)
         const char* text;
         unsigned value;
     };
-    const Case cases[] = {{"FF00FF00", 0xFF00FF00u}, {"12", 0x12u}, {"FFZZ0000", 0xFFu},
-                          {"#FF", 0u},             {"", 0u},        {"123456789", 0x12345678u}};
+    const Case cases[] = {{"FF00FF00", 0xFF00FF00u}, {"12", 0x12u}, {"FFZZ0000", 0xFFu}, {"#FF", 0u}, {"", 0u},
+                          {"123456789", 0x12345678u}};
     for (const Case& c : cases)
         EXPECT_EQ(static_cast<unsigned>(store.parseHex(c.text)), c.value) << c.text;
 }
@@ -147,8 +146,9 @@ TEST(PropertyReader, EveryFormatErrorHasItsMessage)
         {"other root", head + "<Settings>", "Input isn't a properties file"},
         {"schema", head + "<Properties xsi:noNamespaceSchemaLocation=\"http://x/y.xsd\" version=\"1.0\">",
          "Invalid schema location: <Properties\n"},
-        {"version", head + std::string("<Properties xsi:noNamespaceSchemaLocation='") +
-                        PropertyManager::kSchemaLocation + "' version='2.0'>",
+        {"version",
+         head + std::string("<Properties xsi:noNamespaceSchemaLocation='") + PropertyManager::kSchemaLocation +
+             "' version='2.0'>",
          "Invalid version: <Properties\n"},
         {"language case", head + root("EN"), "Invalid language: EN\n"},
         {"language length", head + root("eng"), "Invalid language: eng\n"},
@@ -194,8 +194,8 @@ TEST(PropertyReader, LongTokensAndNamesAreReadWhole)
     PropertyManager store(nullptr);
     std::string text(5000, 'x');
     std::string name(600, 'N');
-    ASSERT_EQ(store.parse(document("<String id=\"LONG\">" + text + "</String><" + name + " id=\"x\">y</" + name + ">")
-                              .c_str()),
+    ASSERT_EQ(store.parse(
+                  document("<String id=\"LONG\">" + text + "</String><" + name + " id=\"x\">y</" + name + ">").c_str()),
               1);
     EXPECT_EQ(store.getString("LONG"), text);
 }

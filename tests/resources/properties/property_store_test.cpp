@@ -19,8 +19,8 @@ std::string propertyFile(const std::string& language, const std::string& country
                          const std::string& body)
 {
     return std::string("<?xml version=\"1.0\"?>\n<Properties xsi:noNamespaceSchemaLocation=\"") +
-           PropertyManager::kSchemaLocation + "\" version=\"1.0\" language=\"" + language + "\" country=\"" +
-           country + "\" lookandfeel=\"" + look + "\">\n" + body + "\n</Properties>\n";
+           PropertyManager::kSchemaLocation + "\" version=\"1.0\" language=\"" + language + "\" country=\"" + country +
+           "\" lookandfeel=\"" + look + "\">\n" + body + "\n</Properties>\n";
 }
 
 // A properties folder with a default file (en, US, NORMAL) and registry values in a temporary file.
@@ -32,7 +32,7 @@ protected:
         std::filesystem::create_directory(dir.file("properties"));
         write("default.uprop", propertyFile("en", "US", "NORMAL",
                                             std::string(kRootEntry) + "\n<String id=\"TEXT\">default</String>\n"
-                                                "<Integer id=\"ONLY_DEFAULT\">1</Integer>"));
+                                                                      "<Integer id=\"ONLY_DEFAULT\">1</Integer>"));
     }
     void TearDown() override { compat::testing::setRegistryFile(""); }
 
@@ -49,10 +49,7 @@ protected:
     {
         RegistryString(std::string(kRoot) + name, "", 1).set(value);
     }
-    std::string registry(const char* name)
-    {
-        return RegistryString(std::string(kRoot) + name, "<absent>", 0).get();
-    }
+    std::string registry(const char* name) { return RegistryString(std::string(kRoot) + name, "<absent>", 0).get(); }
     // Loads with the game's defaults; "" when it worked, else the exception's message.
     std::string load(PropertyManager& store)
     {
@@ -149,7 +146,7 @@ TEST_F(PropertyLayers, MissingFilesEndTheLoadWithTheirMessages)
         PropertyManager store(nullptr);
         EXPECT_EQ(load(store), c.message) << c.language;
         EXPECT_EQ(store.getString("TEXT"), "default") << "what was read stays";
-        store.nextToken();  // the reader no longer points into the freed text
+        store.nextToken(); // the reader no longer points into the freed text
         EXPECT_EQ(store.isTag(""), 1);
     }
 
@@ -166,12 +163,8 @@ TEST_F(PropertyLayers, RegistryChoicesThatAreNoPlainNamesFallBackToTheDefaults)
 {
     write("prop_de-US_NORMAL.uprop", propertyFile("de", "US", "NORMAL", "<String id=\"TEXT\">deutsch</String>"));
     const char* const bad[][3] = {
-        {"..", "US", ""},
-        {"d/", "US", ""},
-        {"deu", "US", ""},
-        {"de", "U\\", ""},
-        {"de", "US", "..\\..\\x"},
-        {"de", "US", "A/B"},
+        {"..", "US", ""},  {"d/", "US", ""},          {"deu", "US", ""},
+        {"de", "U\\", ""}, {"de", "US", "..\\..\\x"}, {"de", "US", "A/B"},
     };
     for (const auto& choice : bad) {
         choose("language", choice[0]);
@@ -179,7 +172,7 @@ TEST_F(PropertyLayers, RegistryChoicesThatAreNoPlainNamesFallBackToTheDefaults)
         choose("lookandfeel", choice[2]);
         PropertyManager store(nullptr);
         std::string message = load(store);
-        bool languageOk = std::string(choice[0]) == "de";  // a bad country alone falls back to "US"
+        bool languageOk = std::string(choice[0]) == "de"; // a bad country alone falls back to "US"
         EXPECT_EQ(message, "") << choice[0] << " " << choice[1] << " " << choice[2];
         EXPECT_EQ(store.getString("TEXT"), languageOk ? "deutsch" : "default") << choice[0] << choice[1];
     }

@@ -11,20 +11,19 @@
 
 namespace {
 
-const char* const kScript =
-    "Windows Registry Editor Version 5.00\r\n"
-    "\r\n"
-    "\"early\"=dword:00000001\r\n"
-    "[HKEY_CURRENT_USER\\Software\\A]\r\n"
-    "\"x\"=dword:0000001f\r\n"
-    "\"path\"=\"C:\\\\Games\\\\Mine\"\r\n"
-    "\"empty\"=\"\"\r\n"
-    "\"binary\"=hex:01,02\r\n"
-    "=\"no name\"\r\n"
-    "[HKEY_FOO\\Software\\A]\r\n"
-    "\"lost\"=dword:00000002\r\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\B]\r\n"
-    "\"InstallDir\"=\"D:\\\\B\"\r\n";
+const char* const kScript = "Windows Registry Editor Version 5.00\r\n"
+                            "\r\n"
+                            "\"early\"=dword:00000001\r\n"
+                            "[HKEY_CURRENT_USER\\Software\\A]\r\n"
+                            "\"x\"=dword:0000001f\r\n"
+                            "\"path\"=\"C:\\\\Games\\\\Mine\"\r\n"
+                            "\"empty\"=\"\"\r\n"
+                            "\"binary\"=hex:01,02\r\n"
+                            "=\"no name\"\r\n"
+                            "[HKEY_FOO\\Software\\A]\r\n"
+                            "\"lost\"=dword:00000002\r\n"
+                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\B]\r\n"
+                            "\"InstallDir\"=\"D:\\\\B\"\r\n";
 
 // The same text as the registry editor saves it in UTF-16: FF FE, then every byte followed by 0.
 std::string utf16(const std::string& text)
@@ -54,10 +53,7 @@ protected:
     {
         applyRegistryScript(reinterpret_cast<const unsigned char*>(script.data()), script.size(), overwrite);
     }
-    DWORD number(const char* path, HKEY root = HKEY_CURRENT_USER)
-    {
-        return RegistryInt(path, 0xDEAD, 1, root).get();
-    }
+    DWORD number(const char* path, HKEY root = HKEY_CURRENT_USER) { return RegistryInt(path, 0xDEAD, 1, root).get(); }
     std::string text(const char* path, HKEY root = HKEY_CURRENT_USER)
     {
         return RegistryString(path, "<absent>", 1, root).get();
@@ -104,9 +100,9 @@ TEST_F(RegistryScript, ScriptIsFoundBesideTheProgram)
     importRegistryFile("setup.reg", 1);
     expectScriptApplied();
 
-    importRegistryFile("missing.reg", 1);  // nothing happens, nothing fails
+    importRegistryFile("missing.reg", 1); // nothing happens, nothing fails
     compat::testing::setModuleFileName("quarrytide");
-    importRegistryFile("setup.reg", 1);  // a module path without a directory ends the import
+    importRegistryFile("setup.reg", 1); // a module path without a directory ends the import
 }
 
 // An installed program keeps its data apart from its executable: without a script beside the

@@ -101,7 +101,7 @@ TEST_F(RegistrySettings, OptionsSurviveARestartAndACrashForcesAWindow)
         first.setFullscreenWarning(0);
         first.setMusicVolume(40);
         first.setSfxVolume(300);
-    }  // a clean exit saves
+    } // a clean exit saves
     EXPECT_EQ(stored("shutdowncorrect"), 1u);
     EXPECT_EQ(stored("sfxvolume"), 255u);
 
@@ -112,7 +112,7 @@ TEST_F(RegistrySettings, OptionsSurviveARestartAndACrashForcesAWindow)
         EXPECT_EQ(second.getFullscreenWarning(), 0);
         EXPECT_EQ(second.getMusicVolume(), 40);
         EXPECT_EQ(stored("shutdowncorrect"), 0u);
-        second.setNoRegistry(1);  // stands for a crash: nothing is saved
+        second.setNoRegistry(1); // stands for a crash: nothing is saved
     }
 
     Settings third;

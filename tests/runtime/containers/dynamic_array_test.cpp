@@ -15,8 +15,7 @@ using IntArray = DynamicArray<int>;
 const std::string outOfBounds = "ArrayIndexOutOfBoundsException\n";
 const std::string noSuchElement = "NoSuchElementException\n";
 
-template <typename F>
-std::string thrownMessage(F&& f)
+template <typename F> std::string thrownMessage(F&& f)
 {
     try {
         f();
@@ -64,12 +63,11 @@ TEST(DynamicArray, GrowthDoublesOrStepsOrJumpsToTheRequest)
         unsigned capacity, increment, request, expected;
     };
     const Case cases[] = {
-        {0, 0, 1, 1},   // adding to an empty array of capacity 0
-        {4, 0, 5, 8},   // doubling
-        {10, 0, 11, 20},
-        {10, 5, 11, 15}, // fixed step
-        {10, 3, 20, 20}, // a request beyond capacity + step is taken exactly
-        {4, 0, 4, 4},   // no growth when it fits
+        {0, 0, 1, 1},                     // adding to an empty array of capacity 0
+        {4, 0, 5, 8},                     // doubling
+        {10, 0, 11, 20}, {10, 5, 11, 15}, // fixed step
+        {10, 3, 20, 20},                  // a request beyond capacity + step is taken exactly
+        {4, 0, 4, 4},                     // no growth when it fits
     };
     for (const Case& c : cases) {
         IntArray a(c.capacity, c.increment);

@@ -215,8 +215,10 @@ TEST(JavaHashtableDeathTest, DamagedStatusByteEndsTheProcess)
         std::function<void(my_hash_map&)> call;
         const char* message;
     } cases[] = {
-        {"insert, first slot", 0, [](my_hash_map& map) { map.Insert("b", nullptr); }, "Wrong Status in my_hash_map::insert"},
-        {"insert, later probe", 1, [](my_hash_map& map) { map.Insert("b", nullptr); }, "Wrong Status in my_hash_map::Insert"},
+        {"insert, first slot", 0, [](my_hash_map& map) { map.Insert("b", nullptr); },
+         "Wrong Status in my_hash_map::insert"},
+        {"insert, later probe", 1, [](my_hash_map& map) { map.Insert("b", nullptr); },
+         "Wrong Status in my_hash_map::Insert"},
         {"delete", 1, [](my_hash_map& map) { map.Delete("b"); }, "Wrong type in my_hash_map::Delete"},
     };
     for (const auto& c : cases) {

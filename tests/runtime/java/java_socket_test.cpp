@@ -65,9 +65,8 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = 0; // chosen by the system
         socklen_t length = sizeof address;
-        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || ::listen(listener, 1) != 0
-            || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             ADD_FAILURE() << "loopback server could not listen";
         port = ntohs(address.sin_port);
         worker = std::thread([this, script] {
@@ -141,10 +140,10 @@ long millisecondsSince(Clock::time_point start)
 TEST(JavaSocket, ReadsLinesNumbersAndBytesInStreamOrder)
 {
     std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n";
-    reply += std::string("\x01\x02\x03\x04", 4);                     // readInt
-    reply += std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFE", 8);     // readLong
-    reply += std::string("\x80", 1);                                 // read: signed
-    reply += "hello";                                                // readFully
+    reply += std::string("\x01\x02\x03\x04", 4);                 // readInt
+    reply += std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFE", 8); // readLong
+    reply += std::string("\x80", 1);                             // read: signed
+    reply += "hello";                                            // readFully
     LoopbackServer server([reply](int connection) { sendAll(connection, reply); });
 
     Socket socket("127.0.0.1", server.port);
@@ -249,7 +248,11 @@ TEST(JavaSocket, ServerClosingEarlyEndsFixedSizeReads)
     } cases[] = {
         {"readInt", std::string("\x01\x02", 2), [](SocketInputStream* in) { in->readInt(); }},
         {"readLong", std::string(7, '\x01'), [](SocketInputStream* in) { in->readLong(); }},
-        {"readFully", "abcd", [](SocketInputStream* in) { char b[10]; in->readFully(b, 10); }},
+        {"readFully", "abcd",
+         [](SocketInputStream* in) {
+             char b[10];
+             in->readFully(b, 10);
+         }},
         {"read", "", [](SocketInputStream* in) { in->read(); }},
         {"readLine", "", [](SocketInputStream* in) { in->readLine(); }},
     };

@@ -87,9 +87,9 @@ TEST(JavaString, Searches)
         int index;
         int lastIndex;
     };
-    for (const Case& c : {Case{"a=b=c", "=", 1, 3}, Case{"abc", "", 0, -1}, Case{"", "", -1, -1},
-                          Case{"ab", "abc", -1, -1}, Case{"abab", "ab", 0, 2}, Case{"ab", "ab", 0, 0},
-                          Case{"xyz", "q", -1, -1}}) {
+    for (const Case& c :
+         {Case{"a=b=c", "=", 1, 3}, Case{"abc", "", 0, -1}, Case{"", "", -1, -1}, Case{"ab", "abc", -1, -1},
+          Case{"abab", "ab", 0, 2}, Case{"ab", "ab", 0, 0}, Case{"xyz", "q", -1, -1}}) {
         EXPECT_EQ(String(c.text).indexOf(c.target), c.index) << c.text << " / " << c.target;
         EXPECT_EQ(String(c.text).lastIndexOf(c.target), c.lastIndex) << c.text << " / " << c.target;
     }
@@ -131,10 +131,9 @@ TEST(JavaString, BadIndexWritesTheLineAndThrows)
     EXPECT_THROW(text.substring(0, 4), IndexOutOfBoundsException);
     EXPECT_THROW(text.charAt(3), IndexOutOfBoundsException);
     EXPECT_THROW(text[7] = 'x', Exception);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Index Out Of Bounds Exception w/ substring(0,4]:\nabc\n"
-              "Index Out Of Bounds Exception at [3] in:\nabc\n"
-              "Index Out Of Bounds Exception at [7] in:\nabc\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Index Out Of Bounds Exception w/ substring(0,4]:\nabc\n"
+                                                      "Index Out Of Bounds Exception at [3] in:\nabc\n"
+                                                      "Index Out Of Bounds Exception at [7] in:\nabc\n");
     text[2] = 'x';
     EXPECT_EQ(text.charAt(2), 'x');
 }

@@ -65,14 +65,21 @@ TEST(BinaryStream, WritesTheExactBytes)
                           w.writeFloat(1.0f);
                           w.writeString("ab");
                       }),
-              std::string("\x00\x00\x00\x01\x00\x00\x80\x3F\x00\x00\x00\x02" "ab", 14));
+              std::string("\x00\x00\x00\x01\x00\x00\x80\x3F\x00\x00\x00\x02"
+                          "ab",
+                          14));
     EXPECT_EQ(written(1,
                       [](DataWriter& w) {
                           w << int32_t{-2} << uint32_t{258} << -2.5f << "" << uint8_t{0xAB} << DataControl{0};
                           w.writeIdentifier("id_1");
                       }),
-              std::string("\xFF\xFF\xFF\xFE" "\x00\x00\x01\x02" "\x00\x00\x20\xC0" "\x00\x00\x00\x00" "\xAB"
-                          "\x00\x00\x00\x04" "id_1",
+              std::string("\xFF\xFF\xFF\xFE"
+                          "\x00\x00\x01\x02"
+                          "\x00\x00\x20\xC0"
+                          "\x00\x00\x00\x00"
+                          "\xAB"
+                          "\x00\x00\x00\x04"
+                          "id_1",
                           25));
 }
 
@@ -112,8 +119,16 @@ TEST(BinaryStream, TruncatedOrDamagedDataEndsInAnException)
         {"int past the end", std::string("\x00\x00\x01", 3), [](DataReader& r) { r.readInt(); }},
         {"byte of an empty file", "", [](DataReader& r) { r.readByte(); }},
         {"float cut short", std::string("\x00\x00", 2), [](DataReader& r) { r.readFloat(); }},
-        {"length past the end", std::string("\x00\x00\x00\x05" "abc", 7), [](DataReader& r) { r.readString(); }},
-        {"huge length", std::string("\xFF\xFF\xFF\xFF" "abc", 7), [](DataReader& r) { r.readString(); }},
+        {"length past the end",
+         std::string("\x00\x00\x00\x05"
+                     "abc",
+                     7),
+         [](DataReader& r) { r.readString(); }},
+        {"huge length",
+         std::string("\xFF\xFF\xFF\xFF"
+                     "abc",
+                     7),
+         [](DataReader& r) { r.readString(); }},
         {"missing length", std::string("\x00\x00", 2), [](DataReader& r) { r.readIdentifier(); }},
     };
     for (const Case& c : cases) {
@@ -123,7 +138,10 @@ TEST(BinaryStream, TruncatedOrDamagedDataEndsInAnException)
     }
 
     // The very last bytes still read.
-    ReaderFixture exact(std::string("\x00\x00\x00\x02" "hi", 6), 1);
+    ReaderFixture exact(std::string("\x00\x00\x00\x02"
+                                    "hi",
+                                    6),
+                        1);
     EXPECT_EQ(exact.reader.readString(), "hi");
     EXPECT_EQ(thrownText([&] { exact.reader.readByte(); }), endOfData);
 }
@@ -204,9 +222,10 @@ TEST(TextStream, TokenizerStatesAndTheirErrors)
         const char* token;
     };
     const Case tokens[] = {
-        {"[12] ,", 7, "12"},      {"12", 2, "12"},           {"12 ,x", 2, "12"},    {"0x1F", 6, "0x1F"},
-        {"1.5", 3, "1.5"},        {"_a1", 5, "_a1"},         {"\"a,b c\"", 4, "a,b c"}, {"\"open", 4, "open"},
-        {"\"a\\\\b\"", 4, "a\\b"}, {"\"a\\nb\"", 4, "a\nb"}, {",", 2, ""},           {"\"\\", 4, ""},
+        {"[12] ,", 7, "12"},       {"12", 2, "12"},       {"12 ,x", 2, "12"},
+        {"0x1F", 6, "0x1F"},       {"1.5", 3, "1.5"},     {"_a1", 5, "_a1"},
+        {"\"a,b c\"", 4, "a,b c"}, {"\"open", 4, "open"}, {"\"a\\\\b\"", 4, "a\\b"},
+        {"\"a\\nb\"", 4, "a\nb"},  {",", 2, ""},          {"\"\\", 4, ""},
         {"-7\r\n,", 2, "-7"},
     };
     for (const Case& c : tokens) {
@@ -229,8 +248,7 @@ TEST(TextStream, TokenizerStatesAndTheirErrors)
     };
     for (auto [text, message] : errors) {
         ReaderFixture in(text, 0);
-        EXPECT_EQ(thrownText([&] { in.reader.readString(); }), message)
-            << text;
+        EXPECT_EQ(thrownText([&] { in.reader.readString(); }), message) << text;
     }
 }
 
@@ -284,9 +302,7 @@ TEST(DataStreams, AnUnfinishedWriteKeepsThePreviousFile)
 
 TEST(DataStreams, ReadersLeftOpenReleaseTheirFiles)
 {
-    auto openFiles = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
-    };
+    auto openFiles = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
     TempDir dir;
     writeFile(dir.file("in"), "\x00\x00");
     const auto before = openFiles();

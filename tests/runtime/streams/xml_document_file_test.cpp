@@ -283,9 +283,9 @@ TEST_F(XMLDocumentFile, MessagesNameTheFileReallyReadOrWritten)
     std::vector<std::string> shown;
     for (const Message& message : messages)
         shown.push_back(message.text);
-    EXPECT_EQ(shown, (std::vector<std::string>{"games/slot/blocked.sav.!", "games/slot/blocked.sav.!",
-                                               "games/slot/missing.xml", "games/slot/damaged.sav.!",
-                                               "games/slot/plain.xml"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"games/slot/blocked.sav.!", "games/slot/blocked.sav.!",
+                                        "games/slot/missing.xml", "games/slot/damaged.sav.!", "games/slot/plain.xml"}));
 }
 
 // Only a regular file is read as a player's document. A FIFO in its place is met without waiting: the

@@ -46,8 +46,8 @@ TEST(StringUtils, SplitStringKeepsOrDropsEmptyPiecesAndTrimsBlanks)
 
 TEST(StringUtils, SubstringClipsItsRange)
 {
-    const std::tuple<int, int, const char*> cases[] = {
-        {1, 3, "bc"}, {-2, 2, "ab"}, {2, 99, "cd"}, {3, 1, ""}, {4, 5, ""}, {0, 4, "abcd"}};
+    const std::tuple<int, int, const char*> cases[] = {{1, 3, "bc"}, {-2, 2, "ab"}, {2, 99, "cd"},
+                                                       {3, 1, ""},   {4, 5, ""},    {0, 4, "abcd"}};
     for (auto [begin, end, expected] : cases)
         EXPECT_EQ(substring("abcd", begin, end), expected) << begin << ".." << end;
 }
@@ -94,7 +94,7 @@ TEST(StringUtils, TrimmingAndCharacterClasses)
     for (const char* bad : {"", "1abc", "a b", "a-b"})
         EXPECT_FALSE(isIdentifier(bad)) << bad;
 
-    const std::pair<char, char> escapes[] = {{'a', 7}, {'b', 8}, {'f', 12}, {'n', 10}, {'t', 9},
+    const std::pair<char, char> escapes[] = {{'a', 7},  {'b', 8},   {'f', 12},    {'n', 10}, {'t', 9},
                                              {'v', 11}, {'"', '"'}, {'\\', '\\'}, {'r', 'r'}};
     for (auto [letter, meaning] : escapes)
         EXPECT_EQ(escapeChar(letter), meaning) << letter;
@@ -107,8 +107,8 @@ TEST(StringUtils, NumberParsing)
     for (auto [text, value] : hex)
         EXPECT_EQ(parseHex(text), value) << text;
 
-    const std::pair<const char*, int> numbers[] = {
-        {"0XFF", 0}, {"0x10", 16}, {"0x", 0}, {"12abc", 12}, {" -7", -7}, {"+3", 3}, {"abc", 0}};
+    const std::pair<const char*, int> numbers[] = {{"0XFF", 0}, {"0x10", 16}, {"0x", 0}, {"12abc", 12},
+                                                   {" -7", -7}, {"+3", 3},    {"abc", 0}};
     for (auto [text, value] : numbers)
         EXPECT_EQ(parseNumber(text), value) << text;
 

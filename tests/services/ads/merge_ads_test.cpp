@@ -2,8 +2,8 @@
 
 #include "tests/services/LoopbackServer.h"
 
-#include "compat/win32/system/process/module.h"
 #include "compat/win32/registry/registry.h"
+#include "compat/win32/system/process/module.h"
 
 #include <zip.h>
 
@@ -14,8 +14,8 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using services::testing::LoopbackServer;
@@ -147,7 +147,7 @@ TEST_F(MergeAdsTest, TheTableIsReadFromSubKeysNamedByAPlainDecimalId)
         const char* gameIds;
     } cases[] = {
         {"12", "http://h.test/12.zip", "3,4"},
-        {"2147483647", "u", ""},            // the largest id there is
+        {"2147483647", "u", ""},               // the largest id there is
         {"7", "http://h.test/7.zip", nullptr}, // one value missing
         {"0", "u", "g"},
         {"-3", "u", "g"},
@@ -155,7 +155,7 @@ TEST_F(MergeAdsTest, TheTableIsReadFromSubKeysNamedByAPlainDecimalId)
         {"+5", "u", "g"},
         {"5x", "u", "g"},
         {"five", "u", "g"},
-        {"2147483648", "u", "g"}, // too large for an id
+        {"2147483648", "u", "g"},          // too large for an id
         {std::string(300, '1'), "u", "g"}, // longer than the name buffer; the ones after it still count
     };
     for (const Case& c : cases)

@@ -95,8 +95,7 @@ TEST(HttpRequest, ExactBytesOfEachKind)
     EXPECT_NE(services::buildPostRequest(target, "").find("Content-Length: 5\r\n\r\ndata="), std::string::npos);
     EXPECT_EQ(services::buildUpdateRequest(target, 4, 9, "1.2 b"),
               "GET /r?s=4&g=9&v=1.2+b&pid=1 HTTP/1.1\r\nconnection: close\r\nhost: h.test\r\n\r\n");
-    EXPECT_EQ(services::buildDownloadRequest(target),
-              "GET /r HTTP/1.1\r\nconnection: close\r\nhost: h.test\r\n\r\n");
+    EXPECT_EQ(services::buildDownloadRequest(target), "GET /r HTTP/1.1\r\nconnection: close\r\nhost: h.test\r\n\r\n");
 }
 
 TEST(HttpPost, SendsTheFormAndReadsTheStatus)
@@ -177,20 +176,19 @@ TEST(UpdateCheck, ReplyKinds)
         size_t packages;
     } cases[] = {
         {"offered, no description", "CheckDownloadableUpdate\nTRUE\n2.0\n0\n0\n", 1, "2.0", " ", 0},
-        {"offered with text", "CheckDownloadableUpdate\ntrue\n2.1\n2\nfirst\nsecond\n0\n", 1, "2.1",
-         "first\nsecond", 0},
-        {"none, one package", "CheckDownloadableUpdate\nfalse\n1.0\n1\n7\n3,4\nhttp://h.test/7.zip\n", 0, "1.0",
-         " ", 1},
+        {"offered with text", "CheckDownloadableUpdate\ntrue\n2.1\n2\nfirst\nsecond\n0\n", 1, "2.1", "first\nsecond",
+         0},
+        {"none, one package", "CheckDownloadableUpdate\nfalse\n1.0\n1\n7\n3,4\nhttp://h.test/7.zip\n", 0, "1.0", " ",
+         1},
         {"package id 0 skipped", "CheckDownloadableUpdate\nfalse\n1.0\n2\n0\nx\ny\nz\nq\nr\n", 0, "1.0", " ", 0},
         {"marker in lower case", "checkdownloadableupdate\nfalse\n1.0\n0\n", 3, "", " ", 0},
         {"ends after the version", "CheckDownloadableUpdate\nfalse\n1.0\n", 3, "1.0", " ", 0},
         {"too many packages", "CheckDownloadableUpdate\nfalse\n1.0\n100000\n", 3, "1.0", " ", 0},
         {"too many description lines", "CheckDownloadableUpdate\ntrue\n1.0\n2000000000\n", 3, "1.0", " ", 0},
         // The line that fails leaves no line feed after the last one read.
-        {"description ends early", "CheckDownloadableUpdate\ntrue\n2.1\n3\nfirst\nsecond\n", 3, "2.1",
-         "first\nsecond", 0},
-        {"package id beyond an int", "CheckDownloadableUpdate\nfalse\n1.0\n1\n2147483648\nx\ny\n", 3, "1.0", " ",
+        {"description ends early", "CheckDownloadableUpdate\ntrue\n2.1\n3\nfirst\nsecond\n", 3, "2.1", "first\nsecond",
          0},
+        {"package id beyond an int", "CheckDownloadableUpdate\nfalse\n1.0\n1\n2147483648\nx\ny\n", 3, "1.0", " ", 0},
     };
     for (const Case& c : cases) {
         LoopbackServer server("HTTP/1.1 200 OK\r\n\r\n" + c.body);
@@ -204,7 +202,8 @@ TEST(UpdateCheck, ReplyKinds)
 
 TEST(UpdateCheck, OfferedPackageAndRequest)
 {
-    LoopbackServer server("HTTP/1.1 200 OK\r\n\r\nCheckDownloadableUpdate\nfalse\n1.0\n1\n7\n3,4\nhttp://h.test/7.zip\n");
+    LoopbackServer server(
+        "HTTP/1.1 200 OK\r\n\r\nCheckDownloadableUpdate\nfalse\n1.0\n1\n7\n3,4\nhttp://h.test/7.zip\n");
     services::UpdateReply reply = services::fetchUpdateReply(server.url("/check.php"), 5, 6, "1.0", quickLimits());
     ASSERT_EQ(reply.packages.size(), 1u);
     EXPECT_EQ(reply.packages[0].id, 7);
@@ -233,17 +232,10 @@ TEST(UpdateCheck, DescriptionCounts)
         int code;
         const char* description;
     } cases[] = {
-        {"0", 1, " "},
-        {"1", 1, "d0"},
-        {"10", 1, "d0\nd1\nd2\nd3\nd4\nd5\nd6\nd7\nd8\nd9"},
-        {"11", 3, " "},
-        {"999999999", 3, " "},
-        {"1000000000", 3, " "},
-        {"2147483647", 3, " "},
-        {"2147483648", 3, " "},
-        {"99999999999999999999", 3, " "},
-        {"-3", 1, " "},
-        {"many", 1, " "},
+        {"0", 1, " "},          {"1", 1, "d0"},         {"10", 1, "d0\nd1\nd2\nd3\nd4\nd5\nd6\nd7\nd8\nd9"},
+        {"11", 3, " "},         {"999999999", 3, " "},  {"1000000000", 3, " "},
+        {"2147483647", 3, " "}, {"2147483648", 3, " "}, {"99999999999999999999", 3, " "},
+        {"-3", 1, " "},         {"many", 1, " "},
     };
     for (const Case& c : cases) {
         bool numeric = c.count[0] >= '0' && c.count[0] <= '9';
@@ -304,8 +296,9 @@ TEST(UpdateCheck, HugeDescriptionIsRefusedEarly)
 {
     const long lines = 1000;
     const std::string line = std::string(65535, 'a') + "\n";
-    StreamingServer server("HTTP/1.1 200 OK\r\n\r\nCheckDownloadableUpdate\ntrue\n9.9\n1000\n",
-                           [&](long i) { return i < lines ? line : std::string("0\n"); }, lines + 1, 0);
+    StreamingServer server(
+        "HTTP/1.1 200 OK\r\n\r\nCheckDownloadableUpdate\ntrue\n9.9\n1000\n",
+        [&](long i) { return i < lines ? line : std::string("0\n"); }, lines + 1, 0);
     HttpLimits limits;
     limits.readTimeoutMs = 2000;
     const long peakBefore = kilobytesOf("VmHWM:");
@@ -371,7 +364,8 @@ TEST(HttpDeadline, DrippingServerIsCutOff)
          }},
     };
     for (const Case& c : cases) {
-        StreamingServer server(c.head, [](long) { return std::string("a"); }, drops, pauseMs);
+        StreamingServer server(
+            c.head, [](long) { return std::string("a"); }, drops, pauseMs);
         HttpLimits limits = quickLimits();
         // A read limit the drip never reaches (but by default three of them make the deadline).
         limits.readTimeoutMs = c.deadlineMs > 0 ? 5000 : 1000;

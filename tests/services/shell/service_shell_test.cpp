@@ -5,8 +5,8 @@
 #include "platform/native/UiRecord.h"
 #include "platform/native/UiWorker.h"
 
-#include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/registry/registry.h"
+#include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/system/process/shell.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +37,7 @@ class ServiceShellTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registry = std::filesystem::temp_directory_path() /
-                   ("quarry-services-" + std::to_string(::getpid()) + ".reg");
+        registry = std::filesystem::temp_directory_path() / ("quarry-services-" + std::to_string(::getpid()) + ".reg");
         std::filesystem::remove(registry);
         compat::testing::setRegistryFile(registry.string());
         ServiceSettings::clock = fakeClock;
@@ -243,7 +242,8 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 // check started after that fails at once.
 TEST_F(ServiceShellTest, ACheckLeftRunningEndsWhenTheProgramCloses)
 {
-    StreamingServer server("HTTP/1.1 200 OK\r\n", [](long) { return std::string("a"); }, 600, 100);
+    StreamingServer server(
+        "HTTP/1.1 200 OK\r\n", [](long) { return std::string("a"); }, 600, 100);
     installGame(server.url(""), 0);
     auto closing = std::make_unique<ServiceShell>();
     // Neither bound would end this drip soon: the close must.
@@ -278,7 +278,8 @@ TEST_F(ServiceShellTest, ACheckLeftRunningEndsWhenTheProgramCloses)
 // server that keeps it busy with a byte now and then.
 TEST_F(ServiceShellTest, CrashReportToADrippingServerEndsByTheDeadline)
 {
-    StreamingServer server("HTTP/1.1 200 OK\r\nX-Drip: ", [](long) { return std::string("a"); }, 600, 100);
+    StreamingServer server(
+        "HTTP/1.1 200 OK\r\nX-Drip: ", [](long) { return std::string("a"); }, 600, 100);
     installGame(server.url(""), 0);
     shell.loadServiceSettings(42);
     shell.limits.readTimeoutMs = 5000;

@@ -20,8 +20,7 @@ TEST(WebPage, ABrowserThatCannotBeOpenedIsToldOnceNamingTheAddress)
     }
     const auto boxes = compat::testing::takeShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find("No web browser could be opened for " + address), std::string::npos)
-        << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("No web browser could be opened for " + address), std::string::npos) << boxes[0].text;
 
     testsupport::DesktopOpenerOnPath opener(true);
     EXPECT_TRUE(services::openWebPage(address));

@@ -1,5 +1,5 @@
-#include "platform/surface/SurfaceTestSupport.h"
 #include "platform/surface/SurfaceHolder.h"
+#include "platform/surface/SurfaceTestSupport.h"
 #include "toolkit/component/AnimationComponent.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +118,12 @@ TEST_F(AnimationTest, FramesStepByElapsedTime)
         {"two frames per 40 ms at 17 ms, 6 ms carried", 5, 17, A::Forward, A::Wrap, {40, 11, 16}, {2, 3, 3}},
         {"forward wraps to 0", 3, 10, A::Forward, A::Wrap, {10, 10, 10, 10}, {1, 2, 0, 1}},
         {"backward wraps to the last", 3, 10, A::Backward, A::Wrap, {10, 10, 10}, {2, 1, 0}},
-        {"bounce turns at both ends", 4, 10, A::Forward, A::Bounce, {10, 10, 10, 10, 10, 10, 10, 10},
+        {"bounce turns at both ends",
+         4,
+         10,
+         A::Forward,
+         A::Bounce,
+         {10, 10, 10, 10, 10, 10, 10, 10},
          {1, 2, 3, 2, 1, 0, 1, 2}},
         {"bounce of two frames", 2, 10, A::Forward, A::Bounce, {10, 10, 10, 10}, {1, 0, 1, 0}},
         {"stopped consumes the time", 4, 10, A::Stopped, A::Wrap, {35, 5}, {0, 0}},

@@ -65,16 +65,23 @@ struct WrapCase {
 TEST_F(ComponentLabelTest, WrapModesBreakTheText)
 {
     const WrapCase cases[] = {
-        {"none keeps paragraphs and ignores the size", Label::WrapNone, 20, 5, "abcdefgh\n\ncd\nef",
+        {"none keeps paragraphs and ignores the size",
+         Label::WrapNone,
+         20,
+         5,
+         "abcdefgh\n\ncd\nef",
          {"abcdefgh", "", "cd", "ef"}},
         {"truncate keeps a paragraph that fits exactly", Label::WrapTruncate, 50, 50, "abcdefghij", {"abcdefghij"}},
-        {"truncate leaves room for the ellipsis strictly inside", Label::WrapTruncate, 50, 50, "abcdefghijk\nabc",
+        {"truncate leaves room for the ellipsis strictly inside",
+         Label::WrapTruncate,
+         50,
+         50,
+         "abcdefghijk\nabc",
          {"abcdef...", "abc"}},
         {"truncate at a width one step lower", Label::WrapTruncate, 45, 50, "abcdefghijk", {"abcde..."}},
         {"truncate with an ellipsis wider than the label", Label::WrapTruncate, 10, 50, "abcdef", {"abcdef..."}},
         {"truncate drops paragraphs below the height", Label::WrapTruncate, 50, 10, "a\nb\nc", {"a", "b"}},
-        {"word wraps when the next word reaches the width", Label::WrapWord, 40, 50, "aa bb cc dd",
-         {"aa bb", "cc dd"}},
+        {"word wraps when the next word reaches the width", Label::WrapWord, 40, 50, "aa bb cc dd", {"aa bb", "cc dd"}},
         {"word stops at the height", Label::WrapWord, 40, 5, "aa bb cc dd", {"aa bb"}},
         {"word empty paragraphs take no height", Label::WrapWord, 50, 10, "ab\n\ncd", {"ab", "", "cd"}},
         {"word skips empty words", Label::WrapWord, 60, 50, "a   b ", {"a b"}},
@@ -82,8 +89,12 @@ TEST_F(ComponentLabelTest, WrapModesBreakTheText)
         {"word pieces take no height", Label::WrapWord, 23, 5, "abcdefgh", {"abcd", "efgh"}},
         {"word ends when not one character fits", Label::WrapWord, 5, 50, "\n\nab\ncd", {"", ""}},
         {"word never splits a double-byte character", Label::WrapWord, 7, 50, "a\xB0\xA1", {"a", "\xB0\xA1"}},
-        {"word gives a double-byte character that fits only by halves a line", Label::WrapWord, 2, 50,
-         "\xB0\xA1\xB0\xA1", {"\xB0\xA1", "\xB0\xA1"}},
+        {"word gives a double-byte character that fits only by halves a line",
+         Label::WrapWord,
+         2,
+         50,
+         "\xB0\xA1\xB0\xA1",
+         {"\xB0\xA1", "\xB0\xA1"}},
         {"an unknown mode lays out nothing", 3, 50, 50, "ab", {}},
     };
     for (const WrapCase& c : cases) {
@@ -124,9 +135,23 @@ TEST_F(ComponentLabelTest, AlignmentPlacesLinesAndTextBounds)
         {"right", 100, 50, 2, 0, 1.0f, "abcdef\nab", {{70, 0}, {90, 5}}, {70, 0, 30, 10}},
         {"vertical centre", 100, 50, 0, 1, 1.0f, "ab\ncd", {{0, 20}, {0, 25}}, {0, 20, 10, 10}},
         {"bottom", 100, 50, 0, 2, 1.0f, "ab\ncd", {{0, 40}, {0, 45}}, {0, 40, 10, 10}},
-        {"line spacing truncates each line", 100, 50, 0, 1, 1.5f, "a\nb\nc", {{0, 15}, {0, 22}, {0, 30}},
+        {"line spacing truncates each line",
+         100,
+         50,
+         0,
+         1,
+         1.5f,
+         "a\nb\nc",
+         {{0, 15}, {0, 22}, {0, 30}},
          {0, 15, 5, 22}},
-        {"a block taller than the label starts above it", 100, 4, 0, 1, 1.0f, "a\nb", {{0, -3}, {0, 2}},
+        {"a block taller than the label starts above it",
+         100,
+         4,
+         0,
+         1,
+         1.0f,
+         "a\nb",
+         {{0, -3}, {0, 2}},
          {0, -3, 5, 10}},
         {"centre of a line wider than the label", 10, 10, 1, 0, 1.0f, "abcd", {{-5, 0}}, {-5, 0, 20, 5}},
     };
@@ -302,8 +327,8 @@ TEST_F(ComponentLabelTest, BufferIsNamedAfterTheFontAndRemadeAfterResizing)
 std::string propertyFile(const std::string& body)
 {
     return std::string("<?xml version=\"1.0\"?>\n<Properties xsi:noNamespaceSchemaLocation=\"") +
-           PropertyManager::kSchemaLocation + "\" version=\"1.0\" language=\"en\" country=\"US\" lookandfeel=\"NORMAL\">\n" +
-           body + "\n</Properties>\n";
+           PropertyManager::kSchemaLocation +
+           "\" version=\"1.0\" language=\"en\" country=\"US\" lookandfeel=\"NORMAL\">\n" + body + "\n</Properties>\n";
 }
 
 TEST_F(ComponentLabelTest, PropertyTextConfiguresTheLabel)

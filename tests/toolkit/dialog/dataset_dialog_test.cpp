@@ -50,7 +50,8 @@ TEST_F(DataSetDialogTest, OkDialogShowsItsFrameTextAndButtonInTheMiddleOfTheScre
     Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
     Surface* target = make32(640, 480);
     target->fill(sky);
-    FramedDialog* dialog = showOkDialog("24BITS_DIALOG", "IMAGE_DIALOG_HEADER_SMALL", "Please switch to 32-bit colour.");
+    FramedDialog* dialog =
+        showOkDialog("24BITS_DIALOG", "IMAGE_DIALOG_HEADER_SMALL", "Please switch to 32-bit colour.");
     canvas->addSprite(dialog);
     canvas->render(target);
 

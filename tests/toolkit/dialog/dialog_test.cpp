@@ -98,7 +98,7 @@ TEST_F(DialogTest, OpenDialogKeepsInputFromEverythingBeneath)
 
     canvas->addSprite(dialog);
     EXPECT_TRUE(dialog->isInputBarrier());
-    click(20, 20); // outside the dialog
+    click(20, 20);   // outside the dialog
     click(150, 200); // inside it, off its button
     canvas->keyPressed(13);
     EXPECT_FALSE(belowHeard("left"));
@@ -149,8 +149,8 @@ TEST_F(DialogTest, HandOverButtonLeavesTheDialogOpenAndPostsToTheShell)
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "ShellTest";
     ASSERT_NE(RegisterClassA(&wc), 0);
-    HWND shell = CreateWindowExA(0, "ShellTest", "CorvelShell", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                 nullptr);
+    HWND shell =
+        CreateWindowExA(0, "ShellTest", "CorvelShell", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(shell, nullptr);
     ButtonBlit* cutover = addButton("BUTTON_CUTOVER", 60, 10);
     canvas->addSprite(dialog);
@@ -290,17 +290,17 @@ TEST_F(FramedDialogTest, FramePartsGoWhereTheFrameSays)
         int x, y;
         std::uint32_t colour;
     };
-    for (const Probe& p : {Probe{40, 30, inside}, Probe{79, 89, inside}, Probe{39, 30, 0}, Probe{80, 30, 0},
-                           Probe{23, 50, left}, Probe{30, 50, left}, Probe{22, 50, 0}, Probe{105, 50, right},
-                           Probe{112, 50, right}, Probe{113, 50, 0}, Probe{23, 39, 0}, Probe{23, 90, 0},
-                           Probe{10, 10, top}, Probe{109, 17, top}, Probe{10, 104, bottom}, Probe{109, 109, bottom},
-                           Probe{110, 109, 0}}) {
+    for (const Probe& p :
+         {Probe{40, 30, inside}, Probe{79, 89, inside}, Probe{39, 30, 0}, Probe{80, 30, 0}, Probe{23, 50, left},
+          Probe{30, 50, left}, Probe{22, 50, 0}, Probe{105, 50, right}, Probe{112, 50, right}, Probe{113, 50, 0},
+          Probe{23, 39, 0}, Probe{23, 90, 0}, Probe{10, 10, top}, Probe{109, 17, top}, Probe{10, 104, bottom},
+          Probe{109, 109, bottom}, Probe{110, 109, 0}}) {
         EXPECT_EQ(peek(target, p.x, p.y) & 0xFFFFFF, p.colour) << p.x << "," << p.y;
     }
 
     // 60 wide or less: no inside tiles, but the frame still draws.
-    Held<FramedDialog> narrow =
-        makeRef<FramedDialog>(0, 0, 60, 100, part(left), part(right), part(top, 60, 8), part(bottom, 60, 6), part(inside));
+    Held<FramedDialog> narrow = makeRef<FramedDialog>(0, 0, 60, 100, part(left), part(right), part(top, 60, 8),
+                                                      part(bottom, 60, 6), part(inside));
     target->fill(0);
     narrow->draw(target);
     for (int x = 0; x < 60; ++x)

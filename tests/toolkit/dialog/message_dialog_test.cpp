@@ -54,10 +54,10 @@ protected:
         app = std::make_unique<testsupport::TestApplication>();
         catalogue = new ResourceManager(0);
         catalogue->storeFont("FONT_TEST", uniform);
-        for (auto [id, w, h] : {std::tuple{"IMAGE_HEADER", 300, 60}, std::tuple{"IMAGE_DIALOG_SIDE_LEFT", 16, 16},
-                                std::tuple{"IMAGE_DIALOG_SIDE_RIGHT", 16, 16}, std::tuple{"IMAGE_DIALOG_INSIDE", 16, 16},
-                                std::tuple{"IMAGE_DIALOG_BOTTOM_SMALL", 300, 30},
-                                std::tuple{"IMAGE_DIALOG_BOTTOM_EXTREME", 300, 90}})
+        for (auto [id, w, h] :
+             {std::tuple{"IMAGE_HEADER", 300, 60}, std::tuple{"IMAGE_DIALOG_SIDE_LEFT", 16, 16},
+              std::tuple{"IMAGE_DIALOG_SIDE_RIGHT", 16, 16}, std::tuple{"IMAGE_DIALOG_INSIDE", 16, 16},
+              std::tuple{"IMAGE_DIALOG_BOTTOM_SMALL", 300, 30}, std::tuple{"IMAGE_DIALOG_BOTTOM_EXTREME", 300, 90}})
             catalogue->storeImage(id, picture(w, h));
         std::ofstream(dir.file("base.xml")) << kLayout;
         ASSERT_TRUE(LayoutDocument::loadFile(LayoutDocument::kBase, dir.file("base.xml")));
@@ -115,17 +115,41 @@ TEST_F(MessageDialogTest, BuildersFollowTheirTable)
     };
     const std::string text = "hello world";
     const std::vector<Case> cases = {
-        {"ok", [&] { return showOkDialog("D_OK", "IMAGE_HEADER", text); }, {"BUTTON_OK"}, true, 0,
+        {"ok",
+         [&] { return showOkDialog("D_OK", "IMAGE_HEADER", text); },
+         {"BUTTON_OK"},
+         true,
+         0,
          "IMAGE_DIALOG_BOTTOM_SMALL"},
-        {"yes/no", [&] { return showYesNoDialog("D_YN", "IMAGE_HEADER", text); }, {"BUTTON_YES", "BUTTON_NO"}, true,
-         0, "IMAGE_DIALOG_BOTTOM_SMALL"},
-        {"large", [&] { return showYesNoDialogLarge("D_L", "IMAGE_HEADER", text, true); },
-         {"BUTTON_YES", "BUTTON_NO"}, false, 200, "IMAGE_DIALOG_BOTTOM_EXTREME"},
-        {"not large", [&] { return showYesNoDialogLarge("D_L", "IMAGE_HEADER", text, false); },
-         {"BUTTON_YES", "BUTTON_NO"}, false, 0, "IMAGE_DIALOG_BOTTOM_SMALL"},
-        {"slider", [&] { return showOkSliderDialog("D_S", "IMAGE_HEADER", text, "more", false); }, {"BUTTON_OK"},
-         true, 0, "IMAGE_DIALOG_BOTTOM_SMALL"},
-        {"cutover", [&] { return showCutoverDialog("D_C", "IMAGE_HEADER", text); }, {"BUTTON_CUTOVER"}, false, 0,
+        {"yes/no",
+         [&] { return showYesNoDialog("D_YN", "IMAGE_HEADER", text); },
+         {"BUTTON_YES", "BUTTON_NO"},
+         true,
+         0,
+         "IMAGE_DIALOG_BOTTOM_SMALL"},
+        {"large",
+         [&] { return showYesNoDialogLarge("D_L", "IMAGE_HEADER", text, true); },
+         {"BUTTON_YES", "BUTTON_NO"},
+         false,
+         200,
+         "IMAGE_DIALOG_BOTTOM_EXTREME"},
+        {"not large",
+         [&] { return showYesNoDialogLarge("D_L", "IMAGE_HEADER", text, false); },
+         {"BUTTON_YES", "BUTTON_NO"},
+         false,
+         0,
+         "IMAGE_DIALOG_BOTTOM_SMALL"},
+        {"slider",
+         [&] { return showOkSliderDialog("D_S", "IMAGE_HEADER", text, "more", false); },
+         {"BUTTON_OK"},
+         true,
+         0,
+         "IMAGE_DIALOG_BOTTOM_SMALL"},
+        {"cutover",
+         [&] { return showCutoverDialog("D_C", "IMAGE_HEADER", text); },
+         {"BUTTON_CUTOVER"},
+         false,
+         0,
          "IMAGE_DIALOG_BOTTOM_SMALL"},
     };
     for (const Case& c : cases) {
@@ -156,8 +180,7 @@ TEST_F(MessageDialogTest, BuildersFollowTheirTable)
 // The score dialog reads from the top down: the result, the note, then OK, with no empty band.
 TEST_F(MessageDialogTest, SliderDialogShowsItsNoteBetweenTheTextAndOk)
 {
-    Held<FramedDialog> dialog(showOkSliderDialog("DIALOG_SINGLE_PLAYER", "IMAGE_HEADER", "score", "play online",
-                                                 true));
+    Held<FramedDialog> dialog(showOkSliderDialog("DIALOG_SINGLE_PLAYER", "IMAGE_HEADER", "score", "play online", true));
     ASSERT_EQ(dialog->getChildren().size(), 3u);
     auto* first = static_cast<PixelFontLabel*>(dialog->getChildren()[0]);
     auto* second = static_cast<PixelFontLabel*>(dialog->getChildren()[1]);
@@ -266,10 +289,10 @@ TEST(DataFormat, DataTextsGetExactlyTheirConversionOrTheValueAppended)
     // One text value.
     for (const Case& c : {Case{"Your score: %s!", "Your score: 1234!"}, Case{"[%6s]", "[  1234]"},
                           Case{"[%-6s]", "[1234  ]"}, Case{"%.2s", "12"}, Case{"100%% of %s", "100% of 1234"},
-                          Case{"%n", "%n 1234"}, Case{"%d and %d", "%d and %d 1234"}, Case{"no value here", "no value here 1234"},
-                          Case{"", "1234"}, Case{"%s %s", "%s %s 1234"}, Case{"%ls", "%ls 1234"},
-                          Case{"%999999s", "%999999s 1234"}, Case{"%*s", "%*s 1234"}, Case{"ends in %", "ends in % 1234"},
-                          Case{"%p", "%p 1234"}, Case{"Score:\t", "Score:\t1234"}})
+                          Case{"%n", "%n 1234"}, Case{"%d and %d", "%d and %d 1234"},
+                          Case{"no value here", "no value here 1234"}, Case{"", "1234"}, Case{"%s %s", "%s %s 1234"},
+                          Case{"%ls", "%ls 1234"}, Case{"%999999s", "%999999s 1234"}, Case{"%*s", "%*s 1234"},
+                          Case{"ends in %", "ends in % 1234"}, Case{"%p", "%p 1234"}, Case{"Score:\t", "Score:\t1234"}})
         EXPECT_EQ(formatDataText(c.format, {"1234"}), c.expected) << c.format;
     // One number, one integer, two values.
     EXPECT_EQ(formatDataText("%.1f m deep", {12.345}), "12.3 m deep");

@@ -23,8 +23,7 @@ TEST_F(ModifierTest, AFadeWritesEachStepAndFinishesTheUpdateAfterPassingItsEnd)
         std::vector<int> alphas; // the alpha after each update until the fade is removed
     };
     const Case cases[] = {
-        {20, {0, 25, 50, 75, 100, 100}},
-        {40, {0, 50, 100, 100}}, // twice the time per frame, twice the step
+        {20, {0, 25, 50, 75, 100, 100}}, {40, {0, 50, 100, 100}}, // twice the time per frame, twice the step
     };
     for (const Case& c : cases) {
         ModifierAlpha* fade = ModifierAlpha::start(sprite, 0, 100, 0.25f, 0);

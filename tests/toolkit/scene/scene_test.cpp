@@ -103,7 +103,10 @@ public:
 // The screen that was left, as the load screen is: only a picture and a name.
 class Photo : public SceneSnapshot {
 public:
-    Photo(const std::string& name, Painter* display, std::uint32_t colour) : name(name), display(display), colour(colour) {}
+    Photo(const std::string& name, Painter* display, std::uint32_t colour)
+        : name(name), display(display), colour(colour)
+    {
+    }
     Surface* takeSnapshot(const std::string& callerName) override
     {
         callers.push_back(callerName);
@@ -117,7 +120,6 @@ public:
     std::vector<std::string> callers;
     Surface* shot = nullptr; // the last picture handed out
 };
-
 
 class SceneTest : public Painter {
 protected:

@@ -1,5 +1,5 @@
-#include "platform/surface/SurfaceTestSupport.h"
 #include "platform/surface/SurfaceHolder.h"
+#include "platform/surface/SurfaceTestSupport.h"
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 

@@ -141,8 +141,7 @@ TEST(SpriteContainer, ChildrenFollowTheContainerOnTheCanvas)
     // Added while on the canvas: each goes right after the container, so the last is drawn first.
     box->addChild(sized(5, 5, "three"), SpriteContainer::PlaceBelowLeft);
     box->addChild(sized(5, 5, "four"), SpriteContainer::PlaceBelowLeft);
-    EXPECT_EQ((std::vector<std::string>{"below", "box", "four", "three", "one", "two", "above"}),
-              names(*canvas.get()));
+    EXPECT_EQ((std::vector<std::string>{"below", "box", "four", "three", "one", "two", "above"}), names(*canvas.get()));
     Sprite* one = canvas->findSprite("one");
     EXPECT_EQ(100, one->getAbsoluteX());
     EXPECT_EQ(100, one->getAbsoluteY());

@@ -70,8 +70,8 @@ TEST_F(RepeatingSpriteTest, BuildCoversTheBoundsInEachDirectionAndStyle)
         {R"(x="5" y="7" direction="down" spacing="10")", 16, 100, 480, 5, 467, 5, 437},
         {R"(x="5" y="7" direction="up" spacing="10" repeatstyle="infinite")", 17, 100, 510, 5, 7, 5, 37},
         // A number of copies below what the bounds need: only that many, now and later.
-        {R"(x="5" y="7" direction="right" spacing="10" repeatstyle="number" repeatcount="3")", 3, 330, 20, 235, 7,
-         125, 7},
+        {R"(x="5" y="7" direction="right" spacing="10" repeatstyle="number" repeatcount="3")", 3, 330, 20, 235, 7, 125,
+         7},
         // Direct allocation makes the whole number at once.
         {R"(x="5" y="7" direction="right" spacing="10" repeatstyle="number" repeatcount="8" allocstyle="direct")", 8,
          880, 20, 785, 7, 675, 7},
@@ -127,7 +127,8 @@ TEST_F(RepeatingSpriteTest, FactoryIndexesFollowTheRepeatType)
     EXPECT_EQ((std::vector<std::string>{"b", "c", "a", "b"}), names(sequential->getCopies()));
 
     // No doubles: never the same sprite twice in a row.
-    Held<RepeatingSprite> mixed(make(withFactory(R"(direction="right" repeatstyle="number" repeatcount="40" allocstyle="direct")", three)));
+    Held<RepeatingSprite> mixed(
+        make(withFactory(R"(direction="right" repeatstyle="number" repeatcount="40" allocstyle="direct")", three)));
     mixed->build();
     const std::vector<std::string> picked = names(mixed->getCopies());
     ASSERT_EQ(40u, picked.size());
@@ -261,8 +262,9 @@ TEST_F(RepeatingSpriteTest, FiniteStripsRunOutAndDirectCopiesStayWithTheOwner)
     };
     for (const Case& c : cases) {
         Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
-        Held<RepeatingSprite> strip(make("<repeatingsprite " + std::string(c.attributes) +
-                                         R"(><singlexmlspritefactory id="factory"><xmlsprite id="template" width="10" height="100" layouttype="auto"/></singlexmlspritefactory>
+        Held<RepeatingSprite> strip(make(
+            "<repeatingsprite " + std::string(c.attributes) +
+            R"(><singlexmlspritefactory id="factory"><xmlsprite id="template" width="10" height="100" layouttype="auto"/></singlexmlspritefactory>
             <repeatbounds width="10" height="300"/></repeatingsprite>)"));
         strip->build();
         canvas->addSprite(strip.get());

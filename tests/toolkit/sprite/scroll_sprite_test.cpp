@@ -48,7 +48,8 @@ protected:
 
 TEST_F(ScrollSpriteTest, LayersAndSpeedsComeFromTheElementAndNothingElse)
 {
-    Held<ScrollSprite> scroller(make(R"(<scrollsprite x="50" y="9" name="scroll" changespeed="0.5" speed="1.5" targetspeed="3">
+    Held<ScrollSprite> scroller(
+        make(R"(<scrollsprite x="50" y="9" name="scroll" changespeed="0.5" speed="1.5" targetspeed="3">
         <layers>
           <xmlsprite name="far" y="40" layer="1"/>
           <xmlsprite name="near" y="10" layer="0"/>
@@ -203,8 +204,8 @@ TEST_F(ScrollSpriteTest, LayerSpritesGoOntoTheCanvasBeneathItAndLeaveWithIt)
     canvas->addSprite(at(0, "above"));
 
     // In layer order, each in front of the scroller; the strip, built now, brings its 3 + 1 copies.
-    EXPECT_EQ((std::vector<std::string>{"below", "back", "front", "strip", "copy", "copy", "copy", "copy",
-                                        "scroller", "above"}),
+    EXPECT_EQ((std::vector<std::string>{"below", "back", "front", "strip", "copy", "copy", "copy", "copy", "scroller",
+                                        "above"}),
               names(*canvas.get()));
     EXPECT_FALSE(scroller->hasStateFlags(Sprite::StateOnCanvas));
 
@@ -259,9 +260,11 @@ TEST_F(ScrollSpriteTest, StripsOfScrollersOfStripsStayBounded)
           <repeatbounds width="1" height="1024"/></repeatingsprite></layers></scrollsprite>)";
     Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 48, 64, 48);
     {
-        Held<ScrollSprite> scroller(make(R"(<scrollsprite><layers>
-            <repeatingsprite layer="0" direction="up"><singlexmlspritefactory id="factory">)" + inner +
-                                         R"(</singlexmlspritefactory><repeatbounds width="1" height="1024"/></repeatingsprite>
+        Held<ScrollSprite> scroller(
+            make(R"(<scrollsprite><layers>
+            <repeatingsprite layer="0" direction="up"><singlexmlspritefactory id="factory">)" +
+                 inner +
+                 R"(</singlexmlspritefactory><repeatbounds width="1" height="1024"/></repeatingsprite>
             </layers></scrollsprite>)"));
         canvas->addSprite(scroller.get());
         EXPECT_LT(canvas->getSpriteCount(), 2 * RepeatingSprite::kMaxLiveCopies + 4);
@@ -289,6 +292,7 @@ TEST_F(ScrollSpriteTest, LayoutsThatReachThemselvesStopBuilding)
     EXPECT_EQ(4u, scroller->getLayer(0).size());
 
     // A strip inside its own factory's template.
-    Held<RepeatingSprite> strip(dynamic_cast<RepeatingSprite*>(createSpriteFromXml(element->FirstChildElement()->FirstChildElement())));
+    Held<RepeatingSprite> strip(
+        dynamic_cast<RepeatingSprite*>(createSpriteFromXml(element->FirstChildElement()->FirstChildElement())));
     EXPECT_NE(nullptr, strip->getFactory());
 }

@@ -9,11 +9,11 @@
 
 namespace {
 
-
 // Finishes after `steps` updates and records every update in a shared log.
 class CountingModifier : public Modifier {
 public:
-    CountingModifier(std::string tag, int steps, std::vector<std::string>* log) : tag(std::move(tag)), steps(steps), log(log)
+    CountingModifier(std::string tag, int steps, std::vector<std::string>* log)
+        : tag(std::move(tag)), steps(steps), log(log)
     {
     }
     void update() override
@@ -47,8 +47,8 @@ TEST(Sprite, AnchorModesPlaceTheCornerWithTruncatedHalves)
         int x, y;
     };
     // Position (100, 50), size 5 x 7: halves are 2 and 3.
-    const Case cases[] = {{0, 100, 50}, {1, 98, 50}, {2, 95, 50}, {3, 100, 47}, {4, 98, 47},
-                          {5, 95, 47},  {6, 100, 43}, {7, 98, 43}, {8, 95, 43}, {9, 100, 50}};
+    const Case cases[] = {{0, 100, 50}, {1, 98, 50},  {2, 95, 50}, {3, 100, 47}, {4, 98, 47},
+                          {5, 95, 47},  {6, 100, 43}, {7, 98, 43}, {8, 95, 43},  {9, 100, 50}};
     for (const Case& c : cases) {
         Held<Sprite> s = makeRef<Sprite>(100, 50, 5, 7);
         s->setAnchor(c.mode);

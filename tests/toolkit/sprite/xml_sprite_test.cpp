@@ -1,5 +1,5 @@
-#include "platform/surface/SurfaceTestSupport.h"
 #include "platform/catalogue/ResourceManager.h"
+#include "platform/surface/SurfaceTestSupport.h"
 #include "runtime/ObjectFactory.h"
 #include "toolkit/modifier/Modifier.h"
 #include "toolkit/sprite/SpriteCanvas.h"

@@ -341,7 +341,7 @@ TEST_F(ButtonTest, HitAreasFromTheLayoutElement)
     const std::string absolute = "<buttonblit x='10' y='10' width='40' height='20'>"
                                  "<hitarea left='10' top='10' right='20' bottom='20' relative='false'/></buttonblit>";
     const HitCase cases[] = {
-        {relative.c_str(), 14, 15, false}, {relative.c_str(), 15, 15, true}, {relative.c_str(), 44, 29, true},
+        {relative.c_str(), 14, 15, false}, {relative.c_str(), 15, 15, true},  {relative.c_str(), 44, 29, true},
         {relative.c_str(), 45, 15, false}, {relative.c_str(), 20, 30, false}, {absolute.c_str(), 10, 10, true},
         {absolute.c_str(), 29, 29, true},  {absolute.c_str(), 30, 29, false}, {absolute.c_str(), 29, 30, false},
         {absolute.c_str(), 9, 10, false},

@@ -1,5 +1,5 @@
-#include "compat/win32/system/notify/beep.h"
 #include "compat/win32/system/machine/timer.h"
+#include "compat/win32/system/notify/beep.h"
 #include "platform/app/FrameTime.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "toolkit/sprite/SpriteCanvas.h"
@@ -46,7 +46,8 @@ protected:
     Field* make(const std::string& attributes = "", const std::string& text = "")
     {
         const std::string xml = "<pixelfontinputlabel x='10' y='10' width='80' height='10' font='FONT_TEST' "
-                                "wrapstyle='normal' " + attributes + ">" + text + "</pixelfontinputlabel>";
+                                "wrapstyle='normal' " +
+                                attributes + ">" + text + "</pixelfontinputlabel>";
         TiXmlDocument doc;
         doc.Parse(xml.c_str());
         Sprite* sprite = createSpriteFromXml(doc.RootElement());
@@ -107,10 +108,16 @@ TEST_F(InputLabelTest, TypingGoesThroughTheFilterAndTheLimit)
         {"a selection is replaced, within the limit", "maxlength='3'", "abc", 0, 2, "x", "xc", 1, {}},
         {"a selection made leftwards", "", "abcdefg", 5, 2, "x", "abxfg", 3, {}},
         {"a refused character still erases the selection", "", "abcd", 1, 3, "&", "ad", 1, {exclamation}},
-        {"numbers only ignores letters silently", "numbersonly='1' charfilter='0123'", "", -1, -1, "a1b", "1", 1,
-         {}},
-        {"numbers only beeps at digits outside the filter", "numbersonly='1' charfilter='0123'", "", -1, -1, "7",
-         "", 0, {exclamation}},
+        {"numbers only ignores letters silently", "numbersonly='1' charfilter='0123'", "", -1, -1, "a1b", "1", 1, {}},
+        {"numbers only beeps at digits outside the filter",
+         "numbersonly='1' charfilter='0123'",
+         "",
+         -1,
+         -1,
+         "7",
+         "",
+         0,
+         {exclamation}},
         {"a custom filter", "charfilter='xyz'", "", -1, -1, "xa", "x", 1, {exclamation}},
         {"bytes from 161 up are ignored silently", "", "ab", -1, -1, "\xE9\xB0", "ab", 2, {}},
         {"control characters are not text", "", "abcd", 0, 4, "\r\b\t\x1B", "abcd", 4, {}},
@@ -218,22 +225,36 @@ TEST_F(InputLabelTest, EditingKeysStepOverWordsAndDoubleByteCharacters)
         {"ctrl left over spaces first", "ab cd  ef", 7, {F::KeyCtrl, F::KeyLeft}, "ab cd  ef", 3},
         {"ctrl right to the next word", "ab cd  ef", 4, {F::KeyCtrl, F::KeyRight}, "ab cd  ef", 7},
         {"ctrl right at the last word", "ab cd", 3, {F::KeyCtrl, F::KeyRight}, "ab cd", 5},
-        {"left over a double-byte pair", "a\xB0\xA1"
-                                         "b",
-         3, {F::KeyLeft}, "a\xB0\xA1"
-                          "b",
+        {"left over a double-byte pair",
+         "a\xB0\xA1"
+         "b",
+         3,
+         {F::KeyLeft},
+         "a\xB0\xA1"
+         "b",
          1},
-        {"right over a double-byte pair", "a\xB0\xA1"
-                                          "b",
-         1, {F::KeyRight}, "a\xB0\xA1"
-                           "b",
+        {"right over a double-byte pair",
+         "a\xB0\xA1"
+         "b",
+         1,
+         {F::KeyRight},
+         "a\xB0\xA1"
+         "b",
          3},
-        {"backspace erases a pair", "a\xB0\xA1"
-                                    "b",
-         3, {F::KeyBackspace}, "ab", 1},
-        {"delete erases a pair", "a\xB0\xA1"
-                                 "b",
-         1, {F::KeyDelete}, "ab", 1},
+        {"backspace erases a pair",
+         "a\xB0\xA1"
+         "b",
+         3,
+         {F::KeyBackspace},
+         "ab",
+         1},
+        {"delete erases a pair",
+         "a\xB0\xA1"
+         "b",
+         1,
+         {F::KeyDelete},
+         "ab",
+         1},
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -162,12 +162,9 @@ struct RemovalCase {
 TEST_F(ListBoxTest, RemovingTheSelectedEntryHandsTheSelectionOn)
 {
     const RemovalCase cases[] = {
-        {"middle of three: the next one", 3, 1, 1, 2},
-        {"last of three: the one before", 3, 2, 2, 1},
-        {"first of three: the next one", 3, 0, 0, 1},
-        {"the only entry: none", 1, 0, 0, -1},
-        {"another entry: the selection stays", 3, 0, 2, 0},
-        {"out of range: nothing happens", 2, 1, 5, 1},
+        {"middle of three: the next one", 3, 1, 1, 2},      {"last of three: the one before", 3, 2, 2, 1},
+        {"first of three: the next one", 3, 0, 0, 1},       {"the only entry: none", 1, 0, 0, -1},
+        {"another entry: the selection stays", 3, 0, 2, 0}, {"out of range: nothing happens", 2, 1, 5, 1},
     };
     for (const RemovalCase& c : cases) {
         SCOPED_TRACE(c.name);

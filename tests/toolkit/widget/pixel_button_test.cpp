@@ -1,5 +1,5 @@
-#include "platform/font/BitmapFont.h"
 #include "platform/catalogue/ResourceManager.h"
+#include "platform/font/BitmapFont.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/sprite/XmlCreation.h"

@@ -12,8 +12,8 @@ struct GlobalBlock {
     int locks;
 };
 
-constexpr std::size_t headerBytes = (sizeof(GlobalBlock) + alignof(std::max_align_t) - 1) /
-                                    alignof(std::max_align_t) * alignof(std::max_align_t);
+constexpr std::size_t headerBytes =
+    (sizeof(GlobalBlock) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 
 GlobalBlock* blockOf(HGLOBAL handle)
 {
@@ -26,8 +26,7 @@ HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes)
 {
     if (bytes > static_cast<std::size_t>(-1) - headerBytes)
         return nullptr;
-    void* memory = (flags & GMEM_ZEROINIT) ? std::calloc(1, headerBytes + bytes)
-                                           : std::malloc(headerBytes + bytes);
+    void* memory = (flags & GMEM_ZEROINIT) ? std::calloc(1, headerBytes + bytes) : std::malloc(headerBytes + bytes);
     if (memory == nullptr)
         return nullptr;
     auto* block = new (memory) GlobalBlock;

@@ -47,13 +47,25 @@ namespace compat::testing {
 
 using compat::win32::detail::virtualClock;
 
-void useVirtualClock(bool on, DWORD startMs) { compat::win32::detail::setVirtualClock(on, startMs, std::thread::id()); }
+void useVirtualClock(bool on, DWORD startMs)
+{
+    compat::win32::detail::setVirtualClock(on, startMs, std::thread::id());
+}
 
-void advanceClock(DWORD milliseconds) { virtualClock.now += milliseconds; }
+void advanceClock(DWORD milliseconds)
+{
+    virtualClock.now += milliseconds;
+}
 
-DWORD sleptMilliseconds() { return virtualClock.slept; }
+DWORD sleptMilliseconds()
+{
+    return virtualClock.slept;
+}
 
-void setProcessorType(DWORD type) { processorType = type; }
+void setProcessorType(DWORD type)
+{
+    processorType = type;
+}
 
 void setSystemFileVersion(const char* name, std::uint64_t version)
 {

@@ -44,8 +44,14 @@ DWORD timeGetTime()
     return virtualClock.on ? virtualClock.now.load() : wallClock();
 }
 
-UINT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
-UINT timeEndPeriod(UINT) { return TIMERR_NOERROR; }
+UINT timeBeginPeriod(UINT)
+{
+    return TIMERR_NOERROR;
+}
+UINT timeEndPeriod(UINT)
+{
+    return TIMERR_NOERROR;
+}
 
 void Sleep(DWORD milliseconds)
 {

@@ -4,8 +4,8 @@
 #include "compat/win32/hook_points.h"
 #include "compat/win32/system/notify/debug.h"
 
-#include <exception>
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 bool (*compat::win32::hooks::messageBox)(const char*, const char*, UINT, int&) = nullptr;
@@ -17,10 +17,7 @@ int defaultAnswer(UINT type)
     static const int buttons[][3] = {
         {IDOK, IDOK, IDOK},         // MB_OK
         {IDOK, IDCANCEL, IDCANCEL}, // MB_OKCANCEL
-        {IDABORT, IDRETRY, IDIGNORE},
-        {IDYES, IDNO, IDCANCEL},
-        {IDYES, IDNO, IDNO},
-        {IDRETRY, IDCANCEL, IDCANCEL},
+        {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, IDNO}, {IDRETRY, IDCANCEL, IDCANCEL},
     };
     UINT set = type & 0xF;
     UINT button = (type >> 8) & 0xF;
@@ -36,8 +33,8 @@ int defaultAnswer(UINT type)
 compat::host::MessageBox describe(LPCSTR text, LPCSTR caption, UINT type)
 {
     static const std::vector<std::vector<int>> sets = {
-        {IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO},
-        {IDRETRY, IDCANCEL},
+        {IDOK},        {IDOK, IDCANCEL},    {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
+        {IDYES, IDNO}, {IDRETRY, IDCANCEL},
     };
     static const char* const names[] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
     compat::host::MessageBox box;
@@ -84,8 +81,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     const int answer = askHost(describe(text, caption, type));
     if (answer < 0) {
         // Nobody saw the box (no desktop): its text goes to standard error instead, so it is not lost.
-        const std::string line = std::string("Message box \"") + (caption != nullptr ? caption : "") + "\": " +
-                                 (text != nullptr ? text : "") + "\n";
+        const std::string line = std::string("Message box \"") + (caption != nullptr ? caption : "") +
+                                 "\": " + (text != nullptr ? text : "") + "\n";
         OutputDebugStringA(line.c_str());
     }
     return answer >= 0 ? answer : defaultAnswer(type);

@@ -128,8 +128,8 @@ compat::UniqueFd openLockFileIn(int folder, const std::string& path, const char*
     compat::UniqueFd fd(::openat(folder, safe.c_str(), flags, 0600));
     const int error = errno;
     struct stat status {};
-    const bool examined = fd ? ::fstat(fd.get(), &status) == 0
-                             : ::fstatat(folder, safe.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool examined =
+        fd ? ::fstat(fd.get(), &status) == 0 : ::fstatat(folder, safe.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     if (examined && status.st_uid != ::geteuid()) {
         problem = "the lock file " + file + " belongs to another user";
         errno = EACCES;
@@ -168,9 +168,15 @@ HANDLE takeLock(compat::UniqueFd fd)
 
 } // namespace
 
-DWORD GetLastError() { return lastError; }
+DWORD GetLastError()
+{
+    return lastError;
+}
 
-void SetLastError(DWORD error) { lastError = error; }
+void SetLastError(DWORD error)
+{
+    lastError = error;
+}
 
 HANDLE CreateMutexA(LPVOID, BOOL, LPCSTR name)
 {
@@ -222,7 +228,10 @@ BOOL CloseHandle(HANDLE handle)
 
 namespace compat {
 
-const std::string& mutexProblem() { return lastProblem; }
+const std::string& mutexProblem()
+{
+    return lastProblem;
+}
 
 HANDLE createMutexIn(const std::string& folder, LPCSTR name)
 {

@@ -12,8 +12,7 @@ constexpr int SW_SHOWNORMAL_OPEN = 1;
 
 // Answers a value above 32 when the handler was started, otherwise an error value (2: file not found,
 // 31: no association).
-HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
-                        int showCommand);
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int showCommand);
 
 // Test hooks, defined only in the test programs (shell_testing.cpp).
 namespace compat::testing {

@@ -55,7 +55,7 @@ TEST(PcmWiden, AnInterpolatedPeakIsClippedToTheSampleRange)
 {
     // Between two full-scale samples the curve overshoots; it is held at the range's ends, not wrapped.
     const std::vector<std::int16_t> out = widen({0, 32767, 32767, 0, -32768, -32768, 0}, 1, 22050, 1, 44100);
-    const std::vector<std::int16_t> expected = {0,      16384,  32767,  32767, 32767,  18432, 0,
+    const std::vector<std::int16_t> expected = {0,      16384,  32767,  32767,  32767,  18432, 0,
                                                 -18432, -32768, -32768, -32768, -16384, 0,     2048};
     EXPECT_EQ(out, expected);
 }
@@ -74,7 +74,8 @@ TEST(PcmWiden, ShapesThatAreNoPlainWideningAreLeftToTheGeneralConverter)
     };
     for (const Case& c : cases) {
         bool ok = true;
-        const std::vector<std::int16_t> out = widen({1, 2, 3, 4, 5, 6}, c.channels, c.rate, c.deviceChannels, c.deviceRate, &ok);
+        const std::vector<std::int16_t> out =
+            widen({1, 2, 3, 4, 5, 6}, c.channels, c.rate, c.deviceChannels, c.deviceRate, &ok);
         EXPECT_FALSE(ok) << c.channels << " " << c.rate << " " << c.deviceChannels << " " << c.deviceRate;
         EXPECT_TRUE(out.empty()) << "no samples";
     }

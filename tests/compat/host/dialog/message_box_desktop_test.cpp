@@ -198,9 +198,12 @@ protected:
             // SDL's own box comes from a process of its own, and the hooks' connection is open before the
             // toolkit starts, so this hand may look for the box at once.
             Seen now;
-            const bool mapped = testsupport::waitFor([&] {
-                return done || compat::testing::desktopWindowTitled(box.caption, now.x, now.y, now.width, now.height);
-            }, 20);
+            const bool mapped = testsupport::waitFor(
+                [&] {
+                    return done ||
+                           compat::testing::desktopWindowTitled(box.caption, now.x, now.y, now.width, now.height);
+                },
+                20);
             if (done)
                 return; // the box went without being shown; the caller sees no box
             if (mapped) {

@@ -71,8 +71,7 @@ TestDib encode(int width, int height, int bitCount, const std::vector<std::uint3
                 row[3 * x + 1] = (p >> 8) & 0xFF;
                 row[3 * x + 2] = (p >> 16) & 0xFF;
                 break;
-            default:
-                std::memcpy(row + 4 * x, &p, 4);
+            default: std::memcpy(row + 4 * x, &p, 4);
             }
         }
     }
@@ -143,7 +142,7 @@ TEST(StretchDIBits, ConvertsEveryDepthIntoEveryTargetFormat)
         int colours;
         bool topDown;
     };
-    const Source sources[] = {{1, 2, false}, {4, 6, false}, {8, 6, false}, {16, 6, false},
+    const Source sources[] = {{1, 2, false},  {4, 6, false},  {8, 6, false}, {16, 6, false},
                               {24, 6, false}, {32, 6, false}, {24, 6, true}};
     const int width = 9, height = 3; // 9 columns cross a byte of 1-bit and 4-bit rows
     for (const Source& s : sources) {
@@ -152,8 +151,8 @@ TEST(StretchDIBits, ConvertsEveryDepthIntoEveryTargetFormat)
         for (const TargetFormat& f : formats) {
             SCOPED_TRACE(std::to_string(s.bitCount) + " bits" + (s.topDown ? " top-down" : "") + " into " + f.name);
             Target t(f, width, height);
-            EXPECT_EQ(StretchDIBits(&t.dc, 0, 0, width, height, 0, 0, width, height, dib.bits.data(),
-                                    dib.header(), DIB_RGB_COLORS, SRCCOPY),
+            EXPECT_EQ(StretchDIBits(&t.dc, 0, 0, width, height, 0, 0, width, height, dib.bits.data(), dib.header(),
+                                    DIB_RGB_COLORS, SRCCOPY),
                       height);
             for (int y = 0; y < height; ++y)
                 for (int x = 0; x < width; ++x)
@@ -186,15 +185,18 @@ TEST(StretchDIBits, ClipsToTheTargetAndLeavesTheRestAlone)
     // The target is smaller than the picture and the picture starts left of and above it; the target
     // buffer is exactly its size, so a write outside it is caught by the sanitizers.
     Target t(formats[2], 3, 3, 0x11);
-    StretchDIBits(&t.dc, -2, 1, width, height, 0, 0, width, height, dib.bits.data(), dib.header(), DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(&t.dc, -2, 1, width, height, 0, 0, width, height, dib.bits.data(), dib.header(), DIB_RGB_COLORS,
+                  SRCCOPY);
     for (int x = 0; x < 3; ++x)
         EXPECT_EQ(t.raw(x, 0), 0x11111111u) << "row above the picture is untouched";
     for (int y = 1; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(t.colour(x, y), pixels[static_cast<std::size_t>((y - 1) * width + x + 2)]);
 
-    StretchDIBits(&t.dc, 3, 3, width, height, 0, 0, width, height, dib.bits.data(), dib.header(), DIB_RGB_COLORS, SRCCOPY);
-    StretchDIBits(&t.dc, -width, 0, width, height, 0, 0, width, height, dib.bits.data(), dib.header(), DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(&t.dc, 3, 3, width, height, 0, 0, width, height, dib.bits.data(), dib.header(), DIB_RGB_COLORS,
+                  SRCCOPY);
+    StretchDIBits(&t.dc, -width, 0, width, height, 0, 0, width, height, dib.bits.data(), dib.header(), DIB_RGB_COLORS,
+                  SRCCOPY);
     EXPECT_EQ(t.raw(0, 0), 0x11111111u) << "pictures wholly outside draw nothing";
 }
 
@@ -222,8 +224,10 @@ TEST(StretchDIBits, RefusesWhatItCannotDraw)
     std::vector<std::uint32_t> pixels = pattern(2, 2, 4);
     TestDib dib = encode(2, 2, 8, pixels);
     Target t(formats[2], 2, 2, 0x11);
-    EXPECT_EQ(StretchDIBits(nullptr, 0, 0, 2, 2, 0, 0, 2, 2, dib.bits.data(), dib.header(), DIB_RGB_COLORS, SRCCOPY), 0);
-    EXPECT_EQ(StretchDIBits(&t.dc, 0, 0, 2, 2, 0, 0, 2, 2, dib.bits.data(), dib.header(), DIB_RGB_COLORS, 0x00EE0086), 0);
+    EXPECT_EQ(StretchDIBits(nullptr, 0, 0, 2, 2, 0, 0, 2, 2, dib.bits.data(), dib.header(), DIB_RGB_COLORS, SRCCOPY),
+              0);
+    EXPECT_EQ(StretchDIBits(&t.dc, 0, 0, 2, 2, 0, 0, 2, 2, dib.bits.data(), dib.header(), DIB_RGB_COLORS, 0x00EE0086),
+              0);
     EXPECT_EQ(StretchDIBits(&t.dc, 0, 0, 0, 2, 0, 0, 2, 2, dib.bits.data(), dib.header(), DIB_RGB_COLORS, SRCCOPY), 0);
     BITMAPINFOHEADER* h = reinterpret_cast<BITMAPINFOHEADER*>(dib.info.data());
     h->biCompression = 1; // run-length coded

@@ -17,9 +17,9 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -38,19 +38,17 @@ protected:
     void setDword(const char* key, const char* name, DWORD value)
     {
         HKEY k = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                                  nullptr, &k, nullptr),
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &k,
+                                  nullptr),
                   ERROR_SUCCESS);
-        EXPECT_EQ(RegSetValueExA(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
-                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExA(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), ERROR_SUCCESS);
         RegCloseKey(k);
     }
     void setString(const char* key, const char* name, const std::string& text, DWORD size)
     {
         HKEY k = nullptr;
         ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, key, &k), ERROR_SUCCESS);
-        EXPECT_EQ(RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()), size),
-                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()), size), ERROR_SUCCESS);
         RegCloseKey(k);
     }
     // Reads a value back; false when the key or value is missing.
@@ -118,9 +116,9 @@ TEST_F(Registry, ValuesSurviveInTheFileAndNamesIgnoreCase)
 
 TEST_F(Registry, StringsComeBackTerminatedWhateverSizeTheyWereWrittenWith)
 {
-    setString("Software\\A", "nul", "text", 5);    // length + 1, with its zero byte
-    setString("Software\\A", "bare", "text", 4);   // length only, no zero byte
-    setString("Software\\A", "cut", "te\0xt", 5);  // ends at the first zero byte
+    setString("Software\\A", "nul", "text", 5);   // length + 1, with its zero byte
+    setString("Software\\A", "bare", "text", 4);  // length only, no zero byte
+    setString("Software\\A", "cut", "te\0xt", 5); // ends at the first zero byte
 
     for (const char* name : {"nul", "bare"}) {
         DWORD type = 0;
@@ -195,22 +193,21 @@ TEST_F(Registry, RootsAreSeparateAndSubKeysOpenBelowOpenKeys)
 TEST_F(Registry, DamagedFileKeepsEveryReadableValue)
 {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    testsupport::writeFile(file,
-                           "garbage line\n"
-                           "\"orphan\"=dword:1\n"
-                           "[HKEY_CURRENT_USER\\Software\\A]\r\n"
-                           "\"good\"=dword:0000002a\r\n"
-                           "\"toolong\"=dword:123456789\n"
-                           "\"badhex\"=dword:12g4\n"
-                           "\"open\"=\"no end\n"
-                           "\"badescape\"=\"a\\q\"\n"
-                           "\"text\"=\"a\\\\b\\\"c\\x09d\"\n"
-                           "[HKEY_NOWHERE\\X]\n"
-                           "\"lost\"=dword:1\n"
-                           "[HKEY_CURRENT_USER\\Software\\B\n"
-                           "\"alsolost\"=dword:1\n"
-                           "[HKEY_CURRENT_USER\\Software\\A]\n"
-                           "\"later\"=\"\xC4\xE3\"\n");
+    testsupport::writeFile(file, "garbage line\n"
+                                 "\"orphan\"=dword:1\n"
+                                 "[HKEY_CURRENT_USER\\Software\\A]\r\n"
+                                 "\"good\"=dword:0000002a\r\n"
+                                 "\"toolong\"=dword:123456789\n"
+                                 "\"badhex\"=dword:12g4\n"
+                                 "\"open\"=\"no end\n"
+                                 "\"badescape\"=\"a\\q\"\n"
+                                 "\"text\"=\"a\\\\b\\\"c\\x09d\"\n"
+                                 "[HKEY_NOWHERE\\X]\n"
+                                 "\"lost\"=dword:1\n"
+                                 "[HKEY_CURRENT_USER\\Software\\B\n"
+                                 "\"alsolost\"=dword:1\n"
+                                 "[HKEY_CURRENT_USER\\Software\\A]\n"
+                                 "\"later\"=\"\xC4\xE3\"\n");
     EXPECT_EQ(dword("Software\\A", "good"), 42u);
     DWORD type = 0;
     std::string bytes;
@@ -365,8 +362,8 @@ TEST_F(Registry, ARegistryTheUserMayNotWriteOrReadIsKeptAndTold)
     const std::string before = testsupport::readFile(file);
     // The player's own folders and file, as the unprivileged user's.
     std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
-    for (const std::filesystem::path& mine : {folder.parent_path(), folder, std::filesystem::path(file),
-                                               std::filesystem::path(file + ".lock")})
+    for (const std::filesystem::path& mine :
+         {folder.parent_path(), folder, std::filesystem::path(file), std::filesystem::path(file + ".lock")})
         testsupport::giveToCaseUser(mine);
     compat::setRegistryWriteFailureHandler(recordFailure);
 
@@ -405,12 +402,11 @@ TEST_F(Registry, ARegistryTheUserMayNotWriteOrReadIsKeptAndTold)
 TEST_F(Registry, HandEditedFileIsReadAndWhatCannotBeReadIsReportedWhenItIsDropped)
 {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    testsupport::writeFile(file,
-                           "\xEF\xBB\xBF[HKEY_CURRENT_USER\\Software\\A]  \n"
-                           "\"spaced\" = dword:0000002a  \n"
-                           "  \"tabbed\"\t=\t\"text\"\t\r\n"
-                           "\"broken\"=dword:xyz\n"
-                           "\"kept\"=dword:1\n");
+    testsupport::writeFile(file, "\xEF\xBB\xBF[HKEY_CURRENT_USER\\Software\\A]  \n"
+                                 "\"spaced\" = dword:0000002a  \n"
+                                 "  \"tabbed\"\t=\t\"text\"\t\r\n"
+                                 "\"broken\"=dword:xyz\n"
+                                 "\"kept\"=dword:1\n");
     EXPECT_EQ(dword("Software\\A", "spaced"), 42u);
     DWORD type = 0;
     std::string bytes;
@@ -531,8 +527,8 @@ TEST_F(Registry, ChangesMadeElsewhereAreSeenAtTheNextCall)
         char digits[16];
         std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(round));
         text.replace(at + 6, 8, digits);
-        std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out).write(text.data(),
-                                                                                  static_cast<std::streamsize>(text.size()));
+        std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out)
+            .write(text.data(), static_cast<std::streamsize>(text.size()));
         EXPECT_EQ(dword("Software\\A", "n"), round);
     }
 }
@@ -553,8 +549,7 @@ TEST_F(Registry, ChangesAfterTheCopyHasSettledAreSeen)
                 HKEY k = nullptr;
                 DWORD two = 2;
                 bool ok = RegCreateKeyA(HKEY_CURRENT_USER, "Software\\A", &k) == ERROR_SUCCESS &&
-                          RegSetValueExA(k, "n", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4) ==
-                              ERROR_SUCCESS;
+                          RegSetValueExA(k, "n", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4) == ERROR_SUCCESS;
                 _exit(ok ? 0 : 1);
             }
             int status = 0;
@@ -598,9 +593,9 @@ TEST_F(Registry, ConcurrentWritersFromSeveralProcessesLoseNothing)
                 std::string name = "p" + std::to_string(p) + "v" + std::to_string(v);
                 HKEY k = nullptr;
                 DWORD number = static_cast<DWORD>(p * 100 + v);
-                bool ok = RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Shared", &k) == ERROR_SUCCESS
-                          && RegSetValueExA(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4)
-                                 == ERROR_SUCCESS;
+                bool ok = RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Shared", &k) == ERROR_SUCCESS &&
+                          RegSetValueExA(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4) ==
+                              ERROR_SUCCESS;
                 RegCloseKey(k);
                 if (!ok)
                     _exit(1);
@@ -623,7 +618,7 @@ TEST_F(Registry, EnumerationListsDirectSubKeysOnceInNameOrder)
     setDword("Software\\P\\b", "x", 1);
     setDword("Software\\P\\A", "x", 1);
     setDword("Software\\P\\c\\deep", "x", 1);
-    setDword("Software\\P\\a", "x", 2);       // the same key as "A"
+    setDword("Software\\P\\a", "x", 2);        // the same key as "A"
     setDword("Software\\Pz\\notmine", "x", 1); // a sibling whose name starts alike
     setDword("Software\\p12", "x", 1);
 
@@ -683,7 +678,7 @@ TEST_F(Registry, DeletingAKeyTakesItsValuesAndLeavesItsNeighbours)
     } cases[] = {
         {"Software\\V\\missing", ERROR_FILE_NOT_FOUND},
         {"Software\\V\\parent", ERROR_ACCESS_DENIED}, // it still has a sub-key
-        {"", ERROR_ACCESS_DENIED},                     // the root itself
+        {"", ERROR_ACCESS_DENIED},                    // the root itself
         {nullptr, ERROR_INVALID_PARAMETER},
         {"Software\\line\nbreak", ERROR_INVALID_PARAMETER},
         {"SOFTWARE\\v\\LEAF", ERROR_SUCCESS},

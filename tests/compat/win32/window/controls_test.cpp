@@ -43,8 +43,8 @@ protected:
 
     HWND child(const char* className, int id, DWORD style, bool visible = true)
     {
-        HWND h = CreateWindowExA(0, className, "", WS_CHILD | style | (visible ? WS_VISIBLE : 0), 0, 0, 50, 20,
-                                 dialog, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
+        HWND h = CreateWindowExA(0, className, "", WS_CHILD | style | (visible ? WS_VISIBLE : 0), 0, 0, 50, 20, dialog,
+                                 reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
         EXPECT_NE(h, nullptr);
         return h;
     }

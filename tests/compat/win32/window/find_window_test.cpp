@@ -13,8 +13,7 @@ TEST(FindWindow, MatchesTopLevelWindowsByClassAndTitle)
     wc.lpszClassName = "FinderTest";
     ASSERT_NE(RegisterClassA(&wc), 0);
     HWND top = CreateWindowExA(0, "FinderTest", "Shell", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    HWND child =
-        CreateWindowExA(0, "FinderTest", "Inner", WS_CHILD, 0, 0, 5, 5, top, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExA(0, "FinderTest", "Inner", WS_CHILD, 0, 0, 5, 5, top, nullptr, nullptr, nullptr);
     ASSERT_NE(top, nullptr);
     ASSERT_NE(child, nullptr);
 

@@ -103,8 +103,8 @@ protected:
         wc.lpfnWndProc = CALLBACK_Presented;
         wc.lpszClassName = "PresentedFrame";
         ASSERT_NE(RegisterClassA(&wc), 0);
-        frame = CreateWindowExA(0, "PresentedFrame", "Frame", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 50, 306,
-                                226, nullptr, nullptr, nullptr, nullptr);
+        frame = CreateWindowExA(0, "PresentedFrame", "Frame", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 50, 306, 226,
+                                nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(frame, nullptr);
         seen().clear();
     }
@@ -237,8 +237,8 @@ TEST_F(Presentation, OnlyWindowsKeptOffTheHostAreShownByTheToolkit)
     HWND game = CreateWindowExA(0, "GameWindow", "Game", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
                                 nullptr, nullptr);
     ASSERT_NE(game, nullptr);
-    HWND gameChild = CreateWindowExA(0, "button", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, game, nullptr, nullptr,
-                                     nullptr);
+    HWND gameChild =
+        CreateWindowExA(0, "button", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, game, nullptr, nullptr, nullptr);
     pump();
     EXPECT_TRUE(presenter.knows(frame));
     EXPECT_FALSE(presenter.knows(game));

@@ -57,8 +57,7 @@ protected:
 
     HWND make(DWORD style = WS_CAPTION | WS_SYSMENU, HWND parent = nullptr)
     {
-        return CreateWindowExA(0, "testwindow", "Title", style, 10, 20, 300, 200, parent, nullptr, nullptr,
-                               nullptr);
+        return CreateWindowExA(0, "testwindow", "Title", style, 10, 20, 300, 200, parent, nullptr, nullptr, nullptr);
     }
 };
 
@@ -270,10 +269,10 @@ TEST_F(Windows, MouseInputOverAVisibleChildGoesToItInItsOwnCoordinates)
         return CreateWindowExA(0, kind, "", WS_CHILD | style, x, y, 50, 40, parent != nullptr ? parent : w, nullptr,
                                nullptr, nullptr);
     };
-    HWND first = child("testwindow", WS_VISIBLE, 10, 10, nullptr);      // [10,60) x [10,50)
-    HWND second = child("PlainChild", WS_VISIBLE, 40, 20, nullptr);     // [40,90) x [20,60), on top
-    HWND inner = child("testwindow", WS_VISIBLE, 30, 30, second);       // [70,90) x [50,60) inside second
-    child("testwindow", 0, 100, 60, nullptr);                            // hidden
+    HWND first = child("testwindow", WS_VISIBLE, 10, 10, nullptr);  // [10,60) x [10,50)
+    HWND second = child("PlainChild", WS_VISIBLE, 40, 20, nullptr); // [40,90) x [20,60), on top
+    HWND inner = child("testwindow", WS_VISIBLE, 30, 30, second);   // [70,90) x [50,60) inside second
+    child("testwindow", 0, 100, 60, nullptr);                       // hidden
     auto deliver = [](UINT message, int x, int y) {
         seen().clear();
         compat::testing::injectHostMessage(message, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
@@ -298,8 +297,8 @@ TEST_F(Windows, MouseInputOverAVisibleChildGoesToItInItsOwnCoordinates)
         {"inside the first child", WM_LBUTTONDOWN, 15, 15, first, WM_LBUTTONDOWN, 5, 5},
         {"where both lie, the later one", WM_LBUTTONUP, 45, 25, second, WM_LBUTTONUP, 5, 5},
         {"a grandchild over its parent", WM_RBUTTONDOWN, 75, 55, inner, WM_RBUTTONDOWN, 5, 5},
-        {"a double click stays one where the class takes them", WM_LBUTTONDBLCLK, 15, 15, first, WM_LBUTTONDBLCLK,
-         5, 5},
+        {"a double click stays one where the class takes them", WM_LBUTTONDBLCLK, 15, 15, first, WM_LBUTTONDBLCLK, 5,
+         5},
         {"a double click is a press where it does not", WM_LBUTTONDBLCLK, 85, 25, second, WM_LBUTTONDOWN, 45, 5},
         {"over a hidden child, the game", WM_LBUTTONDOWN, 110, 70, w, WM_LBUTTONDOWN, 110, 70},
         {"past every child, the game", WM_MOUSEMOVE, 5, 5, w, WM_MOUSEMOVE, 5, 5},
@@ -384,9 +383,9 @@ TEST(GdiText, TextIsDrawnInTheTextColourOverAnOpaqueCell)
             yellow += p == 0x00FFFF00;
             untouchedRight += x >= 40 && p == 0x00102030;
         }
-    EXPECT_GT(yellow, 10);                 // solid stems of H and I
-    EXPECT_EQ(untouchedRight, 60 * 20);    // nothing beyond the text
-    EXPECT_EQ(pixels[0], 0x00102030u);     // transparent: the background stays
+    EXPECT_GT(yellow, 10);              // solid stems of H and I
+    EXPECT_EQ(untouchedRight, 60 * 20); // nothing beyond the text
+    EXPECT_EQ(pixels[0], 0x00102030u);  // transparent: the background stays
 
     SIZE extent;
     ASSERT_TRUE(GetTextExtentPoint32A(&dc, "HI", 2, &extent));

@@ -60,8 +60,7 @@ protected:
 
 TEST_F(HelpCreditsTest, HelpPagesTurnWithWrapAroundAndOkAnswers)
 {
-    loadLayout({"one", "two two two two two two two two two two two two two two two two two", "three", "four",
-                "five"},
+    loadLayout({"one", "two two two two two two two two two two two two two two two two two", "three", "four", "five"},
                {"c1", "c2", "c3", "c4", "c5"});
     RecordingListener listener;
     auto* help = static_cast<HelpDialog*>(openHelpDialog());
@@ -78,7 +77,9 @@ TEST_F(HelpCreditsTest, HelpPagesTurnWithWrapAroundAndOkAnswers)
         const char* chapter;
     };
     const Step steps[] = {
-        {"BUTTON_PREV", 4, "5/5", "c5"}, {"BUTTON_NEXT", 0, "1/5", "c1"}, {"BUTTON_NEXT", 1, "2/5", "c2"},
+        {"BUTTON_PREV", 4, "5/5", "c5"},
+        {"BUTTON_NEXT", 0, "1/5", "c1"},
+        {"BUTTON_NEXT", 1, "2/5", "c2"},
         {"BUTTON_PREV", 0, "1/5", "c1"},
     };
     for (const Step& step : steps) {

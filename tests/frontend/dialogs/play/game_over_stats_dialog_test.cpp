@@ -40,7 +40,7 @@ TEST_F(GameOverStatsDialogTest, RowsPairTheirValuesAndThePanelStaysCentredOnTheF
     EXPECT_EQ(empty->getChildren()[1]->getName(), "BUTTON_CONTINUE");
 
     Built<GameOverStatsDialog> full(new GameOverStatsDialog(20, fieldY, 300, fieldHeight, "game over",
-                                                           {"gold", "lines", "time"}, {"120", "7", "3.5"}));
+                                                            {"gold", "lines", "time"}, {"120", "7", "3.5"}));
     const auto& children = full->getChildren();
     ASSERT_EQ(children.size(), 8u);
     for (int row = 0; row < 3; ++row) {

@@ -37,9 +37,9 @@ protected:
         DialogTest::SetUp();
         catalogue->storeImage("IMAGE_GAME_MENU_CLASSIC", picture(200, 200));
         catalogue->storeImage("IMAGE_DIALOG_STOP_GAME", picture(300, 60));
-        storeImages({"IMAGE_DIALOG_SIDE_LEFT", "IMAGE_DIALOG_SIDE_RIGHT", "IMAGE_DIALOG_INSIDE",
-                     "IMAGE_DIALOG_BOTTOM_BIG"},
-                    16, 16);
+        storeImages(
+            {"IMAGE_DIALOG_SIDE_LEFT", "IMAGE_DIALOG_SIDE_RIGHT", "IMAGE_DIALOG_INSIDE", "IMAGE_DIALOG_BOTTOM_BIG"}, 16,
+            16);
         loadLayout(kLayout);
         panel = static_cast<MainMenuPanel*>(openMainMenu("IMAGE_GAME_MENU_CLASSIC", 0, 7, 100, 50, 200, 200));
         panel->setName("DIALOG_INGAME_MENU");

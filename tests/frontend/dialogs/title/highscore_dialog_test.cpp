@@ -120,7 +120,6 @@ protected:
         canvas->addSprite(dialog);
         return dialog;
     }
-
 };
 
 TEST_F(HighscoreDialogTest, OpensOnTheNewestResultWithItsLineMarkedOnce)
@@ -159,7 +158,7 @@ TEST_F(HighscoreDialogTest, PrevAndNextWrapAndSkipFoursUntilUnlocked)
                            {"BUTTON_NEXT", "CLASSIC", "c3"},
                            {"BUTTON_PREV", "ENDLESS", "e3"},
                            {"BUTTON_PREV", "CLASSIC", "c3"}};
-    const Step unlocked[] = {{"BUTTON_NEXT", "ENDLESS", "e3"},      {"BUTTON_NEXT", "CLASSICQUATTRO", "c4"},
+    const Step unlocked[] = {{"BUTTON_NEXT", "ENDLESS", "e3"},        {"BUTTON_NEXT", "CLASSICQUATTRO", "c4"},
                              {"BUTTON_NEXT", "ENDLESSQUATTRO", "e4"}, {"BUTTON_NEXT", "CLASSIC", "c3"},
                              {"BUTTON_PREV", "ENDLESSQUATTRO", "e4"}, {"BUTTON_PREV", "CLASSICQUATTRO", "c4"}};
     for (int owned : {0, 6}) {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "compat/win32/gdi/gdi.h"
+#include "platform/image/PLTextException.h"
 #include "platform/image/bitmap/PLDibBitmap.h"
 #include "platform/image/bitmap/PLMemBitmap.h"
-#include "platform/image/PLTextException.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ struct RecordingDC : HDC__ {
     int setDIBitsToDevice(int xDest, int yDest, DWORD width, DWORD height, int xSrc, int ySrc, UINT startScan,
                           UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage) override
     {
-        args = {xDest, yDest, static_cast<int>(width), static_cast<int>(height), xSrc, ySrc,
-                static_cast<int>(startScan), static_cast<int>(scanLines)};
+        args = {xDest, yDest, static_cast<int>(width),     static_cast<int>(height),
+                xSrc,  ySrc,  static_cast<int>(startScan), static_cast<int>(scanLines)};
         lastBits = bits;
         lastInfo = info;
         return static_cast<int>(scanLines);

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/image/PLTextException.h"
+#include "platform/image/bitmap/PLDibBitmap.h"
 #include "platform/image/decode/PLAutoDecoder.h"
 #include "platform/image/decode/PLBmpReader.h"
-#include "platform/image/bitmap/PLDibBitmap.h"
 #include "platform/image/source/PLMemorySource.h"
-#include "platform/image/PLTextException.h"
 #include "support/ImageFixtures.h"
 
 namespace {

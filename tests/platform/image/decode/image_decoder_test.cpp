@@ -5,11 +5,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/image/decode/PLAutoDecoder.h"
-#include "platform/image/bitmap/PLDibBitmap.h"
-#include "platform/image/source/PLMemorySource.h"
 #include "platform/image/PLTextException.h"
 #include "platform/image/PLTrace.h"
+#include "platform/image/bitmap/PLDibBitmap.h"
+#include "platform/image/decode/PLAutoDecoder.h"
+#include "platform/image/source/PLMemorySource.h"
 #include "support/ImageFixtures.h"
 #include "support/TempDir.h"
 

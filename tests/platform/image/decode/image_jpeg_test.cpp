@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/image/decode/PLAutoDecoder.h"
-#include "platform/image/bitmap/PLDibBitmap.h"
 #include "platform/image/PLTextException.h"
+#include "platform/image/bitmap/PLDibBitmap.h"
+#include "platform/image/decode/PLAutoDecoder.h"
 #include "support/ImageFixtures.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 #include <zlib.h>
 
-#include "platform/image/decode/PLAutoDecoder.h"
-#include "platform/image/bitmap/PLDibBitmap.h"
 #include "platform/image/PLTextException.h"
+#include "platform/image/bitmap/PLDibBitmap.h"
+#include "platform/image/decode/PLAutoDecoder.h"
 #include "support/ImageFixtures.h"
 
 namespace {
@@ -46,13 +46,18 @@ TEST(ImagePng, ColourTypesDecodeToBlueGreenRedAlpha)
         bool alpha;
         std::vector<int> firstPixels; // blue, green, red, alpha/filler of pixels 0 and 1
     } cases[] = {
-        {"rgb", spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60}), false,
-         {30, 20, 10, 255, 60, 50, 40, 255}},
-        {"rgba", spec(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {10, 20, 30, 1, 40, 50, 60, 2}), true,
+        {"rgb", spec(2, 1, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60}), false, {30, 20, 10, 255, 60, 50, 40, 255}},
+        {"rgba",
+         spec(2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {10, 20, 30, 1, 40, 50, 60, 2}),
+         true,
          {30, 20, 10, 1, 60, 50, 40, 2}},
-        {"grey alpha", spec(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {90, 7, 200, 8}), true,
+        {"grey alpha",
+         spec(2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {90, 7, 200, 8}),
+         true,
          {90, 90, 90, 7, 200, 200, 200, 8}},
-        {"rgb 16", spec(2, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0xFF, 0x34, 0, 0x56, 0, 0xAB, 0, 0xCD, 0, 0xEF, 0}), false,
+        {"rgb 16",
+         spec(2, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0xFF, 0x34, 0, 0x56, 0, 0xAB, 0, 0xCD, 0, 0xEF, 0}),
+         false,
          {0x56, 0x34, 0x12, 255, 0xEF, 0xCD, 0xAB, 255}},
         {"rgba 16", spec(1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {1, 0, 2, 0, 3, 0, 4, 0}), true, {3, 2, 1, 4}},
     };

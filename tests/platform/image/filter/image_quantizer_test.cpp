@@ -31,9 +31,9 @@ TEST(ImageQuantizer, FixedPaletteRows)
     // Entries as (first, second, third) bytes = (blue, green, red).
     struct Row {
         int index, first, second, third;
-    } rows[] = {{0, 0, 0, 0},       {1, 191, 0, 0},       {9, 166, 202, 240}, {15, 0, 128, 128},
-                {16, 0, 81, 0},     {63, 255, 133, 81},   {128, 217, 81, 177}, {224, 217, 255, 255},
-                {225, 196, 196, 196}, {244, 253, 253, 253}, {252, 0, 0, 255},   {255, 255, 255, 255}};
+    } rows[] = {{0, 0, 0, 0},         {1, 191, 0, 0},       {9, 166, 202, 240},  {15, 0, 128, 128},
+                {16, 0, 81, 0},       {63, 255, 133, 81},   {128, 217, 81, 177}, {224, 217, 255, 255},
+                {225, 196, 196, 196}, {244, 253, 253, 253}, {252, 0, 0, 255},    {255, 255, 255, 255}};
     for (const Row& row : rows) {
         const PLPixel32& entry = table[row.index];
         EXPECT_TRUE(entry.b == row.first && entry.g == row.second && entry.r == row.third && entry.a == 0)
@@ -45,8 +45,8 @@ TEST(ImageQuantizer, DefaultConversionUsesTheFixedPaletteAndNearestColour)
 {
     PLMemBitmap source;
     source.create(4, 1, 32, false);
-    setPixel(source, 0, 0, {0, 0, 255, 255});   // pure red
-    setPixel(source, 1, 0, {0, 0, 250, 255});   // same 15-bit cell as red
+    setPixel(source, 0, 0, {0, 0, 255, 255}); // pure red
+    setPixel(source, 1, 0, {0, 0, 250, 255}); // same 15-bit cell as red
     setPixel(source, 2, 0, {130, 130, 130, 255});
     setPixel(source, 3, 0, {1, 1, 1, 255});
 

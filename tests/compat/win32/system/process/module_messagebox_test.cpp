@@ -1,7 +1,7 @@
 #include "compat/host/testing.h"
+#include "compat/win32/path.h"
 #include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/system/process/module.h"
-#include "compat/win32/path.h"
 
 #include <gtest/gtest.h>
 

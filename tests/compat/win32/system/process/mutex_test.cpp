@@ -106,7 +106,8 @@ TEST_F(MutexTest, ALockInAChosenFolderHoldsAcrossRuntimeFolders)
     CloseHandle(held);
 
     EXPECT_EQ(compat::createMutexIn(folder + "/gone", "Quarrytide"), nullptr);
-    EXPECT_NE(compat::mutexProblem().find(folder + "/gone cannot be opened"), std::string::npos) << compat::mutexProblem();
+    EXPECT_NE(compat::mutexProblem().find(folder + "/gone cannot be opened"), std::string::npos)
+        << compat::mutexProblem();
 
     if (testsupport::runningAsRoot()) {
         const std::string theirs = folder + "/Theirs.lock";
@@ -218,11 +219,25 @@ TEST_F(FallbackLockFolder, AFolderThatIsNotTheUsersAloneIsRefused)
         std::function<void()> make; // made as root, before the user's child runs
         const char* reason;
     } cases[] = {
-        {"another user's", [&] { std::filesystem::create_directory(own); ::chmod(own.c_str(), 0700); },
+        {"another user's",
+         [&] {
+             std::filesystem::create_directory(own);
+             ::chmod(own.c_str(), 0700);
+         },
          "belongs to another user"},
-        {"open to the group", [&] { std::filesystem::create_directory(own); ::chmod(own.c_str(), 0770); ::chown(own.c_str(), user, user); },
+        {"open to the group",
+         [&] {
+             std::filesystem::create_directory(own);
+             ::chmod(own.c_str(), 0770);
+             ::chown(own.c_str(), user, user);
+         },
          "open to other users (mode 0770)"},
-        {"open to all", [&] { std::filesystem::create_directory(own); ::chmod(own.c_str(), 0755); ::chown(own.c_str(), user, user); },
+        {"open to all",
+         [&] {
+             std::filesystem::create_directory(own);
+             ::chmod(own.c_str(), 0755);
+             ::chown(own.c_str(), user, user);
+         },
          "open to other users (mode 0755)"},
         {"a link to a sound folder",
          [&] {
@@ -232,7 +247,12 @@ TEST_F(FallbackLockFolder, AFolderThatIsNotTheUsersAloneIsRefused)
              std::filesystem::create_directory_symlink(elsewhere, own);
          },
          "is not a folder"},
-        {"a file", [&] { testsupport::writeFile(own.string(), ""); ::chown(own.c_str(), user, user); }, "is not a folder"},
+        {"a file",
+         [&] {
+             testsupport::writeFile(own.string(), "");
+             ::chown(own.c_str(), user, user);
+         },
+         "is not a folder"},
     };
     for (const Case& c : cases) {
         std::error_code ignored;

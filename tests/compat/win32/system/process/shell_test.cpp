@@ -41,8 +41,8 @@ TEST(ShellExecute, StartsTheDesktopOpener)
     fs::path out = folder / "opened";
     {
         std::ofstream script(folder / "xdg-open");
-        script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << out.string() << ".tmp' && mv '" << out.string()
-               << ".tmp' '" << out.string() << "'\n";
+        script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << out.string() << ".tmp' && mv '" << out.string() << ".tmp' '"
+               << out.string() << "'\n";
     }
     fs::permissions(folder / "xdg-open", fs::perms::owner_all);
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
