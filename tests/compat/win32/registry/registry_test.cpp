@@ -501,6 +501,22 @@ TEST_F(Registry, AnUnchangedFileIsReadOnce)
     EXPECT_LT(bytesRead() - before, static_cast<long long>(2 * text.size()));
 }
 
+// Sets "n" of Software\A to `value` from another process, as a second copy of the game would: true when
+// its write worked and it ended within 30 s.
+bool writeFromAnotherProcess(DWORD value)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        HKEY k = nullptr;
+        const bool ok = RegCreateKeyA(HKEY_CURRENT_USER, "Software\\A", &k) == ERROR_SUCCESS &&
+                        RegSetValueExA(k, "n", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4) == ERROR_SUCCESS;
+        _exit(ok ? 0 : 1);
+    }
+    return testsupport::waitForChild(child, 30) == 0;
+}
+
 // A change made by someone else is seen at the next call: another process's write, and a hand edit in
 // place of the same size, made at once, within the same tick of the file system's clock as the read
 // before it (same inode, same size, perhaps the same times).
@@ -508,16 +524,7 @@ TEST_F(Registry, ChangesMadeElsewhereAreSeenAtTheNextCall)
 {
     setDword("Software\\A", "n", 1);
     EXPECT_EQ(dword("Software\\A", "n"), 1u);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        HKEY k = nullptr;
-        DWORD two = 2;
-        bool ok = RegCreateKeyA(HKEY_CURRENT_USER, "Software\\A", &k) == ERROR_SUCCESS &&
-                  RegSetValueExA(k, "n", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4) == ERROR_SUCCESS;
-        _exit(ok ? 0 : 1);
-    }
-    ASSERT_EQ(testsupport::waitForChild(child, 30), 0) << "the other process's write failed or did not end within 30 s";
+    ASSERT_TRUE(writeFromAnotherProcess(2)) << "the other process's write failed or did not end within 30 s";
     EXPECT_EQ(dword("Software\\A", "n"), 2u);
 
     for (DWORD round = 3; round < 40; ++round) {
@@ -543,18 +550,7 @@ TEST_F(Registry, ChangesAfterTheCopyHasSettledAreSeen)
     setDword("Software\\A", "n", 1);
     const std::function<void()> changes[] = {
         [&] {
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                HKEY k = nullptr;
-                DWORD two = 2;
-                bool ok = RegCreateKeyA(HKEY_CURRENT_USER, "Software\\A", &k) == ERROR_SUCCESS &&
-                          RegSetValueExA(k, "n", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4) == ERROR_SUCCESS;
-                _exit(ok ? 0 : 1);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            ASSERT_TRUE(writeFromAnotherProcess(2)) << "the other process's write failed or did not end within 30 s";
         },
         [&] {
             std::string text = testsupport::readFile(file);
