@@ -10,6 +10,7 @@
 #include "game/block/TempBlock.h"
 #include "game/effects/Sparkle.h"
 #include "game/field/FieldServices.h"
+#include "game/field/ScoreHandOver.h"
 #include "game/level/ClassicLevel.h"
 #include "game/stats/StatsManager.h"
 #include "platform/catalogue/CatalogueSound.h"
@@ -402,7 +403,7 @@ void ClassicPlayScene::updateLevelUp()
         lineEmpty = 0;
         lineColumn = 0;
         lineRow = 0;
-        scorePending = true;
+        ScoreHandOver::scorePending = true;
         showHeaderText("STRING_STATS_HEADER");
         addSpriteAtLayer(headerSprite.get(), "LAYER_FLOATERS");
     }
@@ -528,7 +529,7 @@ void ClassicPlayScene::updateLevelSummary()
 
 void ClassicPlayScene::cartLeaves()
 {
-    scorePending = false;
+    ScoreHandOver::scorePending = false;
     if (jack)
         jack->setPose(1);
     if (auto* miner = dynamic_cast<JackClassic*>(jack.get())) {

@@ -9,6 +9,7 @@
 #include "game/effects/HintSprite.h"
 #include "game/field/FieldServices.h"
 #include "game/field/GroupScore.h"
+#include "game/field/ScoreHandOver.h"
 #include "game/level/Level.h"
 #include "game/stats/StatsManager.h"
 #include "platform/app/Application.h"
@@ -35,11 +36,6 @@
 
 #include <algorithm>
 #include <utility>
-
-bool scorePending = false;
-int uploadScore = 0;
-int scoreUploadState = 0;
-int scoreUploadResult = 0;
 
 const ClassRecord PlayScene::classRecord("PlayScene", &Sprite::classRecord);
 
@@ -326,8 +322,8 @@ void PlayScene::tick()
             scoreLabel->setText(intToString(next));
     }
 
-    uploadScore = shownScore.get();
-    if (scorePending)
+    ScoreHandOver::uploadScore = shownScore.get();
+    if (ScoreHandOver::scorePending)
         updateScoreUpload();
 }
 

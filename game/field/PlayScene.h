@@ -129,13 +129,6 @@ namespace SaveState {
 enum : int { None = 0, Lost = 1, Playing = 2, LevelDone = 3, Ended = 4, Saved = 5 };
 } // namespace SaveState
 
-// The score hand-over to the shell, shared by the whole program: a hand-over is due, the score shown
-// last, the hand-over's step and its result (1 success, 2 failure).
-extern bool scorePending;
-extern int uploadScore;
-extern int scoreUploadState;
-extern int scoreUploadResult;
-
 class PlayScene : public Sprite,
                   public InputListener,
                   public ButtonListener,

@@ -7,6 +7,7 @@
 
 #include "game/block/TempBlock.h"
 #include "game/field/ClassicPlayScene.h"
+#include "game/field/ScoreHandOver.h"
 #include "game/level/ClassicLevel.h"
 
 #include <string>
@@ -103,8 +104,8 @@ protected:
     {
         dropField(classic);
         // The hand-over state is program-wide; a level end leaves it set.
-        scorePending = false;
-        uploadScore = 0;
+        ScoreHandOver::scorePending = false;
+        ScoreHandOver::uploadScore = 0;
         FieldFixture::TearDown();
     }
 
