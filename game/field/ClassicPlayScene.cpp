@@ -239,11 +239,11 @@ void ClassicPlayScene::updateGame()
 {
     const bool hourglassHolds = updateHourglass();
     if (!hourglassHolds) {
-        const int elapsed = blockTimer.getElapsed();
+        const int elapsed = timers.block.getElapsed();
         const bool due =
             classicLevel->getBlockTime() < elapsed || (speedUpActive && propertyInt("INT_FAST_BLOCK_TIME") < elapsed);
         if (due) {
-            blockTimer.restart(timeGetTime());
+            timers.block.restart(timeGetTime());
             if (static_cast<int>(level->getNewRow().size()) >= level->getColumns()) {
                 if (level->isNewRowSettled()) {
                     const bool top = level->isTopReached();
@@ -317,7 +317,7 @@ void ClassicPlayScene::openDialog(PlayDialog kind)
     std::string name;
     if (kind == PlayDialog::LevelStats) {
         header = "STRING_STATS_HEADER";
-        const int ms = levelTimer.getElapsed();
+        const int ms = timers.level.getElapsed();
         char time[32];
         std::snprintf(time, sizeof time, "%d:%.2d", ms / 60000, (ms % 60000) / 1000);
         texts = {"STRING_STATS_TIME", "STRING_STATS_BLOCKS", "STRING_STATS_BIGGROUP", "STRING_STATS_BIGSCORE"};
@@ -342,8 +342,8 @@ void ClassicPlayScene::goldDone()
     saveState = SaveState::LevelDone;
     saveProgress();
     level->setShakingRows(0);
-    gameoverTimer.setPaused(true);
-    hourglassTimer.stop();
+    timers.gameover.setPaused(true);
+    timers.hourglass.stop();
     if (hourglassSprite) {
         if (SpriteCanvas* owner = hourglassSprite->getCanvas())
             owner->removeSprite(hourglassSprite.get());
@@ -524,7 +524,7 @@ void ClassicPlayScene::updateLevelSummary()
             owner->removeSprite(headerSprite.get());
         headerSprite.reset();
     }
-    phaseTimer.restart(timeGetTime());
+    timers.phase.restart(timeGetTime());
 }
 
 void ClassicPlayScene::cartLeaves()

@@ -107,8 +107,8 @@ PlayScene::PlayScene(GameSettings* gameSettings) : settings(gameSettings)
         const int n = std::min(static_cast<int>(counts.size()), kHintKinds);
         for (int i = 0; i < n; ++i)
             hintCounts[i] = counts[static_cast<std::size_t>(i)];
-        hourglassTimer.stop();
-        treasureTimer.stop();
+        timers.hourglass.stop();
+        timers.treasure.stop();
     }
 
     setName(mode);
@@ -329,7 +329,7 @@ void PlayScene::tick()
 
 int PlayScene::phaseFrames() const
 {
-    return phaseTimer.getElapsedScaled(getFrameRate().getRate());
+    return timers.phase.getElapsedScaled(getFrameRate().getRate());
 }
 
 void PlayScene::requirePlayable(const char* field, const char* kind, bool levelOfKind) const

@@ -82,13 +82,12 @@ inline std::string classicProperties()
 class ClassicProbe : public ClassicPlayScene {
 public:
     using ClassicPlayScene::ClassicPlayScene;
-    using PlayScene::gameoverTimer;
     using PlayScene::pendingSprites;
     // Holds the pipe back so a test's grid keeps its rows.
     void holdPipe() { static_cast<ClassicLevel*>(level.get())->setBlockTime(1 << 30); }
-    using PlayScene::hourglassTimer;
     using PlayScene::speedUpActive;
     using PlayScene::speedUpUsed;
+    using PlayScene::timers;
 };
 
 class ClassicFixture : public fieldtest::FieldFixture {
