@@ -402,7 +402,7 @@ void EndlessPlayScene::updateGame()
             jack->setPose(1);
     }
 
-    const bool hourglass = hourglassTimer.isRunning();
+    const bool hourglass = timers.hourglass.isRunning();
     updateGameOverTimer(!hourglass && blocked);
     if (phase != PlayPhase::Playing)
         return;

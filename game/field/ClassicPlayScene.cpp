@@ -10,6 +10,7 @@
 #include "game/block/TempBlock.h"
 #include "game/effects/Sparkle.h"
 #include "game/field/FieldServices.h"
+#include "game/field/ScoreHandOver.h"
 #include "game/level/ClassicLevel.h"
 #include "game/stats/StatsManager.h"
 #include "platform/catalogue/CatalogueSound.h"
@@ -238,11 +239,11 @@ void ClassicPlayScene::updateGame()
 {
     const bool hourglassHolds = updateHourglass();
     if (!hourglassHolds) {
-        const int elapsed = blockTimer.getElapsed();
+        const int elapsed = timers.block.getElapsed();
         const bool due =
             classicLevel->getBlockTime() < elapsed || (speedUpActive && propertyInt("INT_FAST_BLOCK_TIME") < elapsed);
         if (due) {
-            blockTimer.restart(timeGetTime());
+            timers.block.restart(timeGetTime());
             if (static_cast<int>(level->getNewRow().size()) >= level->getColumns()) {
                 if (level->isNewRowSettled()) {
                     const bool top = level->isTopReached();
@@ -316,7 +317,7 @@ void ClassicPlayScene::openDialog(PlayDialog kind)
     std::string name;
     if (kind == PlayDialog::LevelStats) {
         header = "STRING_STATS_HEADER";
-        const int ms = levelTimer.getElapsed();
+        const int ms = timers.level.getElapsed();
         char time[32];
         std::snprintf(time, sizeof time, "%d:%.2d", ms / 60000, (ms % 60000) / 1000);
         texts = {"STRING_STATS_TIME", "STRING_STATS_BLOCKS", "STRING_STATS_BIGGROUP", "STRING_STATS_BIGSCORE"};
@@ -341,8 +342,8 @@ void ClassicPlayScene::goldDone()
     saveState = SaveState::LevelDone;
     saveProgress();
     level->setShakingRows(0);
-    gameoverTimer.setPaused(true);
-    hourglassTimer.stop();
+    timers.gameover.setPaused(true);
+    timers.hourglass.stop();
     if (hourglassSprite) {
         if (SpriteCanvas* owner = hourglassSprite->getCanvas())
             owner->removeSprite(hourglassSprite.get());
@@ -402,7 +403,7 @@ void ClassicPlayScene::updateLevelUp()
         lineEmpty = 0;
         lineColumn = 0;
         lineRow = 0;
-        scorePending = true;
+        ScoreHandOver::scorePending = true;
         showHeaderText("STRING_STATS_HEADER");
         addSpriteAtLayer(headerSprite.get(), "LAYER_FLOATERS");
     }
@@ -523,12 +524,12 @@ void ClassicPlayScene::updateLevelSummary()
             owner->removeSprite(headerSprite.get());
         headerSprite.reset();
     }
-    phaseTimer.restart(timeGetTime());
+    timers.phase.restart(timeGetTime());
 }
 
 void ClassicPlayScene::cartLeaves()
 {
-    scorePending = false;
+    ScoreHandOver::scorePending = false;
     if (jack)
         jack->setPose(1);
     if (auto* miner = dynamic_cast<JackClassic*>(jack.get())) {

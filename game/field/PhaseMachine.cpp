@@ -51,7 +51,7 @@ void PlayScene::setPhase(PlayPhase newPhase)
 {
     phase = newPhase;
     removedNow = 0;
-    phaseTimer.restart(timeGetTime());
+    timers.phase.restart(timeGetTime());
     subStep = 0;
     if (menuButton) {
         const bool menuAllowed = newPhase == PlayPhase::Intro || newPhase == PlayPhase::Playing ||
@@ -139,10 +139,10 @@ void PlayScene::runAction(PlayAction action)
     case PlayAction::ClickBlock: clickBlock(true); break;
     case PlayAction::ToolStarted: setPhase(PlayPhase::ToolEffect); break;
     case PlayAction::TreasureStarted:
-        levelTimer.setPaused(true);
-        hourglassTimer.setPaused(true);
-        treasureTimer.setPaused(true);
-        gameoverTimer.setPaused(true);
+        timers.level.setPaused(true);
+        timers.hourglass.setPaused(true);
+        timers.treasure.setPaused(true);
+        timers.gameover.setPaused(true);
         treasurePausedTimers = true;
         setPhase(PlayPhase::TreasureFound);
         break;
@@ -162,18 +162,18 @@ void PlayScene::runAction(PlayAction action)
 void PlayScene::resumeFromMenu()
 {
     if (hourglassSprite)
-        hourglassTimer.setPaused(false);
-    if (level && level->isTopReached() && !hourglassTimer.isRunning())
-        gameoverTimer.setPaused(false);
+        timers.hourglass.setPaused(false);
+    if (level && level->isTopReached() && !timers.hourglass.isRunning())
+        timers.gameover.setPaused(false);
     if (earthquakeChannel != -1)
         FieldServices::get().fadeMusicIn(0.5f);
     if (droppedTreasure)
-        treasureTimer.setPaused(false);
-    phaseTimer.setPaused(false);
-    levelTimer.setPaused(false);
+        timers.treasure.setPaused(false);
+    timers.phase.setPaused(false);
+    timers.level.setPaused(false);
     const uint32_t now = timeGetTime();
-    hintTimer.restart(now);
-    blockTimer.restart(now);
+    timers.hint.restart(now);
+    timers.block.restart(now);
     gameStats.lastActionTime = now;
     clearSelection();
     setPhase(PlayPhase::Playing);
@@ -185,18 +185,18 @@ void PlayScene::settleField()
         level->applyGravity();
     clearSelection();
     if (hourglassSprite)
-        hourglassTimer.setPaused(false);
+        timers.hourglass.setPaused(false);
     const bool topReached = level && level->isTopReached();
     if (treasurePausedTimers) {
         // Taking a treasure paused the level and the countdown; play goes on from here.
         treasurePausedTimers = false;
-        levelTimer.setPaused(false);
-        if (topReached && !hourglassTimer.isRunning())
-            gameoverTimer.setPaused(false);
+        timers.level.setPaused(false);
+        if (topReached && !timers.hourglass.isRunning())
+            timers.gameover.setPaused(false);
         if (droppedTreasure)
-            treasureTimer.setPaused(false);
+            timers.treasure.setPaused(false);
     }
-    if (!hourglassTimer.isRunning()) {
+    if (!timers.hourglass.isRunning()) {
         const int shaking = level ? level->getShakingRows() : 0;
         if (shaking == 0 || !topReached) {
             if (musicStartTime == -2)
@@ -247,11 +247,11 @@ void PlayScene::openMenu()
     const std::string& mode = settings->mode;
     menuRequested = false;
     services.fadeMusicHalf(0.5f);
-    levelTimer.setPaused(true);
-    phaseTimer.setPaused(true);
-    hourglassTimer.setPaused(true);
-    treasureTimer.setPaused(true);
-    gameoverTimer.setPaused(true);
+    timers.level.setPaused(true);
+    timers.phase.setPaused(true);
+    timers.hourglass.setPaused(true);
+    timers.treasure.setPaused(true);
+    timers.gameover.setPaused(true);
     hideScorePreview();
     // The hint's layer lies below the menu's: a hint left standing would show half of itself beside
     // the menu board. It goes, as it does when the field is cleared.
@@ -355,7 +355,7 @@ void PlayScene::updatePhase()
             removedNow = removing;
         }
         if (removing <= 0 && subStep == 0) {
-            phaseTimer.restart(timeGetTime());
+            timers.phase.restart(timeGetTime());
             subStep = 1;
         } else if (phaseFrames() > 2 && subStep == 1) {
             sendEvent(PlayEvent::StepDone);
@@ -428,10 +428,10 @@ void PlayScene::updateGameOver()
 {
     if (subStep == 0) {
         subStep = 1;
-        levelTimer.setPaused(true);
-        hourglassTimer.stop();
-        treasureTimer.stop();
-        gameoverTimer.setPaused(true);
+        timers.level.setPaused(true);
+        timers.hourglass.stop();
+        timers.treasure.stop();
+        timers.gameover.setPaused(true);
         openDialog(PlayDialog::GameOver);
         if (headerSprite) {
             dropModifiers(headerSprite.get());

@@ -9,6 +9,7 @@
 #include "game/effects/HintSprite.h"
 #include "game/field/FieldServices.h"
 #include "game/field/GroupScore.h"
+#include "game/field/ScoreHandOver.h"
 #include "game/level/Level.h"
 #include "game/stats/StatsManager.h"
 #include "platform/app/Application.h"
@@ -35,11 +36,6 @@
 
 #include <algorithm>
 #include <utility>
-
-bool scorePending = false;
-int uploadScore = 0;
-int scoreUploadState = 0;
-int scoreUploadResult = 0;
 
 const ClassRecord PlayScene::classRecord("PlayScene", &Sprite::classRecord);
 
@@ -111,8 +107,8 @@ PlayScene::PlayScene(GameSettings* gameSettings) : settings(gameSettings)
         const int n = std::min(static_cast<int>(counts.size()), kHintKinds);
         for (int i = 0; i < n; ++i)
             hintCounts[i] = counts[static_cast<std::size_t>(i)];
-        hourglassTimer.stop();
-        treasureTimer.stop();
+        timers.hourglass.stop();
+        timers.treasure.stop();
     }
 
     setName(mode);
@@ -326,14 +322,14 @@ void PlayScene::tick()
             scoreLabel->setText(intToString(next));
     }
 
-    uploadScore = shownScore.get();
-    if (scorePending)
+    ScoreHandOver::uploadScore = shownScore.get();
+    if (ScoreHandOver::scorePending)
         updateScoreUpload();
 }
 
 int PlayScene::phaseFrames() const
 {
-    return phaseTimer.getElapsedScaled(getFrameRate().getRate());
+    return timers.phase.getElapsedScaled(getFrameRate().getRate());
 }
 
 void PlayScene::requirePlayable(const char* field, const char* kind, bool levelOfKind) const

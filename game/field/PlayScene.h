@@ -15,6 +15,7 @@
 // are reached through FieldServices.
 #pragma once
 
+#include "game/field/FieldTimers.h"
 #include "game/field/GameSettings.h"
 #include "game/level/Level.h"
 #include "game/stats/GameStats.h"
@@ -128,13 +129,6 @@ enum class PlayDialog : int {
 namespace SaveState {
 enum : int { None = 0, Lost = 1, Playing = 2, LevelDone = 3, Ended = 4, Saved = 5 };
 } // namespace SaveState
-
-// The score hand-over to the shell, shared by the whole program: a hand-over is due, the score shown
-// last, the hand-over's step and its result (1 success, 2 failure).
-extern bool scorePending;
-extern int uploadScore;
-extern int scoreUploadState;
-extern int scoreUploadResult;
 
 class PlayScene : public Sprite,
                   public InputListener,
@@ -306,13 +300,13 @@ public:
     GameStats& getLevelStats() { return levelStats; }
     float getScoreMultiplier() const { return scoreMultiplier; }
     std::uint32_t getStarColour(int type, int colour) const;
-    GameTimer& getHourglassTimer() { return hourglassTimer; }
-    GameTimer& getBlockTimer() { return blockTimer; }
-    GameTimer& getLevelTimer() { return levelTimer; }
-    GameTimer& getPhaseTimer() { return phaseTimer; }
-    GameTimer& getHintTimer() { return hintTimer; }
-    GameTimer& getGameoverTimer() { return gameoverTimer; }
-    GameTimer& getTreasureTimer() { return treasureTimer; }
+    GameTimer& getHourglassTimer() { return timers.hourglass; }
+    GameTimer& getBlockTimer() { return timers.block; }
+    GameTimer& getLevelTimer() { return timers.level; }
+    GameTimer& getPhaseTimer() { return timers.phase; }
+    GameTimer& getHintTimer() { return timers.hint; }
+    GameTimer& getGameoverTimer() { return timers.gameover; }
+    GameTimer& getTreasureTimer() { return timers.treasure; }
     // The phase timer's reading in nominal frames.
     int phaseFrames() const;
 
@@ -391,13 +385,7 @@ protected:
     int lastMouseCellX = -2;
     int lastMouseCellY = -2;
     bool menuRequested = false;
-    GameTimer hourglassTimer;
-    GameTimer blockTimer;
-    GameTimer levelTimer;
-    GameTimer phaseTimer;
-    GameTimer hintTimer;
-    GameTimer gameoverTimer;
-    GameTimer treasureTimer;
+    FieldTimers timers;
     int removedNow = 0;
     int subStep = 0;
     Ref<Sprite> layers[kLayerCount];
@@ -475,9 +463,6 @@ protected:
 
     // -- saved game --
 public:
-    // The stopwatches a game in progress keeps, under these element names in this order.
-    static constexpr int kSavedTimerCount = 5;
-    static const char* const kSavedTimerNames[kSavedTimerCount];
     // Writes the game when the field is left: a game in progress, a finished level or an ended game
     // replaces the saved game whole (the old one stays when the write fails); a game not started or lost
     // deletes it; a game already saved is left as it is. The state becomes Saved in every case.
@@ -496,10 +481,4 @@ public:
     // Finds the oldest message of that number in the log, copies it to `found` (when given) and, with
     // `remove`, takes it out keeping the order of the others.
     static bool peekShellMessage(ShellMessageLog& log, unsigned message, ShellMessage* found, bool remove);
-
-protected:
-    GameTimer& savedTimer(int index);
-    // Reads the saved game's stopwatches but the countdown (the block timer only with
-    // `withBlockTimer`); one the saved game lacks keeps its state.
-    void loadSavedTimers(bool withBlockTimer);
 };

@@ -276,7 +276,7 @@ void PlayScene::removeBlockSprite(Block* block, int delay)
         // the level removes it and has had its sound.
         if (block->getType() == BlockTypeTreasure && droppedTreasure == block) {
             playSound("SOUND_TREASURE_DIAPPEAR", 255);
-            treasureTimer.stop();
+            timers.treasure.stop();
             droppedTreasure.reset();
         }
         createStar("IMAGE_STAR_SMALL_ALPHA", block->getAbsoluteX() + block->getWidth() / 2,

@@ -3,6 +3,7 @@
 #include "game/field/PlayScene.h"
 
 #include "game/field/FieldServices.h"
+#include "game/field/ScoreHandOver.h"
 #include "game/stats/StatsManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/strings/StringUtils.h"
@@ -43,7 +44,7 @@ void PlayScene::openDialog(PlayDialog kind)
         break;
     case PlayDialog::SinglePlayer:
         dialog = showOkSliderDialog("DIALOG_SINGLE_PLAYER", "IMAGE_DIALOG_UPDATE_CONFIRM",
-                                    fillNumber(getResourceString("STRING_SINGLE_PLAYER"), uploadScore),
+                                    fillNumber(getResourceString("STRING_SINGLE_PLAYER"), ScoreHandOver::uploadScore),
                                     getResourceString("STRING_SINGLE_PLAYER_AD"), true);
         break;
     case PlayDialog::Waiting:

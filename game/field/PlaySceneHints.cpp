@@ -159,7 +159,7 @@ void PlayScene::hideHint()
     slide->setEaseInOut(true);
     hint.reset();
     // The next automatic hint comes a little more than the usual wait later.
-    hintTimer.restart(timeGetTime() + 50);
+    timers.hint.restart(timeGetTime() + 50);
 }
 
 void PlayScene::blinkSprite(Sprite* sprite)

@@ -4,6 +4,7 @@
 #include "game/field/PlayScene.h"
 
 #include "game/field/FieldServices.h"
+#include "game/field/ScoreHandOver.h"
 #include "resources/layout/LayoutDocument.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/sprite/SpriteCanvas.h"
@@ -131,7 +132,7 @@ void PlayScene::onDialogClosed(Dialog* dialog)
             sendEvent(PlayEvent::DialogClosed);
         }
     } else if (name == "DIALOG_HIGHSCORE_STATS") {
-        if (uploadScore == 0) {
+        if (ScoreHandOver::uploadScore == 0) {
             sendEvent(PlayEvent::DialogClosed);
         } else {
             closeAnsweredDialog(dialog);
@@ -141,28 +142,28 @@ void PlayScene::onDialogClosed(Dialog* dialog)
         if (button == "BUTTON_YES") {
             closeAnsweredDialog(dialog);
             showDialogOfKind(PlayDialog::Waiting);
-            scoreUploadState = 1;
+            ScoreHandOver::scoreUploadState = 1;
         } else if (button == "BUTTON_NO") {
-            if (scorePending)
+            if (ScoreHandOver::scorePending)
                 closeAnsweredDialog(dialog);
             sendEvent(PlayEvent::DialogClosed);
         }
         FieldServices::get().postGameWindowMessage(kMessageHideAdvert, 0, 0);
     } else if (name == "DIALOG_SINGLE_PLAYER") {
-        if (scorePending)
+        if (ScoreHandOver::scorePending)
             closeAnsweredDialog(dialog);
         sendEvent(PlayEvent::DialogClosed);
     } else if (name == "DIALOG_WAITING") {
         closeAnsweredDialog(dialog);
-        if (scoreUploadResult == 1)
+        if (ScoreHandOver::scoreUploadResult == 1)
             showDialogOfKind(PlayDialog::UpdateSuccess);
-        else if (scoreUploadResult == 2)
+        else if (ScoreHandOver::scoreUploadResult == 2)
             showDialogOfKind(PlayDialog::UpdateFail);
     } else if (name == "DIALOG_UPDATE_SUCCESS" || name == "DIALOG_UPDATEA_FAIL") {
-        if (scorePending)
+        if (ScoreHandOver::scorePending)
             closeAnsweredDialog(dialog);
         sendEvent(PlayEvent::DialogClosed);
-    } else if (scorePending && uploadScore != 0) {
+    } else if (ScoreHandOver::scorePending && ScoreHandOver::uploadScore != 0) {
         // A statistics dialog of the mode gives way to the hand-over question.
         if (statsDialog && statsDialog->getCanvas())
             statsDialog->getCanvas()->removeSprite(statsDialog.get());

@@ -56,9 +56,9 @@ void PlayScene::updateGame()
     // Hints: offer one every little while; take a shown one away when its time is up or the field has
     // grown up to it.
     if (!hint) {
-        if (hintTimer.getElapsed() > kHintIntervalMs) {
+        if (timers.hint.getElapsed() > kHintIntervalMs) {
             requestHint(kAnyHint);
-            hintTimer.restart(now);
+            timers.hint.restart(now);
         }
     } else {
         Block* highest = level ? level->getTopBlock() : nullptr;
@@ -112,8 +112,8 @@ void PlayScene::updateGame()
     }
 
     // The countdown shows as rows that shake from the top down, with an earthquake from the first row.
-    if (level && gameoverTimer.isRunning()) {
-        const int rows = shakingRowsFor(gameoverTimer.getElapsed());
+    if (level && timers.gameover.isRunning()) {
+        const int rows = shakingRowsFor(timers.gameover.getElapsed());
         if (rows != level->getShakingRows()) {
             level->setShakingRows(rows);
             if (rows <= 1 && earthquakeChannel == -1) {
@@ -141,19 +141,19 @@ void PlayScene::updateGame()
 void PlayScene::updateGameOverTimer(bool topReached)
 {
     if (!topReached) {
-        if (gameoverTimer.isRunning()) {
-            gameoverTimer.stop();
+        if (timers.gameover.isRunning()) {
+            timers.gameover.stop();
             if (level)
                 level->setShakingRows(0);
         }
         return;
     }
-    if (!gameoverTimer.isRunning()) {
-        gameoverTimer.restart(timeGetTime());
+    if (!timers.gameover.isRunning()) {
+        timers.gameover.restart(timeGetTime());
         return;
     }
     const int limit = getResourceInt("INT_GAME_OVER_TIME_" + getName());
-    if (gameoverTimer.getElapsed() > limit || limit <= 0) {
+    if (timers.gameover.getElapsed() > limit || limit <= 0) {
         if (level)
             level->setShakingRows(0);
         saveState = SaveState::Lost;

@@ -19,18 +19,6 @@
 #include <memory>
 #include <string>
 
-// The stopwatches of a game in progress: the readers of each mode pick the ones they need by name.
-const char* const PlayScene::kSavedTimerNames[kSavedTimerCount] = {
-    "BlockTimer", "LevelTimer", "TreasureTimer", "HourglassTime", "GameoverTimer",
-};
-
-GameTimer& PlayScene::savedTimer(int index)
-{
-    GameTimer* const timers[kSavedTimerCount] = {&blockTimer, &levelTimer, &treasureTimer, &hourglassTimer,
-                                                 &gameoverTimer};
-    return *timers[std::clamp(index, 0, kSavedTimerCount - 1)];
-}
-
 std::string PlayScene::getSaveGamePath() const
 {
     FieldServices& services = FieldServices::get();
@@ -60,11 +48,7 @@ void PlayScene::writeSavedGame(TiXmlElement& saveGame)
     if (inProgress) {
         if (level)
             level->saveState(&saveGame);
-        for (int i = 0; i < kSavedTimerCount; ++i) {
-            TiXmlElement timer(kSavedTimerNames[i]);
-            savedTimer(i).saveXML(&timer);
-            saveGame.InsertEndChild(timer);
-        }
+        timers.save(saveGame);
     }
     saveModeState(&saveGame);
 }
@@ -166,36 +150,21 @@ bool PlayScene::restoreGameInProgress(bool withBlockTimer)
         return false;
     if (level)
         level->loadState(savedGame);
-    loadSavedTimers(withBlockTimer);
+    timers.load(*savedGame, withBlockTimer);
     return true;
-}
-
-void PlayScene::loadSavedTimers(bool withBlockTimer)
-{
-    // The top-row countdown is written but starts afresh; the endless field makes its own blocks.
-    for (int i = 0; i < kSavedTimerCount; ++i) {
-        const std::string name = kSavedTimerNames[i];
-        if (name == "GameoverTimer" || (name == "BlockTimer" && !withBlockTimer))
-            continue;
-        if (const TiXmlElement* timer = savedGame->FirstChildElement(kSavedTimerNames[i]))
-            savedTimer(i).loadXML(timer);
-    }
 }
 
 void PlayScene::resumeSavedTimers(bool withBlockTimer)
 {
-    loadSavedTimers(withBlockTimer);
-    gameoverTimer.stop();
-    if (withBlockTimer)
-        blockTimer.setPaused(false);
-    for (GameTimer* timer : {&levelTimer, &treasureTimer, &hourglassTimer, &gameoverTimer})
-        timer->setPaused(false);
-    if (treasureTimer.isRunning()) {
+    if (savedGame)
+        timers.load(*savedGame, withBlockTimer);
+    timers.resume(withBlockTimer);
+    if (timers.treasure.isRunning()) {
         if (Block* treasure = level->getLowestBlockOfType(BlockTypeTreasure)) {
             droppedTreasure.reset(treasure);
             StatsManager::instance().currentTreasure = treasure->getColour();
         }
     }
-    if (hourglassTimer.isRunning())
+    if (timers.hourglass.isRunning())
         startHourglassEffect(nullptr);
 }

@@ -20,18 +20,18 @@ void PlayScene::beginLevelStart(std::uint32_t now)
 
 void PlayScene::startLevelTimers(std::uint32_t now, bool withBlockTimer)
 {
-    hourglassTimer.stop();
-    treasureTimer.stop();
+    timers.hourglass.stop();
+    timers.treasure.stop();
     if (withBlockTimer)
-        blockTimer.restart(now);
-    levelTimer.restart(now);
-    gameoverTimer.stop();
+        timers.block.restart(now);
+    timers.level.restart(now);
+    timers.gameover.stop();
     levelStats.blocksremoved.set(0);
 }
 
 void PlayScene::finishLevelStart(std::uint32_t now, float fadeSpeed)
 {
-    hintTimer.restart(now);
+    timers.hint.restart(now);
     putBlocksOnCanvas(true);
     level->fadeInBlocks(fadeSpeed);
     level->setShakingRows(0);

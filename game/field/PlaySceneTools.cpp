@@ -73,8 +73,8 @@ void PlayScene::useTool(Block* block, Sprite* icon)
     if (type != BlockTypeHourglass)
         return;
     speedUpActive = false;
-    hourglassTimer.restart(timeGetTime());
-    gameoverTimer.stop();
+    timers.hourglass.restart(timeGetTime());
+    timers.gameover.stop();
     level->setShakingRows(0);
     if (earthquakeChannel != -1) {
         stopSound(earthquakeChannel);
@@ -87,7 +87,7 @@ void PlayScene::takeTreasure(Block* block, Sprite* icon)
 {
     level->removeGroup(block, 0);
     playSound("SOUND_TREASURE_TAKEN", 255);
-    treasureTimer.stop();
+    timers.treasure.stop();
     levelStats.acquiredTreasures.push_back(block->getColour());
     StatsManager& stats = StatsManager::instance();
     stats.acquireTreasure();
@@ -152,8 +152,8 @@ bool PlayScene::dropTreasure()
 void PlayScene::updateTreasure()
 {
     StatsManager& stats = StatsManager::instance();
-    if (treasureTimer.isRunning()) {
-        const int elapsed = treasureTimer.getElapsed();
+    if (timers.treasure.isRunning()) {
+        const int elapsed = timers.treasure.getElapsed();
         if (elapsed < 0) {
             static bool blinkStartRead = false;
             if (!blinkStartRead) {
@@ -168,7 +168,7 @@ void PlayScene::updateTreasure()
         }
         // Its time is up: the treasure vanishes.
         playSound("SOUND_TREASURE_DIAPPEAR", 255);
-        treasureTimer.stop();
+        timers.treasure.stop();
         if (droppedTreasure) {
             // Held here while the level and the canvas let it go.
             const Ref<Sprite> gone = std::move(droppedTreasure);
@@ -184,7 +184,7 @@ void PlayScene::updateTreasure()
         return;
     }
     if (stats.isTreasureDue() && !droppedTreasure && dropTreasure()) {
-        treasureTimer.restart(timeGetTime() + static_cast<DWORD>(getResourceInt("INT_TREASURE_REMOVE_TIME")));
+        timers.treasure.restart(timeGetTime() + static_cast<DWORD>(getResourceInt("INT_TREASURE_REMOVE_TIME")));
         playSound("SOUND_TREASURE_APPEAR", 255);
     }
 }
@@ -223,11 +223,11 @@ void PlayScene::startHourglassEffect(Sprite* icon)
 
 bool PlayScene::updateHourglass()
 {
-    if (!hourglassTimer.isEnabled() || hourglassTimer.isPaused() || speedUpActive)
+    if (!timers.hourglass.isEnabled() || timers.hourglass.isPaused() || speedUpActive)
         return false;
     static const int duration = getResourceInt("INT_HOURGLASS_TOOL_DURATION");
     static const int blinkStart = getResourceInt("INT_HOURGLASS_BLINK_START_TIME");
-    const int elapsed = hourglassTimer.getElapsed();
+    const int elapsed = timers.hourglass.getElapsed();
     if (elapsed < duration) {
         // The blinks span what is left after the blink start, counted in frames like a treasure's.
         if (hourglassSprite && elapsed >= blinkStart && hourglassSprite->getModifiers().empty())
@@ -236,7 +236,7 @@ bool PlayScene::updateHourglass()
                                          getResourceInt("INT_TREASURE_BLINK_TIME"), kFrameRate),
                            64, 255, 0.5f);
     } else {
-        hourglassTimer.stop();
+        timers.hourglass.stop();
         if (hourglassSprite) {
             if (SpriteCanvas* owner = hourglassSprite->getCanvas())
                 owner->removeSprite(hourglassSprite.get());

@@ -8,9 +8,16 @@
 #include <climits>
 
 ShellMessageLog shellMessageLog;
+
+namespace ScoreHandOver {
+bool scorePending = false;
+int uploadScore = 0;
+int scoreUploadState = 0;
+int scoreUploadResult = 0;
 int scoreUploadStep = ScoreUploadStep::Start;
 std::uint32_t scoreUploadTime = 0;
 Sprite* scoreUploadDialog = nullptr;
+} // namespace ScoreHandOver
 
 namespace {
 
@@ -30,10 +37,10 @@ std::uint32_t clockNow()
 // Ends the exchange with the result and tells the waiting dialog's listener.
 void finishUpload(int result)
 {
-    scoreUploadResult = result;
-    scoreUploadStep = ScoreUploadStep::Start;
-    scoreUploadState = 3;
-    if (auto* dialog = dynamic_cast<Dialog*>(scoreUploadDialog))
+    ScoreHandOver::scoreUploadResult = result;
+    ScoreHandOver::scoreUploadStep = ScoreUploadStep::Start;
+    ScoreHandOver::scoreUploadState = 3;
+    if (auto* dialog = dynamic_cast<Dialog*>(ScoreHandOver::scoreUploadDialog))
         dialog->notifyListener();
 }
 
@@ -83,11 +90,11 @@ bool PlayScene::peekShellMessage(ShellMessageLog& log, unsigned message, ShellMe
 
 void PlayScene::updateScoreUpload()
 {
-    switch (scoreUploadState) {
-    case 1: scoreUploadState = 2; return;
+    switch (ScoreHandOver::scoreUploadState) {
+    case 1: ScoreHandOver::scoreUploadState = 2; return;
     case 3:
         shellMessageLog.count = 0;
-        scoreUploadState = 0;
+        ScoreHandOver::scoreUploadState = 0;
         return;
     case 2: break;
     default: return;
@@ -96,51 +103,51 @@ void PlayScene::updateScoreUpload()
     ShellLink& shell = ShellLink::get();
     ShellMessage reply;
     const std::uint32_t now = clockNow();
-    switch (scoreUploadStep) {
+    switch (ScoreHandOver::scoreUploadStep) {
     case ScoreUploadStep::Start:
         shellMessageLog.count = 0;
         // Nobody to hand the score to: fail at once rather than wait out the time limits.
         if (!shell.hasShellWindow()) {
-            scoreUploadStep = ScoreUploadStep::Failed;
+            ScoreHandOver::scoreUploadStep = ScoreUploadStep::Failed;
             return;
         }
         shell.postToShell(ShellMessageId::Request, 0, 0);
-        scoreUploadStep = ScoreUploadStep::Pause;
-        scoreUploadTime = now;
+        ScoreHandOver::scoreUploadStep = ScoreUploadStep::Pause;
+        ScoreHandOver::scoreUploadTime = now;
         return;
     case ScoreUploadStep::Pause:
-        if (now - scoreUploadTime > ScoreHandOver::kRequestPauseMs) {
-            scoreUploadStep = ScoreUploadStep::AwaitReady;
-            scoreUploadTime = now;
+        if (now - ScoreHandOver::scoreUploadTime > ScoreHandOver::kRequestPauseMs) {
+            ScoreHandOver::scoreUploadStep = ScoreUploadStep::AwaitReady;
+            ScoreHandOver::scoreUploadTime = now;
         }
         return;
     case ScoreUploadStep::AwaitReady:
         if (peekShellMessage(shellMessageLog, ShellMessageId::Ready, &reply, true))
-            scoreUploadStep = ScoreUploadStep::SendScore;
-        else if (now - scoreUploadTime > ScoreHandOver::kReadyTimeoutMs)
-            scoreUploadStep = ScoreUploadStep::Failed;
+            ScoreHandOver::scoreUploadStep = ScoreUploadStep::SendScore;
+        else if (now - ScoreHandOver::scoreUploadTime > ScoreHandOver::kReadyTimeoutMs)
+            ScoreHandOver::scoreUploadStep = ScoreUploadStep::Failed;
         return;
     case ScoreUploadStep::SendScore:
-        shell.postToShell(ShellMessageId::Score, 0, uploadScore);
-        scoreUploadStep = ScoreUploadStep::AwaitAnswer;
-        scoreUploadTime = now;
+        shell.postToShell(ShellMessageId::Score, 0, ScoreHandOver::uploadScore);
+        ScoreHandOver::scoreUploadStep = ScoreUploadStep::AwaitAnswer;
+        ScoreHandOver::scoreUploadTime = now;
         return;
     case ScoreUploadStep::AwaitAnswer:
         if (peekShellMessage(shellMessageLog, ShellMessageId::Answer, &reply, true)) {
-            scoreUploadStep = reply.wParam == 1 ? ScoreUploadStep::Accepted : ScoreUploadStep::Failed;
+            ScoreHandOver::scoreUploadStep = reply.wParam == 1 ? ScoreUploadStep::Accepted : ScoreUploadStep::Failed;
             return;
         }
         // Other values of the failure message are the window's own restore requests.
         if (peekShellMessage(shellMessageLog, ShellMessageId::Failure, &reply, true) && reply.wParam == 3) {
-            scoreUploadStep = ScoreUploadStep::Failed;
+            ScoreHandOver::scoreUploadStep = ScoreUploadStep::Failed;
             return;
         }
         // A shell that never answers must not hold the game-over screen for ever.
-        if (now - scoreUploadTime > ScoreHandOver::kAnswerTimeoutMs)
-            scoreUploadStep = ScoreUploadStep::Failed;
+        if (now - ScoreHandOver::scoreUploadTime > ScoreHandOver::kAnswerTimeoutMs)
+            ScoreHandOver::scoreUploadStep = ScoreUploadStep::Failed;
         return;
     case ScoreUploadStep::Accepted: finishUpload(1); return;
     case ScoreUploadStep::Failed: finishUpload(2); return;
-    default: scoreUploadStep = ScoreUploadStep::Start; return;
+    default: ScoreHandOver::scoreUploadStep = ScoreUploadStep::Start; return;
     }
 }

@@ -56,11 +56,6 @@ public:
 };
 
 extern ShellMessageLog shellMessageLog;
-// The step of the running exchange, the clock when the current wait began, and the dialog that waits
-// for the result (told through its listener when the exchange ends).
-extern int scoreUploadStep;
-extern std::uint32_t scoreUploadTime;
-extern Sprite* scoreUploadDialog;
 
 // Steps of the exchange.
 namespace ScoreUploadStep {
@@ -73,4 +68,16 @@ constexpr std::uint32_t kRequestPauseMs = 500;
 constexpr std::uint32_t kReadyTimeoutMs = 5000;
 // How long the shell may take to answer the score before the hand-over is given up as failed.
 constexpr std::uint32_t kAnswerTimeoutMs = 10000;
+
+// The hand-over's state, shared by the whole program: a hand-over is due, the score shown last, the
+// hand-over's stage on the field's side and its result (1 success, 2 failure).
+extern bool scorePending;
+extern int uploadScore;
+extern int scoreUploadState;
+extern int scoreUploadResult;
+// The step of the running exchange, the clock when the current wait began, and the dialog that waits
+// for the result (told through its listener when the exchange ends).
+extern int scoreUploadStep;
+extern std::uint32_t scoreUploadTime;
+extern Sprite* scoreUploadDialog;
 } // namespace ScoreHandOver

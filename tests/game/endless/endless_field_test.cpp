@@ -7,6 +7,7 @@
 #include "game/endless/EndlessActors.h"
 #include "game/endless/EndlessLevel.h"
 #include "game/endless/EndlessPlayScene.h"
+#include "game/field/ScoreHandOver.h"
 #include "runtime/Random.h"
 #include "runtime/streams/XMLDocumentFile.h"
 #include "toolkit/modifier/ModifierLocation.h"
@@ -330,8 +331,8 @@ TEST_F(EndlessFieldTest, ALostGameShowsTheDepthReachedAndLeavesThroughTheEndless
     ASSERT_TRUE(runUntil([&] { return scene->getPhase() == PlayPhase::EndlessEnd; }, 100)) << scene->getPhase();
     ASSERT_TRUE(runUntil([&] { return scene->getPhase() == PlayPhase::Leave; }, 300));
     EXPECT_LE(scene->getMenuButton()->getX(), -scene->getMenuButton()->getWidth() + 1);
-    scorePending = false;
-    uploadScore = 0;
+    ScoreHandOver::scorePending = false;
+    ScoreHandOver::uploadScore = 0;
     FieldServices::install(&services);
 }
 
@@ -426,8 +427,8 @@ TEST_F(EndlessFieldTest, ALostGameDropsTheCartWithItsMinerOutOfTheScreen)
     EXPECT_TRUE(cart->getModifiers().empty());
     EXPECT_EQ(cart->getY(), 480);
     EXPECT_EQ(miner->getAbsoluteY(), 480 + riderY);
-    scorePending = false;
-    uploadScore = 0;
+    ScoreHandOver::scorePending = false;
+    ScoreHandOver::uploadScore = 0;
 }
 
 TEST_F(EndlessFieldTest, ANonPositiveCountdownEndsABlockedGameAtOnce)

@@ -7,6 +7,7 @@
 
 #include "game/block/TempBlock.h"
 #include "game/field/ClassicPlayScene.h"
+#include "game/field/ScoreHandOver.h"
 #include "game/level/ClassicLevel.h"
 
 #include <string>
@@ -81,13 +82,12 @@ inline std::string classicProperties()
 class ClassicProbe : public ClassicPlayScene {
 public:
     using ClassicPlayScene::ClassicPlayScene;
-    using PlayScene::gameoverTimer;
     using PlayScene::pendingSprites;
     // Holds the pipe back so a test's grid keeps its rows.
     void holdPipe() { static_cast<ClassicLevel*>(level.get())->setBlockTime(1 << 30); }
-    using PlayScene::hourglassTimer;
     using PlayScene::speedUpActive;
     using PlayScene::speedUpUsed;
+    using PlayScene::timers;
 };
 
 class ClassicFixture : public fieldtest::FieldFixture {
@@ -103,8 +103,8 @@ protected:
     {
         dropField(classic);
         // The hand-over state is program-wide; a level end leaves it set.
-        scorePending = false;
-        uploadScore = 0;
+        ScoreHandOver::scorePending = false;
+        ScoreHandOver::uploadScore = 0;
         FieldFixture::TearDown();
     }
 

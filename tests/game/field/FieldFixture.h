@@ -238,7 +238,7 @@ public:
     void updateGame() override
     {
         PlayScene::updateGame();
-        const bool hourglass = hourglassTimer.isRunning();
+        const bool hourglass = timers.hourglass.isRunning();
         if (level)
             updateGameOverTimer(!hourglass && level->isTopReached());
     }
@@ -258,19 +258,15 @@ public:
     // The test reaches into the field's state.
     using PlayScene::droppedTreasure;
     using PlayScene::earthquakeChannel;
-    using PlayScene::gameoverTimer;
     using PlayScene::headerSprite;
     using PlayScene::hintCounts;
     using PlayScene::hourglassSprite;
-    using PlayScene::hourglassTimer;
     using PlayScene::jack;
-    using PlayScene::levelTimer;
     using PlayScene::mineCart;
     using PlayScene::musicStartTime;
     using PlayScene::phase;
-    using PlayScene::phaseTimer;
+    using PlayScene::timers;
     using PlayScene::treasureSprite;
-    using PlayScene::treasureTimer;
 
     // The cart as a mode makes it.
     void giveCart(MineCart* cart) { mineCart.reset(cart); }

@@ -131,7 +131,7 @@ TEST_F(ClassicFieldTest, FullPipeUnderAnOccupiedTopRunsTheCountdownInstead)
         frame();
     EXPECT_EQ(level->getNewRow().size(), 6u);
     EXPECT_EQ(field->getPipe().size(), 6u);
-    EXPECT_TRUE(field->gameoverTimer.isEnabled());
+    EXPECT_TRUE(field->timers.gameover.isEnabled());
     EXPECT_FALSE(field->speedUpActive);
     EXPECT_EQ(level->getBlock(1, 0), nullptr);
 }
@@ -139,13 +139,13 @@ TEST_F(ClassicFieldTest, FullPipeUnderAnOccupiedTopRunsTheCountdownInstead)
 TEST_F(ClassicFieldTest, RunningHourglassHoldsThePipe)
 {
     ClassicProbe* field = playingClassic();
-    field->hourglassTimer.restart(timeGetTime());
+    field->timers.hourglass.restart(timeGetTime());
     for (int i = 0; i < 20; ++i)
         frame();
     EXPECT_TRUE(field->getLevel()->getNewRow().empty());
     // Once its time is over the pipe fills again.
     ASSERT_TRUE(runUntil([&] { return !field->getLevel()->getNewRow().empty(); }, 100));
-    EXPECT_FALSE(field->hourglassTimer.isEnabled());
+    EXPECT_FALSE(field->timers.hourglass.isEnabled());
 }
 
 } // namespace

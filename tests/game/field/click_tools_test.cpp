@@ -212,7 +212,7 @@ TEST_F(ClickToolsTest, ATreasureInTheBottomRowIsTakenAndRecorded)
     stats().currentTreasure = 3;
     Block* treasure = put(1, 4, BlockTypeTreasure, 3);
     scene->droppedTreasure.reset(treasure);
-    scene->treasureTimer.restart(timeGetTime() + 5000);
+    scene->timers.treasure.restart(timeGetTime() + 5000);
     const int taken = stats().totalTaken;
 
     click(1, 4);
@@ -221,7 +221,7 @@ TEST_F(ClickToolsTest, ATreasureInTheBottomRowIsTakenAndRecorded)
     EXPECT_EQ(stats().totalTaken, taken + 1);
     EXPECT_EQ(services.count("saveProgress"), 1) << "a treasure taken is written at once";
     EXPECT_EQ(scene->droppedTreasure, nullptr);
-    EXPECT_FALSE(scene->treasureTimer.isEnabled());
+    EXPECT_FALSE(scene->timers.treasure.isEnabled());
     EXPECT_NE(scene->treasureSprite, nullptr);
     EXPECT_EQ(scene->getPhase(), PlayPhase::TreasureFound);
     EXPECT_EQ(level()->getBlock(1, 4), nullptr);
@@ -232,10 +232,10 @@ TEST_F(ClickToolsTest, ABombDestroysATreasureAndItsTimer)
 {
     playingScene("......\n......\nRGo...\nRGB...\nRGBY..");
     scene->droppedTreasure.reset(put(0, 3, BlockTypeTreasure, 2));
-    scene->treasureTimer.restart(timeGetTime() + 5000);
+    scene->timers.treasure.restart(timeGetTime() + 5000);
     click(2, 2);
     EXPECT_EQ(scene->droppedTreasure, nullptr);
-    EXPECT_FALSE(scene->treasureTimer.isEnabled());
+    EXPECT_FALSE(scene->timers.treasure.isEnabled());
     EXPECT_EQ(scene->getLevelStats().acquiredTreasures.size(), 0u);
 }
 
@@ -244,13 +244,13 @@ TEST_F(ClickToolsTest, ABucketRepaintsAroundATreasureButKeepsIt)
     playingScene("......\n......\n......\nGuB...\nRGB...");
     Block* treasure = put(0, 4, BlockTypeTreasure, 5);
     scene->droppedTreasure.reset(treasure);
-    scene->treasureTimer.restart(timeGetTime() + 5000);
+    scene->timers.treasure.restart(timeGetTime() + 5000);
     click(1, 3);
     EXPECT_EQ(grid(), "......\n......\n......\nRRR...\nTRR...");
     EXPECT_EQ(treasure->getType(), BlockTypeTreasure);
     EXPECT_EQ(treasure->getColour(), 5);
     EXPECT_EQ(scene->droppedTreasure, treasure);
-    EXPECT_TRUE(scene->treasureTimer.isEnabled());
+    EXPECT_TRUE(scene->timers.treasure.isEnabled());
 }
 
 // A tool's effect runs to its end and the field then settles as after a group: what the tool left
@@ -293,12 +293,12 @@ TEST_F(ClickToolsTest, AToolsEffectEndsWithTheFieldSettled)
 TEST_F(ClickToolsTest, TheHourglassStopsTheCountdownAndShakingAndShowsItsPicture)
 {
     playingScene("R.....\nG.....\nB.....\nY.....\ngP....");
-    scene->gameoverTimer.restart(timeGetTime());
+    scene->timers.gameover.restart(timeGetTime());
     level()->setShakingRows(2);
     click(0, 4);
-    EXPECT_FALSE(scene->gameoverTimer.isEnabled());
-    EXPECT_TRUE(scene->hourglassTimer.isEnabled());
-    EXPECT_EQ(scene->hourglassTimer.getElapsed(), 0);
+    EXPECT_FALSE(scene->timers.gameover.isEnabled());
+    EXPECT_TRUE(scene->timers.hourglass.isEnabled());
+    EXPECT_EQ(scene->timers.hourglass.getElapsed(), 0);
     EXPECT_EQ(level()->getShakingRows(), 0);
     ASSERT_NE(scene->hourglassSprite, nullptr);
     EXPECT_TRUE(runUntil([&] { return scene->hourglassSprite->getModifiers().empty(); }));
@@ -319,7 +319,7 @@ TEST_F(ClickToolsTest, TheHourglassStopsTheCountdownAndShakingAndShowsItsPicture
 TEST_F(ClickToolsTest, TheHourglassCountsDownBlinksFasterAndThenLetsTheFieldGo)
 {
     playingScene("......\n......\n......\n......\nRGB...");
-    scene->hourglassTimer.restart(timeGetTime());
+    scene->timers.hourglass.restart(timeGetTime());
     scene->startHourglassEffect(nullptr);
     Sprite* hourglass = scene->hourglassSprite.get();
     ASSERT_NE(hourglass, nullptr);
@@ -343,7 +343,7 @@ TEST_F(ClickToolsTest, TheHourglassCountsDownBlinksFasterAndThenLetsTheFieldGo)
 
     compat::testing::advanceClock(400);
     EXPECT_TRUE(updateHourglass());
-    EXPECT_FALSE(scene->hourglassTimer.isEnabled());
+    EXPECT_FALSE(scene->timers.hourglass.isEnabled());
     EXPECT_EQ(scene->hourglassSprite, nullptr);
     EXPECT_FALSE(updateHourglass());
 }
@@ -384,7 +384,7 @@ TEST_F(ClickToolsTest, ATreasureBlinksNearItsEndAndThenVanishes)
     playingScene("......\n......\n......\nR.....\nRT....");
     Block* treasure = level()->getBlock(1, 4);
     scene->droppedTreasure.reset(treasure);
-    scene->treasureTimer.restart(timeGetTime() + 1000);
+    scene->timers.treasure.restart(timeGetTime() + 1000);
 
     scene->updateTreasure();
     EXPECT_TRUE(treasure->getModifiers().empty());
@@ -396,7 +396,7 @@ TEST_F(ClickToolsTest, ATreasureBlinksNearItsEndAndThenVanishes)
     compat::testing::advanceClock(300);
     scene->updateTreasure();
     EXPECT_EQ(scene->droppedTreasure, nullptr);
-    EXPECT_FALSE(scene->treasureTimer.isEnabled());
+    EXPECT_FALSE(scene->timers.treasure.isEnabled());
     EXPECT_EQ(level()->getBlock(1, 4), nullptr);
     EXPECT_EQ(scene->getScore(), 0);
 }

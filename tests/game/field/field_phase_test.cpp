@@ -299,21 +299,21 @@ TEST_F(PhaseMachineTest, ResumingWhileAnHourglassRunsKeepsTheCountdownStopped)
     TestPlayScene* field = playingScene("R.....\nR.....\nR.....\nR.....\nRGBYPR");
     auto* hourglass = keep(new Sprite(0, 0, 4, 4));
     field->hourglassSprite.reset(hourglass);
-    field->hourglassTimer.restart(timeGetTime());
-    field->gameoverTimer.restart(timeGetTime());
+    field->timers.hourglass.restart(timeGetTime());
+    field->timers.gameover.restart(timeGetTime());
     field->sendEvent(PlayEvent::Pause);
-    EXPECT_TRUE(field->hourglassTimer.isPaused());
-    EXPECT_TRUE(field->gameoverTimer.isPaused());
+    EXPECT_TRUE(field->timers.hourglass.isPaused());
+    EXPECT_TRUE(field->timers.gameover.isPaused());
     answer(field->getOpenDialog(), "BUTTON_MAINMENU_RESUME");
-    EXPECT_FALSE(field->hourglassTimer.isPaused());
-    EXPECT_TRUE(field->gameoverTimer.isPaused()) << "the hourglass holds the countdown";
+    EXPECT_FALSE(field->timers.hourglass.isPaused());
+    EXPECT_TRUE(field->timers.gameover.isPaused()) << "the hourglass holds the countdown";
 
     // Without the hourglass the countdown of an occupied top goes on.
     field->hourglassSprite.reset();
-    field->hourglassTimer.stop();
+    field->timers.hourglass.stop();
     field->sendEvent(PlayEvent::Pause);
     answer(field->getOpenDialog(), "BUTTON_MAINMENU_RESUME");
-    EXPECT_FALSE(field->gameoverTimer.isPaused());
+    EXPECT_FALSE(field->timers.gameover.isPaused());
 }
 
 TEST_F(PhaseMachineTest, TakingATreasurePausesTheGameUntilItsDialogIsClosed)
@@ -324,7 +324,7 @@ TEST_F(PhaseMachineTest, TakingATreasurePausesTheGameUntilItsDialogIsClosed)
     for (int i = 0; i < 5; ++i)
         frame();
     const int levelTime = field->getLevelTimer().getElapsed();
-    const int countdown = field->gameoverTimer.getElapsed();
+    const int countdown = field->timers.gameover.getElapsed();
     ASSERT_GT(countdown, 0);
     field->sendEvent(PlayEvent::TreasureTaken);
     ASSERT_EQ(field->getPhase(), PlayPhase::TreasureFound);
@@ -341,12 +341,12 @@ TEST_F(PhaseMachineTest, TakingATreasurePausesTheGameUntilItsDialogIsClosed)
     EXPECT_EQ(field->getPhase(), PlayPhase::TreasureToDialog);
     ASSERT_TRUE(runUntil([&] { return drawIndex(canvas, dialog) >= 0; }));
     EXPECT_EQ(field->getLevelTimer().getElapsed(), levelTime) << "the level stood still";
-    EXPECT_EQ(field->gameoverTimer.getElapsed(), countdown);
+    EXPECT_EQ(field->timers.gameover.getElapsed(), countdown);
     answer(dialog, "BUTTON_CONTINUE");
     EXPECT_EQ(field->getPhase(), PlayPhase::Playing);
     frame();
     EXPECT_EQ(field->getLevelTimer().getElapsed(), levelTime + 20) << "and runs again afterwards";
-    EXPECT_EQ(field->gameoverTimer.getElapsed(), countdown + 20) << "the countdown goes on from where it was";
+    EXPECT_EQ(field->timers.gameover.getElapsed(), countdown + 20) << "the countdown goes on from where it was";
 }
 
 TEST_F(PhaseMachineTest, ALostGameEntersTheHighscoreShowsItsDialogAndLeaves)
@@ -381,8 +381,8 @@ TEST_F(PhaseMachineTest, ALostGameEntersTheHighscoreShowsItsDialogAndLeaves)
     frame();
     Sprite* dialog = field->getOpenDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_FALSE(field->hourglassTimer.isEnabled());
-    EXPECT_FALSE(field->treasureTimer.isEnabled());
+    EXPECT_FALSE(field->timers.hourglass.isEnabled());
+    EXPECT_FALSE(field->timers.treasure.isEnabled());
     EXPECT_EQ(drawIndex(canvas, dialog), -1) << "the header slides first";
     ASSERT_TRUE(runUntil([&] { return drawIndex(canvas, dialog) >= 0; }));
     EXPECT_EQ(header->getY(), 110) << "it stopped on the dialog's own header";
@@ -407,23 +407,23 @@ TEST_F(PhaseMachineTest, TheTopRowCountdownStartsStopsAndEndsTheGame)
 {
     TestPlayScene* field = playingScene("R.....\nG.....\nR.....\nG.....\nRGBYPR");
     frame();
-    EXPECT_TRUE(field->gameoverTimer.isEnabled());
-    EXPECT_FALSE(field->gameoverTimer.isPaused());
+    EXPECT_TRUE(field->timers.gameover.isEnabled());
+    EXPECT_FALSE(field->timers.gameover.isPaused());
     for (int i = 0; i < 20; ++i)
         frame();
     // Clearing the top row before the limit (1000 ms) stops the countdown.
     field->getLevel()->setBlock(0, 0, nullptr);
     frame();
-    EXPECT_FALSE(field->gameoverTimer.isEnabled());
+    EXPECT_FALSE(field->timers.gameover.isEnabled());
     EXPECT_EQ(field->getLevel()->getShakingRows(), 0);
     // Blocked again: the countdown starts from 0 and, once past the limit, ends the game.
     fill("R.....\nG.....\nR.....\nG.....\nRGBYPR");
     frame();
-    EXPECT_LT(field->gameoverTimer.getElapsed(), 40);
+    EXPECT_LT(field->timers.gameover.getElapsed(), 40);
     ASSERT_TRUE(runUntil([&] { return field->getPhase() != PlayPhase::Playing; }, 100));
     EXPECT_EQ(field->getPhase(), PlayPhase::RockFall);
     EXPECT_EQ(field->getSaveState(), SaveState::Lost);
-    EXPECT_GT(field->gameoverTimer.getElapsed(), 1000);
+    EXPECT_GT(field->timers.gameover.getElapsed(), 1000);
 }
 
 } // namespace

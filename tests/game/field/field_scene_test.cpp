@@ -3,6 +3,7 @@
 // that counts up to the earned one.
 #include "FieldFixture.h"
 
+#include "game/field/ScoreHandOver.h"
 #include "runtime/DebugLog.h"
 #include "support/TempDir.h"
 #include "toolkit/sprite/SpriteCanvas.h"
@@ -229,7 +230,7 @@ TEST_F(PlaySceneTest, TheShownScoreCountsUpInSteps)
     frame();
     EXPECT_EQ(field->getShownScore(), 2500);
     EXPECT_EQ(field->getScoreLabel()->getText(), "2500");
-    EXPECT_EQ(uploadScore, 2500);
+    EXPECT_EQ(ScoreHandOver::uploadScore, 2500);
     // A long frame takes a longer step, but never past the score.
     field->setScore(2600);
     frame(200);

@@ -21,9 +21,9 @@ class HintScene : public TestPlayScene {
 public:
     using TestPlayScene::TestPlayScene;
     using PlayScene::hasClicked;
-    using PlayScene::hintTimer;
     using PlayScene::showDialogOfKind;
     using PlayScene::speedUpUsed;
+    using PlayScene::timers;
 };
 
 class HintsTest : public FieldFixture {
@@ -338,10 +338,10 @@ TEST_F(HintsTest, AnAutomaticHintDoesNotCoverAFieldThatReachesUpToIt)
 TEST_F(HintsTest, PlayOffersAHintEveryTwoSecondsAndTakesItAwayAfterItsTime)
 {
     HintScene* made = field("......\n......\n......\n..T...\nRGBYPR");
-    made->hintTimer.restart(timeGetTime());
+    made->timers.hint.restart(timeGetTime());
     // Just past 2000 ms of the hint stopwatch.
     ASSERT_TRUE(runUntil([&] { return made->getHint() != nullptr; }, 200));
-    EXPECT_EQ(made->hintTimer.getElapsed(), 0) << "restarted with the request";
+    EXPECT_EQ(made->timers.hint.getElapsed(), 0) << "restarted with the request";
     HintSprite* hint = made->getHint();
     hint->addRef();
     const std::uint32_t shownAt = hint->getCreatedAt();
@@ -350,7 +350,7 @@ TEST_F(HintsTest, PlayOffersAHintEveryTwoSecondsAndTakesItAwayAfterItsTime)
     EXPECT_GT(timeGetTime() - shownAt, 5000u);
     EXPECT_LE(timeGetTime() - shownAt, 5020u);
     // The next one waits 50 ms more than the usual 2000.
-    EXPECT_EQ(made->hintTimer.getElapsed(), -50);
+    EXPECT_EQ(made->timers.hint.getElapsed(), -50);
     ASSERT_TRUE(runUntil([&] { return hint->getCanvas() == nullptr; }, 200));
     EXPECT_LE(hint->getY(), -hint->getHeight() + 1);
     hint->release();

@@ -2,6 +2,7 @@
 // sends, which dialog follows it, and what stays on the canvas.
 #include "FieldFixture.h"
 
+#include "game/field/ScoreHandOver.h"
 #include "game/stats/PlayerFiles.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 
@@ -35,17 +36,17 @@ protected:
         FieldFixture::SetUp();
         guest.saveDirectory = services.saveDirectory;
         FieldServices::install(&guest);
-        scorePending = false;
-        uploadScore = 0;
-        scoreUploadState = 0;
-        scoreUploadResult = 0;
+        ScoreHandOver::scorePending = false;
+        ScoreHandOver::uploadScore = 0;
+        ScoreHandOver::scoreUploadState = 0;
+        ScoreHandOver::scoreUploadResult = 0;
     }
     void TearDown() override
     {
-        scorePending = false;
-        uploadScore = 0;
-        scoreUploadState = 0;
-        scoreUploadResult = 0;
+        ScoreHandOver::scorePending = false;
+        ScoreHandOver::uploadScore = 0;
+        ScoreHandOver::scoreUploadState = 0;
+        ScoreHandOver::scoreUploadResult = 0;
         FieldFixture::TearDown();
     }
 
@@ -120,11 +121,11 @@ TEST_F(PlayInputTest, TheScoreHandOverDialogsLeadFromOneToTheNext)
         SCOPED_TRACE(std::string(c.dialog) + " " + c.button + " pending " + std::to_string(c.pending) + " score " +
                      std::to_string(c.score) + " result " + std::to_string(c.result));
         DialogScene* field = dialogScene();
-        scorePending = c.pending;
+        ScoreHandOver::scorePending = c.pending;
         // The field hands its shown score over every frame.
         field->setShownScore(c.score);
-        scoreUploadState = 0;
-        scoreUploadResult = c.result;
+        ScoreHandOver::scoreUploadState = 0;
+        ScoreHandOver::scoreUploadResult = c.result;
         guest.guest = c.isGuest;
         guest.calls.clear();
         Dialog* answered = showAnswerable(field, c.dialog);
@@ -134,7 +135,7 @@ TEST_F(PlayInputTest, TheScoreHandOverDialogsLeadFromOneToTheNext)
 
         answer(answered, c.button);
         // The hand-over, once started, moves on in the field's frames.
-        const int uploadState = scoreUploadState;
+        const int uploadState = ScoreHandOver::scoreUploadState;
         frame();
         EXPECT_EQ(field->events, c.events);
         EXPECT_EQ(openName(field), c.follows);
@@ -146,7 +147,7 @@ TEST_F(PlayInputTest, TheScoreHandOverDialogsLeadFromOneToTheNext)
         EXPECT_EQ(answered->getListener(), nullptr) << "the field no longer hears the answered dialog";
         // The answer requests the hand-over; its exchange has begun by the end of the frame.
         EXPECT_EQ(uploadState, std::string(c.follows) == "DIALOG_WAITING" ? 1 : 0);
-        EXPECT_EQ(scoreUploadState, std::string(c.follows) == "DIALOG_WAITING" ? 2 : 0);
+        EXPECT_EQ(ScoreHandOver::scoreUploadState, std::string(c.follows) == "DIALOG_WAITING" ? 2 : 0);
         std::vector<std::string> posts;
         for (const std::string& call : guest.calls)
             if (call.compare(0, 5, "post ") == 0)
@@ -169,7 +170,7 @@ TEST_F(PlayInputTest, TheMenuAndTheQuestionAnsweredWithoutAButtonChangeNothing)
     for (const char* name : {"DIALOG_INGAME_MENU", "DIALOG_UPDATE_SCORES"}) {
         SCOPED_TRACE(name);
         DialogScene* field = dialogScene();
-        scorePending = true;
+        ScoreHandOver::scorePending = true;
         field->setShownScore(50);
         guest.calls.clear();
         Dialog* answered = showAnswerable(field, name);
@@ -234,7 +235,7 @@ TEST_F(PlayInputTest, TheFieldBuildsItsDialogsWithoutShowingThem)
         {PlayDialog::UpdateFail, "DIALOG_UPDATEA_FAIL", 0},
     };
     DialogScene* field = dialogScene();
-    uploadScore = 4321;
+    ScoreHandOver::uploadScore = 4321;
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name);
         guest.calls.clear();

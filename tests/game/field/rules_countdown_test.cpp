@@ -67,11 +67,11 @@ TEST_F(RulesTest, ABlockedTopRowShakesMoreAndMoreUntilClearedOrTheCountdownEnds)
     TestPlayScene* field = playingScene("......\nG.....\nB.....\nY.....\nP.....");
     Level* level = field->getLevel();
     frame();
-    EXPECT_FALSE(field->gameoverTimer.isEnabled()) << "a free top keeps the countdown stopped";
+    EXPECT_FALSE(field->timers.gameover.isEnabled()) << "a free top keeps the countdown stopped";
     level->setBlock(0, 0, new Block(level, 0, 0, BlockTypeColour, 0, 1, true));
     frame();
-    ASSERT_TRUE(field->gameoverTimer.isEnabled());
-    EXPECT_EQ(field->gameoverTimer.getElapsed(), 0) << "started by the blocked top";
+    ASSERT_TRUE(field->timers.gameover.isEnabled());
+    EXPECT_EQ(field->timers.gameover.getElapsed(), 0) << "started by the blocked top";
     EXPECT_EQ(level->getShakingRows(), 0);
 
     frames(9);
@@ -87,7 +87,7 @@ TEST_F(RulesTest, ABlockedTopRowShakesMoreAndMoreUntilClearedOrTheCountdownEnds)
     // Clearing the top stops the countdown and the shaking.
     level->setBlock(0, 0, nullptr);
     frame();
-    EXPECT_FALSE(field->gameoverTimer.isEnabled());
+    EXPECT_FALSE(field->timers.gameover.isEnabled());
     EXPECT_EQ(level->getShakingRows(), 0);
     EXPECT_FALSE(level->getBlock(0, 1)->isShaking());
     frames(100);
@@ -96,7 +96,7 @@ TEST_F(RulesTest, ABlockedTopRowShakesMoreAndMoreUntilClearedOrTheCountdownEnds)
     // The next blockage counts from 0 again and runs out after 1000 ms.
     level->setBlock(3, 0, new Block(level, 3, 0, BlockTypeColour, 2, 1, true));
     frame();
-    EXPECT_EQ(field->gameoverTimer.getElapsed(), 0);
+    EXPECT_EQ(field->timers.gameover.getElapsed(), 0);
     frames(50);
     EXPECT_EQ(field->getPhase(), PlayPhase::Playing) << "1000 ms is not past the limit";
     EXPECT_EQ(level->getShakingRows(), 5);

@@ -47,17 +47,17 @@ protected:
         ShellLink::install(&shell);
         waiting = keep(new Dialog(0, 0, 40, 40));
         waiting->setListener(&listener);
-        scoreUploadDialog = waiting;
+        ScoreHandOver::scoreUploadDialog = waiting;
         shellMessageLog.count = 0;
-        scoreUploadStep = ScoreUploadStep::Start;
-        scoreUploadResult = 0;
-        uploadScore = 4321;
+        ScoreHandOver::scoreUploadStep = ScoreUploadStep::Start;
+        ScoreHandOver::scoreUploadResult = 0;
+        ScoreHandOver::uploadScore = 4321;
         field = makeScene();
     }
     void TearDown() override
     {
-        scoreUploadDialog = nullptr;
-        scoreUploadState = 0;
+        ScoreHandOver::scoreUploadDialog = nullptr;
+        ScoreHandOver::scoreUploadState = 0;
         ShellLink::install(nullptr);
         FieldFixture::TearDown();
     }
@@ -66,12 +66,13 @@ protected:
     // (the step they arrive in), until it ends or `limitMs` has passed; the milliseconds it took.
     int run(const std::vector<std::pair<int, ShellMessage>>& replies, int limitMs = 30000)
     {
-        scoreUploadState = 1;
+        ScoreHandOver::scoreUploadState = 1;
         std::vector<bool> sent(replies.size(), false);
         int elapsed = 0;
-        while (scoreUploadState != 3 && elapsed < limitMs) {
+        while (ScoreHandOver::scoreUploadState != 3 && elapsed < limitMs) {
             for (std::size_t i = 0; i < replies.size(); ++i)
-                if (!sent[i] && replies[i].first == scoreUploadStep && scoreUploadState == 2) {
+                if (!sent[i] && replies[i].first == ScoreHandOver::scoreUploadStep &&
+                    ScoreHandOver::scoreUploadState == 2) {
                     shellMessageLog.append(replies[i].second);
                     sent[i] = true;
                 }
@@ -153,8 +154,8 @@ TEST_F(ScoreHandOverTest, TheShellsRepliesAndTheTimeLimitsDecideTheResult)
         if (c.staleReady)
             shellMessageLog.append(reply(ShellMessageId::Ready, 0));
         const int took = run(c.replies);
-        EXPECT_EQ(scoreUploadState, 3);
-        EXPECT_EQ(scoreUploadResult, c.result);
+        EXPECT_EQ(ScoreHandOver::scoreUploadState, 3);
+        EXPECT_EQ(ScoreHandOver::scoreUploadResult, c.result);
         EXPECT_EQ(shell.posts, c.posts);
         EXPECT_GE(took, c.minMs);
         EXPECT_LE(took, c.maxMs);
@@ -162,9 +163,9 @@ TEST_F(ScoreHandOverTest, TheShellsRepliesAndTheTimeLimitsDecideTheResult)
         // The next step tidies up: the log is emptied and the hand-over is idle, the result kept.
         shellMessageLog.append(reply(ShellMessageId::Ready, 0));
         field->updateScoreUpload();
-        EXPECT_EQ(scoreUploadState, 0);
+        EXPECT_EQ(ScoreHandOver::scoreUploadState, 0);
         EXPECT_EQ(shellMessageLog.count, 0);
-        EXPECT_EQ(scoreUploadResult, c.result);
+        EXPECT_EQ(ScoreHandOver::scoreUploadResult, c.result);
     }
 }
 
