@@ -122,7 +122,8 @@ void LoadScene::makeLabel()
 {
     PropertyManager* store = getOwner()->getPropertyManager();
     BitmapFont* font = ResourceManager::getFont("FONT_SMALL");
-    if (label != nullptr || store == nullptr || font == nullptr || !store->hasString("MESSAGE_LOADING_THE_GAME"))
+    const std::string* message = store != nullptr ? store->findString("MESSAGE_LOADING_THE_GAME") : nullptr;
+    if (label != nullptr || font == nullptr || message == nullptr)
         return;
     // The label draws its text through the font's mask, so the words lie on the picture: a plain copy
     // of the glyph cells would bring their black with them. It keeps the font's own colours: a tint
@@ -131,10 +132,10 @@ void LoadScene::makeLabel()
     // its own edges where the next one's cell overlaps it.
     const LabelOptions direct(0, 0, 1);
     label = makeRef<AnimatedLabel>(font, 0, Label::WrapNone, &direct);
-    if (store->hasString("LABEL_LOADING_MESSAGE"))
-        readTextComponentProperties(label.get(), store->getString("LABEL_LOADING_MESSAGE"));
+    if (const std::string* properties = store->findString("LABEL_LOADING_MESSAGE"))
+        readTextComponentProperties(label.get(), *properties);
     label->setColourMode(Label::FontColours);
-    label->setText(store->getString("MESSAGE_LOADING_THE_GAME"));
+    label->setText(*message);
     // It does not pulse: fully shown.
     label->setSpeed(0.0f);
     label->setPhase(1.0f);

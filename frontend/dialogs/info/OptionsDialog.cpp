@@ -143,8 +143,7 @@ bool OptionsDialog::onClick(ButtonBlit* button)
         if (button->isSelected() && s && !s->isModeSwitchAllowed()) {
             button->setSelected(false);
             button->setState(2);
-            PropertyManager* store = LayoutDocument::propertyStore();
-            const std::string text = store ? store->getString("MESSAGE_24BITS") : std::string();
+            const std::string text = propertyText(LayoutDocument::propertyStore(), "MESSAGE_24BITS", std::string());
             FramedDialog* message = showOkDialog("24BITS_DIALOG", "IMAGE_DIALOG_HEADER_SMALL", text);
             centerOnScreen(message);
             message->setListener(this);

@@ -102,6 +102,9 @@ std::string fittedCell(const PixelFontLabel& label, const std::string& text)
     std::string prefix = text;
     while (!prefix.empty() && !fits(prefix + ellipsis))
         prefix.pop_back();
+    // "Bartholomew..." reads as one cut name; "Bartholomew ..." as a name and a stray mark.
+    while (!prefix.empty() && prefix.back() == ' ')
+        prefix.pop_back();
     return fits(prefix + ellipsis) ? prefix + ellipsis : std::string();
 }
 

@@ -55,7 +55,7 @@ protected:
     }
 
     // A name that fits its column is shown whole; a longer one as its longest prefix that fits followed
-    // by "...".
+    // by "...", less the blanks that prefix would end in.
     static void expectNameShown(PixelFontLabel* label, const std::string& name, const std::string& shown)
     {
         const auto fits = [&](const std::string& s) { return label->styledWidth(s) < label->getWidth(); };
@@ -68,7 +68,10 @@ protected:
         const std::string prefix = shown.substr(0, shown.size() - ellipsis.size());
         EXPECT_EQ(shown.substr(prefix.size()), ellipsis) << name;
         EXPECT_EQ(name.compare(0, prefix.size(), prefix), 0) << "\"" << shown << "\" does not begin \"" << name << "\"";
-        EXPECT_FALSE(fits(name.substr(0, prefix.size() + 1) + ellipsis))
+        size_t cut = prefix.size();
+        while (cut < name.size() && name[cut] == ' ')
+            ++cut;
+        EXPECT_FALSE(fits(name.substr(0, cut + 1) + ellipsis))
             << "\"" << name << "\" is cut shorter than its column needs: \"" << shown << "\"";
     }
 };
