@@ -62,12 +62,6 @@ UnreadConfig& unreadConfig()
     return state;
 }
 
-// The property text of that identifier, or the identifier while the store lacks it.
-std::string messageText(const char* id)
-{
-    return propertyText(LayoutDocument::propertyStore(), id, id);
-}
-
 std::unique_ptr<Properties>& configSlot()
 {
     static std::unique_ptr<Properties> slot;
@@ -342,7 +336,7 @@ void GameApp::loadConfig()
     if (fileUnreadable(configFile())) {
         unreadConfig().unread = true;
         DebugLog::instance().log("The configuration file could not be read\n");
-        reportXMLMessage(messageText(kConfigReadError).c_str(), compat::hostPath(configFile()),
+        reportXMLMessage(LayoutDocument::storeText(kConfigReadError).c_str(), compat::hostPath(configFile()),
                          "STRING_ERROR_READING_XML_HEADER");
     } else if (fileExists(configFile())) {
         // A file larger than any the game writes is damaged, and is not read.
@@ -367,7 +361,7 @@ void GameApp::loadConfig()
             const bool kept = keepDamagedFile(configFile());
             unreadConfig().unread = !kept;
             DebugLog::instance().log("The configuration file is damaged\n");
-            reportXMLMessage(messageText(kConfigDamaged).c_str(),
+            reportXMLMessage(LayoutDocument::storeText(kConfigDamaged).c_str(),
                              compat::hostPath(kept ? damagedName(configFile()) : configFile()),
                              "STRING_ERROR_READING_XML_HEADER");
         } else if (!valid) {
@@ -398,7 +392,7 @@ bool GameApp::saveConfig()
     Properties& config = getConfig();
     Highscores::instance().write(config);
     if (unreadConfig().unread) {
-        reportXMLWriteFailure(messageText(kConfigRefusal).c_str(), compat::hostPath(configFile()));
+        reportXMLWriteFailure(LayoutDocument::storeText(kConfigRefusal).c_str(), compat::hostPath(configFile()));
         return false;
     }
     createFolderOf(configFile());
@@ -412,7 +406,7 @@ bool GameApp::saveConfig()
     } catch (...) {
         // The replacing writer leaves the old file whole; the next save tries again. The player is told
         // that the players and highscores were not kept.
-        reportXMLWriteFailure(messageText(kConfigWriteError).c_str(), compat::hostPath(configFile()));
+        reportXMLWriteFailure(LayoutDocument::storeText(kConfigWriteError).c_str(), compat::hostPath(configFile()));
         return false;
     }
 }

@@ -3,7 +3,6 @@
 #include "compat/win32/path.h"
 #include "game/stats/PlayerFiles.h"
 #include "resources/layout/LayoutDocument.h"
-#include "resources/properties/PropertyManager.h"
 #include "runtime/DebugLog.h"
 #include "runtime/Random.h"
 #include "runtime/streams/PlayerFile.h"
@@ -21,13 +20,6 @@ constexpr int kStatsVersion = 2;
 constexpr const char* kReadErrorId = "STRING_ERROR_READING_STATS_TEXT";
 constexpr const char* kWriteErrorId = "STRING_ERROR_WRITING_STATS_TEXT";
 constexpr const char* kRefusalId = "STRING_ERROR_NOT_WRITING_STATS_TEXT";
-
-// The player's message for a statistics file error: the property string of that identifier, or the
-// identifier itself while the store does not have it.
-std::string messageText(const char* id)
-{
-    return propertyText(LayoutDocument::propertyStore(), id, id);
-}
 
 bool readInt(const TiXmlElement* element, const char* name, int32_t& field)
 {
@@ -195,7 +187,7 @@ void StatsManager::load()
         !std::filesystem::exists(compat::hostPath(path), ignored))
         return;
 
-    std::string message = messageText(kReadErrorId);
+    std::string message = LayoutDocument::storeText(kReadErrorId);
     TiXmlDocument document;
     const bool read = loadPlayerXMLDocument(document, path, message.c_str());
     if (read && !document.Error() && document.RootElement() != nullptr) {
@@ -343,15 +335,15 @@ bool StatsManager::save()
         return true;
     if (path == unreadFile) {
         // The records stay in memory for the rest of the session.
-        reportXMLWriteFailure(messageText(kRefusalId).c_str(), path);
+        reportXMLWriteFailure(LayoutDocument::storeText(kRefusalId).c_str(), path);
         return false;
     }
     TiXmlDocument document;
     writeDocument(document);
     // The player's folder may not exist yet (a first save).
     createFolderOf(path);
-    std::string message = messageText(kWriteErrorId);
-    if (!saveXMLDocument(document, path, message.c_str(), messageText(kRefusalId).c_str()))
+    std::string message = LayoutDocument::storeText(kWriteErrorId);
+    if (!saveXMLDocument(document, path, message.c_str(), LayoutDocument::storeText(kRefusalId).c_str()))
         return false;
     dirty = false;
     return true;

@@ -260,6 +260,11 @@ PropertyManager* propertyStore()
     return store;
 }
 
+std::string storeText(const std::string& id)
+{
+    return propertyText(store, id, id);
+}
+
 void loadAll(bool force)
 {
     if (force || (!slots[kBase] && !slots[kLanguage])) {

@@ -50,6 +50,9 @@ using IntegerListMap = std::unordered_map<std::string, LayoutIntegerList>;
 // `load` fails like a store without the identifier.
 void setPropertyStore(PropertyManager* store);
 PropertyManager* propertyStore();
+// The String of that identifier in the property store, or the identifier itself while the store lacks it
+// (a message is still told, by its name, before the texts are loaded).
+std::string storeText(const std::string& id);
 
 // When `force` is set or neither slot holds a document: the base document named by the property
 // "BASE_XML_DOCUMENT", then the language document named by "LANG_XML_DOCUMENT".

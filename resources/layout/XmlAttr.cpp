@@ -1,7 +1,6 @@
 #include "resources/layout/XmlAttr.h"
 
 #include "resources/layout/LayoutDocument.h"
-#include "resources/properties/PropertyManager.h"
 
 #include <tinyxml.h>
 
@@ -163,7 +162,7 @@ bool getTextIn(const TiXmlElement* element, std::string& out, Walk& walk)
     std::string raw = getRawTextIn(element, walk);
     if (raw.empty())
         return false;
-    out = propertyText(LayoutDocument::propertyStore(), raw, raw);
+    out = LayoutDocument::storeText(raw);
     return true;
 }
 
