@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 #include <tinyxml.h>
@@ -105,10 +104,10 @@ bool isKind(const PropertiesValue& value, Kind kind)
     return false;
 }
 
-// Keeps what is sound of a configuration that passed the version and player test: keys of the wrong
-// kind go, and a players list that was damaged is rebuilt holding at least the current player. Each
-// entry of the list is an empty group named after its player; an entry of another kind keeps its name.
-void repairConfig(Properties& config)
+// Keeps what is sound of a configuration read: keys of the wrong kind go, and a players list that was
+// damaged is rebuilt holding at least the current player, as is one that was `cut` short. Each entry of
+// the list is an empty group named after its player; an entry of another kind keeps its name.
+void repairConfig(Properties& config, bool cut)
 {
     bool playersLost = false;
     for (const ConfigKey& key : kConfigKeys) {
@@ -128,8 +127,115 @@ void repairConfig(Properties& config)
         players.remove(name);
         players.defineChild(name);
     }
-    if (playersLost)
+    if ((playersLost || cut) && !config.getString("currentplayer").empty())
         players.defineChild(config.getString("currentplayer"));
+}
+
+// A file the game wrote ends, after its tree, in a seal: a mark and a digest of the tree. A bit flipped
+// in a name or a score still reads as a tree, but not as the tree that was sealed, so the damage is seen
+// instead of being taken for the player's own data. A file without a seal (made by another writer of
+// the same stream form) is taken as it reads.
+constexpr std::uint32_t kSealMark = 0x51544331;
+
+// FNV-1a: a single changed byte always changes the digest.
+void digestBytes(std::uint64_t& digest, const void* bytes, std::size_t size)
+{
+    const auto* byte = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i) {
+        digest ^= byte[i];
+        digest *= 0x100000001b3ULL;
+    }
+}
+
+void digestText(std::uint64_t& digest, const std::string& text)
+{
+    const std::uint64_t size = text.size();
+    digestBytes(digest, &size, sizeof size);
+    digestBytes(digest, text.data(), text.size());
+}
+
+// Every saved value with its kind and name, in the tree's order, as the stream holds them.
+void digestTree(std::uint64_t& digest, const Properties& tree)
+{
+    for (const auto& [name, value] : tree.entries()) {
+        if (!value->isSaved())
+            continue;
+        const unsigned char kind = value->isInt() ? 1 : value->isFloat() ? 2 : value->isString() ? 3 : 4;
+        digestBytes(digest, &kind, 1);
+        digestText(digest, name);
+        if (value->isInt()) {
+            const std::int32_t number = value->getInt();
+            digestBytes(digest, &number, sizeof number);
+        } else if (value->isFloat()) {
+            const float number = value->getFloat();
+            digestBytes(digest, &number, sizeof number);
+        } else if (value->isString()) {
+            digestText(digest, value->getString());
+        } else if (const Properties* child = value->getChild()) {
+            digestTree(digest, *child);
+        }
+    }
+    const unsigned char end = 5;
+    digestBytes(digest, &end, 1);
+}
+
+std::uint64_t treeDigest(const Properties& tree)
+{
+    std::uint64_t digest = 0xcbf29ce484222325ULL;
+    digestTree(digest, tree);
+    return digest;
+}
+
+void writeSeal(DataWriter& writer, const Properties& config)
+{
+    const std::uint64_t digest = treeDigest(config);
+    writer.writeLong(kSealMark);
+    writer.writeLong(static_cast<std::uint32_t>(digest >> 32));
+    writer.writeLong(static_cast<std::uint32_t>(digest));
+}
+
+// The next byte, or false when the data ended there (a fault of another kind is thrown on).
+bool nextByte(DataReader& reader, std::uint8_t& byte)
+{
+    try {
+        byte = reader.readByte();
+    } catch (const GameException&) {
+        if (reader.eof())
+            return false;
+        throw;
+    }
+    return true;
+}
+
+// After the tree: nothing, or a seal that matches it and nothing after that.
+bool sealHolds(DataReader& reader, const Properties& config)
+{
+    std::uint8_t first = 0;
+    if (!nextByte(reader, first))
+        return true;
+    std::uint32_t mark = first;
+    for (int i = 0; i < 3; ++i)
+        mark = (mark << 8) | reader.readByte();
+    const std::uint32_t high = reader.readLong();
+    const std::uint32_t low = reader.readLong();
+    std::uint8_t more = 0;
+    return !nextByte(reader, more) && mark == kSealMark && ((std::uint64_t{high} << 32) | low) == treeDigest(config);
+}
+
+// Reads the file into `config`; true when it read whole. A read that failed anywhere leaves what was
+// read before the fault in `config`.
+bool readConfigWhole(Properties& config, const std::string& file)
+{
+    DataReaderFacade reader(1);
+    try {
+        reader.open(file);
+        config.read(reader);
+        const bool whole = sealHolds(reader, config);
+        reader.close();
+        return whole;
+    } catch (...) {
+        return false;
+    }
 }
 
 SoundManager* sound()
@@ -331,8 +437,8 @@ std::string GameApp::configPath()
 void GameApp::loadConfig()
 {
     Properties& config = getConfig();
-    bool valid = false;
     unreadConfig() = UnreadConfig();
+    bool damaged = false;
     if (fileUnreadable(configFile())) {
         unreadConfig().unread = true;
         DebugLog::instance().log("The configuration file could not be read\n");
@@ -340,48 +446,30 @@ void GameApp::loadConfig()
                          "STRING_ERROR_READING_XML_HEADER");
     } else if (fileExists(configFile())) {
         // A file larger than any the game writes is damaged, and is not read.
-        bool ours = false;
-        if (!playerFileOversized(configFile())) {
-            try {
-                DataReaderFacade reader(1);
-                reader.open(configFile());
-                config.read(reader);
-                reader.close();
-            } catch (...) {
-                // What was read before the fault stays; the version and player decide below.
-            }
-            ours = config.has("cfgversion") && config.getString("cfgversion") == kConfigVersion;
-            valid = ours && config.has("currentplayer") && !config.getString("currentplayer").empty();
-        }
-        if (!ours) {
-            // Damaged (or not the game's at all): it may hold the players and highscores the game could
-            // not take, so it is kept aside for the player and told, and the game starts as on a first
-            // run. Should it not move, it stays unwritten like an unreadable one, so nothing in it is lost.
-            config.clear();
+        const bool whole = !playerFileOversized(configFile()) && readConfigWhole(config, configFile());
+        const bool ours = config.getString("cfgversion") == kConfigVersion;
+        damaged = !whole;
+        if (!whole || !ours) {
+            // It may hold players and highscores the game could not take, so it is kept aside byte for
+            // byte and told. The game goes on with what it did read, but takes nothing from a whole file
+            // that is not the game's. Should it not move, it stays unwritten like an unreadable one.
+            if (whole)
+                config.clear();
             const bool kept = keepDamagedFile(configFile());
             unreadConfig().unread = !kept;
             DebugLog::instance().log("The configuration file is damaged\n");
             reportXMLMessage(LayoutDocument::storeText(kConfigDamaged).c_str(),
                              compat::hostPath(kept ? damagedName(configFile()) : configFile()),
                              "STRING_ERROR_READING_XML_HEADER");
-        } else if (!valid) {
-            // The game's own file without a current player (the player deleted the one playing):
-            // a first run, as without a file.
-            std::error_code ignored;
-            std::filesystem::remove(compat::hostPath(configFile()), ignored);
-            config.clear();
         }
     }
-    if (valid) {
-        repairConfig(config);
-        config.setInt("firstplay", 0);
-        Highscores::instance().read(config);
-    } else {
-        config.setInt("firstplay", 1);
-        config.setString("cfgversion", kConfigVersion);
-        Highscores::instance().resetToDummies(config);
-    }
+    // What was read keeps its players and highscores, with or without a current player (the player
+    // deleted the one playing): without one the game starts by asking who plays, as on a first run.
+    repairConfig(config, damaged);
+    config.setString("cfgversion", kConfigVersion);
     config.defineString("currentplayer", "");
+    config.setInt("firstplay", config.getString("currentplayer").empty() ? 1 : 0);
+    Highscores::instance().read(config);
     config.defineChild("players");
     config.defineChild("highscores");
     config.setString("gameversion", kConfigVersion);
@@ -400,6 +488,7 @@ bool GameApp::saveConfig()
         DataWriterFacade writer(1);
         writer.open(configFile());
         config.write(writer);
+        writeSeal(writer, config);
         writer.close();
         noteXMLWritten(compat::hostPath(configFile()));
         return true;

@@ -27,13 +27,16 @@ public:
     static Properties& getConfig();
     static void setConfig(Properties* config);
     static void deleteConfig();
-    // Reads "Quarrytide.cfg" from the player's data folder; a missing, foreign or playerless file is
-    // deleted and the game starts as on a first run ("firstplay" 1, made-up highscores). A file that is
-    // there but cannot be opened is told, left as it is, and counts as missing.
+    // Reads "Quarrytide.cfg" from the player's data folder. A file that does not read whole (cut short,
+    // a flipped bit, too large) or is not the game's is kept aside under its damaged name and told once;
+    // the game goes on with what was read of a damaged one. A file without a current player keeps its
+    // players and highscores ("firstplay" 1: the game asks who plays). A missing file starts a first run
+    // with made-up highscores; one that is there but cannot be opened is told, left as it is, and counts
+    // as missing.
     static void loadConfig();
-    // Writes the highscores into the tree and the tree to the file (replacing it whole); false when the
-    // file could not be written (the old one is kept), and when the file loaded was there but could not
-    // be opened: it is never written over (told once).
+    // Writes the highscores into the tree and the tree, sealed with its digest, to the file (replacing it
+    // whole); false when the file could not be written (the old one is kept), and when the file loaded
+    // was there but could not be opened or kept aside: it is never written over (told once).
     static bool saveConfig();
     // The file's path inside the player's data folder.
     static std::string configPath();

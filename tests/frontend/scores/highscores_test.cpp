@@ -6,6 +6,7 @@
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/DataReaderFacade.h"
 #include "runtime/streams/DataWriterFacade.h"
+#include "runtime/streams/PlayerFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -158,31 +159,38 @@ protected:
     }
 };
 
-TEST_F(ConfigFileTest, AnUnusableFileStartsAFirstRun)
+// A file of the game without a current player is the game's still: it stays. A foreign one is kept
+// aside. Either way the game starts by asking who plays.
+TEST_F(ConfigFileTest, AFileWithoutAPlayerOrOfAnotherVersionStartsAFirstRun)
 {
     struct Case {
         const char* what;
         std::function<void(Properties&)> fill;
+        bool keptAside;
     } cases[] = {
         {"foreign version",
          [](Properties& p) {
              p.setString("cfgversion", "1.0.9");
              p.setString("currentplayer", "Anna");
-         }},
-        {"no player", [](Properties& p) { p.setString("cfgversion", "1.1.0"); }},
+         },
+         true},
+        {"no player", [](Properties& p) { p.setString("cfgversion", "1.1.0"); }, false},
         {"empty player",
          [](Properties& p) {
              p.setString("cfgversion", "1.1.0");
              p.setString("currentplayer", "");
-         }},
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove(damagedName(configFile().string()));
         writeConfig(c.fill);
         GameApp::setConfig(new Properties());
         GameApp::loadConfig();
         Properties& config = GameApp::getConfig();
-        EXPECT_FALSE(std::filesystem::exists(configFile()));
+        EXPECT_EQ(std::filesystem::exists(configFile()), !c.keptAside);
+        EXPECT_EQ(std::filesystem::exists(damagedName(configFile().string())), c.keptAside);
         EXPECT_EQ(config.getInt("firstplay"), 1);
         EXPECT_EQ(config.getString("cfgversion"), "1.1.0");
         EXPECT_EQ(config.getString("gameversion"), "1.1.0");
@@ -412,25 +420,38 @@ TEST_F(DamagedConfigTest, DamagedEntriesKeepTheirMadeUpValuesOnly)
     EXPECT_EQ(classic[2].score, 10000);
 }
 
-// The version and the current player decide whether the file is the game's at all: of the wrong kind,
-// they make it unusable, and the game starts afresh as with a foreign file.
-TEST_F(DamagedConfigTest, AVersionOrPlayerOfTheWrongKindStartsAFirstRun)
+// A current player of the wrong kind, or none (the player deleted the one playing), leaves the game's
+// own file with its players and highscores: nothing is deleted, and the game asks who plays. A version
+// of the wrong kind makes the file not the game's: it is kept aside and the game starts afresh.
+TEST_F(DamagedConfigTest, WithoutACurrentPlayerThePlayersStayAndAForeignFileGoesAside)
 {
-    const std::function<void(Properties&)> damages[] = {
-        [](Properties& t) {
-            t.remove("currentplayer");
-            t.setInt("currentplayer", 7);
-        },
-        [](Properties& t) {
-            t.remove("cfgversion");
-            t.defineChild("cfgversion");
-        },
+    const struct {
+        const char* what;
+        std::function<void(Properties&)> damage;
+        bool foreign;
+    } cases[] = {
+        {"a player of the wrong kind",
+         [](Properties& t) {
+             t.remove("currentplayer");
+             t.setInt("currentplayer", 7);
+         },
+         false},
+        {"no player", [](Properties& t) { t.remove("currentplayer"); }, false},
+        {"a version of the wrong kind",
+         [](Properties& t) {
+             t.remove("cfgversion");
+             t.defineChild("cfgversion");
+         },
+         true},
     };
-    for (const auto& damage : damages) {
-        loadDamaged(damage);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadDamaged(c.damage);
         EXPECT_EQ(GameApp::getConfig().getInt("firstplay"), 1);
         EXPECT_EQ(GameApp::getCurrentPlayer(), "");
-        EXPECT_FALSE(std::filesystem::exists(configFile()));
+        EXPECT_EQ(std::filesystem::exists(configFile()), !c.foreign);
+        EXPECT_EQ(players(), (c.foreign ? std::vector<std::string>{} : std::vector<std::string>{"Anna", "Bert"}));
+        EXPECT_EQ(Highscores::instance().table("CLASSIC", false)[0].score, c.foreign ? 1500 : 30000);
         GameApp::selectPlayer("Cleo");
         EXPECT_EQ(GameApp::getCurrentPlayer(), "Cleo");
     }
