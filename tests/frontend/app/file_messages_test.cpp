@@ -224,6 +224,11 @@ TEST_F(FileMessages, AConfigurationThatCannotBeReadIsToldAndNeverWrittenOver)
             GameApp::selectPlayer("Bert");
             EXPECT_FALSE(GameApp::saveConfig());
             EXPECT_FALSE(GameApp::saveConfig());
+            // Made readable by the player while the game runs, it still holds what the game never read.
+            if (closed == testsupport::Closed::ModeNone) {
+                EXPECT_EQ(::chmod(config.c_str(), 0600), 0);
+                EXPECT_FALSE(GameApp::saveConfig());
+            }
             GameFieldServices::instance().uninstall();
             boxes = compat::testing::takeShownMessageBoxes();
             ASSERT_EQ(boxes.size(), 1u);

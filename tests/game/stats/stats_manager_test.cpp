@@ -222,7 +222,8 @@ TEST_F(StatsFile, AnUnreadableFileIsReportedAndTheDefaultsStand)
 
 // A statistics file that is there but the player may not read (no read permission, or another user's
 // file) holds records the game never saw: the defaults stand for the session, the load is told, and the
-// file is never written over (the refused write is told once) nor moved. Run as an unprivileged user,
+// file is never written over (the refused write is told once) nor moved, not even once the player has
+// made it readable. Run as an unprivileged user,
 // for whom the permissions hold.
 TEST_F(StatsFile, AFileThePlayerMayNotReadIsNeverReplaced)
 {
@@ -249,6 +250,12 @@ TEST_F(StatsFile, AFileThePlayerMayNotReadIsNeverReplaced)
             ASSERT_EQ(layouttest::messages().size(), 2u);
             EXPECT_EQ(layouttest::messages()[1].text, "STRING_ERROR_NOT_WRITING_STATS_TEXT");
             EXPECT_FALSE(std::filesystem::exists(storedFile() + ".damaged"));
+            // The player mends the mode of a file of their own while the game runs: what it holds was
+            // still never read, so it is still not written over.
+            if (closed == testsupport::Closed::ModeNone) {
+                ASSERT_EQ(::chmod(storedFile().c_str(), 0600), 0);
+                EXPECT_FALSE(stats.save());
+            }
         };
         RUN_UNPRIVILEGED(asUser);
         ::chmod(storedFile().c_str(), 0600);
