@@ -125,10 +125,11 @@ TEST_F(DamagedConfiguration, EveryCutOrFlippedBitKeepsThePlayersOrIsKeptAsideAnd
     };
     std::vector<Case> cases;
     const std::size_t spread = 300;
-    for (std::size_t i = 0; i < spread; ++i) {
-        const std::size_t length = i * original.size() / spread;
+    std::vector<std::size_t> cuts = {40}; // inside the current player's entry
+    for (std::size_t i = 0; i < spread; ++i)
+        cuts.push_back(i * original.size() / spread);
+    for (std::size_t length : cuts)
         cases.push_back({"cut at " + std::to_string(length), original.substr(0, length)});
-    }
     const std::size_t bits = original.size() * 8;
     std::vector<std::size_t> flips;
     for (std::size_t i = 0; i < spread; ++i)
