@@ -11,8 +11,10 @@ namespace compat {
 
 std::string homeFolder()
 {
+    // A relative HOME would put the player's files below whatever folder the game was started from;
+    // like a relative XDG folder, it counts as missing.
     const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0')
+    if (home != nullptr && home[0] == '/')
         return home;
     long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 4096);

@@ -8,7 +8,7 @@
 
 namespace compat {
 
-// $HOME when it is set and not empty, else the password database's home of the real user; empty when
+// $HOME when it is set to an absolute path, else the password database's home of the real user; empty when
 // neither names one.
 std::string homeFolder();
 

@@ -66,6 +66,9 @@ TEST_F(HomeFolder, TheVariablesThenThePasswordDatabaseDecide)
         {"", "", "", database + "/.local/share/quarrytide", database + "/.config/quarrytide/registry"},
         // A relative XDG folder would be relative to wherever the program runs: it is ignored.
         {"/h", "data", "config", "/h/.local/share/quarrytide", "/h/.config/quarrytide/registry"},
+        // So is a relative HOME: the database's home serves, and a relative XDG folder beside it too.
+        {"relhome", nullptr, nullptr, database + "/.local/share/quarrytide", database + "/.config/quarrytide/registry"},
+        {"relhome", "data", "/c", database + "/.local/share/quarrytide", "/c/quarrytide/registry"},
     };
     for (const Case& c : cases) {
         const auto set = [](const char* name, const char* value) {
