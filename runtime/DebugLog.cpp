@@ -13,11 +13,13 @@ namespace {
 // Opens the log for appending (emptied first when `truncate`) without following a link. A link in its
 // place could send the log into any file the user may write: a symbolic link is removed rather than
 // followed, a plain file that has another name too is unlinked from this one, and the log starts in a
-// file of its own. Anything else that is no plain file is left alone. -1 when there is no log to write.
+// file of its own. Anything else that is no plain file is left alone. A log grown to the limit is
+// renamed to its older copy and a new one begun. -1 when there is no log to write.
 int openLog(const std::string& path, bool truncate)
 {
-    // Twice at most: a link that comes back at once is left to win, and the write goes nowhere.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // A few times at most: a link (or a full log) that comes back at once is left to win, and the write
+    // goes nowhere.
+    for (int attempt = 0; attempt < 3; ++attempt) {
         int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno != ELOOP || ::unlink(path.c_str()) != 0)
@@ -32,6 +34,13 @@ int openLog(const std::string& path, bool truncate)
         if (info.st_nlink > 1) {
             ::close(fd);
             if (::unlink(path.c_str()) != 0)
+                return -1;
+            continue;
+        }
+        if (!truncate && info.st_size >= DebugLog::kFileLimit) {
+            ::close(fd);
+            // The rename moves the name, never following a link at the older copy's name.
+            if (::rename(path.c_str(), (path + ".1").c_str()) != 0)
                 return -1;
             continue;
         }

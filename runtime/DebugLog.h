@@ -3,7 +3,9 @@
 // "game.log" (or the file set with setFilePath), which is opened and closed around every text so a
 // crash loses nothing. The log is never written through a link: a symbolic link (or a second name of
 // another file) in its place is replaced by a file of the log's own, and anything else that is no plain
-// file (a folder, a pipe) gets nothing.
+// file (a folder, a pipe) gets nothing. A log file found at kFileLimit bytes or more, far beyond what
+// one run writes, is moved aside to its name with ".1" added (replacing the copy there) and the log
+// starts afresh, so that appending run after run never fills the disk.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +15,8 @@ class DebugLog {
 public:
     // How much logged text is kept: at most this, and at least half of it once the bound was reached.
     static constexpr std::size_t kKeptText = 1 << 20;
+    // The size at which the log file is moved aside before the next text is written.
+    static constexpr long long kFileLimit = 4LL << 20;
 
     static DebugLog& instance();
 

@@ -67,6 +67,49 @@ TEST(DebugLog, FirstWriteAfterStartTruncatesThenAppendsUntilClosed)
     EXPECT_EQ(log.getText(), "first\nsecond\nafter close\n");
 }
 
+// Appended to run after run, the log never grows without bound: at the limit it becomes the one older
+// copy (replacing the copy before it, and never written through a link in that copy's place), and the
+// next text starts a new log. Below the limit it is appended to.
+TEST(DebugLog, ALogAtItsLimitIsMovedAsideAndBegunAfresh)
+{
+    const struct {
+        const char* what;
+        long long size;
+        bool linkAtOlderCopy;
+        bool movedAside;
+    } cases[] = {
+        {"below the limit", DebugLog::kFileLimit - 100, false, false},
+        {"at the limit", DebugLog::kFileLimit, false, true},
+        {"far past the limit", 3 * DebugLog::kFileLimit, false, true},
+        {"a link where the older copy goes", DebugLog::kFileLimit, true, true},
+    };
+    for (const auto& c : cases) {
+        testsupport::TempDir dir(true);
+        const std::string old(static_cast<std::size_t>(c.size), 'o');
+        testsupport::writeFile("game.log", old);
+        const std::string victim = dir.file("victim");
+        testsupport::writeFile(victim, "precious\n");
+        if (c.linkAtOlderCopy)
+            std::filesystem::create_symlink(victim, "game.log.1");
+        else
+            testsupport::writeFile("game.log.1", "older run\n");
+        DebugLog log;
+        log.setDebuggerOutput(false);
+        log.setFileOutput(true);
+        log.log("new run\n");
+        log.log("more\n");
+        if (c.movedAside) {
+            EXPECT_EQ(testsupport::readFile("game.log"), "new run\nmore\n") << c.what;
+            EXPECT_FALSE(std::filesystem::is_symlink("game.log.1")) << c.what;
+            EXPECT_TRUE(testsupport::readFile("game.log.1") == old) << c.what;
+        } else {
+            EXPECT_EQ(std::filesystem::file_size("game.log"), old.size() + 13) << c.what;
+            EXPECT_EQ(testsupport::readFile("game.log.1"), "older run\n") << c.what;
+        }
+        EXPECT_EQ(testsupport::readFile(victim), "precious\n") << c.what;
+    }
+}
+
 // A link in the log's place would send the log into whatever file it names: the victim keeps its text,
 // and the log goes into a plain file of its own, emptied at the start and appended to afterwards.
 TEST(DebugLog, NeverWritesThroughALink)
