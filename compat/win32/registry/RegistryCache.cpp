@@ -54,12 +54,14 @@ bool readBounded(int fd, std::string& text, bool& truncated)
     return true;
 }
 
-// A skipped line as the report shows it: bytes that could upset a terminal are written as \xHH.
+// A skipped line as the report shows it: every byte that is not printable ASCII is written as \xHH. A
+// damaged line is no text to trust: 0x80 to 0x9F are control codes to many terminals, and other bytes
+// above 0x7F could complete a sequence with them.
 std::string printable(const std::string& line)
 {
     std::string out;
     for (unsigned char c : line) {
-        if (c < 0x20 || c == 0x7F) {
+        if (c < 0x20 || c >= 0x7F) {
             char escaped[5];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
             out += escaped;

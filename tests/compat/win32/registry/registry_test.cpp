@@ -430,6 +430,33 @@ TEST_F(Registry, HandEditedFileIsReadAndWhatCannotBeReadIsReportedWhenItIsDroppe
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
+// The damaged line is shown with every byte that is not printable ASCII escaped: control codes, C1
+// control codes (0x80 to 0x9F) and every other byte above 0x7F never reach the terminal as they are.
+TEST_F(Registry, ADamagedLineReachesTheTerminalOnlyAsPrintableText)
+{
+    const struct {
+        std::string line;
+        std::string shown;
+    } cases[] = {
+        {"\"a\x1B[2J\"=dword:xyz", "\"a\\x1B[2J\"=dword:xyz"},
+        {"\"b\x85\x9B"
+         "31m\"=dword:xyz",
+         "\"b\\x85\\x9B31m\"=dword:xyz"},
+        {"\"c\x7F\xA0\xC3\xA9\xFF\"=dword:xyz", "\"c\\x7F\\xA0\\xC3\\xA9\\xFF\"=dword:xyz"},
+    };
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        testsupport::writeFile(file, "[HKEY_CURRENT_USER\\Software\\A]\n" + c.line + "\n");
+        ::testing::internal::CaptureStderr();
+        setDword("Software\\A", "new", 5);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("(line 2: " + c.shown + ")"), std::string::npos) << log;
+        for (unsigned char byte : log)
+            EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7F)) << "byte " << static_cast<int>(byte);
+    }
+}
+
 // The bytes this process has read from files so far.
 long long bytesRead()
 {
