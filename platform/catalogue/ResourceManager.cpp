@@ -13,6 +13,7 @@
 #include "runtime/GameException.h"
 #include "runtime/containers/Buffer.h"
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -307,6 +308,17 @@ void ResourceManager::restoreLoaded()
         checkQuietly(entry.second.get());
 }
 
+namespace {
+
+// A picture's name as the player's system writes it: the property files name them with backslashes.
+std::string shownName(std::string file)
+{
+    std::replace(file.begin(), file.end(), '\\', '/');
+    return file;
+}
+
+} // namespace
+
 SurfaceHolder* loadImageSurface(Archive* archive, const std::string& imageFile, const std::string& maskFile,
                                 int memoryType)
 {
@@ -317,7 +329,7 @@ SurfaceHolder* loadImageSurface(Archive* archive, const std::string& imageFile, 
     desc.memoryType = static_cast<std::uint32_t>(memoryType);
     HRESULT result = holder->loadFromArchiveOrFile(directDraw, archive, imageFile, desc);
     if (FAILED(result))
-        throw GameTextException(0, "ERROR - Could not load image: %s.\n", imageFile.c_str());
+        throw GameTextException(0, "ERROR - Could not load image: %s.\n", shownName(imageFile).c_str());
     if (Surface* surface = holder->getSurface())
         surface->setName(imageFile);
     if (!maskFile.empty()) {
@@ -328,7 +340,7 @@ SurfaceHolder* loadImageSurface(Archive* archive, const std::string& imageFile, 
             mask = nullptr;
         }
         if (!mask)
-            throw GameTextException(0, "ERROR - Could not load image: %s.\n", maskFile.c_str());
+            throw GameTextException(0, "ERROR - Could not load image: %s.\n", shownName(maskFile).c_str());
         holder->setMask(mask);
         holder->getOptions()->flags = BlitOptions::BlendMask;
         mask->setName(maskFile);

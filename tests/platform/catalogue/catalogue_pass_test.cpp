@@ -289,9 +289,9 @@ TEST_F(CatalogueTest, AMissingOrBrokenPictureEndsInTheImageError)
         const char* mask;
         const char* error;
     } cases[] = {
-        {"images\\none.png", "", "ERROR - Could not load image: images\\none.png.\n"},
+        {"images\\none.png", "", "ERROR - Could not load image: images/none.png.\n"},
         {"broken.png", "", "ERROR - Could not load image: broken.png.\n"},
-        {"good.png", "masks\\none.png", "ERROR - Could not load image: masks\\none.png.\n"},
+        {"good.png", "masks\\none.png", "ERROR - Could not load image: masks/none.png.\n"},
         {"good.png", "broken.png", "ERROR - Could not load image: broken.png.\n"},
     };
     for (const auto& c : cases) {
