@@ -86,10 +86,12 @@ void PlayScene::saveGame()
     root.InsertEndChild(saveGameElement);
     document.InsertEndChild(root);
     // The new file replaces the old one only once it is complete; a failed write keeps the old game
-    // and tells the player, and the game goes on.
+    // and tells the player, and the game goes on. A saved game the game could not read is refused in
+    // words of its own: the disk is not full, the file is kept for what it holds.
     const std::string& message = getResourceString("STRING_ERROR_WRITING_SAVEGAME_TEXT");
+    const std::string refusal = LayoutDocument::storeText("STRING_ERROR_NOT_WRITING_SAVEGAME_TEXT");
     createFolderOf(path);
-    saveXMLDocument(document, path, message.c_str());
+    saveXMLDocument(document, path, message.c_str(), refusal.c_str());
     saveProgress();
 }
 

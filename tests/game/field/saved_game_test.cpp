@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -226,6 +227,38 @@ TEST_F(SavedGameTest, ASavedGameTheFieldRejectsIsKeptAsideForThePlayer)
         EXPECT_NE(readSaved(document), nullptr);
         EXPECT_EQ(testsupport::readFile(savePath() + ".damaged"), text);
 
+        canvas->removeSprite(scene);
+        scene->release();
+        scene = nullptr;
+    }
+}
+
+// A saved game the game cannot read (something that is no file in its place) is never written over, and
+// the refusal says why: not that the disk is full, but that the file was not read and is left as it is.
+TEST_F(SavedGameTest, ASavedGameThatCannotBeReadIsRefusedInWordsOfItsOwn)
+{
+    for (const bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        const std::string stored = savePath() + ".!";
+        std::filesystem::remove_all(stored);
+        if (fifo)
+            ASSERT_EQ(::mkfifo(stored.c_str(), 0600), 0);
+        else
+            std::filesystem::create_directories(stored);
+        gameInProgress();
+        toldMessages.clear();
+        setXMLMessageHandler(recordMessage);
+        scene->saveGame();
+        setXMLMessageHandler(nullptr);
+        ASSERT_EQ(toldMessages.size(), 1u);
+        EXPECT_EQ(toldMessages[0], "STRING_ERROR_NOT_WRITING_SAVEGAME_TEXT");
+        EXPECT_EQ(std::filesystem::is_fifo(stored), fifo);
+        EXPECT_EQ(std::filesystem::is_directory(stored), !fifo);
+        // A save that works again lets the next refusal be told too.
+        std::filesystem::remove_all(stored);
+        scene->setSaveState(SaveState::Playing);
+        scene->saveGame();
+        ASSERT_TRUE(std::filesystem::is_regular_file(stored));
         canvas->removeSprite(scene);
         scene->release();
         scene = nullptr;
