@@ -33,6 +33,7 @@
 #include <memory>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -281,13 +282,19 @@ int runUpdateCommand()
 // sessions (one with a runtime folder, one without) would both run on the same player's files, and
 // each would write over what the other saved. A lock in the data folder itself keeps them apart. A data
 // folder no lock file can be made in (a read-only one) cannot be written over by either, and the game
-// runs on it as before.
-Guard takeDataFolderGuard()
+// runs on it as before, saying so in its log (`unlockedWhy`). But something in the lock file's place
+// that the game cannot open (another user's file, a folder, a dangling link, a file it may not open) is
+// a lock it cannot have: another copy could hold it, so the game does not start.
+Guard takeDataFolderGuard(std::string& unlockedWhy)
 {
-    HANDLE guard = compat::createMutexIn(compat::userDataFolder(), "Quarrytide");
+    const std::string folder = compat::userDataFolder();
+    HANDLE guard = compat::createMutexIn(folder, "Quarrytide");
     if (guard == nullptr) {
-        DebugLog::instance().log("No lock in the data folder: " + compat::mutexProblem() + "\n");
-        return Guard::Unavailable;
+        struct stat placed {};
+        if (::lstat((folder + "/Quarrytide.lock").c_str(), &placed) == 0)
+            return Guard::Unavailable;
+        unlockedWhy = "No lock in the data folder: " + compat::mutexProblem() + "\n";
+        return Guard::Taken;
     }
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(guard);
@@ -345,22 +352,39 @@ int GameMain(const std::vector<std::string>& arguments)
         delete app;
         return 1;
     }
-    // The log is the player's file like the others: below the player's data folder, not wherever the
-    // game was started from (an installed game's folder is not writable).
     std::error_code ignored;
     std::filesystem::create_directories(compat::userDataFolder(), ignored);
+    // Taken before the log is written to: a copy that does not start leaves the player's files as they
+    // were, the log of a running copy included.
+    std::string unlockedWhy;
+    switch (takeDataFolderGuard(unlockedWhy)) {
+    case Guard::AnotherRuns: delete app; return -1;
+    case Guard::Unavailable:
+        tellGuardUnavailable();
+        delete app;
+        return 1;
+    case Guard::Taken: break;
+    }
+    // The log is the player's file like the others: below the player's data folder, not wherever the
+    // game was started from (an installed game's folder is not writable).
     DebugLog::instance().setFilePath(compat::hostPath(compat::userDataPath("game.log")));
     DebugLog::instance().setFileOutput(true);
     // The log is kept in game.log; a player's terminal hears only what is meant for it.
     DebugLog::instance().setDebuggerOutput(false);
-    if (takeDataFolderGuard() == Guard::AnotherRuns) {
-        delete app;
-        return -1;
-    }
+    if (!unlockedWhy.empty())
+        DebugLog::instance().log(unlockedWhy);
     std::set_terminate(onTerminate);
     importRegistryFile("setup.reg", 1);
     if (FAILED(app->init())) {
-        MessageBoxA(nullptr, "The game's property files could not be read.", "Quarrytide", MB_OK | MB_ICONERROR);
+        // Named as the file looked for, from the folder the game runs in, as a missing layout is.
+        const PropertyManager* store = app->getPropertyManager();
+        const std::string named = store != nullptr ? store->getFileTriedLast() : std::string();
+        const std::string file = named.empty()
+                                     ? std::string()
+                                     : std::filesystem::absolute(compat::hostPath(named)).lexically_normal().string();
+        MessageBoxA(nullptr,
+                    ("The game's property files could not be read" + (file.empty() ? "" : ": " + file) + ".").c_str(),
+                    "Quarrytide", MB_OK | MB_ICONERROR);
         delete app;
         return 1;
     }

@@ -90,6 +90,7 @@ int PropertyManager::loadFile(Archive* archive, const std::string& path, int scr
 std::string PropertyManager::findPropertyFile(Archive* archive, const std::string& path, int& scrambled)
 {
     scrambled = 0;
+    fileTriedLast = path;
     if (fileExists(archive, path))
         return path;
     std::string scrambledPath = path + ".!";
@@ -101,6 +102,7 @@ std::string PropertyManager::findPropertyFile(Archive* archive, const std::strin
 
 void PropertyManager::loadOrThrow(Archive* archive, const std::string& path, int scrambled)
 {
+    fileTriedLast = path;
     if (!loadFile(archive, path, scrambled))
         throw GameTextException(0, "Coulnd't find property data: %s\n", path.c_str());
 }

@@ -115,6 +115,9 @@ public:
     const std::string& getLanguage() const { return language; }
     const std::string& getCountry() const { return country; }
     const std::string& getLookAndFeel() const { return lookAndFeel; }
+    // The property file `loadProperties` looked for or read last, as it names it (a relative path with
+    // backslashes): after a failure, the one that failed.
+    const std::string& getFileTriedLast() const { return fileTriedLast; }
 
 private:
     // Finds a path under its plain name, else under name + ".!" (scrambled); throws
@@ -145,6 +148,7 @@ private:
     std::string language;
     std::string country;
     std::string lookAndFeel;
+    std::string fileTriedLast;
 
     ResourceQueue* resourceManager;
 };

@@ -183,6 +183,16 @@ const Case kCases[] = {
      },
      {"Could not load layout document: /", "/run/layout/lang_en.xml."},
      "Fatal exception."},
+    {"MissingDefaultProperties",
+     false,
+     [](const testsupport::TempDir& home) {
+         testsupport::OwnRunDirectory run(
+             QUARRY_PROGRAM, home.path() / "run",
+             {{"properties/default.uprop", std::nullopt}, {"properties/default.uprop.!", std::nullopt}});
+         return Launch{run.program()};
+     },
+     {"property files could not be read: /", "/run/properties/default.uprop."},
+     "Quarrytide"},
     // No HOME, no XDG folders and a user the password database does not know, in a run directory that
     // user may write to: no place for the player's files, and none is made there.
     {"NoHomeAnywhere",
@@ -202,6 +212,79 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUpRefused, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Something in the place of the data folder's lock file that the game cannot open: it cannot tell
+// whether another copy holds that lock, so it does not start, says why, and writes nothing (no log, no
+// settings) into a data folder another copy may be using.
+class DataFolderLockRefused : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DataFolderLockRefused, SaysWhyAndWritesNothing)
+{
+    const Case& c = GetParam();
+    if (c.needsRoot && !testsupport::runningAsRoot())
+        GTEST_SKIP() << "needs root to make another user's files or to run as another user";
+    testsupport::TempDir home;
+    ::chmod(home.path().c_str(), 0755);
+    std::filesystem::create_directories(home.path() / "quarrytide");
+    const Launch launch = c.prepare(home);
+    testsupport::RunningProgram game(startScript(home, launch), home, {"QUARRYTIDE_HOST=headless"});
+    ASSERT_TRUE(game.started);
+    EXPECT_EQ(game.waitForExit(60), 1) << readFile(home.file("stderr"));
+    const std::string said = readFile(home.file("stderr"));
+    for (const std::string& part : c.told)
+        EXPECT_NE(said.find(part), std::string::npos) << "\"" << part << "\" is not in: " << said;
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "quarrytide" / "game.log"));
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "registry"));
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "gone")) << "made through the link";
+}
+
+// The lock file's place in the data folder (XDG_DATA_HOME is the home, so the folder is quarrytide/).
+std::filesystem::path lockPlace(const testsupport::TempDir& home)
+{
+    return home.path() / "quarrytide" / "Quarrytide.lock";
+}
+
+const Case kDataFolderLocks[] = {
+    {"AFolder",
+     false,
+     [](const testsupport::TempDir& home) {
+         std::filesystem::create_directory(lockPlace(home));
+         return Launch{QUARRY_PROGRAM};
+     },
+     {"only one copy runs", "quarrytide/Quarrytide.lock cannot be made or opened"},
+     "Quarrytide"},
+    {"ADanglingLink",
+     false,
+     [](const testsupport::TempDir& home) {
+         std::filesystem::create_symlink(home.path() / "gone", lockPlace(home));
+         return Launch{QUARRY_PROGRAM};
+     },
+     {"only one copy runs", "quarrytide/Quarrytide.lock cannot be made or opened"},
+     "Quarrytide"},
+    // Root's lock file in the player's own data folder.
+    {"AnotherUsersFile",
+     true,
+     [](const testsupport::TempDir& home) {
+         testsupport::giveToCaseUser(home.path());
+         testsupport::writeFile(lockPlace(home).string(), "");
+         return Launch{QUARRY_PROGRAM, {}, {}, testsupport::kUnprivilegedUser};
+     },
+     {"only one copy runs", "quarrytide/Quarrytide.lock belongs to another user"},
+     "Quarrytide"},
+    {"AFileOfModeZero",
+     true,
+     [](const testsupport::TempDir& home) {
+         testsupport::writeFile(lockPlace(home).string(), "");
+         ::chmod(lockPlace(home).c_str(), 0);
+         testsupport::giveToCaseUser(home.path());
+         return Launch{QUARRY_PROGRAM, {}, {}, testsupport::kUnprivilegedUser};
+     },
+     {"only one copy runs", "quarrytide/Quarrytide.lock cannot be made or opened: Permission denied"},
+     "Quarrytide"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataFolderLockRefused, ::testing::ValuesIn(kDataFolderLocks),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // The refused start without a home wrote nothing into the run directory it could write to.
