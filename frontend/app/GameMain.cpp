@@ -256,25 +256,45 @@ int runUpdateCommand()
     }
     struct Outcome {
         services::UpdateResult result;
+        std::atomic<bool> answered{false};
         std::atomic<bool> finished{false};
     };
     auto outcome = std::make_shared<Outcome>();
+    // The answer is told as soon as it is known; the packages the server offers are fetched after it,
+    // within their own bounds, and a slow one never holds the answer back.
+    shell.onAnswer = [outcome](const services::UpdateResult& result) {
+        if (!outcome->answered.load()) {
+            outcome->result = result;
+            outcome->answered = true;
+        }
+    };
     std::thread check([&shell, outcome] {
-        shell.forceUpdateCheck(outcome->result);
+        services::UpdateResult result;
+        shell.forceUpdateCheck(result);
+        if (!outcome->answered.load()) {
+            outcome->result = result;
+            outcome->answered = true;
+        }
         outcome->finished = true;
     });
     // The check runs on a thread of its own, so that a termination signal is heard while it waits.
+    while (!outcome->answered.load() && !compat::host::closeRequested())
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (outcome->answered.load()) {
+        std::fputs(shell.describeUpdateResult(outcome->result).c_str(), stdout);
+        std::fflush(stdout);
+    }
     while (!outcome->finished.load() && !compat::host::closeRequested())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (!outcome->finished.load()) {
         // Returns only once the thread's check has ended; otherwise the process ends there.
         const int status = endUpdateRunAtOnce(&outcome->finished);
         check.join();
+        shell.onAnswer = nullptr;
         return status;
     }
     check.join();
-    std::fputs(shell.describeUpdateResult(outcome->result).c_str(), stdout);
-    std::fflush(stdout);
+    shell.onAnswer = nullptr;
     return outcome->result.code == 0 || outcome->result.code == 1 ? 0 : 1;
 }
 

@@ -5,8 +5,8 @@
 
 #include "resources/settings/RegistryValue.h"
 
+#include "compat/win32/home.h"
 #include "compat/win32/registry/registry.h"
-#include "compat/win32/system/process/module.h"
 
 #include <climits>
 
@@ -29,17 +29,22 @@ bool readDword(HKEY key, const char* name, long& into)
     return true;
 }
 
+// Downloaded packages are the player's cache, not the program's files: an installed program's folder is
+// not the player's to write. Below $XDG_CACHE_HOME (else ~/.cache); empty when the user has no home at
+// all, and then no package is fetched.
+std::string packagesFolder()
+{
+    const std::string cache = compat::xdgFolder("XDG_CACHE_HOME", "/.cache");
+    return cache.empty() ? std::string() : cache + "/quarrytide/ads/";
+}
+
 } // namespace
 
 std::time_t (*ServiceSettings::clock)() = systemClock;
 
 ServiceSettings::ServiceSettings(ServiceShell* owner) : owner(owner)
 {
-    char path[261] = {};
-    DWORD length = GetModuleFileNameA(nullptr, path, 260);
-    std::string module(path, length);
-    size_t slash = module.find_last_of('\\');
-    adsDirectory = (slash == std::string::npos ? module : module.substr(0, slash)) + "\\ads\\";
+    adsDirectory = packagesFolder();
     load();
 }
 

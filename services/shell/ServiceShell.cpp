@@ -18,6 +18,8 @@ namespace {
 
 constexpr int reportRecordWords = 33;
 constexpr int fullRecordWords = 35;
+// The shortest deadline a package download is given, however little is left of the budget.
+constexpr long long kLeastDownloadMs = 1000;
 
 const char* const defaultCaption = "Fatal exception.";
 const char* const defaultQuestion =
@@ -149,12 +151,14 @@ void ServiceShell::checkForUpdate(bool merge, const std::string& updateUrl, int 
     if (!closing)
         reply = fetchUpdateReply(updateUrl, settings ? settings->getSkinnedGameId() : 0, gameSetId, version,
                                  exchangeLimits());
-    if (reply.code != 3 && merge && !closing)
-        mergeAds(reply.packages);
     result.gameId = gameId;
     result.code = reply.code;
     result.versionLine = reply.versionLine;
     result.description = reply.description;
+    if (onAnswer)
+        onAnswer(result);
+    if (reply.code != 3 && merge && !closing)
+        mergeAds(reply.packages);
 }
 
 void ServiceShell::mergeAds(const std::vector<OfferedPackage>& offered)
@@ -178,21 +182,33 @@ void ServiceShell::mergeAds(const std::vector<OfferedPackage>& offered)
             it = table.erase(it);
         }
     }
-    std::time_t deadline = ServiceSettings::clock() + parameters->getValue1();
+    // The budget is counted on a steady clock in milliseconds: a check started just before a second
+    // turns over gets its whole budget, and a changed system clock neither ends nor prolongs it.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(std::max<long long>(parameters->getValue1(), 0) * 1000);
     std::string directory = settings ? settings->getAdsDirectory() : std::string();
+    if (directory.empty())
+        return; // no place of the player's own to keep them in
     std::string key = settings ? settings->adsKeyPath() : std::string("Software\\Vantrel\\games\\0\\zevuzuded\\ads");
+    int taken = 0;
     for (const OfferedPackage& package : pending) {
         auto updater = std::make_shared<AdUpdater>(package.id, directory, key);
         updater->setGameIds(package.gameIds);
         updater->setFileNameUrl(package.fileUrl);
-        if (updater->update(exchangeLimits())) {
+        // No download outlasts what is left of the budget, though each one tried gets a second at least.
+        HttpLimits bounded = exchangeLimits();
+        const long long leftMs = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        bounded.deadlineMs = static_cast<int>(
+            std::min<long long>(bounded.exchangeDeadlineMs(), std::max<long long>(leftMs, kLeastDownloadMs)));
+        if (updater->update(bounded)) {
             updater->saveEntry();
             if (settings)
                 settings->getAdTable()[package.id] = updater;
         }
-        // The budget is checked between packages only: at least one offered package is always tried.
-        // A closing program takes no more.
-        if (ServiceSettings::clock() > deadline || closing)
+        // At least one offered package is always tried, and no more than a check's share of them; the
+        // rest wait for the next check. A closing program takes no more.
+        if (++taken >= kPackagesPerCheck || Clock::now() > deadline || closing)
             break;
     }
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -102,6 +103,11 @@ public:
 
     // Bounds of every exchange; tests shorten them.
     HttpLimits limits;
+    // The most offered packages one check fetches; the rest wait for the next check.
+    static constexpr int kPackagesPerCheck = 16;
+    // When set, called on the checking thread as soon as a check's answer is known, before any offered
+    // package is fetched: whoever shows the answer need not wait for the packages.
+    std::function<void(const UpdateResult&)> onAnswer;
 
 private:
     // The limits with this shell's closing flag, so an exchange under way ends when the program closes.

@@ -66,6 +66,16 @@ const Case kCases[] = {
     {"WrongMarker", "checkdownloadableupdate\nfalse\n1.1.0\n0\n", kFailed, 1},
     {"CutShort", "CheckDownloadableUpdate\ntrue\n2.0\n", kFailed, 1},
     {"NothingListens", "", kFailed, 1},
+    // A server offering hundreds of packages that cannot be fetched: a bounded number are tried, and the
+    // terminal hears only the outcome.
+    {"ManyPackagesThatFail",
+     [] {
+         std::string body = "CheckDownloadableUpdate\nfalse\n1.1.0\n999\n";
+         for (int id = 1; id <= 999; ++id)
+             body += std::to_string(id) + "\n1\nhttp://127.0.0.1:1/" + std::to_string(id) + ".zip\n";
+         return body;
+     }(),
+     "You have the newest version.\n", 0},
 };
 
 // Cases print as their names in test listings.
@@ -109,6 +119,25 @@ TEST_P(UpdateRunWithoutADesktop, PrintsTheOutcomeAndEnds)
 
 INSTANTIATE_TEST_SUITE_P(Replies, UpdateRunWithoutADesktop, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The answer is known from the check's reply: an offered package that drips in for a long time does
+// not hold it back. The answer is printed while the package still comes, and a signal then ends the run.
+TEST(UpdateRunPackages, ADrippingPackageDoesNotHoldTheAnswerBack)
+{
+    testsupport::TempDir home;
+    services::testing::StreamingServer drip(
+        "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n", [](long) { return std::string("x"); }, 900, 100);
+    LoopbackServer server(updateReply("CheckDownloadableUpdate\nfalse\n1.1.0\n1\n5\n1\n" + drip.url("/5.zip") + "\n"),
+                          LoopbackServer::Mode::Reply, kServerLifetimeMs);
+    UpdateRun update(home, server.url("/check"), {"QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(update.program.started);
+    ASSERT_TRUE(waitFor([&] { return readFile(home.file("stdout")) == "You have the newest version.\n"; }, 30))
+        << readFile(home.file("stdout")) << readFile(home.file("stderr"));
+    EXPECT_LT(drip.bytesSent(), 43 + 900) << "the whole package was waited for";
+    ASSERT_EQ(0, kill(update.program.pid, SIGTERM));
+    EXPECT_EQ(update.program.waitForExit(60), 0);
+    EXPECT_EQ(readFile(home.file("stderr")), "");
+}
 
 // A server that takes the request and never answers: the check would wait for its time-out, but a
 // termination signal ends the run at once, with status 0 and nothing printed.

@@ -4,11 +4,13 @@
 
 #include "compat/win32/registry/registry.h"
 #include "compat/win32/system/process/module.h"
+#include "runtime/DebugLog.h"
 
 #include <zip.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,14 +45,21 @@ protected:
         fs::create_directories(root / "bin");
         compat::testing::setRegistryFile((root / "user.reg").string());
         compat::testing::setModuleFileName((root / "bin" / "quarrytide").c_str());
+        const char* cache = std::getenv("XDG_CACHE_HOME");
+        savedCache = cache != nullptr ? cache : "";
+        setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
     }
     void TearDown() override
     {
+        setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
         compat::testing::setModuleFileName("");
         compat::testing::setRegistryFile("");
         fs::remove_all(root);
     }
+    // Where the packages go: the player's cache, never the program's folder.
+    fs::path ads() const { return root / "cache" / "quarrytide" / "ads"; }
     fs::path root;
+    std::string savedCache;
 };
 
 } // namespace
@@ -70,20 +79,21 @@ TEST_F(MergeAdsTest, InstallsOfferedPackagesAndDropsStaleOnes)
     services::OfferedPackage seven{7, "3,4", server.url("/7.zip")};
     shell.mergeAds({seven});
     ASSERT_EQ(table.count(7), 1u);
-    EXPECT_TRUE(fs::is_regular_file(root / "bin" / "ads" / "7" / "index.html"));
-    EXPECT_FALSE(fs::exists(root / "bin" / "ads" / "7" / "tmparchive.zip"));
+    EXPECT_TRUE(fs::is_regular_file(ads() / "7" / "index.html"));
+    EXPECT_FALSE(fs::exists(ads() / "7" / "tmparchive.zip"));
+    EXPECT_FALSE(fs::exists(root / "bin" / "ads")) << "written beside the program";
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Vantrel\\games\\42\\zevuzuded\\ads\\7", 0, KEY_READ, &key),
               ERROR_SUCCESS);
     RegCloseKey(key);
 
     // Offered again: kept without a download. Not offered any more: its files go.
-    fs::create_directories(root / "bin" / "ads" / "9");
-    table[9] = std::make_shared<services::AdUpdater>(9, (root / "bin" / "ads").string(), "unused");
+    fs::create_directories(ads() / "9");
+    table[9] = std::make_shared<services::AdUpdater>(9, (ads()).string(), "unused");
     shell.mergeAds({seven});
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(table.count(9), 0u);
-    EXPECT_FALSE(fs::exists(root / "bin" / "ads" / "9"));
+    EXPECT_FALSE(fs::exists(ads() / "9"));
     EXPECT_EQ(table.count(7), 1u);
 }
 
@@ -95,7 +105,7 @@ TEST_F(MergeAdsTest, AFailedDownloadInstallsNothing)
     shell.loadServiceSettings(42);
     shell.mergeAds({{8, "", server.url("/8.zip")}});
     EXPECT_TRUE(shell.getSettings()->getAdTable().empty());
-    EXPECT_FALSE(fs::exists(root / "bin" / "ads" / "8" / "index.html"));
+    EXPECT_FALSE(fs::exists(ads() / "8" / "index.html"));
 }
 
 namespace {
@@ -177,7 +187,7 @@ TEST_F(MergeAdsTest, TheTableIsReadFromSubKeysNamedByAPlainDecimalId)
     ASSERT_EQ(table.count(12), 1u);
     EXPECT_EQ(table[12]->getFileNameUrl(), "http://h.test/12.zip");
     EXPECT_EQ(table[12]->getGameIds(), "3,4");
-    EXPECT_EQ(fs::path(table[12]->directory()), root / "bin" / "ads" / "12");
+    EXPECT_EQ(fs::path(table[12]->directory()), ads() / "12");
 
     // The check reads the packages again: a changed entry replaces the one in the table.
     putPackageKey("12", "http://h.test/12b.zip", "5");
@@ -192,8 +202,8 @@ TEST_F(MergeAdsTest, WithdrawnPackagesLoseKeyFilesAndPlaceAndTheNextStartSeesThe
     LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(zip.size()) + "\r\n\r\n" + zip);
     for (const char* id : {"12", "3"}) {
         putPackageKey(id, "http://h.test/old.zip", "1");
-        fs::create_directories(root / "bin" / "ads" / id);
-        std::ofstream(root / "bin" / "ads" / id / "index.html") << "<html/>";
+        fs::create_directories(ads() / id);
+        std::ofstream(ads() / id / "index.html") << "<html/>";
     }
     putPackageKey("12\\added-by-hand", "x", "y");
     putPackageKey("012", "http://h.test/old.zip", "1"); // not a package name of ours: left alone
@@ -209,9 +219,9 @@ TEST_F(MergeAdsTest, WithdrawnPackagesLoseKeyFilesAndPlaceAndTheNextStartSeesThe
     EXPECT_EQ(idsOf(table), (std::vector<int>{3, 5}));
     EXPECT_EQ(server.requests().size(), 1u) << "only the new package is downloaded";
     EXPECT_FALSE(keyExists(std::string(kAdsKey) + "\\12"));
-    EXPECT_FALSE(fs::exists(root / "bin" / "ads" / "12"));
+    EXPECT_FALSE(fs::exists(ads() / "12"));
     EXPECT_TRUE(keyExists(std::string(kAdsKey) + "\\012"));
-    EXPECT_TRUE(fs::is_regular_file(root / "bin" / "ads" / "5" / "index.html"));
+    EXPECT_TRUE(fs::is_regular_file(ads() / "5" / "index.html"));
 
     services::ServiceShell restarted;
     restarted.loadServiceSettings(42);
@@ -235,4 +245,47 @@ TEST_F(MergeAdsTest, WithdrawnPackagesLoseKeyFilesAndPlaceAndTheNextStartSeesThe
     size = sizeof name;
     EXPECT_EQ(RegEnumKeyExA(ads, 1, name, &size, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
     RegCloseKey(ads);
+}
+
+// A server may offer far more packages than are worth fetching, and every one may fail: a check takes
+// a bounded number of them, and each failure goes to the log, never to the player's terminal.
+TEST_F(MergeAdsTest, ACheckTakesABoundedNumberOfPackagesAndTellsTheirFailuresOnlyToTheLog)
+{
+    services::ServiceShell shell;
+    shell.limits.connectTimeoutMs = 500;
+    shell.loadServiceSettings(42);
+    std::vector<services::OfferedPackage> offered;
+    for (int id = 1; id <= 999; ++id)
+        offered.push_back({id, "", "http://127.0.0.1:1/" + std::to_string(id) + ".zip"});
+    DebugLog& log = DebugLog::instance();
+    log.setDebuggerOutput(false);
+    const std::size_t before = log.getText().size();
+    ::testing::internal::CaptureStderr();
+    shell.mergeAds(offered);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    log.setDebuggerOutput(true);
+    EXPECT_EQ(said, "");
+    const std::string logged = log.getText().substr(before);
+    std::size_t failures = 0;
+    for (std::size_t at = logged.find("(E3)"); at != std::string::npos; at = logged.find("(E3)", at + 1))
+        ++failures;
+    EXPECT_GE(failures, 1u) << logged;
+    EXPECT_LE(failures, static_cast<std::size_t>(services::ServiceShell::kPackagesPerCheck)) << logged;
+    EXPECT_TRUE(shell.getSettings()->getAdTable().empty());
+}
+
+// The budget bounds the downloads themselves: a package that drips a byte at a time is cut off when the
+// budget is spent, not when the drip ends.
+TEST_F(MergeAdsTest, ADrippingPackageIsCutOffWhenTheBudgetIsSpent)
+{
+    services::testing::StreamingServer drip(
+        "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n", [](long) { return std::string("x"); }, 900, 100);
+    services::ServiceShell shell;
+    shell.loadServiceSettings(42);
+    shell.getParameters()->setValue1(1);
+    shell.mergeAds({{5, "", drip.url("/5.zip")}});
+    EXPECT_TRUE(shell.getSettings()->getAdTable().empty());
+    const long long head = 43; // the head line and its one header
+    EXPECT_LT(drip.bytesSent() - head, 900) << "the whole drip was waited for";
+    EXPECT_FALSE(fs::exists(ads() / "5" / "index.html"));
 }
