@@ -3,8 +3,9 @@
 // the box is shown as the game shows its notices, and its window's geometry is read from the X server
 // while it waits for an answer. It lies on the screen and, where the screen leaves room, is centred on
 // the game's window; Enter answers its default button. SDL's own box, the fallback without the
-// toolkit, comes and answers a click even while another thread holds Xlib's lock. A box that does not
-// come is ended by the test, which says so. Skipped without an X display.
+// toolkit, comes and answers a click even while another thread holds Xlib's lock, and goes with a game
+// killed while it shows. A box that does not come is ended by the test, which says so. Skipped without
+// an X display.
 #include "compat/host/Host.h"
 #include "compat/host/dialog/NativePresenter.h"
 #include "compat/host/window/SdlHost.h"
@@ -16,20 +17,27 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <netinet/in.h>
 #include <poll.h>
+#include <spawn.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 // Last: its macros (None, Bool, Status) would rewrite the test framework's own names.
 #include <X11/Xlib.h>
+
+extern char** environ;
 
 namespace {
 
@@ -140,6 +148,43 @@ bool sdlButtonCentre(const Seen& box, int& x, int& y)
     x = (left + right) / 2;
     y = (top + bottom) / 2;
     return right >= 0;
+}
+
+// The processes of a group that still live (a zombie has ended; only its parent has not looked yet).
+int livingInGroup(pid_t group)
+{
+    int living = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        if (!std::getline(stat, text))
+            continue;
+        // After the name in parentheses: state, parent, group.
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        char state = 0;
+        long parent = 0, itsGroup = 0;
+        if (std::sscanf(text.c_str() + close + 1, " %c %ld %ld", &state, &parent, &itsGroup) == 3 &&
+            itsGroup == group && state != 'Z' && state != 'X')
+            ++living;
+    }
+    return living;
+}
+
+// The children of a process, from every one of its threads.
+std::vector<pid_t> childrenOf(pid_t parent)
+{
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(parent) + "/task", error)) {
+        std::ifstream children(task.path() / "children");
+        long pid = 0;
+        while (children >> pid)
+            found.push_back(static_cast<pid_t>(pid));
+    }
+    return found;
 }
 
 class MessageBoxUnderXvfb : public ::testing::Test {
@@ -336,6 +381,69 @@ TEST_F(MessageBoxUnderXvfb, SdlsOwnBoxComesWhileAnotherThreadWaitsForADisplay)
     const int answer = showAndAnswer(seen);
     EXPECT_TRUE(seen.found) << "no box showed";
     EXPECT_EQ(answer, 1) << "the click on OK did not come back as the box's answer";
+}
+
+// The game of the test below: this program again, started with the box's title, showing SDL's own box
+// until it is killed. Skipped in every other run.
+TEST(SdlBoxOfAKilledGame, GameShowsTheBoxUntilKilled)
+{
+    const char* title = std::getenv("QUARRYTIDE_BOX_GAME_TITLE");
+    if (title == nullptr)
+        GTEST_SKIP() << "the game of SdlsOwnBoxGoesWithAGameKilledWhileItShows";
+    NoToolkit none;
+    compat::testing::presentWith(&none);
+    std::string why;
+    std::unique_ptr<compat::host::Host> host = compat::host::SdlHost::start(why);
+    ASSERT_NE(host, nullptr) << why;
+    MessageBox box;
+    box.caption = title;
+    box.text = "The game that shows this box is killed while it shows.";
+    box.buttons = {{1, "OK"}};
+    host->showMessageBox(box);
+    // Answered or ended: the test never does either, and kills this process first.
+    std::_Exit(0);
+}
+
+// A game killed while SDL's own box shows (a crash, kill -9) takes the box with it: the process that
+// shows the box, and SDL's child in its group, end with the game, and the box leaves the screen. Left
+// behind, the box would stay up answering nothing.
+TEST_F(MessageBoxUnderXvfb, SdlsOwnBoxGoesWithAGameKilledWhileItShows)
+{
+    const std::string title = "Quarrytide - left behind " + std::to_string(::getpid());
+    std::vector<std::string> settings;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        settings.emplace_back(*entry);
+    settings.push_back("QUARRYTIDE_BOX_GAME_TITLE=" + title);
+    std::vector<char*> environment;
+    for (std::string& setting : settings)
+        environment.push_back(setting.data());
+    environment.push_back(nullptr);
+    char name[] = "quarrytide-game";
+    char filter[] = "--gtest_filter=SdlBoxOfAKilledGame.GameShowsTheBoxUntilKilled";
+    char* arguments[] = {name, filter, nullptr};
+    pid_t game = 0;
+    ASSERT_EQ(::posix_spawn(&game, "/proc/self/exe", nullptr, nullptr, arguments, environment.data()), 0);
+
+    Seen seen;
+    const bool shown = testsupport::waitFor(
+        [&] { return compat::testing::desktopWindowTitled(title, seen.x, seen.y, seen.width, seen.height); }, 30);
+    const std::vector<pid_t> boxes = childrenOf(game);
+    ::kill(game, SIGKILL);
+    int status = 0;
+    ::waitpid(game, &status, 0);
+    ASSERT_TRUE(shown) << "the game showed no box within 30 s";
+    ASSERT_EQ(boxes.size(), 1u) << "the game has no box process of its own";
+    const pid_t group = boxes[0]; // the box process leads a group of its own
+
+    const bool gone = testsupport::waitFor(
+        [&] {
+            return livingInGroup(group) == 0 &&
+                   !compat::testing::desktopWindowTitled(title, seen.x, seen.y, seen.width, seen.height);
+        },
+        20);
+    EXPECT_TRUE(gone) << livingInGroup(group) << " process(es) of the box still live 20 s after the game was killed";
+    // Whatever stayed is ended here, so that nothing of the test is left behind.
+    ::kill(-group, SIGKILL);
 }
 
 } // namespace
