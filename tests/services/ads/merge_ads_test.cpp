@@ -279,13 +279,14 @@ TEST_F(MergeAdsTest, ACheckTakesABoundedNumberOfPackagesAndTellsTheirFailuresOnl
 TEST_F(MergeAdsTest, ADrippingPackageIsCutOffWhenTheBudgetIsSpent)
 {
     services::testing::StreamingServer drip(
-        "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n", [](long) { return std::string("x"); }, 900, 100);
+        "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n", [](long) { return std::string("x"); }, 2000, 100);
     services::ServiceShell shell;
     shell.loadServiceSettings(42);
     shell.getParameters()->setValue1(1);
     shell.mergeAds({{5, "", drip.url("/5.zip")}});
     EXPECT_TRUE(shell.getSettings()->getAdTable().empty());
     const long long head = 43; // the head line and its one header
-    EXPECT_LT(drip.bytesSent() - head, 900) << "the whole drip was waited for";
+    // A second of budget takes some ten pieces; an exchange left to its own deadline takes hundreds.
+    EXPECT_LT(drip.bytesSent() - head, 300) << "the download ran past the budget";
     EXPECT_FALSE(fs::exists(ads() / "5" / "index.html"));
 }
