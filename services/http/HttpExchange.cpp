@@ -14,7 +14,6 @@
 #include <cctype>
 #include <chrono>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
