@@ -368,9 +368,9 @@ bool httpDownload(const std::string& url, std::vector<unsigned char>& body, cons
         // player, so the terminal hears nothing more.
         DebugLog::instance().log("The update download was cut off: " + url + "\n");
     } catch (const java::Exception&) {
-        // A server may offer many packages that all fail: each failure goes to the log, and the terminal
-        // hears only the check's own outcome.
-        DebugLog::instance().log("Exception on update (E3)! " + url + "\n");
+        // A server may offer many packages that all fail: each failure goes to the log (which the game
+        // keeps off the terminal), and the terminal hears only the check's own outcome.
+        DebugLog::instance().log("Exception on update (E3)!\n");
     }
     body.clear();
     return false;

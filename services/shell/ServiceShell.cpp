@@ -183,10 +183,12 @@ void ServiceShell::mergeAds(const std::vector<OfferedPackage>& offered)
         }
     }
     // The budget is counted on a steady clock in milliseconds: a check started just before a second
-    // turns over gets its whole budget, and a changed system clock neither ends nor prolongs it.
+    // turns over gets no second more than its budget, and a system clock set back does not prolong it.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline =
         Clock::now() + std::chrono::milliseconds(std::max<long long>(parameters->getValue1(), 0) * 1000);
+    // The settings' clock, which the check's dates come from, keeps the budget too.
+    const std::time_t settingsDeadline = ServiceSettings::clock() + parameters->getValue1();
     std::string directory = settings ? settings->getAdsDirectory() : std::string();
     if (directory.empty())
         return; // no place of the player's own to keep them in
@@ -208,7 +210,8 @@ void ServiceShell::mergeAds(const std::vector<OfferedPackage>& offered)
         }
         // At least one offered package is always tried, and no more than a check's share of them; the
         // rest wait for the next check. A closing program takes no more.
-        if (++taken >= kPackagesPerCheck || Clock::now() > deadline || closing)
+        if (++taken >= kPackagesPerCheck || Clock::now() > deadline || ServiceSettings::clock() > settingsDeadline ||
+            closing)
             break;
     }
 }
