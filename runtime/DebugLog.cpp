@@ -37,15 +37,19 @@ int openLog(const std::string& path, bool truncate)
                 return -1;
             continue;
         }
-        if (!truncate && info.st_size >= DebugLog::kFileLimit) {
+        // Grown past the limit by the runs that appended to it: kept as the older copy. Far past it, it
+        // was never grown that way (the limit is checked at every write) and keeping it would keep the
+        // disk full: it is emptied.
+        if (!truncate && info.st_size >= DebugLog::kFileLimit && info.st_size < 2 * DebugLog::kFileLimit) {
             ::close(fd);
             // The rename moves the name, never following a link at the older copy's name.
             if (::rename(path.c_str(), (path + ".1").c_str()) != 0)
                 return -1;
             continue;
         }
+        const bool empty = truncate || info.st_size >= 2 * DebugLog::kFileLimit;
         // Emptied only now that it is known to be the log's own.
-        if (truncate && ::ftruncate(fd, 0) != 0) {
+        if (empty && ::ftruncate(fd, 0) != 0) {
             ::close(fd);
             return -1;
         }

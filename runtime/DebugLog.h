@@ -5,7 +5,8 @@
 // another file) in its place is replaced by a file of the log's own, and anything else that is no plain
 // file (a folder, a pipe) gets nothing. A log file found at kFileLimit bytes or more, far beyond what
 // one run writes, is moved aside to its name with ".1" added (replacing the copy there) and the log
-// starts afresh, so that appending run after run never fills the disk.
+// starts afresh, so that appending run after run never fills the disk; one found at twice that or more,
+// which no run of ours grew, is emptied instead of kept.
 #pragma once
 
 #include <cstddef>

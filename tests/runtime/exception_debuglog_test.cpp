@@ -69,7 +69,8 @@ TEST(DebugLog, FirstWriteAfterStartTruncatesThenAppendsUntilClosed)
 
 // Appended to run after run, the log never grows without bound: at the limit it becomes the one older
 // copy (replacing the copy before it, and never written through a link in that copy's place), and the
-// next text starts a new log. Below the limit it is appended to.
+// next text starts a new log. Below the limit it is appended to; far past it (a log no run of ours grew,
+// such as one of a gibibyte) it is emptied, so that no copy of it keeps the disk full.
 TEST(DebugLog, ALogAtItsLimitIsMovedAsideAndBegunAfresh)
 {
     const struct {
@@ -80,7 +81,7 @@ TEST(DebugLog, ALogAtItsLimitIsMovedAsideAndBegunAfresh)
     } cases[] = {
         {"below the limit", DebugLog::kFileLimit - 100, false, false},
         {"at the limit", DebugLog::kFileLimit, false, true},
-        {"far past the limit", 3 * DebugLog::kFileLimit, false, true},
+        {"far past the limit, emptied rather than kept", 3 * DebugLog::kFileLimit, false, false},
         {"a link where the older copy goes", DebugLog::kFileLimit, true, true},
     };
     for (const auto& c : cases) {
@@ -103,7 +104,9 @@ TEST(DebugLog, ALogAtItsLimitIsMovedAsideAndBegunAfresh)
             EXPECT_FALSE(std::filesystem::is_symlink("game.log.1")) << c.what;
             EXPECT_TRUE(testsupport::readFile("game.log.1") == old) << c.what;
         } else {
-            EXPECT_EQ(std::filesystem::file_size("game.log"), old.size() + 13) << c.what;
+            EXPECT_EQ(std::filesystem::file_size("game.log"),
+                      (c.size < DebugLog::kFileLimit ? old.size() : 0) + std::string("new run\nmore\n").size())
+                << c.what;
             EXPECT_EQ(testsupport::readFile("game.log.1"), "older run\n") << c.what;
         }
         EXPECT_EQ(testsupport::readFile(victim), "precious\n") << c.what;
