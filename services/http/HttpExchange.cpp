@@ -14,6 +14,7 @@
 #include <cctype>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -368,9 +369,10 @@ bool httpDownload(const std::string& url, std::vector<unsigned char>& body, cons
         // player, so the terminal hears nothing more.
         DebugLog::instance().log("The update download was cut off: " + url + "\n");
     } catch (const java::Exception&) {
-        // A server may offer many packages that all fail: each failure goes to the log (which the game
-        // keeps off the terminal), and the terminal hears only the check's own outcome.
-        DebugLog::instance().log("Exception on update (E3)!\n");
+        // The failure's one line on standard error, and in the log; a check takes a bounded number of
+        // packages, so a server offering hundreds that all fail cannot flood the terminal.
+        std::fputs(kDownloadFailed, stderr);
+        DebugLog::instance().log(kDownloadFailed);
     }
     body.clear();
     return false;

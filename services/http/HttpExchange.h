@@ -53,6 +53,9 @@ std::string buildDownloadRequest(const HttpTarget& target);
 // Never throws and never reports to the user.
 bool httpPost(const std::string& text, const std::string& url, const HttpLimits& limits = HttpLimits());
 
+// The line a failed package download writes on standard error and in the log.
+inline constexpr const char* kDownloadFailed = "Exception on update (E3)!\n";
+
 // Fetches a package archive into body. True only for a 2xx status and a positive content length within
 // the download cap, read in full.
 bool httpDownload(const std::string& url, std::vector<unsigned char>& body, const HttpLimits& limits = HttpLimits());

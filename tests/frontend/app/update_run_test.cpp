@@ -66,8 +66,8 @@ const Case kCases[] = {
     {"WrongMarker", "checkdownloadableupdate\nfalse\n1.1.0\n0\n", kFailed, 1},
     {"CutShort", "CheckDownloadableUpdate\ntrue\n2.0\n", kFailed, 1},
     {"NothingListens", "", kFailed, 1},
-    // A server offering hundreds of packages that cannot be fetched: a bounded number are tried, and the
-    // terminal hears only the outcome.
+    // A server offering hundreds of packages that cannot be fetched: a bounded number are tried, each
+    // failure one line on standard error.
     {"ManyPackagesThatFail",
      [] {
          std::string body = "CheckDownloadableUpdate\nfalse\n1.1.0\n999\n";
@@ -105,7 +105,14 @@ TEST_P(UpdateRunWithoutADesktop, PrintsTheOutcomeAndEnds)
     ASSERT_TRUE(update.program.started);
     EXPECT_EQ(update.program.waitForExit(60), c.status) << readFile(home.file("stderr"));
     EXPECT_EQ(readFile(home.file("stdout")), c.printed);
-    EXPECT_EQ(readFile(home.file("stderr")), "");
+    // Standard error holds only the failed packages' own lines, at most one a package a run may take.
+    std::string said = readFile(home.file("stderr"));
+    const std::string failed = "Exception on update (E3)!\n";
+    int failures = 0;
+    for (std::size_t at; (at = said.find(failed)) != std::string::npos; ++failures)
+        said.erase(at, failed.size());
+    EXPECT_EQ(said, "");
+    EXPECT_LE(failures, 16);
     if (server) {
         ASSERT_EQ(server->requests().size(), 1u);
         EXPECT_EQ(server->requests()[0].rfind("GET /check?", 0), 0u) << server->requests()[0];

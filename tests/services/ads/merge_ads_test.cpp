@@ -248,8 +248,8 @@ TEST_F(MergeAdsTest, WithdrawnPackagesLoseKeyFilesAndPlaceAndTheNextStartSeesThe
 }
 
 // A server may offer far more packages than are worth fetching, and every one may fail: a check takes
-// a bounded number of them, and each failure goes to the log, never to the player's terminal.
-TEST_F(MergeAdsTest, ACheckTakesABoundedNumberOfPackagesAndTellsTheirFailuresOnlyToTheLog)
+// a bounded number of them, and each failure is one line on the terminal and in the log.
+TEST_F(MergeAdsTest, ACheckTakesABoundedNumberOfPackagesAndTellsEachFailureInOneLine)
 {
     services::ServiceShell shell;
     shell.limits.connectTimeoutMs = 500;
@@ -264,13 +264,18 @@ TEST_F(MergeAdsTest, ACheckTakesABoundedNumberOfPackagesAndTellsTheirFailuresOnl
     shell.mergeAds(offered);
     const std::string said = ::testing::internal::GetCapturedStderr();
     log.setDebuggerOutput(true);
-    EXPECT_EQ(said, "");
-    const std::string logged = log.getText().substr(before);
-    std::size_t failures = 0;
-    for (std::size_t at = logged.find("(E3)"); at != std::string::npos; at = logged.find("(E3)", at + 1))
-        ++failures;
-    EXPECT_GE(failures, 1u) << logged;
-    EXPECT_LE(failures, static_cast<std::size_t>(services::ServiceShell::kPackagesPerCheck)) << logged;
+    const std::string line = services::kDownloadFailed;
+    const auto count = [&line](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    const std::size_t failures = count(said);
+    EXPECT_GE(failures, 1u) << said;
+    EXPECT_LE(failures, static_cast<std::size_t>(services::ServiceShell::kPackagesPerCheck)) << said;
+    EXPECT_EQ(said.size(), failures * line.size()) << "only the failures' own lines: " << said;
+    EXPECT_EQ(count(log.getText().substr(before)), failures);
     EXPECT_TRUE(shell.getSettings()->getAdTable().empty());
 }
 
