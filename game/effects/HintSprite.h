@@ -10,6 +10,12 @@
 #include <string>
 
 class BitmapFont;
+class PixelFontLabel;
+
+// Lays a hint's text out in its label: in as many lines as the label's width needs, but each line as
+// long as the others as far as the words allow, so no word is left alone on the last line; then the
+// label takes the size of its text, keeping those lines when it is drawn.
+void fitHintText(PixelFontLabel& label);
 
 class HintSprite : public BitmapSprite {
 public:

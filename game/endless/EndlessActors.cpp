@@ -6,6 +6,7 @@
 #include "resources/layout/LayoutDocument.h"
 #include "toolkit/modifier/ModifierLocation.h"
 
+#include <algorithm>
 #include <utility>
 
 const ClassRecord JackEndless::classRecord("JackEndless", &Jack::classRecord);
@@ -23,9 +24,25 @@ MineCartEndless::MineCartEndless(int, Jack* rider)
                getResourceInt("INT_NR_OF_MINE_CART_GOLD_STAGES_ENDLESS")),
       ropeHeight(getResourceInt("INT_JACK_ROPE_HEIGHT"))
 {
+    // The cart's picture holds its rope up to its top edge: drawn only in the shaft below the top bar,
+    // the rope runs out of the bar at every height of the ride and leaves with the cart. The miner
+    // riding in it is kept in the shaft too, so neither stands in the bar's frame while the elevator
+    // lowers them from above the screen or a full cart rises out of it.
+    const int shaftTop = getResourceInt("INT_ENDLESS_SHAFT_TOP");
+    const auto keepInShaft = [shaftTop](Sprite* sprite) {
+        if (sprite == nullptr || shaftTop <= 0)
+            return;
+        const int gameHeight = getResourceInt("INT_GAME_HEIGHT");
+        sprite->setClipRect(0, shaftTop, getResourceInt("INT_GAME_WIDTH"), std::max(0, gameHeight - shaftTop));
+    };
+    keepInShaft(this);
     if (rider) {
         jack.reset(rider);
         jack->setParent(this);
+        keepInShaft(rider);
+        keepInShaft(rider->getBlinkSprite());
+        for (int pose = 0; pose < Jack::PoseCount; ++pose)
+            keepInShaft(rider->getPoseSprite(pose));
     }
 }
 

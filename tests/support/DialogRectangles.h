@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -309,6 +310,140 @@ inline Box paintedBox(Sprite* sprite, PaintedAreas& areas)
     if (const Rect* clip = sprite->getClipRect())
         box = box.cut({clip->x, clip->y, clip->width, clip->height});
     return box;
+}
+
+// The highlight bar reaches at least this far past the first and the last word of the line it marks.
+constexpr int kHighlightMargin = 4;
+
+// The columns of a dialog's table: the containers in a container of the dialog that holds two or
+// more of them (the score table; a row of buttons holds buttons, not containers).
+inline std::vector<Sprite*> tableColumns(SpriteContainer* table)
+{
+    std::vector<Sprite*> columns;
+    for (Sprite* child : table->getChildren())
+        if (dynamic_cast<SpriteContainer*>(child) != nullptr && child->isVisible() && !child->isObsolete())
+            columns.push_back(child);
+    return columns.size() >= 2 ? columns : std::vector<Sprite*>{};
+}
+
+// The left and right end of a table's columns on the screen.
+inline std::pair<int, int> columnsSpan(SpriteContainer* table)
+{
+    int left = INT_MAX, right = INT_MIN;
+    for (Sprite* column : tableColumns(table)) {
+        const Box box = boxOf(column);
+        left = std::min(left, box.x);
+        right = std::max(right, box.x + box.width);
+    }
+    return {left, right};
+}
+
+// A dialog's tables: the containers among its children that hold columns.
+inline std::vector<SpriteContainer*> dialogTables(Dialog* dialog)
+{
+    std::vector<SpriteContainer*> tables;
+    for (Sprite* child : dialog->getChildren())
+        if (auto* table = dynamic_cast<SpriteContainer*>(child);
+            table != nullptr && table->isVisible() && !table->isObsolete() && !tableColumns(table).empty())
+            tables.push_back(table);
+    return tables;
+}
+
+// A table of columns stands in the middle of its dialog, and a picture behind one of its lines (the
+// newest result's bar) reaches past the words of that line on both sides.
+inline std::vector<LayoutFault> tableFaults(SpriteCanvas& canvas, PaintedAreas& areas)
+{
+    std::vector<LayoutFault> faults;
+    for (Sprite* top : canvas.getSprites()) {
+        auto* dialog = dynamic_cast<Dialog*>(top);
+        if (dialog == nullptr || dialog->isObsolete() || !dialog->isVisible())
+            continue;
+        const Box whole = boxOf(dialog);
+        for (SpriteContainer* table : dialogTables(dialog)) {
+            auto say = [&](auto&&... parts) {
+                std::ostringstream text;
+                text << dialog->getName() << " " << table->getName() << ": ";
+                (text << ... << parts);
+                faults.push_back({dialog->getName(), text.str()});
+            };
+            const auto [left, right] = columnsSpan(table);
+            const int before = left - whole.x, after = whole.x + whole.width - right;
+            if (std::abs(before - after) > 1)
+                say("the columns from x ", left, " to ", right, " stand off the middle of the dialog ", whole, " (",
+                    before, " pixels on the left, ", after, " on the right)");
+            for (Sprite* child : table->getChildren()) {
+                if (dynamic_cast<SpriteContainer*>(child) != nullptr)
+                    continue;
+                const Box bar = paintedBox(child, areas);
+                if (bar.empty())
+                    continue;
+                int first = INT_MAX, last = INT_MIN;
+                for (Sprite* column : tableColumns(table))
+                    for (Sprite* label : dynamic_cast<SpriteContainer*>(column)->getChildren())
+                        for (const Box& words : detail::textBoxes(label))
+                            if (words.y + words.height / 2 >= bar.y &&
+                                words.y + words.height / 2 < bar.y + bar.height) {
+                                first = std::min(first, words.x);
+                                last = std::max(last, words.x + words.width);
+                            }
+                if (first == INT_MAX)
+                    say("the picture ", child->getName(), " ", bar, " marks no line");
+                else if (first - bar.x < kHighlightMargin || bar.x + bar.width - last < kHighlightMargin)
+                    say("the picture ", child->getName(), " ", bar, " reaches ", first - bar.x,
+                        " pixels before the line's first word and ", bar.x + bar.width - last,
+                        " after its last, less than ", kHighlightMargin);
+            }
+        }
+    }
+    return faults;
+}
+
+// How far the words of a label beside a choice box stand from the box a player sees: the 10 pixels a
+// labelled control's row puts after the box's picture, whose box ends a pixel inside it.
+constexpr int kChoiceLabelDistance = 11;
+
+// Every label beside a choice box (a toggle button) of a dialog begins its words one distance from the
+// painted box, whichever way the dialog put the label there.
+inline std::vector<LayoutFault> choiceLabelFaults(SpriteCanvas& canvas, PaintedAreas& areas)
+{
+    std::vector<LayoutFault> faults;
+    for (Sprite* top : canvas.getSprites()) {
+        auto* dialog = dynamic_cast<Dialog*>(top);
+        if (dialog == nullptr || dialog->isObsolete() || !dialog->isVisible())
+            continue;
+        std::vector<Sprite*> parts;
+        for (Sprite* child : dialog->getChildren())
+            detail::collect(child, parts);
+        for (Sprite* part : parts) {
+            auto* toggle = dynamic_cast<ButtonBlit*>(part);
+            if (toggle == nullptr || !toggle->isToggle())
+                continue;
+            const Box box = paintedBox(toggle, areas);
+            if (box.empty())
+                continue;
+            // The nearest line of words right of the box, level with it.
+            int nearest = INT_MAX;
+            std::string words;
+            for (Sprite* other : parts)
+                if (dynamic_cast<PixelFontLabel*>(other) != nullptr)
+                    for (const Box& line : detail::textBoxes(other))
+                        if (line.x >= box.x + box.width && line.y < box.y + box.height &&
+                            box.y < line.y + line.height && line.x < nearest) {
+                            nearest = line.x;
+                            words = dynamic_cast<PixelFontLabel*>(other)->getText();
+                        }
+            if (nearest == INT_MAX)
+                continue;
+            const int distance = nearest - (box.x + box.width);
+            if (distance != kChoiceLabelDistance) {
+                std::ostringstream text;
+                text << dialog->getName() << ": \"" << words << "\" stands " << distance << " pixels from the box of "
+                     << toggle->getName() << " " << box << ", not " << kChoiceLabelDistance;
+                faults.push_back({dialog->getName(), text.str()});
+            }
+        }
+    }
+    return faults;
 }
 
 // The figures on a canvas: every miner and every cart, each with the parts drawn with it (the miner's

@@ -9,9 +9,13 @@
 
 #include "frontend/dialogs/DialogOpeners.h"
 #include "frontend/dialogs/info/HelpDialog.h"
+#include "frontend/dialogs/title/HighscoreDialog.h"
+#include "runtime/properties/Properties.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 namespace testsupport {
@@ -164,14 +168,51 @@ protected:
         frames(kSettleFrames);
         lookAtDialog("DIALOG_HIGHSCORE_STATS", "game-over");
 
-        // The local highscore tables, opened through their opener on the result just entered.
+        // The local highscore tables, opened through their opener on a result marked tenth, the widest
+        // rank, in the classic table; paged to the next table (without the mark) and back, the columns
+        // stay where they stood.
+        ASSERT_NO_FATAL_FAILURE(openHighscores("CLASSIC", 10));
+        lookAtDialog("DIALOG_HIGHSCORE", "highscores");
+        const int columns = highscoreColumnsX();
+        click("BUTTON_NEXT");
+        lookAtDialog("DIALOG_HIGHSCORE", "highscores-next");
+        EXPECT_EQ(highscoreColumnsX(), columns) << "the next table's columns moved";
+        click("BUTTON_PREV");
+        EXPECT_EQ(highscoreColumnsX(), columns) << "the columns moved coming back";
+        click("BUTTON_OK");
+        EXPECT_EQ(dialogNamed("DIALOG_HIGHSCORE"), nullptr);
+        // The endless table marked on its tenth line: its last column ends in the depth's unit.
+        ASSERT_NO_FATAL_FAILURE(openHighscores("ENDLESS", 10));
+        lookAtDialog("DIALOG_HIGHSCORE", "highscores-endless-marked", kStill, false);
+        click("BUTTON_OK");
+        EXPECT_EQ(dialogNamed("DIALOG_HIGHSCORE"), nullptr);
+    }
+
+    // The highscore dialog, opened as the field opens it, with the line of `rank` in the group-of-three
+    // table of `mode` marked as the newest result.
+    void openHighscores(const std::string& mode, int rank)
+    {
+        Properties& config = GameApp::getConfig();
+        config.setString("lastscoregame", mode);
+        config.setInt("lastscorequattro", 0);
+        config.setInt("lastscorerank", rank);
         Dialog* scores = openHighscoreDialog();
         ASSERT_NE(scores, nullptr);
         canvas()->addSprite(scores);
         frames(kSettleFrames);
-        lookAtDialog("DIALOG_HIGHSCORE", "highscores");
-        click("BUTTON_OK");
-        EXPECT_EQ(dialogNamed("DIALOG_HIGHSCORE"), nullptr);
+    }
+
+    // Where the shown score table's columns begin on the screen.
+    int highscoreColumnsX()
+    {
+        auto* dialog = dynamic_cast<HighscoreDialog*>(dialogNamed("DIALOG_HIGHSCORE"));
+        if (dialog == nullptr || dialog->getTable() == nullptr)
+            return -1;
+        int left = INT_MAX;
+        for (Sprite* child : dialog->getTable()->getChildren())
+            if (dynamic_cast<SpriteContainer*>(child) != nullptr)
+                left = std::min(left, child->getAbsoluteX());
+        return left;
     }
 
     // From the title: an endless game kept for later; back on the title screen the saved-game mark

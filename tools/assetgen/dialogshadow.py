@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the drop shadow of the message dialogs' frame into their SVG sources in assets/images/: the
 right side piece, every header and every bottom. A framed dialog draws its frame 13 pixels inside its
-rectangle on the left and the right; the shadow fills the clear strip on the right (and the three clear
-rows under the bottom) with Night, fading outward, so that whatever the dialog stands over (the classic
+rectangle on the left and the right; the shadow fills the clear strip on the right (and the clear rows
+under the bottom's panel) with Night, fading outward, so that whatever the dialog stands over (the classic
 pipe beside a centred dialog) shows as lying under it, not as running over its edge. Light comes from
 the upper left: no shadow on the left or above. Run `python3 tools/assetgen/dialogshadow.py` after
 changing a frame piece; it replaces the shadow it wrote before and leaves the rest of each file alone.
@@ -79,23 +79,29 @@ def rects(alpha, x0, y0, width, height):
     return merged
 
 
-def header_shadow(width, height):
+def header_shadow(width, height, text):
     """A header: the strip right of the frame, from its top down to the side band."""
     def alpha(x, y):
         return STRENGTH * fade(x - EDGE, SHIFT_X, SPREAD_X) * rise(y - TOP, SHIFT_TOP, SPREAD_TOP)
     return rects(alpha, EDGE, TOP, width - EDGE, BAND_TOP - TOP)
 
 
-def side_shadow(width, height):
+def side_shadow(width, height, text):
     """The right side piece: the strip right of the frame, the same all the way down."""
     def alpha(x, y):
         return STRENGTH * fade(x - SIDE_EDGE, SHIFT_X, SPREAD_X)
     return rects(alpha, SIDE_EDGE, 0, MARGIN, height)
 
 
-def bottom_shadow(width, height):
+def frame_end(text):
+    """Where a bottom's frame ends: below its panel's lower edge and that edge's outline."""
+    m = re.search(r'<rect x="14" y="(-?\d+)" width="292" height="(\d+)"[^>]*stroke-width="2"', text)
+    return int(m.group(1)) + int(m.group(2)) + 1
+
+
+def bottom_shadow(width, height, text):
     """A bottom: the strip right of the frame from the side band's end down, and the rows under it."""
-    end = height - 3  # the frame's last row ends here
+    end = frame_end(text)  # the frame's last row ends here
 
     def alpha(x, y):
         across = fade(x - EDGE, SHIFT_X, SPREAD_X) if x >= EDGE else rise(x - 13, SHIFT_X, SPREAD_X)
@@ -116,7 +122,7 @@ def write_shadow(path, shadow):
     comment = re.match(r"  <!--.*?-->\n", text[head:], flags=re.S)
     if comment:
         head += comment.end()
-    block = MARK_START + '  <g fill="%s">\n' % NIGHT + shadow(width, height) + "  </g>\n" + MARK_END
+    block = MARK_START + '  <g fill="%s">\n' % NIGHT + shadow(width, height, text) + "  </g>\n" + MARK_END
     with open(path, "w", encoding="ascii", newline="\n") as f:
         f.write(text[:head] + block + text[head:])
 

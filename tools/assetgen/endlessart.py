@@ -11,12 +11,16 @@ svg = svg_maker("endlessart.py")
 
 # The field is 12 cells of 32 pixels wide; the floor's lower edge lies one cell below the bottom row.
 FLOOR_W, FLOOR_H = 384, 48
-# The cart hangs from its hook. The rope is part of the fixed frame (it runs down from a pulley on the
-# top bar and the miner and the cart cover its lower end), so the cart's picture holds the hook, the
-# bail and the bucket, below HEADROOM clear rows: the cart rides up by the rope's height
-# (INT_JACK_ROPE_HEIGHT, 64) from its rest at y 0, and the clear rows keep the bucket and the miner
-# (SPRITE_JACK_*_ENDLESS at (24, HEADROOM - 6)) on the screen even at the top of the ride.
-HEADROOM = 80
+# The cart hangs from its hook on a rope that comes down from a pulley on the top bar. The rope below
+# the bar is the cart's: its picture holds the rope from its top edge down to the hook, then the bail
+# and the bucket, below HEADROOM rows; the cart is clipped to the shaft below the bar
+# (INT_ENDLESS_SHAFT_TOP), so the rope seems to run out of the bar whatever the cart's height, and it
+# goes with the cart when the cart falls or rises out of the screen. The cart rides up by the rope's
+# height (INT_JACK_ROPE_HEIGHT, 64) from its rest at y 0, and a wave lifts it 4 more: HEADROOM keeps
+# the miner (SPRITE_JACK_*_ENDLESS at (24, HEADROOM - 6), his helmet 6 rows below that) clear of the
+# top bar's 56 rows even at the top of the ride.
+HEADROOM = 136
+ROPE_X = 56
 CART_W, CART_H = 112, HEADROOM + 96
 GOLD_W, GOLD_H, GOLD_STAGES = 96, 32, 5
 # The miner shows from the waist up over the cart's rim.
@@ -48,7 +52,10 @@ def mine_bottom():
 
 def cart():
     """IMAGE_CART_ENDLESS: an iron-banded bucket cart on a hook, below the clear headroom."""
-    body = '  <g transform="translate(0 %d)">\n' % HEADROOM
+    body = ('  <path d="M%d 0 V%d" stroke="%s" stroke-width="4"/>\n'
+            '  <path d="M%d 0 V%d" stroke="%s" stroke-width="2" stroke-dasharray="3 3"/>\n'
+            % (ROPE_X, HEADROOM + 25, ROCK_LIGHT, ROPE_X, HEADROOM + 25, ROCK_DARK))
+    body += '  <g transform="translate(0 %d)">\n' % HEADROOM
     body += ('  <path d="M12 46 L56 24 L100 46" fill="none" stroke="%s" stroke-width="3"/>\n'
              '  <circle cx="56" cy="25" r="4" fill="%s" stroke="%s" stroke-width="1.5"/>\n'
              % (STEEL_DARK, STEEL, NIGHT))
@@ -60,7 +67,7 @@ def cart():
         body += '  <circle cx="%d" cy="56" r="2" fill="%s"/><circle cx="%d" cy="80" r="2" fill="%s"/>\n' % (
             x, STEEL, x, STEEL)
     body += '  </g>\n'
-    return svg(CART_W, CART_H, body, "The elevator cart of the endless mode on its hook, below clear headroom.")
+    return svg(CART_W, CART_H, body, "The elevator cart of the endless mode on its hook, hanging from its rope.")
 
 
 def gold_stages():

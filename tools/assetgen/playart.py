@@ -25,9 +25,10 @@ CAP_W, CAP_H = 48, 24
 # The endless wall repeats every WALL_H pixels; the elevator shaft of the endless cart is at the right.
 WALL_H = 160
 ELEVATOR_X = 520
-# The endless cart (IMAGE_CART_ENDLESS, 112 wide, at the screen's right edge) hangs from its hook at
-# (56, 105) of its picture; the frame's rope ends there.
-ROPE_CART_W, ROPE_HOOK_X, ROPE_HOOK_Y = 112, 56, 105
+# The endless cart (IMAGE_CART_ENDLESS, 112 wide, at the screen's right edge) hangs on its rope at
+# x 56 of its picture; the frame holds the rope only from the pulley down to the top bar's lower edge,
+# where the cart's own rope goes on.
+ROPE_CART_W, ROPE_HOOK_X = 112, 56
 
 PIT = "#120D0A"        # the pit behind the blocks: darker than Night's outlines would show
 PIT_LINE = "#241A14"   # the faint seams of the pit's back wall
@@ -222,12 +223,12 @@ def endless_frame():
         body += ('  <rect x="%d" y="%d" width="6" height="%d" fill="%s" stroke="%s" stroke-width="1"/>\n'
                  % (x, BAR_H - 2, SCREEN_H - BAR_H + 4, STEEL, NIGHT))
     body += top_bar(True)
-    # The elevator's rope, from a pulley on the beam down to the cart's hook where the cart rests (y 0):
-    # the cart and the miner in it stand in front of it, so it seems to shorten as the cart rides up.
+    # The elevator's rope, from a pulley on the beam down to the bar's lower edge: below it the rope is
+    # the cart's own, so it goes wherever the cart goes.
     px = SCREEN_W - ROPE_CART_W + ROPE_HOOK_X
     body += ('  <path d="M%d %d V%d" stroke="%s" stroke-width="4"/>\n'
              '  <path d="M%d %d V%d" stroke="%s" stroke-width="2" stroke-dasharray="3 3"/>\n'
-             % (px, 30, ROPE_HOOK_Y, ROCK_LIGHT, px, 30, ROPE_HOOK_Y, ROCK_DARK))
+             % (px, 30, BAR_H, ROCK_LIGHT, px, 30, BAR_H, ROCK_DARK))
     body += ('  <rect x="%d" y="16" width="24" height="8" rx="2" fill="%s" stroke="%s" stroke-width="1.5"/>\n'
              '  <circle cx="%d" cy="30" r="8" fill="%s" stroke="%s" stroke-width="2"/>\n'
              '  <circle cx="%d" cy="30" r="2.5" fill="%s" stroke="%s" stroke-width="1"/>\n'

@@ -7,6 +7,8 @@
 #include "platform/app/Application.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/font/BitmapFont.h"
+#include "platform/surface/Surface.h"
+#include "platform/surface/SurfaceHolder.h"
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
 #include "runtime/properties/Properties.h"
@@ -108,6 +110,29 @@ std::string fittedCell(const PixelFontLabel& label, const std::string& text)
     return fits(prefix + ellipsis) ? prefix + ellipsis : std::string();
 }
 
+// The highlight bar starts this far left of the table's columns.
+constexpr int kHighlightLead = 15;
+
+// A table without the highlight bar keeps the room the bar would take on either side of its columns,
+// so that every table's box is as wide, with its columns at the same place inside: a table that takes
+// another's place keeps the columns where they stood, and each stands in the middle of the dialog.
+void keepRoomForHighlight(SpriteContainer& table)
+{
+    int left = 0, right = 0;
+    bool any = false;
+    for (Sprite* child : table.getChildren()) {
+        left = any ? std::min(left, child->getX()) : child->getX();
+        right = any ? std::max(right, child->getX() + child->getWidth()) : child->getX() + child->getWidth();
+        any = true;
+    }
+    if (!any)
+        return;
+    SurfaceHolder* bar = ResourceManager::getImage("IMAGE_HIGHSCORE_HIGHLIGHT");
+    const int barWidth = bar && bar->getSurface() ? static_cast<int>(bar->getSurface()->getDesc().width) : 0;
+    table.setMarginLeft(kHighlightLead);
+    table.setMarginRight(std::max(0, barWidth - kHighlightLead - (right - left)));
+}
+
 PixelFontLabel* columnLabel(const std::string& text, int width)
 {
     PixelFontLabel* label = createPixelFontLabel(std::string(), findLayoutElement("LABEL_HIGHSCORE_COLUMN"));
@@ -206,8 +231,8 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
             const float refH = table->getReferenceHeight();
             BitmapSprite* bar = createImageSpriteFromImage(ResourceManager::getImage("IMAGE_HIGHSCORE_HIGHLIGHT"));
             const double fontLine = values->getFont() ? values->getFont()->getLineHeight() : 0;
-            bar->setPosition(-15, static_cast<int>(kGameDialogGap + static_cast<int>(refY) +
-                                                   lastScoreRank * values->getLineHeight() * fontLine));
+            bar->setPosition(-kHighlightLead, static_cast<int>(kGameDialogGap + static_cast<int>(refY) +
+                                                               lastScoreRank * values->getLineHeight() * fontLine));
             bar->setName("IMAGE_HIGHSCORE_HIGHLIGHT");
             table->addChild(bar, PlaceAsIs);
             table->setReferenceBox(
@@ -228,6 +253,8 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
         if (name == kTableNames[k])
             headerLabel->setText(headerText(k));
 
+    if (!marked)
+        keepRoomForHighlight(*table);
     table->fitSizeToChildren();
     table->setVisible(visible);
     if (replacing) {

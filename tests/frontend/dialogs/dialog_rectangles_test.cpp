@@ -12,15 +12,19 @@
 
 #include "support/DialogRectangles.h"
 
+#include "game/effects/HintSprite.h"
 #include "game/endless/EndlessActors.h"
 #include "game/endless/EndlessPlayScene.h"
+#include "toolkit/dialog/MessageDialogs.h"
 #include "toolkit/widget/PixelFontLabel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +52,10 @@ protected:
         for (const std::string& fault : testsupport::tooltipsOverDialogButtons(*shown))
             ADD_FAILURE() << stop << ": " << fault;
         for (const testsupport::LayoutFault& fault : testsupport::dialogLayoutFaults(*shown))
+            ADD_FAILURE() << stop << ": " << fault.text;
+        for (const testsupport::LayoutFault& fault : testsupport::tableFaults(*shown, painted))
+            ADD_FAILURE() << stop << ": " << fault.text;
+        for (const testsupport::LayoutFault& fault : testsupport::choiceLabelFaults(*shown, painted))
             ADD_FAILURE() << stop << ": " << fault.text;
     }
 
@@ -151,6 +159,20 @@ TEST_F(DialogRectangles, TheNameListAndItsButtonsStandInTheMiddleOfTheirDialog)
     }
 }
 
+// A player who has every choice: each choice box of the start dialog, the difficulties and the group
+// sizes, has its label at the one distance the options' boxes have theirs.
+TEST_F(DialogRectangles, TheStartDialogWithEveryChoiceKeepsItsLabelsAtOneDistance)
+{
+    ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
+    StatsManager::instance().distinctOwned = StatsManager::kTreasureCount;
+    click("BUTTON_TITLE_ENDLESS");
+    ASSERT_NE(dialogNamed("DIALOG_START_GAME"), nullptr);
+    for (const char* choice : {"TOGGLE_HARD", "TOGGLE_THREE", "TOGGLE_FOUR"})
+        ASSERT_NE(find(choice), nullptr) << choice;
+    for (const testsupport::LayoutFault& fault : testsupport::choiceLabelFaults(*canvas(), painted))
+        ADD_FAILURE() << fault.text;
+}
+
 // Every treasure's close-up, from the chest and from the field: its description, however many lines it
 // takes, keeps the dialog's margin from the buttons below it.
 TEST_F(DialogRectangles, EveryTreasuresDescriptionKeepsItsMarginFromTheButtons)
@@ -170,7 +192,8 @@ TEST_F(DialogRectangles, EveryTreasuresDescriptionKeepsItsMarginFromTheButtons)
 }
 
 // The cart rides up with the field by the rope's height and the elevator brings it back; the whole ride
-// is every place the cart takes while the field scrolls. Two rides, each frame checked.
+// is every place the cart takes while the field scrolls. Two rides, each frame checked: once the cart
+// has come down into the shaft, the miner's picture stays whole below the top bar, not cut by it.
 TEST_F(DialogRectangles, TheEndlessCartAndItsMinerStayOnTheScreenWhileTheFieldScrolls)
 {
     ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
@@ -181,11 +204,44 @@ TEST_F(DialogRectangles, TheEndlessCartAndItsMinerStayOnTheScreenWhileTheFieldSc
     ASSERT_NE(cart, nullptr);
     int rides = 0, highest = 0;
     bool riding = !cart->getModifiers().empty();
+    const int shaftTop = getResourceInt("INT_ENDLESS_SHAFT_TOP");
+    ASSERT_GT(shaftTop, 0);
+    Jack* miner = play->getJack();
+    ASSERT_NE(miner, nullptr);
+    std::vector<Sprite*> minerParts{miner, miner->getBlinkSprite()};
+    for (int pose = 0; pose < Jack::PoseCount; ++pose)
+        minerParts.push_back(miner->getPoseSprite(pose));
+    // The top row the miner's picture paints, as if nothing clipped it.
+    const auto minerTop = [&] {
+        int top = INT_MAX;
+        for (Sprite* part : minerParts) {
+            auto* bitmap = dynamic_cast<BitmapSprite*>(part);
+            // Every picture of the miner has its mask; a part without one paints nothing of him.
+            if (bitmap == nullptr || bitmap->getMask() == nullptr || !part->isVisible() || bitmap->getAlpha() == 0 ||
+                part->getCanvas() == nullptr)
+                continue;
+            const Rect* source = part->getSourceRect();
+            const testsupport::Box frame{source ? source->x : 0, source ? source->y : 0, part->getWidth(),
+                                         part->getHeight()};
+            const testsupport::Box shown = painted.of(bitmap->getMask(), frame);
+            if (!shown.empty())
+                top = std::min(top, part->getAbsoluteY() + shown.y);
+        }
+        return top;
+    };
+    bool toldTop = false;
+    bool arrived = false;                            // the elevator lowers the cart from above the screen first
     std::set<testsupport::StandingFault::Kind> told; // the first fault of each kind is enough
     for (int frame = 0; frame < 6000 && rides < 2; ++frame) {
         frames(1);
         ASSERT_EQ(play->getPhase(), PlayPhase::Playing) << "frame " << frame;
         highest = std::min(highest, cart->getY());
+        arrived = arrived || cart->getY() >= 0;
+        if (const int top = minerTop(); arrived && top < shaftTop && !toldTop) {
+            toldTop = true;
+            ADD_FAILURE() << "frame " << frame << ", cart at y " << cart->getY() << ": the miner's picture begins at y "
+                          << top << ", in the top bar above the shaft's top " << shaftTop;
+        }
         const bool moving = !cart->getModifiers().empty();
         rides += moving && !riding ? 1 : 0;
         riding = moving;
@@ -239,6 +295,52 @@ TEST_F(DialogRectangles, TheDepthFitsItsBoxAtEveryDepthOverTheFieldAndOnTheGameO
         EXPECT_FALSE(wordsBox.overlaps(valueBox))
             << "\"" << value->getText() << "\" runs into \"" << words->getText() << "\"";
         panel->setObsolete(true);
+        frames(1);
+    }
+}
+
+// Texts read evenly: a hint panel is no taller than its text needs and leaves no word alone on its last
+// line; a treasure's description fills the lines of its column, and ends with more than one word.
+TEST_F(DialogRectangles, HintsAndTreasureDescriptionsLeaveNoWordAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
+    const auto words = [](const std::string& line) {
+        std::istringstream in(line);
+        return static_cast<int>(std::distance(std::istream_iterator<std::string>(in), {}));
+    };
+    for (const std::string& hint : getResourceList("STRINGS_HINTS")) {
+        SCOPED_TRACE(hint);
+        Ref<PixelFontLabel> label(createPixelFontLabel(hint, findLayoutElement("LABEL_HINT")));
+        label->setFont(ResourceManager::getFont("FONT_TINY"));
+        const int room = label->getWidth();
+        label->invalidate();
+        const std::size_t needed = label->getLines().size();
+        fitHintText(*label);
+        label->invalidate(); // as the panel draws it
+        const auto& lines = label->getLines();
+        EXPECT_EQ(lines.size(), needed) << "the panel grew";
+        EXPECT_LE(label->getWidth(), room);
+        if (lines.size() > 1) {
+            EXPECT_GE(words(lines.back()), 2) << "\"" << lines.back() << "\" stands alone on the last line";
+        }
+    }
+    for (int treasure = 0; treasure < StatsManager::kTreasureCount; ++treasure) {
+        SCOPED_TRACE("treasure " + std::to_string(treasure));
+        Dialog* dialog = openTreasureClaimedDialog(treasure, false);
+        ASSERT_NE(dialog, nullptr);
+        canvas()->addSprite(dialog);
+        frames(1);
+        auto* description = dynamic_cast<PixelFontLabel*>(find("LABEL_TREASURE_DESCRIPTION"));
+        ASSERT_NE(description, nullptr);
+        const auto& lines = description->getLines();
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            EXPECT_GE(3 * description->styledWidth(lines[i]), 2 * description->getWidth())
+                << "\"" << lines[i] << "\" fills less than two thirds of its column, " << description->getWidth()
+                << " pixels wide";
+        if (lines.size() > 1) {
+            EXPECT_GE(words(lines.back()), 2) << "\"" << lines.back() << "\" stands alone on the last line";
+        }
+        dialog->setObsolete(true);
         frames(1);
     }
 }

@@ -122,6 +122,10 @@ protected:
             ADD_FAILURE() << name << ": " << fault;
         for (const testsupport::LayoutFault& fault : testsupport::dialogLayoutFaults(*shown))
             ADD_FAILURE() << name << ": " << fault.text;
+        for (const testsupport::LayoutFault& fault : testsupport::tableFaults(*shown, painted))
+            ADD_FAILURE() << name << ": " << fault.text;
+        for (const testsupport::LayoutFault& fault : testsupport::choiceLabelFaults(*shown, painted))
+            ADD_FAILURE() << name << ": " << fault.text;
     }
     testsupport::PaintedAreas painted;
 

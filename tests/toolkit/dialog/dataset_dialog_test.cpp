@@ -82,7 +82,11 @@ TEST_F(DataSetDialogTest, OkDialogShowsItsFrameTextAndButtonInTheMiddleOfTheScre
     }
     EXPECT_EQ(peek(target, left + 20, top + 2) & 0xFFFFFF, sky) << "above the header's rounded top";
     EXPECT_EQ(peek(target, left + 5, top + h - 1) & 0xFFFFFF, sky) << "below the bottom piece, left of its shadow";
-    EXPECT_TRUE(shaded(left + w / 2, top + h - 3)) << "under the bottom piece";
+    // The panel ends 16 rows above the dialog's rectangle, where its sides and inside end; its shadow
+    // lies in the rows below.
+    EXPECT_EQ(peek(target, left + w / 2, top + h - 20) & 0xFFFFFF, rock) << "the bottom piece's panel";
+    EXPECT_TRUE(shaded(left + w / 2, top + h - 15)) << "under the bottom piece";
+    EXPECT_EQ(peek(target, left + w / 2, top + h - 1) & 0xFFFFFF, sky) << "below the bottom piece's shadow";
 
     // The text: light ink inside the label's box, nothing of it outside.
     auto* label = static_cast<PixelFontLabel*>(dialog->getChildren().front());

@@ -114,6 +114,14 @@ protected:
                     out.push_back(static_cast<PixelFontLabel*>(label));
         return out;
     }
+    // Where the table's first column begins on the screen.
+    static int columnsX(HighscoreDialog* dialog)
+    {
+        for (Sprite* child : dialog->getTable()->getChildren())
+            if (dynamic_cast<SpriteContainer*>(child) != nullptr)
+                return child->getAbsoluteX();
+        return -1;
+    }
     HighscoreDialog* open()
     {
         auto* dialog = static_cast<HighscoreDialog*>(openHighscoreDialog());
@@ -166,6 +174,8 @@ TEST_F(HighscoreDialogTest, PrevAndNextWrapAndSkipFoursUntilUnlocked)
         HighscoreDialog* dialog = open();
         const int x = dialog->getTable()->getX();
         const int y = dialog->getTable()->getY();
+        // The first table shows the bar left of its columns and the others do not: the columns stay put.
+        const int columns = columnsX(dialog);
         const std::vector<Step> steps = owned ? std::vector<Step>(std::begin(unlocked), std::end(unlocked))
                                               : std::vector<Step>(std::begin(locked), std::end(locked));
         for (const Step& step : steps) {
@@ -174,6 +184,7 @@ TEST_F(HighscoreDialogTest, PrevAndNextWrapAndSkipFoursUntilUnlocked)
             EXPECT_EQ(dialog->getHeaderLabel()->getText(), step.title);
             EXPECT_EQ(dialog->getTable()->getX(), x);
             EXPECT_EQ(dialog->getTable()->getY(), y);
+            EXPECT_EQ(columnsX(dialog), columns) << owned << " " << step.button;
         }
         click(find(dialog, "BUTTON_OK"));
     }
