@@ -31,7 +31,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -442,6 +444,49 @@ inline std::vector<LayoutFault> choiceLabelFaults(SpriteCanvas& canvas, PaintedA
                 faults.push_back({dialog->getName(), text.str()});
             }
         }
+    }
+    return faults;
+}
+
+// The rock of a dialog's inside as its tile paints it: the plain rock and its darker grains.
+inline bool insideRock(std::uint32_t pixel)
+{
+    pixel &= 0xFFFFFF;
+    return pixel == 0x5C4433 || pixel == 0x533D2E;
+}
+
+// A framed dialog ends as it begins: as many rows of plain rock lie between its last child and the
+// rim of its bottom piece as between the rim of its header and its first child. Measured on the
+// picture shown (the topmost framed dialog only: the others may lie under it), in a column just inside
+// the frame's left side, where no child stands.
+inline std::vector<LayoutFault>
+dialogMarginFaults(SpriteCanvas& canvas, const std::function<std::uint32_t(int, int)>& pixel, int screenHeight)
+{
+    std::vector<LayoutFault> faults;
+    FramedDialog* topmost = nullptr;
+    for (Sprite* sprite : canvas.getSprites())
+        if (auto* framed = dynamic_cast<FramedDialog*>(sprite); framed && !framed->isObsolete() && framed->isVisible())
+            topmost = framed;
+    if (topmost == nullptr || topmost->getChildren().empty())
+        return faults;
+    int first = INT_MAX, last = INT_MIN;
+    for (Sprite* child : topmost->getChildren()) {
+        if (!child->isVisible() || child->isObsolete())
+            continue;
+        first = std::min(first, child->getAbsoluteY());
+        last = std::max(last, child->getAbsoluteY() + child->getHeight());
+    }
+    const int x = topmost->getAbsoluteX() + 40;
+    int above = 0, below = 0;
+    while (first - above - 1 >= 0 && insideRock(pixel(x, first - above - 1)))
+        ++above;
+    while (last + below < screenHeight && insideRock(pixel(x, last + below)))
+        ++below;
+    if (std::abs(above - below) > 1) {
+        std::ostringstream text;
+        text << topmost->getName() << ": " << below << " rows of rock under its last child, " << above
+             << " over its first";
+        faults.push_back({topmost->getName(), text.str()});
     }
     return faults;
 }

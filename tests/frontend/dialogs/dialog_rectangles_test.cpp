@@ -12,6 +12,8 @@
 
 #include "support/DialogRectangles.h"
 
+#include "compat/host/testing.h"
+
 #include "game/effects/HintSprite.h"
 #include "game/endless/EndlessActors.h"
 #include "game/endless/EndlessPlayScene.h"
@@ -57,6 +59,12 @@ protected:
             ADD_FAILURE() << stop << ": " << fault.text;
         for (const testsupport::LayoutFault& fault : testsupport::choiceLabelFaults(*shown, painted))
             ADD_FAILURE() << stop << ": " << fault.text;
+        // The picture the headless host was given last: this frame's.
+        const compat::host::Picture frame = compat::testing::headlessState().lastFrame;
+        if (frame.width == kWidth && frame.height == kHeight)
+            for (const testsupport::LayoutFault& fault : testsupport::dialogMarginFaults(
+                     *shown, [&](int x, int y) { return frame.at(x, y); }, kHeight))
+                ADD_FAILURE() << stop << ": " << fault.text;
     }
 
     // Whether a label shows its text on one line inside its own box.
