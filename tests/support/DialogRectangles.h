@@ -9,6 +9,11 @@
 // their parts) and not the hourglass's timer stands on a button, the timer stands on no figure, the
 // classic pipe's shaft stands over no dialog and shows in none's clear margin, and every figure lies on
 // the screen. A figure's box there is the part of its picture that its mask paints, not its rectangle.
+//
+// A dialog's own arrangement too: a table of columns stands in the middle of its dialog with its marking
+// bar reaching past the marked line's words (tableFaults), every label beside a choice box stands one
+// distance from the box (choiceLabelFaults), and, measured on a picture shown, a framed dialog keeps as
+// much rock under its last child as over its first (dialogMarginFaults).
 #pragma once
 
 #include "game/actors/Jack.h"

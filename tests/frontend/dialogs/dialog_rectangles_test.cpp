@@ -4,7 +4,10 @@
 // At every stop the play screen's pieces are checked too: no figure and not the hourglass's timer on a
 // button, the timer on no figure, the classic pipe's shaft under every dialog, every figure on the
 // screen; the endless cart and its miner are followed through whole rides of the elevator, and the
-// depth's words are measured against their boxes at every depth a player reaches.
+// depth's words are measured against their boxes at every depth a player reaches. The score table
+// stands in the middle of its dialog and keeps its place when paged; labels stand one distance from
+// their choice boxes; a dialog ends with as much rock under its buttons as over its text; hints and
+// treasure descriptions leave no word alone on their last line.
 // The dialogs are reached by the same tour as the screens' pictures test takes under a virtual X server
 // (the same clicks, the same seeds); the tooltips known to stick out are the accepted exceptions, and one that no
 // longer does must come off their list.
