@@ -78,9 +78,9 @@ TreasureChestDialog::TreasureChestDialog()
         button->setSelected(true);
         addChild(button, PlaceAsIs);
     }
-    ButtonBlit* back = layoutButton("BUTTON_TREASURE_CHEST_BACK");
-    back->setListener(this);
-    addChild(back, PlaceAsIs);
+    backButton = layoutButton("BUTTON_TREASURE_CHEST_BACK");
+    backButton->setListener(this);
+    addChild(backButton, PlaceAsIs);
     bonusButton.reset(layoutButton("BUTTON_TREASURE_CHEST_BONUS"));
     bonusButton->setListener(this);
     addChild(bonusButton.get(), PlaceAsIs);
@@ -102,8 +102,9 @@ void TreasureChestDialog::showPage(bool gemstones)
         page.reset();
     }
     cellTreasures.clear();
+    // Every button of the chest says what it does, the way back out included.
     if (tooltipManager)
-        for (ButtonBlit* button : {antiquitiesButton.get(), gemstonesButton.get(), bonusButton.get()})
+        for (ButtonBlit* button : {antiquitiesButton.get(), gemstonesButton.get(), bonusButton.get(), backButton})
             tooltipManager->addSource(button);
 
     // The tab of the page shown takes its disabled look, which the art draws as the open page's mark,

@@ -48,6 +48,8 @@ private:
     Ref<SurfaceHolder> antiquitiesImage;
     Ref<SurfaceHolder> gemstonesImage;
     Ref<SpriteContainer> page;
+    // Held by the dialog as its child only; kept here to give its tooltip again with every page.
+    ButtonBlit* backButton = nullptr;
     // The treasure of each cell button on the page shown.
     std::map<const ButtonBlit*, int> cellTreasures;
 };
