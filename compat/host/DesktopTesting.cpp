@@ -12,13 +12,16 @@
 #include "compat/host/dialog/NativePresenter.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 namespace compat::testing {
 
@@ -155,7 +158,65 @@ void sendClose(Display* display, Window window)
     XSync(display, False);
 }
 
+// The 32-bit items of a window's property (atoms, windows, cardinals); empty when it has none.
+std::vector<unsigned long> longProperty(Display* display, Window window, const char* name, Atom type)
+{
+    std::vector<unsigned long> items;
+    const Atom property = XInternAtom(display, name, True);
+    if (property == None)
+        return items;
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 64, False, type, &actualType, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
+    }
+    if (data != nullptr)
+        XFree(data);
+    return items;
+}
+
+bool holdsAtom(Display* display, const std::vector<unsigned long>& atoms, const char* name)
+{
+    const Atom wanted = XInternAtom(display, name, True);
+    return wanted != None && std::find(atoms.begin(), atoms.end(), wanted) != atoms.end();
+}
+
 } // namespace
+
+bool desktopWindowStateTitled(const std::string& title, bool& shown, bool& iconic, bool& fullScreen)
+{
+    Connection c;
+    if (c.display == nullptr)
+        return false;
+    const Window window = findTitled(c.display, DefaultRootWindow(c.display), title, 0);
+    XWindowAttributes attributes{};
+    if (window == 0 || XGetWindowAttributes(c.display, window, &attributes) == 0)
+        return false;
+    shown = attributes.map_state == IsViewable;
+    constexpr unsigned long kIconicState = 3;
+    const Atom wmState = XInternAtom(c.display, "WM_STATE", True);
+    const std::vector<unsigned long> state =
+        wmState != None ? longProperty(c.display, window, "WM_STATE", wmState) : std::vector<unsigned long>{};
+    const std::vector<unsigned long> netState = longProperty(c.display, window, "_NET_WM_STATE", XA_ATOM);
+    iconic = (!state.empty() && state[0] == kIconicState) || holdsAtom(c.display, netState, "_NET_WM_STATE_HIDDEN");
+    fullScreen = holdsAtom(c.display, netState, "_NET_WM_STATE_FULLSCREEN");
+    return true;
+}
+
+bool desktopHasWindowManager()
+{
+    Connection c;
+    if (c.display == nullptr)
+        return false;
+    const std::vector<unsigned long> check =
+        longProperty(c.display, DefaultRootWindow(c.display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    return !check.empty() && check[0] != 0;
+}
 
 bool openDesktopHooks()
 {

@@ -482,7 +482,9 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             screen->updateWindowRects();
         break;
     case WM_KILLFOCUS:
-        if (screen != nullptr && screen->isWindowed() == 0)
+        // The keyboard going to a box of the game's own is no leaving of the game: a full-screen game
+        // minimised behind its box would be gone when the player has answered it.
+        if (screen != nullptr && screen->isWindowed() == 0 && !compat::win32::keyboardWithOwnBox())
             PostMessageA(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         break;
     case WM_PAINT:

@@ -2,6 +2,8 @@
 
 #include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/system/process/shell.h"
+#include "platform/app/Application.h"
+#include "platform/app/Screen.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/DebugLog.h"
 
@@ -18,11 +20,20 @@ std::string layoutText(const char* id, const char* fallback)
     return text != nullptr && !text->empty() ? *text : std::string(fallback);
 }
 
+// The game's window, when it shows one: the box about a missing browser is the game's own and lies
+// over it, and the opener starts on the game's behalf.
+HWND gameWindow()
+{
+    Application* app = Application::instance();
+    return app != nullptr && app->getScreen() != nullptr ? app->getScreen()->getWindow() : nullptr;
+}
+
 } // namespace
 
 bool openWebPage(const std::string& address)
 {
-    const HINSTANCE started = ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL_OPEN);
+    const HINSTANCE started =
+        ShellExecuteA(gameWindow(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL_OPEN);
     if (reinterpret_cast<std::intptr_t>(started) > 32)
         return true;
     // The address goes in as text: it may hold '%' of its own, so it is never part of a format.
@@ -33,7 +44,7 @@ bool openWebPage(const std::string& address)
         message += " " + address;
     const std::string caption = layoutText("STRING_ERROR_NO_BROWSER_HEADER", "Quarrytide");
     DebugLog::instance().log(caption + ": " + message + "\n");
-    MessageBoxA(nullptr, message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+    MessageBoxA(gameWindow(), message.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
     return false;
 }
 

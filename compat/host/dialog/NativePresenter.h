@@ -141,6 +141,12 @@ bool openDesktopHooks();
 // Where the top-level window of that title shows now, in desktop pixels (its own area, without a window
 // manager's frame); false when none is shown.
 bool desktopWindowTitled(const std::string& title, int& x, int& y, int& width, int& height);
+// How the window manager keeps the top-level window of that title: whether it is shown (mapped and
+// viewable), iconic (WM_STATE or _NET_WM_STATE says it is minimised) and full screen (_NET_WM_STATE);
+// false when no window has that title.
+bool desktopWindowStateTitled(const std::string& title, bool& shown, bool& iconic, bool& fullScreen);
+// Whether a window manager runs on the display (it names its check window on the root).
+bool desktopHasWindowManager();
 // What the desktop shows now, as 0x00RRGGBB pixels; false without a display.
 bool captureDesktop(int& width, int& height, std::vector<std::uint32_t>& pixels);
 

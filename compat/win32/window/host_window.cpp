@@ -4,6 +4,7 @@
 
 #include "compat/host/CloseSignals.h"
 #include "compat/host/Host.h"
+#include "compat/win32/system/notify/messagebox.h"
 
 using namespace compat::win32::detail;
 
@@ -12,6 +13,23 @@ namespace {
 bool isMouseButtonOrMove(unsigned message)
 {
     return message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK;
+}
+
+// A press of the player's in the shown window: the keyboard is with it, whatever the window system has
+// still to tell about a box that had it.
+bool isPress(unsigned message)
+{
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: return true;
+    default: return false;
+    }
 }
 
 // The window a mouse message at this point of the shown window's client area goes to: the window that
@@ -97,12 +115,17 @@ void deliverHostMessage(const compat::host::Message& m)
             setShowState(window, false, false, true);
         break;
     case WM_PAINT: InvalidateRect(window, nullptr, FALSE); break;
-    case WM_KILLFOCUS:
     case WM_SETFOCUS:
+        compat::win32::detail::keyboardBackFromBox();
+        sendDirect(window, m.message, m.wParam, m.lParam);
+        break;
+    case WM_KILLFOCUS:
     case WM_CLOSE: sendDirect(window, m.message, m.wParam, m.lParam); break;
     default: {
         unsigned message = m.message;
         std::intptr_t lParam = m.lParam;
+        if (isPress(message))
+            compat::win32::detail::keyboardBackFromBox();
         const HWND target = isMouseButtonOrMove(message) ? mouseTarget(window, message, lParam) : window;
         if (message == WM_MOUSEMOVE)
             sendDirect(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),

@@ -4,6 +4,7 @@
 #include "compat/win32/hook_points.h"
 #include "compat/win32/system/notify/debug.h"
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <vector>
@@ -11,6 +12,27 @@
 bool (*compat::win32::hooks::messageBox)(const char*, const char*, UINT, int&) = nullptr;
 
 namespace {
+
+// Boxes on the desktop now (each thread may show its own), and whether one has taken the keyboard that
+// has not yet come back to the shown window.
+std::atomic<int> boxesUp{0};
+std::atomic<bool> keyboardAway{false};
+
+// Counts a box for its time on the desktop; one a desktop showed leaves the keyboard away after it.
+class BoxOnDesktop {
+public:
+    BoxOnDesktop() { ++boxesUp; }
+    ~BoxOnDesktop()
+    {
+        if (shown)
+            keyboardAway = true;
+        --boxesUp;
+    }
+    BoxOnDesktop(const BoxOnDesktop&) = delete;
+    BoxOnDesktop& operator=(const BoxOnDesktop&) = delete;
+
+    bool shown = false;
+};
 
 int defaultAnswer(UINT type)
 {
@@ -78,7 +100,9 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     if (compat::win32::hooks::messageBox != nullptr && compat::win32::hooks::messageBox(text, caption, type, scripted))
         return scripted;
     // The box is modal for its caller only: other threads may show boxes of their own meanwhile.
+    BoxOnDesktop onDesktop;
     const int answer = askHost(describe(text, caption, type));
+    onDesktop.shown = answer >= 0;
     if (answer < 0) {
         // Nobody saw the box (no desktop): its text goes to standard error instead, so it is not lost.
         const std::string line = std::string("Message box \"") + (caption != nullptr ? caption : "") +
@@ -86,6 +110,17 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         OutputDebugStringA(line.c_str());
     }
     return answer >= 0 ? answer : defaultAnswer(type);
+}
+
+bool compat::win32::keyboardWithOwnBox()
+{
+    return boxesUp.load() > 0 || keyboardAway.load();
+}
+
+void compat::win32::detail::keyboardBackFromBox()
+{
+    if (boxesUp.load() == 0)
+        keyboardAway = false;
 }
 
 namespace {

@@ -34,6 +34,18 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // The same box for wide texts, shown in UTF-8.
 int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
 
+namespace compat::win32 {
+// Whether the keyboard is with a box of this program rather than with another program: from the moment
+// a box goes up on the desktop until the shown window has the keyboard back, or the player presses a
+// key or a button in it. The window system tells a window that lost the keyboard only after the fact,
+// often after the box has gone, so the box's own time is not enough.
+bool keyboardWithOwnBox();
+namespace detail {
+// The shown window has the keyboard again, or the player is using it.
+void keyboardBackFromBox();
+} // namespace detail
+} // namespace compat::win32
+
 // Test hooks, defined only in the test programs (messagebox_testing.cpp).
 namespace compat::testing {
 struct ShownMessageBox {

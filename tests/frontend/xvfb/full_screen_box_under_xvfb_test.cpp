@@ -1,0 +1,210 @@
+// A full-screen game stays up behind its own boxes, as a player sees it: the real program on a 640x480
+// virtual X screen (so it takes the whole screen) under a window manager (openbox), driven in lock-step
+// with real pointer and key events (XTest). "Scores" on the title, where no browser can be opened (no
+// desktop opener on the game's PATH), brings the box that names the address; it takes the keyboard from
+// the game, and the player answers it with Enter. The game's window must then still be shown, not
+// iconic, full screen, and drawing: the title looks as before, "Scores" not lit.
+// CTest starts it under xvfb-run as FullScreenBoxUnderXvfb.
+//
+// When the title after the box differs, what the screen showed with the box up and after it is left in
+// the screenshot folder.
+#include "../playthrough/Screen.h"
+
+#include "compat/host/dialog/NativePresenter.h"
+#include "support/BoundedWait.h"
+#include "support/RunningProgram.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using compat::host::Picture;
+using playthrough::Area;
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr const char* kTitle = "Quarrytide";
+constexpr const char* kWindowManager = "/usr/bin/openbox";
+// The title's "Scores" button, and a resting place of the pointer over no button.
+constexpr int kScoresX = 198, kScoresY = 175;
+constexpr int kRestX = 620, kRestY = 470;
+// The miner and the glowing chest move by themselves on the title.
+const std::vector<Area> kTitleAnimations = {{200, 300, 140, 160}, {460, 280, 180, 150}};
+
+class FullScreenBoxUnderXvfb : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("QUARRYTIDE_FULL_SCREEN_BOX") == nullptr || std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "runs as FullScreenBoxUnderXvfb under xvfb-run";
+        ASSERT_TRUE(std::filesystem::exists(kWindowManager))
+            << kWindowManager << " is missing (scripts/install-deps installs openbox)";
+        ASSERT_TRUE(compat::testing::openDesktopHooks()) << "no display";
+        windowManager =
+            std::make_unique<testsupport::RunningProgram>(kWindowManager, managerHome, std::vector<std::string>{});
+        ASSERT_TRUE(windowManager->started) << "openbox did not start";
+        ASSERT_TRUE(testsupport::waitFor([] { return compat::testing::desktopHasWindowManager(); }, 30))
+            << "openbox never took the display";
+    }
+
+    // The game's settings: no desktop opener on its PATH, so no browser can be started.
+    std::vector<std::string> gameSettings()
+    {
+        const std::string noOpener = home.file("no-opener");
+        std::filesystem::create_directories(noOpener);
+        return {"QUARRYTIDE_HOST=sdl",           "SDL_VIDEODRIVER=x11",           "SDL_AUDIODRIVER=dummy",
+                "QUARRYTIDE_TEST_SEED=20261211", "SDL_MOUSE_DOUBLE_CLICK_TIME=0", "PATH=" + noOpener};
+    }
+
+    // What the program wrote to its standard error and output.
+    std::string said()
+    {
+        std::string all;
+        for (const char* name : {"stderr", "stdout"}) {
+            std::ifstream in(home.file(name));
+            all += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return all;
+    }
+
+    // The game's window as the window manager keeps it: shown, not iconic, covering the whole screen.
+    ::testing::AssertionResult fullScreenAndShown()
+    {
+        bool shown = false, iconic = false, fullScreen = false;
+        if (!compat::testing::desktopWindowStateTitled(kTitle, shown, iconic, fullScreen))
+            return ::testing::AssertionFailure() << "the game's window is gone";
+        int x = 0, y = 0, width = 0, height = 0;
+        const bool placed = compat::testing::desktopWindowTitled(kTitle, x, y, width, height);
+        if (!shown || iconic || !fullScreen || !placed || x != 0 || y != 0 || width != kWidth || height != kHeight)
+            return ::testing::AssertionFailure()
+                   << "the game's window is " << (shown ? "shown" : "not shown") << (iconic ? ", iconic" : "")
+                   << (fullScreen ? ", full screen" : ", not full screen") << ", at " << x << "," << y << " " << width
+                   << "x" << height;
+        return ::testing::AssertionSuccess();
+    }
+
+    // From the first start to the title with a player named: the load screen, then the name entry.
+    void reachTitle()
+    {
+        ASSERT_TRUE(testsupport::waitFor(
+            [] {
+                int x = 0, y = 0, width = 0, height = 0;
+                return compat::testing::desktopWindowTitled(kTitle, x, y, width, height) || !playthrough::runFrames(5);
+            },
+            120))
+            << "the game's window never showed; it said: " << said();
+        ASSERT_TRUE(playthrough::gameAnswers()) << "the game ended; it said: " << said();
+        // The window manager takes the new window and gives it the whole screen; only then do the
+        // player's clicks land where the game draws its buttons.
+        ASSERT_TRUE(testsupport::waitFor([&] { return fullScreenAndShown() || !playthrough::runFrames(1); }, 60))
+            << fullScreenAndShown();
+        playthrough::movePointer(kRestX, kRestY);
+        for (int second = 0; second < 20; ++second) {
+            ASSERT_TRUE(playthrough::runFrames(playthrough::framesOf(1)));
+            if (second % 5 == 4)
+                playthrough::click(kRestX, kRestY); // a load screen that waits for the player goes on
+        }
+        playthrough::type("Mia Stone");
+        playthrough::click(320, 277);
+        playthrough::movePointer(kRestX, kRestY);
+        playthrough::pause(3);
+    }
+
+    // Runs the game in real time too, a few frames at a time, for that long or until `stop` is set: the
+    // window manager passes a click on to the game when it is ready, not within a count of frames.
+    static bool playFor(double seconds, const std::atomic<bool>& stop)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!stop && std::chrono::steady_clock::now() < end) {
+            if (!playthrough::runFrames(5))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    // Presses "Scores"; a second hand waits for the box the game shows meanwhile and answers it with
+    // Enter, as a player would. False when no box came, or it did not go.
+    bool pressScoresAndAnswerTheBox()
+    {
+        const std::string caption = "No web browser";
+        std::atomic<bool> stop{false}, ok{false};
+        std::thread frames([&] {
+            playthrough::click(kScoresX, kScoresY);
+            ok = playFor(60, stop);
+        });
+        int x = 0, y = 0, width = 0, height = 0;
+        const bool boxShown = testsupport::waitFor(
+            [&] { return compat::testing::desktopWindowTitled(caption, x, y, width, height); }, 60);
+        if (boxShown) {
+            // The player reads it first; the window manager has handed it the keyboard by then.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            withBox = playthrough::capture();
+            compat::testing::pressDesktopKey("Return", false);
+        }
+        const bool gone =
+            boxShown && testsupport::waitFor(
+                            [&] { return !compat::testing::desktopWindowTitled(caption, x, y, width, height); }, 30);
+        stop = true;
+        frames.join();
+        if (!boxShown || !gone)
+            keep("full-screen-box-missing", playthrough::capture());
+        EXPECT_TRUE(ok) << "the game stopped answering";
+        EXPECT_TRUE(boxShown) << "no box named the address; the game said: " << said();
+        EXPECT_TRUE(!boxShown || gone) << "Enter did not answer the box";
+        return boxShown && gone;
+    }
+
+    // A picture for a person to look at, in the screenshot folder under a name of this run's own.
+    static void keep(const std::string& name, const Picture& picture)
+    {
+        compat::host::writePng(picture,
+                               playthrough::outputFolder() + "/" + name + "-" + std::to_string(getpid()) + ".png");
+    }
+
+    testsupport::TempDir home, managerHome;
+    std::unique_ptr<testsupport::RunningProgram> windowManager;
+    Picture withBox;
+};
+
+TEST_F(FullScreenBoxUnderXvfb, TheNoBrowserBoxLeavesTheGameFullScreenAndDrawing)
+{
+    playthrough::SteppedGame game(QUARRY_PROGRAM, home, gameSettings());
+    ASSERT_TRUE(game.started());
+    ASSERT_NO_FATAL_FAILURE(reachTitle());
+    ASSERT_TRUE(fullScreenAndShown()) << "on the title, before the box";
+    const Picture before = playthrough::capture();
+
+    ASSERT_TRUE(pressScoresAndAnswerTheBox());
+    // The window system tells the game of the keyboard it lost, and got back, when the game next looks:
+    // the game runs a while, in real time too, before it is judged.
+    playthrough::movePointer(kRestX, kRestY);
+    const std::atomic<bool> goOn{false};
+    ASSERT_TRUE(playFor(1.5, goOn)) << "the game stopped answering";
+    playthrough::pause(1);
+
+    EXPECT_TRUE(fullScreenAndShown()) << "after the box";
+    const Picture after = playthrough::capture();
+    const double share = playthrough::differingShare(after, before, kTitleAnimations);
+    EXPECT_LE(share, 0.01) << "the title after the box differs from the title before it";
+    if (share > 0.01) {
+        keep("full-screen-box", withBox);
+        keep("full-screen-box-after", after);
+    }
+    EXPECT_EQ(0, game.close(kTitle));
+}
+
+} // namespace
