@@ -229,8 +229,8 @@ protected:
     {
         MessageBox box;
         box.caption = "Quarrytide - full screen";
-        box.text = "Quarrytide now fills the whole screen.\n\nTo play in a window again, press Alt+Enter. The same "
-                   "keys bring you back to full screen.";
+        box.text = "Once you close this message, Quarrytide fills the whole screen.\n\nTo play in a window again, "
+                   "press Alt+Enter. The same keys bring you back to full screen.";
         box.icon = MessageBox::Icon::Information;
         box.buttons = {{1, "OK"}};
         box.defaultButton = 0;
