@@ -53,6 +53,9 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(kWindowManager))
             << kWindowManager << " is missing (scripts/install-deps installs openbox)";
         ASSERT_TRUE(compat::testing::openDesktopHooks()) << "no display";
+        const Picture desktop = playthrough::capture();
+        screenWidth = desktop.width;
+        screenHeight = desktop.height;
         windowManager =
             std::make_unique<testsupport::RunningProgram>(kWindowManager, managerHome, std::vector<std::string>{});
         ASSERT_TRUE(windowManager->started) << "openbox did not start";
@@ -88,7 +91,8 @@ protected:
             return ::testing::AssertionFailure() << "the game's window is gone";
         int x = 0, y = 0, width = 0, height = 0;
         const bool placed = compat::testing::desktopWindowTitled(kTitle, x, y, width, height);
-        if (!shown || iconic || !fullScreen || !placed || x != 0 || y != 0 || width != kWidth || height != kHeight)
+        if (!shown || iconic || !fullScreen || !placed || x != 0 || y != 0 || width != screenWidth ||
+            height != screenHeight)
             return ::testing::AssertionFailure()
                    << "the game's window is " << (shown ? "shown" : "not shown") << (iconic ? ", iconic" : "")
                    << (fullScreen ? ", full screen" : ", not full screen") << ", at " << x << "," << y << " " << width
@@ -97,7 +101,8 @@ protected:
     }
 
     // From the first start to the title with a player named: the load screen, then the name entry.
-    void reachTitle()
+    // The game starts full screen, or in a window as the options say.
+    void reachTitle(bool fullScreen)
     {
         ASSERT_TRUE(testsupport::waitFor(
             [] {
@@ -107,20 +112,37 @@ protected:
             120))
             << "the game's window never showed; it said: " << said();
         ASSERT_TRUE(playthrough::gameAnswers()) << "the game ended; it said: " << said();
-        // The window manager takes the new window and gives it the whole screen; only then do the
-        // player's clicks land where the game draws its buttons.
-        ASSERT_TRUE(testsupport::waitFor([&] { return fullScreenAndShown() || !playthrough::runFrames(1); }, 60))
+        // The window manager takes the new window and places it (full screen: gives it the whole
+        // screen); only then do the player's clicks land where the game draws its buttons.
+        int width = 0, height = 0;
+        ASSERT_TRUE(testsupport::waitFor(
+            [&] {
+                if (fullScreen ? !fullScreenAndShown() : !windowShown())
+                    return !playthrough::runFrames(1);
+                return compat::testing::desktopWindowTitled(kTitle, originX, originY, width, height);
+            },
+            60))
             << fullScreenAndShown();
-        playthrough::movePointer(kRestX, kRestY);
+        playthrough::movePointer(originX + kRestX, originY + kRestY);
         for (int second = 0; second < 20; ++second) {
             ASSERT_TRUE(playthrough::runFrames(playthrough::framesOf(1)));
             if (second % 5 == 4)
-                playthrough::click(kRestX, kRestY); // a load screen that waits for the player goes on
+                playthrough::click(originX + kRestX, originY + kRestY); // a load screen that waits goes on
         }
         playthrough::type("Mia Stone");
-        playthrough::click(320, 277);
-        playthrough::movePointer(kRestX, kRestY);
+        playthrough::click(originX + 320, originY + 277);
+        playthrough::movePointer(originX + kRestX, originY + kRestY);
         playthrough::pause(3);
+    }
+
+    // The game's window in a window of its own size, shown and managed (framed) by the window manager.
+    bool windowShown()
+    {
+        bool shown = false, iconic = false, fullScreen = false;
+        int x = 0, y = 0, width = 0, height = 0;
+        return compat::testing::desktopWindowStateTitled(kTitle, shown, iconic, fullScreen) && shown && !iconic &&
+               !fullScreen && compat::testing::desktopWindowTitled(kTitle, x, y, width, height) && width == kWidth &&
+               height == kHeight && compat::testing::desktopHasWindowManager() && (x != 0 || y != 0);
     }
 
     // Runs the game in real time too, a few frames at a time, for that long or until `stop` is set: the
@@ -136,14 +158,13 @@ protected:
         return true;
     }
 
-    // Presses "Scores"; a second hand waits for the box the game shows meanwhile and answers it with
-    // Enter, as a player would. False when no box came, or it did not go.
-    bool pressScoresAndAnswerTheBox()
+    // The player's action that brings a box with that caption; a second hand waits for the box while the
+    // game runs, and answers it with Enter, as a player would. False when no box came, or it did not go.
+    template <class Action> bool answerBoxOf(const std::string& caption, Action action)
     {
-        const std::string caption = "No web browser";
         std::atomic<bool> stop{false}, ok{false};
         std::thread frames([&] {
-            playthrough::click(kScoresX, kScoresY);
+            action();
             ok = playFor(60, stop);
         });
         int x = 0, y = 0, width = 0, height = 0;
@@ -163,9 +184,19 @@ protected:
         if (!boxShown || !gone)
             keep("full-screen-box-missing", playthrough::capture());
         EXPECT_TRUE(ok) << "the game stopped answering";
-        EXPECT_TRUE(boxShown) << "no box named the address; the game said: " << said();
+        EXPECT_TRUE(boxShown) << "no box \"" << caption << "\" came; the game said: " << said();
         EXPECT_TRUE(!boxShown || gone) << "Enter did not answer the box";
         return boxShown && gone;
+    }
+
+    // After the box: the game runs a while, in real time too, for the window system tells it of the
+    // keyboard it lost and got back when it next looks; the pointer rests on no button.
+    void afterTheBox()
+    {
+        playthrough::movePointer(kRestX, kRestY);
+        const std::atomic<bool> goOn{false};
+        ASSERT_TRUE(playFor(1.5, goOn)) << "the game stopped answering";
+        playthrough::pause(1);
     }
 
     // A picture for a person to look at, in the screenshot folder under a name of this run's own.
@@ -178,23 +209,20 @@ protected:
     testsupport::TempDir home, managerHome;
     std::unique_ptr<testsupport::RunningProgram> windowManager;
     Picture withBox;
+    int originX = 0, originY = 0; // the game's client area on the screen
+    int screenWidth = 0, screenHeight = 0;
 };
 
 TEST_F(FullScreenBoxUnderXvfb, TheNoBrowserBoxLeavesTheGameFullScreenAndDrawing)
 {
     playthrough::SteppedGame game(QUARRY_PROGRAM, home, gameSettings());
     ASSERT_TRUE(game.started());
-    ASSERT_NO_FATAL_FAILURE(reachTitle());
+    ASSERT_NO_FATAL_FAILURE(reachTitle(true));
     ASSERT_TRUE(fullScreenAndShown()) << "on the title, before the box";
     const Picture before = playthrough::capture();
 
-    ASSERT_TRUE(pressScoresAndAnswerTheBox());
-    // The window system tells the game of the keyboard it lost, and got back, when the game next looks:
-    // the game runs a while, in real time too, before it is judged.
-    playthrough::movePointer(kRestX, kRestY);
-    const std::atomic<bool> goOn{false};
-    ASSERT_TRUE(playFor(1.5, goOn)) << "the game stopped answering";
-    playthrough::pause(1);
+    ASSERT_TRUE(answerBoxOf("No web browser", [] { playthrough::click(kScoresX, kScoresY); }));
+    ASSERT_NO_FATAL_FAILURE(afterTheBox());
 
     EXPECT_TRUE(fullScreenAndShown()) << "after the box";
     const Picture after = playthrough::capture();
@@ -203,6 +231,59 @@ TEST_F(FullScreenBoxUnderXvfb, TheNoBrowserBoxLeavesTheGameFullScreenAndDrawing)
     if (share > 0.01) {
         keep("full-screen-box", withBox);
         keep("full-screen-box-after", after);
+    }
+    EXPECT_EQ(0, game.close(kTitle));
+}
+
+// Alt+Enter in a window, on a screen twice the game's size each way: the notice box comes while the game
+// is still in its window, and the switch follows its answer; the keyboard the box took does not send the
+// game that is now full screen away. Full screen shows the game's picture at twice its size.
+// CTest starts it under xvfb-run as FullScreenNoticeUnderXvfb.
+class FullScreenNoticeUnderXvfb : public FullScreenBoxUnderXvfb {
+protected:
+    // The game's picture as the screen shows it: the client area of its window, or, full screen, every
+    // second pixel of a screen twice its size.
+    Picture game(bool fullScreen)
+    {
+        const Picture desktop = playthrough::capture();
+        const int step = fullScreen ? 2 : 1;
+        Picture out{kWidth, kHeight, std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight, 0)};
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const int dx = fullScreen ? step * x : originX + x, dy = fullScreen ? step * y : originY + y;
+                if (dx < desktop.width && dy < desktop.height)
+                    out.pixels[static_cast<std::size_t>(y) * kWidth + x] = desktop.at(dx, dy);
+            }
+        return out;
+    }
+};
+
+TEST_F(FullScreenNoticeUnderXvfb, TheNoticeLeavesTheGameFullScreenAndDrawing)
+{
+    ASSERT_EQ(screenWidth, 2 * kWidth);
+    ASSERT_EQ(screenHeight, 2 * kHeight);
+    {
+        std::ofstream registry(home.file("registry"));
+        registry << "; Quarrytide registry. Edit only while the game is not running.\n\n"
+                    "[HKEY_CURRENT_USER\\Software\\Vantrel\\Quarrytide]\n\"fullscreen\"=dword:00000000\n";
+    }
+    playthrough::SteppedGame game(QUARRY_PROGRAM, home, gameSettings());
+    ASSERT_TRUE(game.started());
+    ASSERT_NO_FATAL_FAILURE(reachTitle(false));
+    const Picture before = this->game(false);
+
+    ASSERT_TRUE(answerBoxOf("Quarrytide - full screen",
+                            [] { EXPECT_TRUE(compat::testing::pressDesktopChord("Alt_L", "Return")); }));
+    ASSERT_NO_FATAL_FAILURE(afterTheBox());
+
+    EXPECT_TRUE(fullScreenAndShown()) << "after the notice";
+    const Picture after = this->game(true);
+    const double share = playthrough::differingShare(after, before, kTitleAnimations);
+    EXPECT_LE(share, 0.02) << "the title full screen differs from the title in its window";
+    if (share > 0.02) {
+        keep("full-screen-notice", withBox);
+        keep("full-screen-notice-before", before);
+        keep("full-screen-notice-after", after);
     }
     EXPECT_EQ(0, game.close(kTitle));
 }
