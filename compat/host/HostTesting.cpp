@@ -30,4 +30,10 @@ void setHeadlessDesktop(int width, int height)
         headless->setDesktop(width, height);
 }
 
+void answerHeadlessBoxes(bool on)
+{
+    if (auto* headless = dynamic_cast<compat::host::HeadlessHost*>(&compat::host::current()))
+        headless->answerBoxes(on);
+}
+
 } // namespace compat::testing

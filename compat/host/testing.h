@@ -39,7 +39,8 @@ struct HeadlessState {
     int cursor = 0;
     int framesPresented = 0;
     Picture lastFrame;
-    // Every message box the host was asked to show; it shows none and answers -1.
+    // Every message box the host was asked to show; it shows none and answers -1, unless a test has it
+    // answer as a desktop would (answerHeadlessBoxes).
     std::vector<MessageBox> messageBoxes;
 };
 
@@ -56,5 +57,8 @@ compat::host::HeadlessState headlessState();
 void injectHostMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 // The desktop size the headless host reports.
 void setHeadlessDesktop(int width, int height);
+// Has the headless host answer each message box with its default button, as a player who presses Enter
+// on a desktop's box does (on), or show none and answer -1 (off, the start).
+void answerHeadlessBoxes(bool on);
 
 } // namespace compat::testing

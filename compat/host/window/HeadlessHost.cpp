@@ -122,7 +122,15 @@ int HeadlessHost::showMessageBox(const MessageBox& box)
 {
     std::lock_guard<std::mutex> lock(mutex);
     state.messageBoxes.push_back(box);
+    if (answersBoxes && box.defaultButton >= 0 && box.defaultButton < static_cast<int>(box.buttons.size()))
+        return box.buttons[static_cast<std::size_t>(box.defaultButton)].id;
     return -1;
+}
+
+void HeadlessHost::answerBoxes(bool on)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    answersBoxes = on;
 }
 
 void HeadlessHost::inject(const Message& message)

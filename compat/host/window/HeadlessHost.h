@@ -30,6 +30,7 @@ public:
 
     void inject(const Message& message);
     void setDesktop(int width, int height);
+    void answerBoxes(bool on);
     HeadlessState snapshot() const;
 
 private:
@@ -41,6 +42,7 @@ private:
     std::deque<Message> injected;
     int desktopWidth = 1024;
     int desktopHeight = 768;
+    bool answersBoxes = false;
 };
 
 } // namespace compat::host

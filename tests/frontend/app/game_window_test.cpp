@@ -2,6 +2,7 @@
 // window messages become display states, full-screen switches, the cursor and the end of the program.
 #include "frontend/app/GameMain.h"
 
+#include "compat/win32/system/notify/messagebox.h"
 #include "support/AppTestSupport.h"
 
 namespace apptest {
@@ -47,6 +48,43 @@ TEST_F(GameWindow, FullScreenFocusLossMinimisesAndRestoringRebuildsTheDisplay)
     EXPECT_NE(window(), before); // full screen: a new window and display
     EXPECT_GE(scene->restores, 1);
     EXPECT_FALSE(app->isQuitting()); // the old window's destruction did not end the program
+}
+
+// A box of the game's own takes the keyboard, and the window system tells the game so only once the box
+// has gone: a full-screen game stays up. Once the keyboard is back, or the player uses the game again, a
+// loss of it to another program minimises the game as before.
+TEST_F(GameWindow, AFullScreenGameStaysUpBehindItsOwnBoxButNotBehindAnotherProgram)
+{
+    const struct {
+        const char* name;
+        unsigned message;
+        WPARAM wParam;
+    } backAgain[] = {
+        {"the keyboard came back", WM_SETFOCUS, 0},
+        {"a key was pressed", WM_KEYDOWN, 'A'},
+        {"a button was pressed", WM_LBUTTONDOWN, MK_LBUTTON},
+    };
+    start(false);
+    app->switchScene(addScene("SCENE_A"));
+    compat::testing::answerHeadlessBoxes(true);
+    for (const auto& step : backAgain) {
+        SCOPED_TRACE(step.name);
+        const HWND shown = window();
+        EXPECT_EQ(MessageBoxA(shown, "No web browser could be opened.", "No web browser", MB_OK), IDOK);
+        compat::testing::injectHostMessage(WM_KILLFOCUS, 0, 0);
+        tickFrames(2);
+        EXPECT_FALSE(IsIconic(shown)) << "the game's own box sent it away";
+        EXPECT_EQ(app->getDisplayState(), Application::Active);
+
+        compat::testing::injectHostMessage(step.message, step.wParam, 0);
+        compat::testing::injectHostMessage(WM_KILLFOCUS, 0, 0);
+        tickFrames(2);
+        EXPECT_TRUE(IsIconic(shown)) << "another program took the keyboard";
+        compat::testing::injectHostMessage(WM_SIZE, SIZE_RESTORED, 0);
+        tickFrames(2);
+        ASSERT_EQ(app->getDisplayState(), Application::Active);
+    }
+    compat::testing::answerHeadlessBoxes(false);
 }
 
 TEST_F(GameWindow, AltEnterSwitchesToFullScreenAndBackToTheSamePlace)
