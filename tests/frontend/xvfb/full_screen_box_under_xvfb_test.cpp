@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -132,7 +133,41 @@ protected:
         playthrough::type("Mia Stone");
         playthrough::click(originX + 320, originY + 277);
         playthrough::movePointer(originX + kRestX, originY + kRestY);
-        playthrough::pause(3);
+        // The window manager may hand the clicks on late: the game runs until the title greets the player.
+        const Picture title = keptTitle();
+        ASSERT_TRUE(testsupport::waitFor(
+            [&] {
+                return playthrough::differingShare(game(fullScreen), title, kTitleAnimations) <= 0.02 ||
+                       !playthrough::runFrames(5);
+            },
+            60))
+            << "the title never greeted the player";
+        ASSERT_TRUE(playthrough::gameAnswers()) << "the game ended; it said: " << said();
+        playthrough::pause(1);
+    }
+
+    // The title as the play-through keeps it, greeting the same player.
+    static Picture keptTitle()
+    {
+        Picture kept;
+        compat::host::readPng(std::string(QUARRY_TESTS_DIR) + "/frontend/playthrough/golden/title.png", kept);
+        return kept;
+    }
+
+    // The game's picture as the screen shows it: the client area of its window, or, full screen, every
+    // n-th pixel of a screen n times its size.
+    Picture game(bool fullScreen)
+    {
+        const Picture desktop = playthrough::capture();
+        const int step = fullScreen ? std::max(screenWidth / kWidth, 1) : 1;
+        Picture out{kWidth, kHeight, std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight, 0)};
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const int dx = fullScreen ? step * x : originX + x, dy = fullScreen ? step * y : originY + y;
+                if (dx < desktop.width && dy < desktop.height)
+                    out.pixels[static_cast<std::size_t>(y) * kWidth + x] = desktop.at(dx, dy);
+            }
+        return out;
     }
 
     // The game's window in a window of its own size, shown and managed (framed) by the window manager.
@@ -239,24 +274,7 @@ TEST_F(FullScreenBoxUnderXvfb, TheNoBrowserBoxLeavesTheGameFullScreenAndDrawing)
 // is still in its window, and the switch follows its answer; the keyboard the box took does not send the
 // game that is now full screen away. Full screen shows the game's picture at twice its size.
 // CTest starts it under xvfb-run as FullScreenNoticeUnderXvfb.
-class FullScreenNoticeUnderXvfb : public FullScreenBoxUnderXvfb {
-protected:
-    // The game's picture as the screen shows it: the client area of its window, or, full screen, every
-    // second pixel of a screen twice its size.
-    Picture game(bool fullScreen)
-    {
-        const Picture desktop = playthrough::capture();
-        const int step = fullScreen ? 2 : 1;
-        Picture out{kWidth, kHeight, std::vector<std::uint32_t>(static_cast<std::size_t>(kWidth) * kHeight, 0)};
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const int dx = fullScreen ? step * x : originX + x, dy = fullScreen ? step * y : originY + y;
-                if (dx < desktop.width && dy < desktop.height)
-                    out.pixels[static_cast<std::size_t>(y) * kWidth + x] = desktop.at(dx, dy);
-            }
-        return out;
-    }
-};
+class FullScreenNoticeUnderXvfb : public FullScreenBoxUnderXvfb {};
 
 TEST_F(FullScreenNoticeUnderXvfb, TheNoticeLeavesTheGameFullScreenAndDrawing)
 {
