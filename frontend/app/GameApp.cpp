@@ -42,200 +42,10 @@
 
 namespace {
 
-const char kConfigVersion[] = "1.1.0";
-const char kConfigFile[] = "Quarrytide.cfg";
-const char kConfigWriteError[] = "STRING_ERROR_WRITING_CONFIG_TEXT";
-const char kConfigReadError[] = "STRING_ERROR_READING_CONFIG_TEXT";
-const char kConfigDamaged[] = "STRING_ERROR_DAMAGED_CONFIG_TEXT";
-const char kConfigRefusal[] = "STRING_ERROR_NOT_WRITING_CONFIG_TEXT";
-
-// A configuration file that is there but could not be opened (its permissions, its owner) holds the
-// players and highscores the game never saw: the game starts as on a first run, and never writes over
-// it. The refused write is told as a failed one is.
-struct UnreadConfig {
-    bool unread = false;
-};
-UnreadConfig& unreadConfig()
-{
-    static UnreadConfig state;
-    return state;
-}
-
-std::unique_ptr<Properties>& configSlot()
-{
-    static std::unique_ptr<Properties> slot;
-    return slot;
-}
-
 GameApp*& instanceSlot()
 {
     static GameApp* app = nullptr;
     return app;
-}
-
-std::string configFile()
-{
-    return compat::userDataPath(kConfigFile);
-}
-
-// The kinds the game gives the top-level keys of its configuration. A damaged or hand-edited file can
-// hold any of them as a value of another kind; such a key is taken out, so every reader finds it absent
-// and the loading below defines it afresh.
-enum class Kind { Int, String, Child };
-struct ConfigKey {
-    const char* name;
-    Kind kind;
-};
-const ConfigKey kConfigKeys[] = {
-    {"cfgversion", Kind::String},    {"gameversion", Kind::String},   {"currentplayer", Kind::String},
-    {"firstplay", Kind::Int},        {"players", Kind::Child},        {"highscores", Kind::Child},
-    {"lastscoregame", Kind::String}, {"lastscorequattro", Kind::Int}, {"lastscorerank", Kind::Int},
-    {"game_x", Kind::Int},           {"game_y", Kind::Int},           {"game_width", Kind::Int},
-    {"game_height", Kind::Int},
-};
-
-bool isKind(const PropertiesValue& value, Kind kind)
-{
-    switch (kind) {
-    case Kind::Int: return value.isInt();
-    case Kind::String: return value.isString();
-    case Kind::Child: return value.isChild();
-    }
-    return false;
-}
-
-// Keeps what is sound of a configuration read: keys of the wrong kind go, and a players list that was
-// damaged is rebuilt holding at least the current player, as is one that was `cut` short. Each entry of
-// the list is an empty group named after its player; an entry of another kind keeps its name.
-void repairConfig(Properties& config, bool cut)
-{
-    bool playersLost = false;
-    for (const ConfigKey& key : kConfigKeys) {
-        const PropertiesValue* value = config.getValue(key.name);
-        if (value != nullptr && !isKind(*value, key.kind)) {
-            config.remove(key.name);
-            if (std::string(key.name) == "players")
-                playersLost = true;
-        }
-    }
-    Properties& players = configChild(config, "players");
-    std::vector<std::string> names;
-    for (const auto& [name, value] : players.entries())
-        if (!value->isChild())
-            names.push_back(name);
-    for (const std::string& name : names) {
-        players.remove(name);
-        players.defineChild(name);
-    }
-    if ((playersLost || cut) && !config.getString("currentplayer").empty())
-        players.defineChild(config.getString("currentplayer"));
-}
-
-// A file the game wrote ends, after its tree, in a seal: a mark and a digest of the tree. A bit flipped
-// in a name or a score still reads as a tree, but not as the tree that was sealed, so the damage is seen
-// instead of being taken for the player's own data. A file without a seal (made by another writer of
-// the same stream form) is taken as it reads.
-constexpr std::uint32_t kSealMark = 0x51544331;
-
-// FNV-1a: a single changed byte always changes the digest.
-void digestBytes(std::uint64_t& digest, const void* bytes, std::size_t size)
-{
-    const auto* byte = static_cast<const unsigned char*>(bytes);
-    for (std::size_t i = 0; i < size; ++i) {
-        digest ^= byte[i];
-        digest *= 0x100000001b3ULL;
-    }
-}
-
-void digestText(std::uint64_t& digest, const std::string& text)
-{
-    const std::uint64_t size = text.size();
-    digestBytes(digest, &size, sizeof size);
-    digestBytes(digest, text.data(), text.size());
-}
-
-// Every saved value with its kind and name, in the tree's order, as the stream holds them.
-void digestTree(std::uint64_t& digest, const Properties& tree)
-{
-    for (const auto& [name, value] : tree.entries()) {
-        if (!value->isSaved())
-            continue;
-        const unsigned char kind = value->isInt() ? 1 : value->isFloat() ? 2 : value->isString() ? 3 : 4;
-        digestBytes(digest, &kind, 1);
-        digestText(digest, name);
-        if (value->isInt()) {
-            const std::int32_t number = value->getInt();
-            digestBytes(digest, &number, sizeof number);
-        } else if (value->isFloat()) {
-            const float number = value->getFloat();
-            digestBytes(digest, &number, sizeof number);
-        } else if (value->isString()) {
-            digestText(digest, value->getString());
-        } else if (const Properties* child = value->getChild()) {
-            digestTree(digest, *child);
-        }
-    }
-    const unsigned char end = 5;
-    digestBytes(digest, &end, 1);
-}
-
-std::uint64_t treeDigest(const Properties& tree)
-{
-    std::uint64_t digest = 0xcbf29ce484222325ULL;
-    digestTree(digest, tree);
-    return digest;
-}
-
-void writeSeal(DataWriter& writer, const Properties& config)
-{
-    const std::uint64_t digest = treeDigest(config);
-    writer.writeLong(kSealMark);
-    writer.writeLong(static_cast<std::uint32_t>(digest >> 32));
-    writer.writeLong(static_cast<std::uint32_t>(digest));
-}
-
-// The next byte, or false when the data ended there (a fault of another kind is thrown on).
-bool nextByte(DataReader& reader, std::uint8_t& byte)
-{
-    try {
-        byte = reader.readByte();
-    } catch (const GameException&) {
-        if (reader.eof())
-            return false;
-        throw;
-    }
-    return true;
-}
-
-// After the tree: nothing, or a seal that matches it and nothing after that.
-bool sealHolds(DataReader& reader, const Properties& config)
-{
-    std::uint8_t first = 0;
-    if (!nextByte(reader, first))
-        return true;
-    std::uint32_t mark = first;
-    for (int i = 0; i < 3; ++i)
-        mark = (mark << 8) | reader.readByte();
-    const std::uint32_t high = reader.readLong();
-    const std::uint32_t low = reader.readLong();
-    std::uint8_t more = 0;
-    return !nextByte(reader, more) && mark == kSealMark && ((std::uint64_t{high} << 32) | low) == treeDigest(config);
-}
-
-// Reads the file into `config`; true when it read whole. A read that failed anywhere leaves what was
-// read before the fault in `config`.
-bool readConfigWhole(Properties& config, const std::string& file)
-{
-    DataReaderFacade reader(1);
-    try {
-        reader.open(file);
-        config.read(reader);
-        const bool whole = sealHolds(reader, config);
-        reader.close();
-        return whole;
-    } catch (...) {
-        return false;
-    }
 }
 
 SoundManager* sound()
@@ -245,15 +55,6 @@ SoundManager* sound()
 }
 
 } // namespace
-
-Properties& configChild(Properties& parent, const std::string& name)
-{
-    if (Properties* child = parent.getChild(name))
-        return *child;
-    parent.remove(name);
-    parent.defineChild(name);
-    return *parent.getChild(name);
-}
 
 std::string formatString3(const char* format, const std::string& a, const std::string& b, const std::string& extension)
 {
@@ -412,132 +213,60 @@ void GameApp::requestQuit()
     quit();
 }
 
+PlayerConfig& GameApp::playerConfig()
+{
+    static PlayerConfig config(Highscores::instance());
+    return config;
+}
+
 Properties& GameApp::getConfig()
 {
-    if (!configSlot())
-        configSlot().reset(new Properties());
-    return *configSlot();
+    return playerConfig().tree();
 }
 
 void GameApp::setConfig(Properties* config)
 {
-    configSlot().reset(config);
+    playerConfig().setTree(std::unique_ptr<Properties>(config));
 }
 
 void GameApp::deleteConfig()
 {
-    configSlot().reset();
+    playerConfig().setTree(nullptr);
 }
 
 std::string GameApp::configPath()
 {
-    return configFile();
+    return PlayerConfig::path();
 }
 
 void GameApp::loadConfig()
 {
-    Properties& config = getConfig();
-    unreadConfig() = UnreadConfig();
-    bool damaged = false;
-    if (fileUnreadable(configFile())) {
-        unreadConfig().unread = true;
-        DebugLog::instance().log("The configuration file could not be read\n");
-        reportXMLMessage(LayoutDocument::storeText(kConfigReadError).c_str(), compat::hostPath(configFile()),
-                         "STRING_ERROR_READING_XML_HEADER");
-    } else if (fileExists(configFile())) {
-        // A file larger than any the game writes is damaged, and is not read.
-        const bool whole = !playerFileOversized(configFile()) && readConfigWhole(config, configFile());
-        const bool ours = config.getString("cfgversion") == kConfigVersion;
-        damaged = !whole;
-        if (!whole || !ours) {
-            // It may hold players and highscores the game could not take, so it is kept aside byte for
-            // byte and told. The game goes on with what it did read, but takes nothing from a whole file
-            // that is not the game's. Should it not move, it stays unwritten like an unreadable one.
-            if (whole)
-                config.clear();
-            const bool kept = keepDamagedFile(configFile());
-            unreadConfig().unread = !kept;
-            DebugLog::instance().log("The configuration file is damaged\n");
-            reportXMLMessage(LayoutDocument::storeText(kConfigDamaged).c_str(),
-                             compat::hostPath(kept ? damagedName(configFile()) : configFile()),
-                             "STRING_ERROR_READING_XML_HEADER");
-        }
-    }
-    // What was read keeps its players and highscores, with or without a current player (the player
-    // deleted the one playing): without one the game starts by asking who plays, as on a first run.
-    repairConfig(config, damaged);
-    config.setString("cfgversion", kConfigVersion);
-    config.defineString("currentplayer", "");
-    config.setInt("firstplay", config.getString("currentplayer").empty() ? 1 : 0);
-    Highscores::instance().read(config);
-    config.defineChild("players");
-    config.defineChild("highscores");
-    config.setString("gameversion", kConfigVersion);
+    playerConfig().load();
 }
 
 bool GameApp::saveConfig()
 {
-    Properties& config = getConfig();
-    Highscores::instance().write(config);
-    if (unreadConfig().unread) {
-        reportXMLWriteFailure(LayoutDocument::storeText(kConfigRefusal).c_str(), compat::hostPath(configFile()));
-        return false;
-    }
-    createFolderOf(configFile());
-    try {
-        DataWriterFacade writer(1);
-        writer.open(configFile());
-        config.write(writer);
-        writeSeal(writer, config);
-        writer.close();
-        noteXMLWritten(compat::hostPath(configFile()));
-        return true;
-    } catch (...) {
-        // The replacing writer leaves the old file whole; the next save tries again. The player is told
-        // that the players and highscores were not kept.
-        reportXMLWriteFailure(LayoutDocument::storeText(kConfigWriteError).c_str(), compat::hostPath(configFile()));
-        return false;
-    }
+    return playerConfig().save();
 }
 
 std::string GameApp::getCurrentPlayer()
 {
-    return getConfig().getString("currentplayer");
+    return playerConfig().currentPlayer();
 }
 
 Properties* GameApp::getPlayers()
 {
-    return &configChild(getConfig(), "players");
+    return &playerConfig().players();
 }
 
 void GameApp::selectPlayer(const std::string& name)
 {
-    Properties& config = getConfig();
-    std::string current = getCurrentPlayer();
-    if (equalsIgnoringCase(name, current))
-        return;
-    // The name must land as text even where the key held something else.
-    if (const PropertiesValue* stored = config.getValue("currentplayer"); stored != nullptr && !stored->isString())
-        config.remove("currentplayer");
-    // A current player whose entry was deleted from the list stays deleted: its statistics are not
-    // written back and its entry does not return.
-    if (!current.empty() && getPlayers()->getChild(current) != nullptr)
-        StatsManager::instance().save();
-    config.setString("currentplayer", name);
-    StatsManager::instance().load();
-    Properties* players = getPlayers();
-    if (players->getChild(name) == nullptr) {
-        players->defineChild(name);
-        StatsManager::instance().save();
-    }
-    saveConfig();
+    playerConfig().selectPlayer(name);
 }
 
 void GameApp::dropCurrentPlayer()
 {
-    // The deleted player's statistics are not written again, and no "players" child comes back.
-    getConfig().setString("currentplayer", "");
-    StatsManager::instance().load();
+    playerConfig().dropCurrentPlayer();
 }
 
 void GameApp::stopMusic()

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "frontend/app/PlayerConfig.h"
 #include "platform/app/Application.h"
 
 class Properties;
@@ -23,31 +24,19 @@ public:
     // Shows the file messages other threads left, then runs the frame.
     void updateAndDraw(Surface* target, const FrameTime& frameTime) override;
 
-    // The configuration tree (one for the program). setConfig takes ownership and deletes the old one.
+    // The program's configuration and players. The statics below it forward to it for callers that
+    // have not been handed it yet.
+    static PlayerConfig& playerConfig();
     static Properties& getConfig();
+    // Takes ownership and deletes the old tree.
     static void setConfig(Properties* config);
     static void deleteConfig();
-    // Reads "Quarrytide.cfg" from the player's data folder. A file that does not read whole (cut short,
-    // a flipped bit, too large) or is not the game's is kept aside under its damaged name and told once;
-    // the game goes on with what was read of a damaged one. A file without a current player keeps its
-    // players and highscores ("firstplay" 1: the game asks who plays). A missing file starts a first run
-    // with made-up highscores; one that is there but cannot be opened is told, left as it is, and counts
-    // as missing.
     static void loadConfig();
-    // Writes the highscores into the tree and the tree, sealed with its digest, to the file (replacing it
-    // whole); false when the file could not be written (the old one is kept), and when the file loaded
-    // was there but could not be opened or kept aside: it is never written over (told once).
     static bool saveConfig();
-    // The file's path inside the player's data folder.
     static std::string configPath();
-
     static std::string getCurrentPlayer();
-    // The "players" child of the configuration: one empty child per known player.
     static Properties* getPlayers();
-    // Makes `name` the current player: saves the old player's statistics, loads the new one's and
-    // saves the configuration. A name equal to the current one but for case changes nothing.
     static void selectPlayer(const std::string& name);
-    // Forgets the current player without saving its statistics again (used when it was deleted).
     static void dropCurrentPlayer();
 
     // Music on the application's sound manager; the fades move the fade factor over `seconds`.
@@ -71,10 +60,6 @@ public:
     // The one instance (null before it is made or after it is gone).
     static GameApp* instance();
 };
-
-// The child `name` of a configuration tree, made when absent. A value of another kind under that name
-// (a damaged or hand-edited file) is replaced by an empty child, so readers always get a group.
-Properties& configChild(Properties& parent, const std::string& name);
 
 // printf-style formatting of the two path builders (`extension` is the last, plain text argument).
 std::string formatString3(const char* format, const std::string& a, const std::string& b, const std::string& extension);
