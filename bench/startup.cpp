@@ -276,7 +276,7 @@ bool startOnce(bool stillTitleAndGame, Figures& figures, std::string& why)
     app->setDisplayState(Application::Active);
     const double setupCpu = cpuSeconds() - cpuStart;
     // A returning player: the title opens without asking for a name.
-    GameApp::getConfig().setString("currentplayer", "Bench");
+    app->playerConfig().tree().setString("currentplayer", "Bench");
     const auto giveUp = wallStart + std::chrono::seconds(120);
     int frames = 0;
     bool titleDrawn = false;

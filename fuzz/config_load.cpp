@@ -9,6 +9,7 @@
 #include "compat/win32/path.h"
 #include "compat/win32/window/userdata.h"
 #include "frontend/app/GameApp.h"
+#include "frontend/app/PlayerConfig.h"
 #include "frontend/scores/Highscores.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/DebugLog.h"
@@ -51,6 +52,9 @@ struct Setup {
     }
 };
 
+// The configuration of every run, kept in the program's tables.
+PlayerConfig playerConfig(Highscores::instance());
+
 void check(bool condition)
 {
     if (!condition)
@@ -60,7 +64,7 @@ void check(bool condition)
 std::set<std::string> playerNames()
 {
     std::set<std::string> names;
-    for (const auto& entry : GameApp::getPlayers()->entries()) {
+    for (const auto& entry : playerConfig.players().entries()) {
         check(entry.second->isChild());
         names.insert(entry.first);
     }
@@ -93,25 +97,25 @@ void checkShape(const Properties& config)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Setup::instance();
-    const std::string file = compat::hostPath(GameApp::configPath());
+    const std::string file = compat::hostPath(PlayerConfig::path());
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
 
     Highscores& scores = Highscores::instance();
-    GameApp::setConfig(new Properties());
-    GameApp::loadConfig();
+    playerConfig.setTree(std::make_unique<Properties>());
+    playerConfig.load();
     scores.init();
-    Properties& config = GameApp::getConfig();
+    Properties& config = playerConfig.tree();
     checkShape(config);
 
     // The name dialog lists the players and adds one; the title screen reads the current player.
-    std::string player = GameApp::getCurrentPlayer();
+    std::string player = playerConfig.currentPlayer();
     playerNames();
     if (player.empty()) {
         player = "Fuzz";
-        GameApp::getPlayers()->defineChild(player);
+        playerConfig.players().defineChild(player);
         config.setString("currentplayer", player);
     }
     // The highscore dialog reads the last result's keys.
@@ -127,12 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::set<std::string> players = playerNames();
     const auto tables = scores.tables();
 
-    GameApp::setConfig(new Properties());
-    GameApp::loadConfig();
-    Properties& again = GameApp::getConfig();
+    playerConfig.setTree(std::make_unique<Properties>());
+    playerConfig.load();
+    Properties& again = playerConfig.tree();
     checkShape(again);
     check(again.getInt("firstplay") == 0);
-    check(GameApp::getCurrentPlayer() == player);
+    check(playerConfig.currentPlayer() == player);
     check(playerNames() == players);
     for (const auto& [mode, groups] : tables)
         for (const auto& [quattro, list] : groups) {
@@ -142,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 check(sameEntry(back[i], list[i]));
         }
 
-    GameApp::deleteConfig();
+    playerConfig.setTree(nullptr);
     std::remove(file.c_str());
     return 0;
 }

@@ -14,7 +14,9 @@
 
 #include "compat/win32/path.h"
 #include "frontend/app/GameApp.h"
+#include "frontend/app/PlayerConfig.h"
 #include "frontend/dialogs/GameDialog.h"
+#include "frontend/scores/Highscores.h"
 #include "frontend/screens/QuarrytideTransition.h"
 #include "frontend/screens/TitleScene.h"
 #include "game/screen/GameScene.h"
@@ -93,10 +95,10 @@ struct Setup {
             testsupport::AppOptions().called("Quarrytide", "TitleSavedGameFuzz").holdingSwitches());
         const fs::path runDirectory = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "run";
         data = new testsupport::StagedDataSet(runDirectory.string());
-        GameApp::setConfig(new Properties());
-        GameApp::getConfig().setString("currentplayer", kPlayer);
+        playerConfig.setTree(std::make_unique<Properties>());
+        playerConfig.tree().setString("currentplayer", kPlayer);
         GameScene::setPlayFieldFactory(&noField);
-        title = new TitleScene(app);
+        title = new TitleScene(app, playerConfig);
         play = new GameScene(app);
         app->addScene(title);
         app->addScene(play);
@@ -111,6 +113,7 @@ struct Setup {
     fs::path home;
     testsupport::TestApplication* app = nullptr;
     testsupport::StagedDataSet* data = nullptr;
+    PlayerConfig playerConfig{Highscores::instance()};
     TitleScene* title = nullptr;
     GameScene* play = nullptr;
     std::string question;

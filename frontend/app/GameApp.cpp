@@ -100,7 +100,9 @@ PlayScene* createSeededGameField(GameSettings* settings)
 
 } // namespace
 
-GameApp::GameApp() : Application(1, "Quarrytide", "1.1.0", "Quarrytide", 50, 2000)
+GameApp::GameApp()
+    : Application(1, "Quarrytide", "1.1.0", "Quarrytide", 50, 2000),
+      players(std::make_unique<PlayerConfig>(Highscores::instance()))
 {
     instanceSlot() = this;
     std::int64_t seed = 0;
@@ -115,7 +117,6 @@ GameApp::GameApp() : Application(1, "Quarrytide", "1.1.0", "Quarrytide", 50, 200
 GameApp::~GameApp()
 {
     uninstallFileMessages();
-    deleteConfig();
     // The layouts keep a plain pointer to this application's property store; a later reader must not
     // find one that is gone.
     if (LayoutDocument::propertyStore() == getPropertyManager())
@@ -165,17 +166,17 @@ int GameApp::initGame()
     // From here on a file that cannot be read or written is told to the player.
     installFileMessages();
     removeStaleTemporaries();
-    setConfig(new Properties());
+    players->setTree(std::make_unique<Properties>());
     registerQuarrytideTransitionCreator();
-    GameFieldServices::instance().install();
+    GameFieldServices::instance().install(*players);
     GameFieldServices::instance().setMainMenuOpener(openMainMenu);
     GameFieldServices::instance().setTreasureClaimedOpener(openTreasureClaimedDialog);
     LayoutDocument::setPropertyStore(getPropertyManager());
     LayoutDocument::loadAll(false);
     requireLayoutDocuments(getPropertyManager());
-    loadConfig();
+    players->load();
     // The load screen is the only screen until loading ends: it makes the others.
-    addScene(new LoadScene(this));
+    addScene(new LoadScene(this, *players));
     switchSceneByName("SCENE_LOAD");
     return 0;
 }
@@ -191,16 +192,16 @@ void GameApp::onResourcesLoaded()
 int GameApp::onExit()
 {
     StatsManager::instance().save();
-    Properties& config = getConfig();
+    Properties& config = players->tree();
     config.setString("lastscoregame", "");
     config.setInt("lastscorerank", 0);
     LayoutDocument::unloadAll();
-    saveConfig();
+    players->save();
     // Saved now, while a registry that cannot be written can still be told (the handler goes with the
     // game), rather than at process exit, where a failure would lose the player's options unsaid.
     Settings::instance().saveLoaded();
     GameFieldServices::instance().uninstall();
-    deleteConfig();
+    players->setTree(nullptr);
     return 0;
 }
 
@@ -211,62 +212,6 @@ void GameApp::requestQuit()
         if (auto* game = dynamic_cast<GameScene*>(scene))
             game->storeGame();
     quit();
-}
-
-PlayerConfig& GameApp::playerConfig()
-{
-    static PlayerConfig config(Highscores::instance());
-    return config;
-}
-
-Properties& GameApp::getConfig()
-{
-    return playerConfig().tree();
-}
-
-void GameApp::setConfig(Properties* config)
-{
-    playerConfig().setTree(std::unique_ptr<Properties>(config));
-}
-
-void GameApp::deleteConfig()
-{
-    playerConfig().setTree(nullptr);
-}
-
-std::string GameApp::configPath()
-{
-    return PlayerConfig::path();
-}
-
-void GameApp::loadConfig()
-{
-    playerConfig().load();
-}
-
-bool GameApp::saveConfig()
-{
-    return playerConfig().save();
-}
-
-std::string GameApp::getCurrentPlayer()
-{
-    return playerConfig().currentPlayer();
-}
-
-Properties* GameApp::getPlayers()
-{
-    return &playerConfig().players();
-}
-
-void GameApp::selectPlayer(const std::string& name)
-{
-    playerConfig().selectPlayer(name);
-}
-
-void GameApp::dropCurrentPlayer()
-{
-    playerConfig().dropCurrentPlayer();
 }
 
 void GameApp::stopMusic()

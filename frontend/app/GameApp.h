@@ -1,14 +1,13 @@
 // The game's application object: made by the program entry, it runs the game on the platform's
-// frame loop and carries what many screens share: the configuration tree kept in "Quarrytide.cfg", the
-// players, the music and the paths of each player's files.
+// frame loop and carries what many screens share: it owns the configuration kept in "Quarrytide.cfg"
+// with the players, and holds the music and the paths of each player's files.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "frontend/app/PlayerConfig.h"
 #include "platform/app/Application.h"
-
-class Properties;
 
 class GameApp : public Application {
 public:
@@ -24,20 +23,8 @@ public:
     // Shows the file messages other threads left, then runs the frame.
     void updateAndDraw(Surface* target, const FrameTime& frameTime) override;
 
-    // The program's configuration and players. The statics below it forward to it for callers that
-    // have not been handed it yet.
-    static PlayerConfig& playerConfig();
-    static Properties& getConfig();
-    // Takes ownership and deletes the old tree.
-    static void setConfig(Properties* config);
-    static void deleteConfig();
-    static void loadConfig();
-    static bool saveConfig();
-    static std::string configPath();
-    static std::string getCurrentPlayer();
-    static Properties* getPlayers();
-    static void selectPlayer(const std::string& name);
-    static void dropCurrentPlayer();
+    // The configuration and the players, handed to the screens, the dialogs and the field's services.
+    PlayerConfig& playerConfig() { return *players; }
 
     // Music on the application's sound manager; the fades move the fade factor over `seconds`.
     static void stopMusic();
@@ -59,6 +46,9 @@ public:
 
     // The one instance (null before it is made or after it is gone).
     static GameApp* instance();
+
+private:
+    std::unique_ptr<PlayerConfig> players;
 };
 
 // printf-style formatting of the two path builders (`extension` is the last, plain text argument).

@@ -2,6 +2,7 @@
 
 #include "frontend/app/EntryShellLink.h"
 #include "frontend/app/GameApp.h"
+#include "frontend/app/PlayerConfig.h"
 #include "frontend/dialogs/play/GameOverStatsDialog.h"
 #include "frontend/scores/Highscores.h"
 #include "game/stats/StatsManager.h"
@@ -18,8 +19,9 @@ GameFieldServices& GameFieldServices::instance()
     return services;
 }
 
-void GameFieldServices::install()
+void GameFieldServices::install(PlayerConfig& players)
 {
+    config = &players;
     FieldServices::install(this);
     StatsManager::instance().setPlayerFiles(this);
 }
@@ -30,21 +32,22 @@ void GameFieldServices::uninstall()
         FieldServices::install(nullptr);
     if (StatsManager::instance().getPlayerFiles() == this)
         StatsManager::instance().setPlayerFiles(nullptr);
+    config = nullptr;
 }
 
 Properties& GameFieldServices::getConfig()
 {
-    return GameApp::getConfig();
+    return config->tree();
 }
 
 std::string GameFieldServices::getCurrentPlayer()
 {
-    return GameApp::getCurrentPlayer();
+    return config->currentPlayer();
 }
 
 std::string GameFieldServices::getCurrentPlayer() const
 {
-    return GameApp::getCurrentPlayer();
+    return config->currentPlayer();
 }
 
 // Players are local names; there is no signed-in account.
@@ -88,7 +91,7 @@ void GameFieldServices::fadeMusicOut(float seconds)
 int GameFieldServices::addScore(const std::string& mode, bool quattro, const std::string& player, int levelNumber,
                                 int score, int time, int gold, double depth)
 {
-    return Highscores::instance().addScore(mode, quattro, player, levelNumber, score, time, gold, depth);
+    return config->highscores().addScore(mode, quattro, player, levelNumber, score, time, gold, depth);
 }
 
 Dialog* GameFieldServices::openMainMenu(const std::string& imageId, int yOffset, int x, int y, int width, int height,
@@ -133,5 +136,5 @@ void GameFieldServices::postGameWindowMessage(unsigned message, long wParam, lon
 void GameFieldServices::saveProgress()
 {
     StatsManager::instance().save();
-    GameApp::saveConfig();
+    config->save();
 }

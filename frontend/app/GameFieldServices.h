@@ -11,6 +11,8 @@
 #include "game/field/FieldServices.h"
 #include "game/stats/PlayerFiles.h"
 
+class PlayerConfig;
+
 class GameFieldServices : public FieldServices, public PlayerFiles {
 public:
     using MainMenuOpener = std::function<Dialog*(const std::string& imageId, int topMargin, int unused, int clipX,
@@ -19,7 +21,8 @@ public:
 
     // The program's services, installed into the field and the statistics by install().
     static GameFieldServices& instance();
-    void install();
+    // `config` answers for the configuration, the current player and the highscores.
+    void install(PlayerConfig& config);
     void uninstall();
 
     void setMainMenuOpener(MainMenuOpener opener) { mainMenuOpener = std::move(opener); }
@@ -55,4 +58,5 @@ public:
 private:
     MainMenuOpener mainMenuOpener;
     TreasureClaimedOpener treasureOpener;
+    PlayerConfig* config = nullptr;
 };

@@ -206,9 +206,16 @@ Properties& configChild(Properties& parent, const std::string& name)
     return *parent.getChild(name);
 }
 
-PlayerConfig::PlayerConfig(Highscores& scores) : scores(scores) {}
+PlayerConfig::PlayerConfig(Highscores& scores) : scores(scores)
+{
+    scores.keepIn(this);
+}
 
-PlayerConfig::~PlayerConfig() = default;
+PlayerConfig::~PlayerConfig()
+{
+    if (scores.keptIn() == this)
+        scores.keepIn(nullptr);
+}
 
 Properties& PlayerConfig::tree()
 {

@@ -13,7 +13,8 @@ class Properties;
 class PlayerConfig {
 public:
     // `scores` are the tables this configuration stores under "highscores": read into them when the
-    // file is loaded, written from them when it is saved.
+    // file is loaded, written from them when it is saved. They record their results here while this
+    // configuration lives.
     explicit PlayerConfig(Highscores& scores);
     ~PlayerConfig();
     PlayerConfig(const PlayerConfig&) = delete;

@@ -7,6 +7,7 @@
 #include <string>
 
 class Dialog;
+class PlayerConfig;
 
 // The in-game menu panel drawn from the catalogue image, its buttons shown only inside the clip
 // rectangle; `unused` is accepted for the play field's sake and ignored.
@@ -14,10 +15,10 @@ Dialog* openMainMenu(const std::string& imageId, int topMargin, int unused, int 
                      int clipHeight);
 // `required` is true from the title screen (a name must be given), false from the name list.
 Dialog* openNameEntryDialog(bool required);
-Dialog* openNameSelectDialog();
+Dialog* openNameSelectDialog(PlayerConfig& config);
 Dialog* openOptionsDialog();
 Dialog* openHelpDialog();
-Dialog* openHighscoreDialog();
+Dialog* openHighscoreDialog(PlayerConfig& config);
 Dialog* openCreditsDialog();
 // `fromField` is true when the play field shows a treasure just found, false from the chest.
 Dialog* openTreasureClaimedDialog(int treasure, bool fromField);

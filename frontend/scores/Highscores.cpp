@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "frontend/app/GameApp.h"
+#include "frontend/app/PlayerConfig.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/properties/PropertiesValue.h"
@@ -90,7 +90,6 @@ int Highscores::addScore(const std::string& mode, bool quattro, const std::strin
     auto place = std::find_if(list.begin(), list.end(),
                               [&](const HighscoreEntry& entry) { return ranksAtOrAbove(result, entry); });
     int rank = static_cast<int>(place - list.begin()) + 1;
-    Properties& config = GameApp::getConfig();
     const int maxEntries = getMaxEntries();
     if (rank > maxEntries) {
         rank = 0;
@@ -98,11 +97,16 @@ int Highscores::addScore(const std::string& mode, bool quattro, const std::strin
         list.insert(place, result);
         if (static_cast<int>(list.size()) > maxEntries)
             list.resize(static_cast<std::size_t>(maxEntries));
+    }
+    if (configuration == nullptr)
+        return rank;
+    Properties& config = configuration->tree();
+    if (rank != 0) {
         config.setString("lastscoregame", mode);
         config.setInt("lastscorequattro", quattro ? 1 : 0);
     }
     config.setInt("lastscorerank", rank);
-    GameApp::saveConfig();
+    configuration->save();
     return rank;
 }
 
@@ -140,15 +144,15 @@ void Highscores::resetToDummies(Properties& config)
     config.setInt("lastscorerank", 0);
 }
 
-void Highscores::resetToDummies()
-{
-    resetToDummies(GameApp::getConfig());
-}
-
 void Highscores::resetAndSave()
 {
-    resetToDummies();
-    GameApp::saveConfig();
+    if (configuration == nullptr) {
+        Properties unkept;
+        resetToDummies(unkept);
+        return;
+    }
+    resetToDummies(configuration->tree());
+    configuration->save();
 }
 
 void Highscores::read(Properties& config)
@@ -182,11 +186,6 @@ void Highscores::read(Properties& config)
     }
 }
 
-void Highscores::read()
-{
-    read(GameApp::getConfig());
-}
-
 void Highscores::write(Properties& config) const
 {
     Properties& root = configChild(config, "highscores");
@@ -207,9 +206,4 @@ void Highscores::write(Properties& config) const
             }
         }
     }
-}
-
-void Highscores::write()
-{
-    write(GameApp::getConfig());
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class PlayerConfig;
 class Properties;
 
 struct HighscoreEntry {
@@ -30,24 +31,26 @@ public:
 
     // Makes sure every mode of "LIST_GAMEMODE_NAMES" has both tables.
     void init();
+    // The configuration that stores these tables: results are recorded in it and it is saved after
+    // each. Without one a result only takes its place.
+    void keepIn(PlayerConfig* config) { configuration = config; }
+    PlayerConfig* keptIn() const { return configuration; }
+
     // Fills the tables from the configuration's "highscores" (made-up entries where it holds none).
     void read(Properties& config);
-    void read();
     // Stores the tables into the configuration's "highscores".
     void write(Properties& config) const;
-    void write();
 
     // The layout integer "INT_NUM_HIGHSCORES".
     static int getMaxEntries();
     bool qualifies(const std::string& mode, bool quattro, int level, int score, int time, int gold, double depth);
     // Enters a result; its 1-based place, or 0 when it does not qualify. Records the place in the
-    // configuration ("lastscoregame", "lastscorequattro", "lastscorerank") and saves it.
+    // configuration kept in ("lastscoregame", "lastscorequattro", "lastscorerank") and saves it.
     int addScore(const std::string& mode, bool quattro, const std::string& name, int level, int score, int time,
                  int gold, double depth);
     // Refills every table with made-up entries from "LIST_HIGHSCORE_DUMMY_NAMES".
     void resetToDummies(Properties& config);
-    void resetToDummies();
-    // resetToDummies, then saves the configuration.
+    // resetToDummies on the configuration kept in, then saves it.
     void resetAndSave();
     // One table, created empty when absent.
     Table& table(const std::string& mode, bool quattro);
@@ -55,4 +58,5 @@ public:
 
 private:
     std::map<std::string, std::map<bool, Table>> tables_;
+    PlayerConfig* configuration = nullptr;
 };

@@ -77,7 +77,7 @@ private:
 
 } // namespace
 
-LoadScene::LoadScene(Application* owner) : Scene(owner, "SCENE_LOAD")
+LoadScene::LoadScene(Application* owner, PlayerConfig& config) : Scene(owner, "SCENE_LOAD"), config(config)
 {
     snapshotWidth = owner != nullptr ? owner->getWidth() : 640;
     snapshotHeight = owner != nullptr ? owner->getHeight() : 480;
@@ -240,7 +240,7 @@ void LoadScene::finish()
     // The screens that need the whole catalogue and the player's data exist from here on.
     Application* app = getOwner();
     app->onResourcesLoaded();
-    app->addScene(new TitleScene(app));
+    app->addScene(new TitleScene(app, config));
     app->addScene(new GameScene(app));
     app->addScene(new TreasureScene(app));
     playSound("SOUND_VANTREL_TUNE", 255);

@@ -15,10 +15,12 @@
 
 class AnimatedLabel;
 class AnimationComponent;
+class PlayerConfig;
 
 class LoadScene : public Scene, public InputListener, public SceneSnapshot {
 public:
-    explicit LoadScene(Application* owner);
+    // `config` is handed to the title screen it makes.
+    LoadScene(Application* owner, PlayerConfig& config);
     ~LoadScene() override;
 
     // Starts the SDK and the catalogue and makes the message and the bar.
@@ -76,6 +78,7 @@ private:
     int barFullWidth = 0;
     int barFullHeight = 0;
     std::unique_ptr<LoadProgress> progress;
+    PlayerConfig& config;
     std::uint32_t musicStartTime = 0;
     PaintedFrame painted;
 };

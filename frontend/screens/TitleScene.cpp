@@ -1,6 +1,7 @@
 #include "frontend/screens/TitleScene.h"
 
 #include "frontend/app/GameApp.h"
+#include "frontend/app/PlayerConfig.h"
 #include "frontend/dialogs/DialogOpeners.h"
 #include "frontend/dialogs/GameDialog.h"
 #include "frontend/dialogs/play/MainMenuPanel.h"
@@ -87,12 +88,6 @@ const char* modeOfKind(int kind)
     return kind == 1 ? "CLASSIC" : "ENDLESS";
 }
 
-bool savedGameOf(const char* mode)
-{
-    const std::string player = GameApp::getCurrentPlayer();
-    return !player.empty() && GameApp::saveGameExists(mode, player, "savegames");
-}
-
 std::string formatWithText(const std::string& format, const std::string& text)
 {
     const std::size_t at = format.find("%s");
@@ -125,7 +120,16 @@ std::string formatWithTextAndNumber(const std::string& format, const std::string
 
 } // namespace
 
-TitleScene::TitleScene(Application* owner) : TransitionScene(owner, "SCENE_TITLE", 640, 480, 640, 480) {}
+TitleScene::TitleScene(Application* owner, PlayerConfig& config)
+    : TransitionScene(owner, "SCENE_TITLE", 640, 480, 640, 480), config(config)
+{
+}
+
+bool TitleScene::savedGameOf(const char* mode) const
+{
+    const std::string player = config.currentPlayer();
+    return !player.empty() && GameApp::saveGameExists(mode, player, "savegames");
+}
 
 TitleScene::~TitleScene()
 {
@@ -252,7 +256,7 @@ void TitleScene::enter()
     }
     TransitionScene::enter();
 
-    if (GameApp::getCurrentPlayer().empty())
+    if (config.currentPlayer().empty())
         if (Dialog* entry = openNameEntryDialog(true))
             showDialog(entry, true);
 }
@@ -268,9 +272,8 @@ void TitleScene::onTransitionFinished()
         chestButton->setEnabled(true);
     // A game that just earned a place in the local tables shows them with its line marked; the dialog
     // takes the mark along, so it comes once per result.
-    if (cameFrom("SCENE_PLAY") && GameApp::getConfig().has("lastscorerank") &&
-        GameApp::getConfig().getInt("lastscorerank") > 0)
-        showDialog(openHighscoreDialog(), true);
+    if (cameFrom("SCENE_PLAY") && config.tree().has("lastscorerank") && config.tree().getInt("lastscorerank") > 0)
+        showDialog(openHighscoreDialog(config), true);
 }
 
 void TitleScene::leave()
@@ -301,7 +304,7 @@ void TitleScene::updateTexts()
     std::string classicTip = layoutString("TOOLTIP_TITLE_START_CLASSIC");
     std::string endlessTip = layoutString("TOOLTIP_TITLE_START_ENDLESS");
     glowRising = true;
-    const std::string player = GameApp::getCurrentPlayer();
+    const std::string player = config.currentPlayer();
     std::string welcome;
     if (player.empty()) {
         welcome = layoutString("STRING_TOOLTIP_WELCOME_NONAME");
@@ -347,7 +350,7 @@ bool TitleScene::onClick(ButtonBlit* button)
     const std::string& name = button->getName();
     if (sameName(name, "BUTTON_TITLE_CHANGENAME")) {
         setTooltipsEnabled(false);
-        showDialog(openNameSelectDialog(), true);
+        showDialog(openNameSelectDialog(config), true);
     } else if (sameName(name, "BUTTON_TITLE_HELP")) {
         setTooltipsEnabled(false);
         showDialog(openHelpDialog(), true);
@@ -397,7 +400,7 @@ void TitleScene::startMode(const std::string& mode)
 
 Dialog* TitleScene::savedGameQuestion(GameSettings& settings)
 {
-    const std::string path = savedGameName("savegames", GameApp::getCurrentPlayer(), settings.mode);
+    const std::string path = savedGameName("savegames", config.currentPlayer(), settings.mode);
     TiXmlDocument document;
     const std::string error = layoutString("STRING_ERROR_READING_SAVEGAME_TEXT");
     // A file that could not be read is told by the loader.
@@ -447,14 +450,14 @@ void TitleScene::onDialogClosed(Dialog* dialog)
             if (auto* entry = dynamic_cast<NameEntryDialog*>(dialog)) {
                 // The optional entry lets OK through with nothing typed: the current player stays.
                 if (!entry->getEnteredName().empty())
-                    GameApp::selectPlayer(entry->getEnteredName());
+                    config.selectPlayer(entry->getEnteredName());
                 updateTexts();
             }
     } else if (sameName(name, "DIALOG_NAME_SELECT")) {
         if (sameName(pressed, "BUTTON_OK"))
             if (auto* list = dynamic_cast<NameSelectDialog*>(dialog)) {
                 if (!list->getSelectedName().empty())
-                    GameApp::selectPlayer(list->getSelectedName());
+                    config.selectPlayer(list->getSelectedName());
                 updateTexts();
             }
     } else if (sameName(name, "DIALOG_START_GAME")) {
@@ -491,7 +494,7 @@ void TitleScene::startGame()
         return;
     GameSettings& settings = play->getSettings();
     if (!settings.continueSaved)
-        removeXMLDocument(savedGameName("savegames", GameApp::getCurrentPlayer(), settings.mode));
+        removeXMLDocument(savedGameName("savegames", config.currentPlayer(), settings.mode));
     play->setPreviousScene(this);
     StatsManager::instance().onGameStarted(settings);
     app->setPendingScene(play);
@@ -538,7 +541,7 @@ bool TitleScene::onLeave(ButtonBlit* button)
 
 void TitleScene::animateChest()
 {
-    if (!chestButton || !chestButton->isEnabled() || !idle || !currentGlow || GameApp::getCurrentPlayer().empty())
+    if (!chestButton || !chestButton->isEnabled() || !idle || !currentGlow || config.currentPlayer().empty())
         return;
     const double progress = StatsManager::instance().getTreasureProgress();
     if (!(progress > 0.0))

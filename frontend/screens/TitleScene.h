@@ -14,11 +14,13 @@ class BitmapSprite;
 class ButtonBlit;
 class Dialog;
 class PixelFontLabel;
+class PlayerConfig;
 struct GameSettings;
 
 class TitleScene : public TransitionScene, public InputListener {
 public:
-    explicit TitleScene(Application* owner);
+    // `config` holds the players the screen welcomes, names and switches between.
+    TitleScene(Application* owner, PlayerConfig& config);
     ~TitleScene() override;
 
     void enter() override;
@@ -56,6 +58,8 @@ public:
 
 private:
     bool enteredFromLoad() const;
+    // Whether the current player has a saved game of `mode`.
+    bool savedGameOf(const char* mode) const;
     GameSettings* playSettings() const;
     void startMode(const std::string& mode);
     // The continue question built from the mode's saved game, or null when the game cannot be read.
@@ -76,4 +80,5 @@ private:
     // Cleared at every click, set when a dialog of the screen closes: the chest rests meanwhile. Set at
     // the start, so the chest shines on a plain first entry.
     bool idle = true;
+    PlayerConfig& config;
 };

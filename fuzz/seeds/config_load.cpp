@@ -6,6 +6,7 @@
 #include "../ConfigLayout.h"
 
 #include "frontend/app/GameApp.h"
+#include "frontend/app/PlayerConfig.h"
 #include "frontend/scores/Highscores.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/DebugLog.h"
@@ -72,33 +73,34 @@ int main(int argc, char** argv)
     LayoutDocument::loadFile(LayoutDocument::kBase, layout.string());
     configFile = std::filesystem::path(home) / "quarrytide" / "Quarrytide.cfg";
     Highscores& scores = Highscores::instance();
+    PlayerConfig playerConfig(scores);
 
     // A first run: the new player is chosen and the file written.
-    GameApp::setConfig(new Properties());
-    GameApp::loadConfig();
+    playerConfig.setTree(std::make_unique<Properties>());
+    playerConfig.load();
     scores.init();
-    GameApp::selectPlayer("Anna");
+    playerConfig.selectPlayer("Anna");
     keep("first_player.cfg");
 
     // Played for a while: more players, results in both modes and group sizes, the field's placement.
-    GameApp::selectPlayer("Bert Ohm");
-    GameApp::selectPlayer("Cy:3");
+    playerConfig.selectPlayer("Bert Ohm");
+    playerConfig.selectPlayer("Cy:3");
     scores.addScore("CLASSIC", false, "Cy:3", 12, 48000, 5120, 40, 0.0);
     scores.addScore("CLASSIC", true, "Anna", 3, 2500, 900, 7, 0.0);
     scores.addScore("ENDLESS", false, "Bert Ohm", 0, 7300, 3000, 31, 180.7);
     scores.addScore("ENDLESS", true, "Cy:3", 0, 900, 200, 2, 12.0);
-    Properties& config = GameApp::getConfig();
+    Properties& config = playerConfig.tree();
     config.setInt("game_x", 40);
     config.setInt("game_y", 24);
     config.setInt("game_width", 384);
     config.setInt("game_height", 432);
-    GameApp::saveConfig();
+    playerConfig.save();
     keep("well_used.cfg");
 
     // As the game leaves it at exit.
     config.setString("lastscoregame", "");
     config.setInt("lastscorerank", 0);
-    GameApp::saveConfig();
+    playerConfig.save();
     keep("after_exit.cfg");
 
     damaged("table_is_a_number.cfg", [](Properties& tree) {
@@ -143,7 +145,7 @@ int main(int argc, char** argv)
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream(output / "cut_off.cfg", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
 
-    GameApp::deleteConfig();
+    playerConfig.setTree(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
     return 0;

@@ -7,6 +7,7 @@
 
 #include "support/WholeGameHeadless.h"
 
+#include "frontend/app/GameApp.h"
 #include "frontend/dialogs/DialogOpeners.h"
 #include "frontend/dialogs/info/HelpDialog.h"
 #include "frontend/dialogs/title/HighscoreDialog.h"
@@ -60,7 +61,7 @@ protected:
         EXPECT_EQ(dialogNamed("DIALOG_NAME_ENTRY"), nullptr);
         click("BUTTON_OK");
         EXPECT_EQ(dialogNamed("DIALOG_NAME_SELECT"), nullptr);
-        EXPECT_EQ(GameApp::getCurrentPlayer(), "Ann");
+        EXPECT_EQ(GameApp::instance()->playerConfig().currentPlayer(), "Ann");
 
         click("BUTTON_TITLE_HELP");
         auto* help = dynamic_cast<HelpDialog*>(dialogNamed("DIALOG_HELP"));
@@ -192,11 +193,11 @@ protected:
     // table of `mode` marked as the newest result.
     void openHighscores(const std::string& mode, int rank)
     {
-        Properties& config = GameApp::getConfig();
+        Properties& config = GameApp::instance()->playerConfig().tree();
         config.setString("lastscoregame", mode);
         config.setInt("lastscorequattro", 0);
         config.setInt("lastscorerank", rank);
-        Dialog* scores = openHighscoreDialog();
+        Dialog* scores = openHighscoreDialog(GameApp::instance()->playerConfig());
         ASSERT_NE(scores, nullptr);
         canvas()->addSprite(scores);
         frames(kSettleFrames);

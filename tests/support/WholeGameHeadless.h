@@ -223,7 +223,7 @@ protected:
         ASSERT_NE(dialogNamed("DIALOG_NAME_ENTRY"), nullptr);
         type(player);
         click("BUTTON_OK");
-        ASSERT_EQ(GameApp::getCurrentPlayer(), player);
+        ASSERT_EQ(GameApp::instance()->playerConfig().currentPlayer(), player);
     }
     // From the title screen: the mode's button, the difficulty's toggle, then OK with the generator
     // seeded right before the game starts; returns once the field is in play and settled.

@@ -1,6 +1,6 @@
 #include "frontend/dialogs/title/HighscoreDialog.h"
 
-#include "frontend/app/GameApp.h"
+#include "frontend/app/PlayerConfig.h"
 #include "frontend/dialogs/DialogOpeners.h"
 #include "frontend/scores/Highscores.h"
 #include "game/stats/StatsManager.h"
@@ -145,13 +145,14 @@ PixelFontLabel* columnLabel(const std::string& text, int width)
 
 } // namespace
 
-HighscoreDialog::HighscoreDialog()
-    : GameDialog({"DIALOG_HIGHSCORE", "IMAGE_DIALOG_HIGHSCORE", "IMAGE_DIALOG_BOTTOM_BIG", 0, 0, 450, false})
+HighscoreDialog::HighscoreDialog(PlayerConfig& config)
+    : GameDialog({"DIALOG_HIGHSCORE", "IMAGE_DIALOG_HIGHSCORE", "IMAGE_DIALOG_BOTTOM_BIG", 0, 0, 450, false}),
+      config(config)
 {
-    Properties& config = GameApp::getConfig();
+    Properties& tree = config.tree();
     // The newest result is marked in the first dialog opened after it only.
-    lastScoreRank = config.getInt("lastscorerank");
-    config.setInt("lastscorerank", 0);
+    lastScoreRank = tree.getInt("lastscorerank");
+    tree.setInt("lastscorerank", 0);
 
     auto* row = new SpriteContainer();
     ButtonBlit* prev = makeButton("BUTTON_PREV");
@@ -165,7 +166,7 @@ HighscoreDialog::HighscoreDialog()
     row->fitSizeToChildren();
     addChild(row, PlaceBelowCenter);
 
-    showTable(config.getString("lastscoregame"), config.getInt("lastscorequattro") != 0, true);
+    showTable(tree.getString("lastscoregame"), tree.getInt("lastscorequattro") != 0, true);
 
     std::vector<ButtonBlit*> buttons;
     addButtonRow({"BUTTON_OK", "BUTTON_CLEAR"}, &buttons);
@@ -199,13 +200,13 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
     const LayoutStringList& headings = getResourceList(mode + "_HIGHSCORE_HEADER_TEXTS");
     const std::vector<std::string> keys = propertyStrings(mode + "_HIGHSCORE_COLUMNS");
     const std::vector<int> widths = propertyIntegers(mode + "_HIGHSCORE_LABEL_WIDTHS");
-    const Highscores::Table& entries = Highscores::instance().table(mode, quattro);
+    const Highscores::Table& entries = config.highscores().table(mode, quattro);
     // Only as many columns as every list describes.
     const std::size_t columns = std::min({headings.size(), keys.size(), widths.size()});
 
-    Properties& config = GameApp::getConfig();
-    const bool marked = lastScoreRank >= 1 && sameText(config.getString("lastscoregame"), mode) &&
-                        (config.getInt("lastscorequattro") != 0) == quattro;
+    const Properties& tree = config.tree();
+    const bool marked = lastScoreRank >= 1 && sameText(tree.getString("lastscoregame"), mode) &&
+                        (tree.getInt("lastscorequattro") != 0) == quattro;
 
     for (std::size_t i = 0; i < columns; ++i) {
         auto* column = new SpriteContainer();
@@ -300,7 +301,7 @@ void HighscoreDialog::onDialogClosed(Dialog* dialog)
     setEnabled(true);
     if (!dialog || !dialog->getResult() || dialog->getResult()->getName() != "BUTTON_YES")
         return;
-    Highscores::instance().resetAndSave();
+    config.highscores().resetAndSave();
     // The newest result is gone with the clear: no made-up line is marked.
     lastScoreRank = 0;
     const std::string shown = getTableName();
@@ -311,7 +312,7 @@ void HighscoreDialog::onDialogClosed(Dialog* dialog)
         }
 }
 
-Dialog* openHighscoreDialog()
+Dialog* openHighscoreDialog(PlayerConfig& config)
 {
-    return new HighscoreDialog;
+    return new HighscoreDialog(config);
 }

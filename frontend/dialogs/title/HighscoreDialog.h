@@ -9,9 +9,12 @@
 
 #include <string>
 
+class PlayerConfig;
+
 class HighscoreDialog : public GameDialog {
 public:
-    HighscoreDialog();
+    // Shows the tables `config` stores, and clears them there.
+    explicit HighscoreDialog(PlayerConfig& config);
     ~HighscoreDialog() override;
     unsigned instanceSize() override { return sizeof(HighscoreDialog); }
 
@@ -31,5 +34,6 @@ private:
     // Released in reverse order of declaration: the header label, then the table.
     Ref<SpriteContainer> table;
     Ref<PixelFontLabel> headerLabel;
+    PlayerConfig& config;
     int lastScoreRank = 0;
 };

@@ -1,6 +1,6 @@
 #include "frontend/dialogs/title/NameSelectDialog.h"
 
-#include "frontend/app/GameApp.h"
+#include "frontend/app/PlayerConfig.h"
 #include "frontend/dialogs/DialogOpeners.h"
 #include "frontend/dialogs/title/NameEntryDialog.h"
 #include "resources/layout/LayoutDocument.h"
@@ -42,8 +42,9 @@ std::string removeQuestion(const std::string& name)
 
 } // namespace
 
-NameSelectDialog::NameSelectDialog()
-    : GameDialog({"DIALOG_NAME_SELECT", "IMAGE_DIALOG_NAME", "IMAGE_DIALOG_BOTTOM_SMALL", 0, 0, 450, true})
+NameSelectDialog::NameSelectDialog(PlayerConfig& config)
+    : GameDialog({"DIALOG_NAME_SELECT", "IMAGE_DIALOG_NAME", "IMAGE_DIALOG_BOTTOM_SMALL", 0, 0, 450, true}),
+      config(config)
 {
     addLabel(layoutString("STRING_SELECT_YOUR_NAME"), "LABEL_TEXT");
 
@@ -58,9 +59,9 @@ NameSelectDialog::NameSelectDialog()
     nameList->setPosition(boxX + boxW / 2 - nameList->getWidth() / 2, boxY + boxH / 2 - nameList->getHeight() / 2);
     addChild(nameList.get(), PlaceAsIs);
 
-    const std::string current = GameApp::getCurrentPlayer();
+    const std::string current = config.currentPlayer();
     ListBoxItem* currentItem = nullptr;
-    for (const auto& entry : GameApp::getPlayers()->entries()) {
+    for (const auto& entry : config.players().entries()) {
         ListBoxItem* item = createNameItem(entry.first);
         nameList->addItem(item);
         if (entry.first == current)
@@ -127,7 +128,7 @@ void NameSelectDialog::appendName(const std::string& name)
     ListBoxItem* item = createNameItem(name);
     nameList->addItem(item);
     nameList->setSelected(item);
-    GameApp::getPlayers()->defineChild(name);
+    config.players().defineChild(name);
 }
 
 void NameSelectDialog::deleteSelectedName()
@@ -137,10 +138,10 @@ void NameSelectDialog::deleteSelectedName()
         return;
     const std::string name = item->getText();
     // The current player's statistics must not be written back once its files are gone.
-    if (name == GameApp::getCurrentPlayer())
-        GameApp::dropCurrentPlayer();
+    if (name == config.currentPlayer())
+        config.dropCurrentPlayer();
     removeStoredForms(playerFileName("data", name, "cfg"));
-    GameApp::getPlayers()->remove(name);
+    config.players().remove(name);
     nameList->removeItem(item);
 }
 
@@ -170,7 +171,7 @@ void NameSelectDialog::onDialogClosed(Dialog* dialog)
     applyButtonRule();
 }
 
-Dialog* openNameSelectDialog()
+Dialog* openNameSelectDialog(PlayerConfig& config)
 {
-    return new NameSelectDialog;
+    return new NameSelectDialog(config);
 }

@@ -10,12 +10,14 @@
 
 class ButtonBlit;
 class ListBoxComponent;
+class PlayerConfig;
 
 class NameSelectDialog : public GameDialog {
 public:
     static constexpr int kMaxNames = 5;
 
-    NameSelectDialog();
+    // Lists, adds to and deletes from the players of `config`.
+    explicit NameSelectDialog(PlayerConfig& config);
     ~NameSelectDialog() override;
     unsigned instanceSize() override { return sizeof(NameSelectDialog); }
 
@@ -41,4 +43,5 @@ private:
     Ref<ButtonBlit> clearButton;
     Ref<ButtonBlit> addButton;
     Ref<ListBoxComponent> nameList;
+    PlayerConfig& config;
 };

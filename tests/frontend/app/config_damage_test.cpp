@@ -91,8 +91,8 @@ protected:
     void playTwoPlayers()
     {
         ASSERT_NO_FATAL_FAILURE(launchProgram());
-        GameApp::selectPlayer("Bob");
-        GameApp::selectPlayer("Ann");
+        app->playerConfig().selectPlayer("Bob");
+        app->playerConfig().selectPlayer("Ann");
         int n = 0;
         for (const char* mode : {"CLASSIC", "ENDLESS"})
             for (bool quattro : {false, true}) {

@@ -15,6 +15,7 @@
 
 #include "compat/ddraw/testing.h"
 #include "compat/host/testing.h"
+#include "frontend/app/GameApp.h"
 #include "frontend/dialogs/DialogOpeners.h"
 #include "game/actors/MineCart.h"
 #include "game/stats/StatsManager.h"
@@ -278,7 +279,7 @@ TEST_F(DisplayRestore, AClassicFieldWithItsActorsAndDialogs)
     ASSERT_TRUE(runUntil([&] { return dialogNamed("DIALOG_HIGHSCORE_STATS") != nullptr; }, 3000));
     frames(kSettleFrames);
     expectComesBack("game-over");
-    Dialog* scores = openHighscoreDialog();
+    Dialog* scores = openHighscoreDialog(app->playerConfig());
     ASSERT_NE(scores, nullptr);
     canvas()->addSprite(scores);
     frames(kSettleFrames);

@@ -9,7 +9,9 @@
 #include "frontend/app/FileMessages.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/app/GameFieldServices.h"
+#include "frontend/app/PlayerConfig.h"
 #include "frontend/app/StaleTemporaries.h"
+#include "frontend/scores/Highscores.h"
 #include "game/stats/StatsManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
@@ -70,7 +72,7 @@ protected:
         uninstallFileMessages();
         LayoutDocument::setPropertyStore(nullptr);
         store->release();
-        GameApp::deleteConfig();
+        playerConfig.setTree(nullptr);
         if (previousDataHome.empty())
             unsetenv("XDG_DATA_HOME");
         else
@@ -87,18 +89,19 @@ protected:
     }
 
     // Loads the configuration, which must start the game as on a first run; the boxes it showed.
-    static std::vector<compat::testing::ShownMessageBox> loadAsOnAFirstRun()
+    std::vector<compat::testing::ShownMessageBox> loadAsOnAFirstRun()
     {
-        GameApp::setConfig(new Properties());
-        GameApp::loadConfig();
-        EXPECT_EQ(GameApp::getConfig().getInt("firstplay"), 1);
-        EXPECT_EQ(GameApp::getCurrentPlayer(), "");
+        playerConfig.setTree(std::make_unique<Properties>());
+        playerConfig.load();
+        EXPECT_EQ(playerConfig.tree().getInt("firstplay"), 1);
+        EXPECT_EQ(playerConfig.currentPlayer(), "");
         return compat::testing::takeShownMessageBoxes();
     }
 
     testsupport::TempDir dir;
     std::string previousDataHome;
     PropertyManager* store = nullptr;
+    PlayerConfig playerConfig{Highscores::instance()};
 };
 
 // The boxes name the file the game really writes or reads, with "/" only: a saved game is stored
@@ -146,11 +149,11 @@ TEST_F(FileMessages, AMessageFromAnotherThreadWaitsForTheGamesNextFrame)
 // attempt is one line of the log. The old files stay.
 TEST_F(FileMessages, EachFileThatCannotBeSavedIsToldOnceUntilItIsSavedAgain)
 {
-    GameFieldServices::instance().install();
-    GameApp::setConfig(new Properties());
-    GameApp::loadConfig();
-    GameApp::selectPlayer("Anna");
-    const std::string config = compat::hostPath(GameApp::configPath());
+    GameFieldServices::instance().install(playerConfig);
+    playerConfig.setTree(std::make_unique<Properties>());
+    playerConfig.load();
+    playerConfig.selectPlayer("Anna");
+    const std::string config = compat::hostPath(PlayerConfig::path());
     const std::string stats = compat::hostPath(StatsManager::instance().statsFilePath()) + ".!";
     const std::string before = testsupport::readFile(config);
     compat::testing::takeShownMessageBoxes();
@@ -162,11 +165,11 @@ TEST_F(FileMessages, EachFileThatCannotBeSavedIsToldOnceUntilItIsSavedAgain)
         return n;
     };
     const int loggedBefore = lines("Players not saved to ");
-    const auto failThreeTimes = [] {
+    const auto failThreeTimes = [this] {
         testsupport::FullDisk full;
         for (int attempt = 0; attempt < 3; ++attempt) {
             StatsManager::instance().dirty = true;
-            EXPECT_FALSE(GameApp::saveConfig());
+            EXPECT_FALSE(playerConfig.save());
             EXPECT_FALSE(StatsManager::instance().save());
         }
     };
@@ -180,7 +183,7 @@ TEST_F(FileMessages, EachFileThatCannotBeSavedIsToldOnceUntilItIsSavedAgain)
     EXPECT_EQ(testsupport::readFile(config), before);
 
     // The configuration is saved once; only its next failure is told again.
-    EXPECT_TRUE(GameApp::saveConfig());
+    EXPECT_TRUE(playerConfig.save());
     failThreeTimes();
     GameFieldServices::instance().uninstall();
     boxes = compat::testing::takeShownMessageBoxes();
@@ -194,7 +197,7 @@ TEST_F(FileMessages, EachFileThatCannotBeSavedIsToldOnceUntilItIsSavedAgain)
 // for whom the permissions hold.
 TEST_F(FileMessages, AConfigurationThatCannotBeReadIsToldAndNeverWrittenOver)
 {
-    const std::string config = compat::hostPath(GameApp::configPath());
+    const std::string config = compat::hostPath(PlayerConfig::path());
     for (const testsupport::Closed closed : testsupport::kClosedKinds) {
         SCOPED_TRACE(testsupport::describe(closed));
         if (!testsupport::canClose(closed))
@@ -214,20 +217,20 @@ TEST_F(FileMessages, AConfigurationThatCannotBeReadIsToldAndNeverWrittenOver)
         testsupport::giveToCaseUser(dir.path());
         testsupport::closeToCaseUser(config, closed);
         auto asUser = [&] {
-            GameFieldServices::instance().install();
+            GameFieldServices::instance().install(playerConfig);
             auto boxes = loadAsOnAFirstRun();
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].caption, "Read failed");
             EXPECT_EQ(boxes[0].text, "Players unreadable at " + config + ".");
 
             // The first player's name, a game's end, the exit: each write is refused, told the first time.
-            GameApp::selectPlayer("Bert");
-            EXPECT_FALSE(GameApp::saveConfig());
-            EXPECT_FALSE(GameApp::saveConfig());
+            playerConfig.selectPlayer("Bert");
+            EXPECT_FALSE(playerConfig.save());
+            EXPECT_FALSE(playerConfig.save());
             // Made readable by the player while the game runs, it still holds what the game never read.
             if (closed == testsupport::Closed::ModeNone) {
                 EXPECT_EQ(::chmod(config.c_str(), 0600), 0);
-                EXPECT_FALSE(GameApp::saveConfig());
+                EXPECT_FALSE(playerConfig.save());
             }
             GameFieldServices::instance().uninstall();
             boxes = compat::testing::takeShownMessageBoxes();
@@ -247,7 +250,7 @@ TEST_F(FileMessages, AConfigurationThatCannotBeReadIsToldAndNeverWrittenOver)
 // the game starts as on a first run and saves its new first player beside it.
 TEST_F(FileMessages, ADamagedConfigurationIsKeptAsideAndTold)
 {
-    const std::string config = compat::hostPath(GameApp::configPath());
+    const std::string config = compat::hostPath(PlayerConfig::path());
     {
         Properties kept;
         kept.setString("cfgversion", "1.1.0");
@@ -270,7 +273,7 @@ TEST_F(FileMessages, ADamagedConfigurationIsKeptAsideAndTold)
         {"a file of zeros", std::string(4096, '\0'), 0},
         {"a gigabyte of zeros", "", std::uint64_t{1} << 30},
     };
-    GameFieldServices::instance().install();
+    GameFieldServices::instance().install(playerConfig);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::writeFile(config, c.bytes);
@@ -292,8 +295,8 @@ TEST_F(FileMessages, ADamagedConfigurationIsKeptAsideAndTold)
             EXPECT_EQ(testsupport::readFile(damaged), c.bytes);
         }
 
-        GameApp::selectPlayer("Bert");
-        EXPECT_TRUE(GameApp::saveConfig());
+        playerConfig.selectPlayer("Bert");
+        EXPECT_TRUE(playerConfig.save());
         EXPECT_TRUE(compat::testing::takeShownMessageBoxes().empty());
         EXPECT_TRUE(std::filesystem::exists(config));
         EXPECT_EQ(std::filesystem::file_size(damaged), size);
@@ -305,13 +308,13 @@ TEST_F(FileMessages, ADamagedConfigurationIsKeptAsideAndTold)
 // player may not open is.
 TEST_F(FileMessages, AFifoInTheConfigurationsPlaceIsToldAndLeftWithoutWaiting)
 {
-    const std::string config = compat::hostPath(GameApp::configPath());
+    const std::string config = compat::hostPath(PlayerConfig::path());
     ASSERT_TRUE(testsupport::makeFifo(config));
-    GameFieldServices::instance().install();
+    GameFieldServices::instance().install(playerConfig);
     const bool ended = testsupport::endsWithoutWaiting({config}, [&] {
         EXPECT_TRUE(loadAsOnAFirstRun().empty()) << "told at the game's next frame";
-        GameApp::selectPlayer("Bert");
-        EXPECT_FALSE(GameApp::saveConfig());
+        playerConfig.selectPlayer("Bert");
+        EXPECT_FALSE(playerConfig.save());
     });
     GameFieldServices::instance().uninstall();
     ASSERT_TRUE(ended) << "a FIFO held the game";

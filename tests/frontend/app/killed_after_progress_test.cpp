@@ -103,7 +103,7 @@ TEST_F(KilledAfterProgress, ATakenTreasureAndAFinishedGameAreThereAfterAKill)
     // left a record that would be saved first).
     StatsManager::instance().saveEnabled = false;
     ASSERT_NO_FATAL_FAILURE(startProgram());
-    EXPECT_EQ(GameApp::getCurrentPlayer(), "Ann");
+    EXPECT_EQ(GameApp::instance()->playerConfig().currentPlayer(), "Ann");
     const StatsManager& stats = StatsManager::instance();
     EXPECT_EQ(stats.totalTaken, 1);
     EXPECT_EQ(stats.distinctOwned, 1);

@@ -54,7 +54,7 @@ TEST_F(RememberedChoices, TheStartGameDialogOpensWithTheLastStartedChoicesOfItsM
     EXPECT_EQ(openedWith("ENDLESS"), "TOGGLE_NORMAL") << "each mode keeps its own choices";
 
     ASSERT_NO_FATAL_FAILURE(restartProgram());
-    EXPECT_EQ(GameApp::getCurrentPlayer(), "Ann");
+    EXPECT_EQ(GameApp::instance()->playerConfig().currentPlayer(), "Ann");
     EXPECT_EQ(openedWith("CLASSIC"), "TOGGLE_EASY") << "kept with the player's statistics";
 }
 

@@ -2,6 +2,7 @@
 
 #include "frontend/app/GameApp.h"
 #include "frontend/app/GameFieldServices.h"
+#include "frontend/app/PlayerConfig.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/DataReaderFacade.h"
@@ -36,12 +37,13 @@ protected:
         setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
         std::ofstream(dir.file("base.xml")) << kLayout;
         ASSERT_TRUE(LayoutDocument::loadFile(LayoutDocument::kBase, dir.file("base.xml")));
-        GameApp::setConfig(new Properties());
-        scores.resetToDummies(GameApp::getConfig());
+        playerConfig.setTree(std::make_unique<Properties>());
+        scores.keepIn(&playerConfig);
+        scores.resetToDummies(playerConfig.tree());
     }
     void TearDown() override
     {
-        GameApp::deleteConfig();
+        playerConfig.setTree(nullptr);
         LayoutDocument::unloadAll();
         if (previousDataHome.empty())
             unsetenv("XDG_DATA_HOME");
@@ -52,6 +54,7 @@ protected:
 
     testsupport::TempDir dir;
     std::string previousDataHome;
+    PlayerConfig playerConfig{Highscores::instance()};
     Highscores scores;
 };
 
@@ -68,7 +71,7 @@ TEST_F(HighscoresTest, MadeUpTablesFollowTheModes)
     EXPECT_EQ(endless[2].level, 0);
     EXPECT_EQ(endless[2].depth, 5.0);
     EXPECT_FALSE(endless[0].name.empty());
-    Properties& config = GameApp::getConfig();
+    Properties& config = playerConfig.tree();
     EXPECT_EQ(config.getString("lastscoregame"), "CLASSIC");
     EXPECT_EQ(config.getInt("lastscorerank"), 0);
 }
@@ -91,20 +94,21 @@ TEST_F(HighscoresTest, ResultsTakeTheirPlaceInOneOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Highscores fresh;
-        fresh.resetToDummies(GameApp::getConfig());
-        GameApp::getConfig().setInt("lastscorerank", 7);
+        fresh.keepIn(&playerConfig);
+        fresh.resetToDummies(playerConfig.tree());
+        playerConfig.tree().setInt("lastscorerank", 7);
         EXPECT_EQ(fresh.qualifies("CLASSIC", false, c.level, c.score, 0, c.gold, 0.0), c.rank != 0);
         EXPECT_EQ(fresh.addScore("CLASSIC", false, "Zed", c.level, c.score, 0, c.gold, 0.0), c.rank);
         const Highscores::Table& table = fresh.table("CLASSIC", false);
         EXPECT_EQ(table.size(), 3u);
         if (c.rank != 0) {
             EXPECT_EQ(table[c.rank - 1].name, "Zed");
-            EXPECT_EQ(GameApp::getConfig().getInt("lastscorerank"), c.rank);
-            EXPECT_EQ(GameApp::getConfig().getString("lastscoregame"), "CLASSIC");
+            EXPECT_EQ(playerConfig.tree().getInt("lastscorerank"), c.rank);
+            EXPECT_EQ(playerConfig.tree().getString("lastscoregame"), "CLASSIC");
             EXPECT_TRUE(std::filesystem::exists(configFile()));
         } else {
             EXPECT_EQ(table[2].score, 500);
-            EXPECT_EQ(GameApp::getConfig().getInt("lastscorerank"), 7);
+            EXPECT_EQ(playerConfig.tree().getInt("lastscorerank"), 7);
         }
     }
 }
@@ -112,16 +116,34 @@ TEST_F(HighscoresTest, ResultsTakeTheirPlaceInOneOrder)
 TEST_F(HighscoresTest, ShortTableTakesEveryResult)
 {
     Highscores empty;
+    empty.keepIn(&playerConfig);
     EXPECT_EQ(empty.addScore("ENDLESS", true, "A", 0, 10, 0, 0, 1.0), 1);
     EXPECT_EQ(empty.addScore("ENDLESS", true, "B", 0, 5, 0, 0, 1.0), 2);
     EXPECT_EQ(empty.addScore("ENDLESS", true, "C", 0, 5, 0, 0, 2.0), 1);
-    EXPECT_EQ(GameApp::getConfig().getInt("lastscorequattro"), 1);
+    EXPECT_EQ(playerConfig.tree().getInt("lastscorequattro"), 1);
+}
+
+// Tables outlive a configuration made for a while (a test's, a fuzz run's): once it is gone a result
+// only takes its place, and nothing is written for it.
+TEST_F(HighscoresTest, AResultAfterItsConfigurationIsGoneOnlyRanks)
+{
+    Highscores tables;
+    {
+        PlayerConfig gone(tables);
+        tables.resetToDummies(gone.tree());
+        EXPECT_EQ(tables.keptIn(), &gone);
+    }
+    EXPECT_EQ(tables.keptIn(), nullptr);
+    EXPECT_EQ(tables.addScore("CLASSIC", false, "Zed", 1, 2000, 0, 0, 0.0), 1);
+    tables.resetAndSave();
+    EXPECT_EQ(tables.table("CLASSIC", false)[0].score, 1500);
+    EXPECT_FALSE(std::filesystem::exists(configFile()));
 }
 
 TEST_F(HighscoresTest, TablesSurviveTheConfigurationWithDepthTruncated)
 {
     scores.addScore("ENDLESS", false, "Deep", 4, 9000, 77, 12, 70.9);
-    Properties& config = GameApp::getConfig();
+    Properties& config = playerConfig.tree();
     scores.write(config);
     Highscores back;
     back.read(config);
@@ -186,9 +208,9 @@ TEST_F(ConfigFileTest, AFileWithoutAPlayerOrOfAnotherVersionStartsAFirstRun)
         SCOPED_TRACE(c.what);
         std::filesystem::remove(damagedName(configFile().string()));
         writeConfig(c.fill);
-        GameApp::setConfig(new Properties());
-        GameApp::loadConfig();
-        Properties& config = GameApp::getConfig();
+        playerConfig.setTree(std::make_unique<Properties>());
+        playerConfig.load();
+        Properties& config = playerConfig.tree();
         EXPECT_EQ(std::filesystem::exists(configFile()), !c.keptAside);
         EXPECT_EQ(std::filesystem::exists(damagedName(configFile().string())), c.keptAside);
         EXPECT_EQ(config.getInt("firstplay"), 1);
@@ -201,47 +223,47 @@ TEST_F(ConfigFileTest, AFileWithoutAPlayerOrOfAnotherVersionStartsAFirstRun)
 
     // A cut-off file is no worse than a foreign one.
     std::ofstream(configFile(), std::ios::binary) << "\x03\x00";
-    GameApp::setConfig(new Properties());
-    GameApp::loadConfig();
-    EXPECT_EQ(GameApp::getConfig().getInt("firstplay"), 1);
+    playerConfig.setTree(std::make_unique<Properties>());
+    playerConfig.load();
+    EXPECT_EQ(playerConfig.tree().getInt("firstplay"), 1);
 }
 
 TEST_F(ConfigFileTest, SavedPlayersAndScoresComeBack)
 {
-    GameApp::loadConfig();
-    EXPECT_EQ(GameApp::getConfig().getInt("firstplay"), 1);
-    GameApp::selectPlayer("Anna");
-    Highscores::instance().resetToDummies();
+    playerConfig.load();
+    EXPECT_EQ(playerConfig.tree().getInt("firstplay"), 1);
+    playerConfig.selectPlayer("Anna");
+    Highscores::instance().resetToDummies(playerConfig.tree());
     Highscores::instance().addScore("CLASSIC", false, "Anna", 9, 99999, 5, 5, 0.0);
-    GameApp::getConfig().setInt("game_x", 12);
-    ASSERT_TRUE(GameApp::saveConfig());
+    playerConfig.tree().setInt("game_x", 12);
+    ASSERT_TRUE(playerConfig.save());
 
-    GameApp::setConfig(new Properties());
-    GameApp::loadConfig();
-    Properties& config = GameApp::getConfig();
+    playerConfig.setTree(std::make_unique<Properties>());
+    playerConfig.load();
+    Properties& config = playerConfig.tree();
     EXPECT_EQ(config.getInt("firstplay"), 0);
-    EXPECT_EQ(GameApp::getCurrentPlayer(), "Anna");
-    EXPECT_NE(GameApp::getPlayers()->getChild("Anna"), nullptr);
+    EXPECT_EQ(playerConfig.currentPlayer(), "Anna");
+    EXPECT_NE(playerConfig.players().getChild("Anna"), nullptr);
     EXPECT_EQ(config.getInt("game_x"), 12);
     EXPECT_EQ(Highscores::instance().table("CLASSIC", false)[0].score, 99999);
 
     // The same name in other letters' case is the same player.
-    GameApp::selectPlayer("ANNA");
-    EXPECT_EQ(GameApp::getCurrentPlayer(), "Anna");
-    EXPECT_EQ(GameApp::getPlayers()->size(), 1u);
+    playerConfig.selectPlayer("ANNA");
+    EXPECT_EQ(playerConfig.currentPlayer(), "Anna");
+    EXPECT_EQ(playerConfig.players().size(), 1u);
 
     // A deleted current player does not come back when another is chosen.
-    GameApp::getPlayers()->remove("Anna");
-    GameApp::selectPlayer("Bert");
-    EXPECT_EQ(GameApp::getPlayers()->getChild("Anna"), nullptr);
-    EXPECT_NE(GameApp::getPlayers()->getChild("Bert"), nullptr);
+    playerConfig.players().remove("Anna");
+    playerConfig.selectPlayer("Bert");
+    EXPECT_EQ(playerConfig.players().getChild("Anna"), nullptr);
+    EXPECT_NE(playerConfig.players().getChild("Bert"), nullptr);
 }
 
 TEST_F(ConfigFileTest, ANewPlayerGetsItsStatisticsFileAtOnce)
 {
-    GameFieldServices::instance().install();
-    GameApp::loadConfig();
-    GameApp::selectPlayer("Ann:a");
+    GameFieldServices::instance().install(playerConfig);
+    playerConfig.load();
+    playerConfig.selectPlayer("Ann:a");
     GameFieldServices::instance().uninstall();
     const std::filesystem::path data = dir.path() / "quarrytide" / "data";
     EXPECT_TRUE(std::filesystem::exists(data / "Ann_a.cfg.!") || std::filesystem::exists(data / "Ann_a.cfg"));
@@ -268,16 +290,16 @@ protected:
     void SetUp() override
     {
         ConfigFileTest::SetUp();
-        GameApp::loadConfig();
-        GameApp::selectPlayer("Bert");
-        GameApp::selectPlayer("Anna");
+        playerConfig.load();
+        playerConfig.selectPlayer("Bert");
+        playerConfig.selectPlayer("Anna");
         Highscores& tables = Highscores::instance();
-        tables.resetToDummies();
+        tables.resetToDummies(playerConfig.tree());
         for (int i = 0; i < 3; ++i)
             tables.addScore("CLASSIC", false, "Anna", 20 + i, 10000 * (i + 1), 7, 1, 0.0);
         tables.addScore("ENDLESS", true, "Bert", 0, 8000, 60, 9, 44.0);
-        GameApp::getConfig().setInt("game_x", 12);
-        ASSERT_TRUE(GameApp::saveConfig());
+        playerConfig.tree().setInt("game_x", 12);
+        ASSERT_TRUE(playerConfig.save());
         std::filesystem::copy_file(configFile(), dir.file("played.cfg"));
     }
 
@@ -291,15 +313,15 @@ protected:
             reader.close();
             damage(tree);
         });
-        GameApp::setConfig(new Properties());
-        Highscores::instance().resetToDummies();
-        GameApp::loadConfig();
+        playerConfig.setTree(std::make_unique<Properties>());
+        Highscores::instance().resetToDummies(playerConfig.tree());
+        playerConfig.load();
     }
 
-    static std::vector<std::string> players()
+    std::vector<std::string> players()
     {
         std::vector<std::string> names;
-        for (const auto& entry : GameApp::getPlayers()->entries())
+        for (const auto& entry : playerConfig.players().entries())
             names.push_back(entry.first);
         return names;
     }
@@ -371,12 +393,12 @@ TEST_F(DamagedConfigTest, AWrongKindOfNodeIsTreatedAsAbsentAndTheRestIsKept)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         loadDamaged(c.damage);
-        Properties& config = GameApp::getConfig();
+        Properties& config = playerConfig.tree();
         EXPECT_EQ(config.getInt("firstplay"), 0);
-        EXPECT_EQ(GameApp::getCurrentPlayer(), "Anna");
+        EXPECT_EQ(playerConfig.currentPlayer(), "Anna");
         EXPECT_EQ(players(), c.players);
         for (const std::string& name : c.players)
-            EXPECT_NE(GameApp::getPlayers()->getChild(name), nullptr) << name;
+            EXPECT_NE(playerConfig.players().getChild(name), nullptr) << name;
         const Highscores::Table& classic = Highscores::instance().table("CLASSIC", false);
         ASSERT_EQ(classic.size(), 3u);
         EXPECT_EQ(classic[2].score, c.classicKept ? 10000 : 500);
@@ -388,12 +410,12 @@ TEST_F(DamagedConfigTest, AWrongKindOfNodeIsTreatedAsAbsentAndTheRestIsKept)
         config.setInt("game_x", 30);
         EXPECT_EQ(Highscores::instance().addScore("CLASSIC", true, "Anna", 1, 99999, 1, 1, 0.0), 1);
         EXPECT_EQ(config.getInt("lastscorerank"), 1);
-        ASSERT_TRUE(GameApp::saveConfig());
-        GameApp::setConfig(new Properties());
-        GameApp::loadConfig();
-        EXPECT_EQ(GameApp::getCurrentPlayer(), "Anna");
+        ASSERT_TRUE(playerConfig.save());
+        playerConfig.setTree(std::make_unique<Properties>());
+        playerConfig.load();
+        EXPECT_EQ(playerConfig.currentPlayer(), "Anna");
         EXPECT_EQ(players(), c.players);
-        EXPECT_EQ(GameApp::getConfig().getInt("game_x"), 30);
+        EXPECT_EQ(playerConfig.tree().getInt("game_x"), 30);
         EXPECT_EQ(Highscores::instance().table("CLASSIC", true)[0].score, 99999);
         EXPECT_EQ(Highscores::instance().table("CLASSIC", false)[2].score, c.classicKept ? 10000 : 500);
     }
@@ -447,13 +469,13 @@ TEST_F(DamagedConfigTest, WithoutACurrentPlayerThePlayersStayAndAForeignFileGoes
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         loadDamaged(c.damage);
-        EXPECT_EQ(GameApp::getConfig().getInt("firstplay"), 1);
-        EXPECT_EQ(GameApp::getCurrentPlayer(), "");
+        EXPECT_EQ(playerConfig.tree().getInt("firstplay"), 1);
+        EXPECT_EQ(playerConfig.currentPlayer(), "");
         EXPECT_EQ(std::filesystem::exists(configFile()), !c.foreign);
         EXPECT_EQ(players(), (c.foreign ? std::vector<std::string>{} : std::vector<std::string>{"Anna", "Bert"}));
         EXPECT_EQ(Highscores::instance().table("CLASSIC", false)[0].score, c.foreign ? 1500 : 30000);
-        GameApp::selectPlayer("Cleo");
-        EXPECT_EQ(GameApp::getCurrentPlayer(), "Cleo");
+        playerConfig.selectPlayer("Cleo");
+        EXPECT_EQ(playerConfig.currentPlayer(), "Cleo");
     }
 }
 
@@ -469,7 +491,7 @@ TEST_F(HighscoresTest, EveryPlaceOfEveryTableIsWrittenAndReadBack)
                 entry = {"Real" + std::to_string(n), 100 + n, 7000 + n, 300 + n, 40 + n, 50.0 + n};
             }
         }
-    Properties& config = GameApp::getConfig();
+    Properties& config = playerConfig.tree();
     scores.write(config);
     Highscores back;
     back.read(config);

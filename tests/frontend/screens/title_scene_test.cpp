@@ -6,6 +6,8 @@
 #include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/system/process/shell.h"
 #include "frontend/app/GameApp.h"
+#include "frontend/app/PlayerConfig.h"
+#include "frontend/scores/Highscores.h"
 #include "frontend/screens/QuarrytideTransition.h"
 #include "frontend/screens/TitleScene.h"
 #include "game/screen/GameScene.h"
@@ -83,11 +85,11 @@ protected:
         app = std::make_unique<testsupport::TestApplication>(testsupport::AppOptions().holdingSwitches());
         data =
             std::make_unique<testsupport::StagedDataSet>(std::filesystem::path(QUARRY_PROGRAM).parent_path().string());
-        GameApp::setConfig(new Properties());
-        GameApp::getConfig().setString("currentplayer", "");
+        playerConfig.setTree(std::make_unique<Properties>());
+        playerConfig.tree().setString("currentplayer", "");
         GameScene::setPlayFieldFactory(&noField);
         ownedBefore = StatsManager::instance().distinctOwned;
-        title = new TitleScene(app.get());
+        title = new TitleScene(app.get(), playerConfig);
         play = new GameScene(app.get());
         app->addScene(title);
         app->addScene(play);
@@ -99,7 +101,7 @@ protected:
         GameScene::setPlayFieldFactory(nullptr);
         StatsManager::instance().distinctOwned = ownedBefore;
         compat::testing::recordShellOpens(false);
-        GameApp::deleteConfig();
+        playerConfig.setTree(nullptr);
         data.reset();
         app.reset();
         DisplayTest::TearDown();
@@ -107,7 +109,7 @@ protected:
 
     void enterAs(const std::string& player)
     {
-        GameApp::getConfig().setString("currentplayer", player);
+        playerConfig.tree().setString("currentplayer", player);
         app->switchScene(title);
     }
     SpriteCanvas* canvas() const { return title->getCanvas(); }
@@ -143,6 +145,7 @@ protected:
     testsupport::TempDir home, registry;
     std::unique_ptr<testsupport::TestApplication> app;
     std::unique_ptr<testsupport::StagedDataSet> data;
+    PlayerConfig playerConfig{Highscores::instance()};
     TitleScene* title = nullptr;
     GameScene* play = nullptr;
     int32_t ownedBefore = 0;
@@ -161,7 +164,7 @@ TEST_F(TitleSceneTest, AFirstRunAsksForANameAndWelcomesThePlayerByIt)
     find<Dialog>("DIALOG_NAME_ENTRY")->tick();
     click("BUTTON_OK");
     EXPECT_EQ(find("DIALOG_NAME_ENTRY"), nullptr);
-    EXPECT_EQ(GameApp::getCurrentPlayer(), "Ann");
+    EXPECT_EQ(playerConfig.currentPlayer(), "Ann");
     EXPECT_EQ(balloon(), "Hello, Ann!");
 
     // Changing the name and answering OK with nothing typed keeps the player.
@@ -169,10 +172,10 @@ TEST_F(TitleSceneTest, AFirstRunAsksForANameAndWelcomesThePlayerByIt)
     ASSERT_NE(find("BUTTON_OK"), nullptr);
     click("BUTTON_OK");
     EXPECT_EQ(find("DIALOG_NAME_ENTRY"), nullptr) << "answered";
-    EXPECT_EQ(GameApp::getCurrentPlayer(), "Ann");
+    EXPECT_EQ(playerConfig.currentPlayer(), "Ann");
 
     // A name is shown as text, never read as a format.
-    GameApp::selectPlayer("%s%n");
+    playerConfig.selectPlayer("%s%n");
     title->updateTexts();
     EXPECT_EQ(balloon(), "Hello, %s%n!");
 }
@@ -420,15 +423,15 @@ TEST_F(TitleSceneTest, TheTitleScreenLooksAsKept)
 
 TEST_F(TitleSceneTest, AResultThatEnteredTheTablesShowsThemOnceBackFromTheGame)
 {
-    GameApp::getConfig().setString("lastscoregame", "CLASSIC");
-    GameApp::getConfig().setInt("lastscorequattro", 0);
-    GameApp::getConfig().setInt("lastscorerank", 2);
+    playerConfig.tree().setString("lastscoregame", "CLASSIC");
+    playerConfig.tree().setInt("lastscorequattro", 0);
+    playerConfig.tree().setInt("lastscorerank", 2);
     play->getSettings().mode = "CLASSIC";
     title->setPreviousScene(play);
     enterAs("Ann");
     title->onTransitionFinished();
     EXPECT_NE(find("DIALOG_HIGHSCORE"), nullptr);
-    EXPECT_EQ(GameApp::getConfig().getInt("lastscorerank"), 0);
+    EXPECT_EQ(playerConfig.tree().getInt("lastscorerank"), 0);
 
     // Back from a game without a new place: no table.
     canvas()->removeSprite(find("DIALOG_HIGHSCORE"));

@@ -5,6 +5,7 @@
 
 #include "support/DialogRectangles.h"
 
+#include "frontend/app/GameApp.h"
 #include "frontend/dialogs/DialogOpeners.h"
 #include "frontend/dialogs/title/HighscoreDialog.h"
 #include "frontend/scores/Highscores.h"
@@ -116,7 +117,7 @@ TEST_F(HighscoreColumns, TheWidestValueOfEveryColumnFitsItOnOneLine)
             for (std::size_t k = 0; k < longNames.size(); ++k)
                 table[table.size() - 1 - k].name = longNames[k];
         }
-    Dialog* opened = openHighscoreDialog();
+    Dialog* opened = openHighscoreDialog(app->playerConfig());
     ASSERT_NE(opened, nullptr);
     canvas()->addSprite(opened);
     frames(2);

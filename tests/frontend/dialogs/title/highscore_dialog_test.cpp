@@ -1,4 +1,5 @@
 #include "frontend/app/GameApp.h"
+#include "frontend/app/PlayerConfig.h"
 #include "frontend/dialogs/DialogOpeners.h"
 #include "frontend/dialogs/DialogTestSupport.h"
 #include "frontend/dialogs/title/HighscoreDialog.h"
@@ -62,8 +63,8 @@ protected:
                     16, 16);
         loadLayout(kLayout);
 
-        GameApp::setConfig(new Properties());
-        Highscores::instance().read(GameApp::getConfig());
+        playerConfig.setTree(std::make_unique<Properties>());
+        Highscores::instance().read(playerConfig.tree());
         Highscores::Table& classic = Highscores::instance().table("CLASSIC", false);
         classic.assign(2, HighscoreEntry{});
         classic[0].name = "Kim";
@@ -77,7 +78,7 @@ protected:
         endless[0].name = "Mo";
         endless[0].depth = 12.25;
         endless[0].gold = 4;
-        Properties& config = GameApp::getConfig();
+        Properties& config = playerConfig.tree();
         config.setString("lastscoregame", "CLASSIC");
         config.setInt("lastscorequattro", 0);
         config.setInt("lastscorerank", 2);
@@ -86,7 +87,7 @@ protected:
     void TearDown() override
     {
         DialogTest::TearDown();
-        GameApp::deleteConfig();
+        playerConfig.setTree(nullptr);
         unsetenv("XDG_DATA_HOME");
     }
     // The application with the column lists of the score table in its property store.
@@ -124,10 +125,12 @@ protected:
     }
     HighscoreDialog* open()
     {
-        auto* dialog = static_cast<HighscoreDialog*>(openHighscoreDialog());
+        auto* dialog = static_cast<HighscoreDialog*>(openHighscoreDialog(playerConfig));
         canvas->addSprite(dialog);
         return dialog;
     }
+
+    PlayerConfig playerConfig{Highscores::instance()};
 };
 
 TEST_F(HighscoreDialogTest, OpensOnTheNewestResultWithItsLineMarkedOnce)
@@ -135,7 +138,7 @@ TEST_F(HighscoreDialogTest, OpensOnTheNewestResultWithItsLineMarkedOnce)
     HighscoreDialog* dialog = open();
     EXPECT_EQ(dialog->getTableName(), "CLASSIC");
     EXPECT_EQ(dialog->getHeaderLabel()->getText(), "c3");
-    EXPECT_EQ(GameApp::getConfig().getInt("lastscorerank"), 0);
+    EXPECT_EQ(playerConfig.tree().getInt("lastscorerank"), 0);
     Sprite* bar = find(dialog->getTable(), "IMAGE_HIGHSCORE_HIGHLIGHT");
     ASSERT_NE(bar, nullptr);
     const std::vector<PixelFontLabel*> cells = labels(dialog->getTable());
@@ -192,7 +195,7 @@ TEST_F(HighscoreDialogTest, PrevAndNextWrapAndSkipFoursUntilUnlocked)
 
 TEST_F(HighscoreDialogTest, ColumnListsShorterThanTheirHeadingsBuildOnlyWhatAllDescribe)
 {
-    GameApp::getConfig().setString("lastscoregame", "ENDLESS");
+    playerConfig.tree().setString("lastscoregame", "ENDLESS");
     HighscoreDialog* dialog = open();
     const std::vector<PixelFontLabel*> cells = labels(dialog->getTable());
     ASSERT_EQ(cells.size(), 6u) << "three widths, three columns";

@@ -1,9 +1,11 @@
 #include "compat/win32/path.h"
 #include "frontend/app/GameApp.h"
+#include "frontend/app/PlayerConfig.h"
 #include "frontend/dialogs/DialogOpeners.h"
 #include "frontend/dialogs/DialogTestSupport.h"
 #include "frontend/dialogs/title/NameEntryDialog.h"
 #include "frontend/dialogs/title/NameSelectDialog.h"
+#include "frontend/scores/Highscores.h"
 #include "runtime/properties/Properties.h"
 #include "toolkit/widget/ListBoxComponent.h"
 #include "toolkit/widget/PixelFontInputLabel.h"
@@ -44,7 +46,7 @@ protected:
         previousDataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
         setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
         DialogTest::SetUp();
-        GameApp::setConfig(new Properties());
+        playerConfig.setTree(std::make_unique<Properties>());
         catalogue->storeImage("IMAGE_DIALOG_NAME", picture(300, 60));
         catalogue->storeImage("IMAGE_LISTBOX", picture(220, 150));
         storeImages({"IMAGE_DIALOG_SIDE_LEFT", "IMAGE_DIALOG_SIDE_RIGHT", "IMAGE_DIALOG_INSIDE",
@@ -56,7 +58,7 @@ protected:
     {
         clearCanvas();
         DialogTest::TearDown();
-        GameApp::deleteConfig();
+        playerConfig.setTree(nullptr);
         if (previousDataHome.empty())
             unsetenv("XDG_DATA_HOME");
         else
@@ -66,12 +68,12 @@ protected:
     void givenPlayers(const std::vector<std::string>& names, const std::string& current)
     {
         for (const std::string& name : names)
-            GameApp::getPlayers()->defineChild(name);
-        GameApp::getConfig().setString("currentplayer", current);
+            playerConfig.players().defineChild(name);
+        playerConfig.tree().setString("currentplayer", current);
     }
     NameSelectDialog* open()
     {
-        auto* dialog = static_cast<NameSelectDialog*>(openNameSelectDialog());
+        auto* dialog = static_cast<NameSelectDialog*>(openNameSelectDialog(playerConfig));
         dialog->setListener(&listener);
         canvas->addSprite(dialog);
         return dialog;
@@ -97,6 +99,7 @@ protected:
 
     std::string previousDataHome;
     RecordingListener listener;
+    PlayerConfig playerConfig{Highscores::instance()};
 };
 
 TEST_F(NameSelectTest, ListsThePlayersWithTheCurrentOneSelectedAndOkAnswers)
@@ -125,7 +128,7 @@ TEST_F(NameSelectTest, AddingFollowsTheLimitAndTheExactName)
     EXPECT_EQ(names(dialog), std::vector<std::string>{"ann"}) << "a listed name is only selected";
     enterName(dialog, "Ann");
     EXPECT_EQ(dialog->getSelectedName(), "Ann") << "letter case makes another name";
-    EXPECT_NE(GameApp::getPlayers()->getChild("Ann"), nullptr);
+    EXPECT_NE(playerConfig.players().getChild("Ann"), nullptr);
     EXPECT_TRUE(dialog->getClearButton()->isUsable());
 
     enterName(dialog, "bo");
@@ -162,11 +165,11 @@ TEST_F(NameSelectTest, DeletingAskesFirstAndTakesTheFilesAlong)
     canvas->update(0.02f, 20, 50.0f);
     EXPECT_EQ(names(dialog), (std::vector<std::string>{"ann", "cid"}));
     EXPECT_EQ(dialog->getSelectedName(), "cid") << "the selection moves to the next name";
-    EXPECT_EQ(GameApp::getPlayers()->getChild("bob"), nullptr);
+    EXPECT_EQ(playerConfig.players().getChild("bob"), nullptr);
     EXPECT_FALSE(std::ifstream(stats).good());
     EXPECT_FALSE(std::ifstream(stats + ".!").good());
     EXPECT_TRUE(std::ifstream(kept).good());
-    EXPECT_EQ(GameApp::getCurrentPlayer(), "") << "the deleted player is no longer current";
+    EXPECT_EQ(playerConfig.currentPlayer(), "") << "the deleted player is no longer current";
     EXPECT_TRUE(listener.results.empty());
 }
 
