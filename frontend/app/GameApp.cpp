@@ -1,6 +1,5 @@
 #include "frontend/app/GameApp.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,21 +23,14 @@
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
 #include "resources/settings/Settings.h"
-#include "runtime/DebugLog.h"
 #include "runtime/GameException.h"
 #include "runtime/Random.h"
 #include "runtime/containers/Buffer.h"
 #include "runtime/properties/Properties.h"
-#include "runtime/properties/PropertiesValue.h"
-#include "runtime/streams/DataReaderFacade.h"
-#include "runtime/streams/DataWriterFacade.h"
 #include "runtime/streams/PlayerFile.h"
-#include "runtime/streams/XMLDocumentFile.h"
-#include "runtime/strings/StringUtils.h"
 
 #include "compat/win32/path.h"
 #include "compat/win32/system/machine/timer.h"
-#include "compat/win32/window/userdata.h"
 
 namespace {
 

@@ -219,14 +219,14 @@ PlayerConfig::~PlayerConfig()
 
 Properties& PlayerConfig::tree()
 {
-    if (!config)
-        config = std::make_unique<Properties>();
-    return *config;
+    if (!root)
+        root = std::make_unique<Properties>();
+    return *root;
 }
 
 void PlayerConfig::setTree(std::unique_ptr<Properties> tree)
 {
-    config = std::move(tree);
+    root = std::move(tree);
 }
 
 std::string PlayerConfig::path()

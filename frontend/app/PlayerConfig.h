@@ -51,7 +51,7 @@ public:
 
 private:
     Highscores& scores;
-    std::unique_ptr<Properties> config;
+    std::unique_ptr<Properties> root;
     // The file loaded was there but could not be opened or kept aside: it holds players and highscores
     // the game never saw, so it is never written over.
     bool unread = false;
