@@ -7,7 +7,13 @@
 // each pair is held to the goal of 1.0 (ours no slower than pixman, wall time as the table), but for
 // the converting copy into 32 bits: there both sides only move memory, as fast as it goes (ours clears
 // the spare byte on the way, pixman copies it), and a tie is held to within 5 %.
+//
+// The fill and the converting copies have two builds, and the program takes one by the processor: the
+// vector path (AVX2) where the processor has it, else the plain path (SSE2, which every x86-64 has).
+// Both are measured on a processor that has both, each named by its path ("/avx2", "/sse2") and each
+// held to the same goal, so that a processor without AVX2 keeps pixman's pace as well.
 #include "bench/support/Goals.h"
+#include "compat/ddraw/VectorPath.h"
 #include "compat/ddraw/ddraw.h"
 #include "platform/raster/Blend.h"
 #include "platform/raster/Convert.h"
@@ -166,8 +172,34 @@ void oursKeyedCopy(benchmark::State& state, const Format& f)
     setPixelCounter(state);
 }
 
-void oursFill(benchmark::State& state, const Format& f)
+// The paths a routine with two builds is measured on: the plain one always, the vector one where the
+// processor has it.
+enum class Path { Vector, Plain };
+
+const char* pathName(Path path)
 {
+    return path == Path::Vector ? "avx2" : "sse2";
+}
+
+std::vector<Path> measuredPaths()
+{
+    if (compat::ddraw::processorHasAvx2())
+        return {Path::Vector, Path::Plain};
+    return {Path::Plain};
+}
+
+// Holds the program to the path for the length of one benchmark.
+class OnPath {
+public:
+    explicit OnPath(Path path) { compat::ddraw::holdToPlainPath(path == Path::Plain); }
+    ~OnPath() { compat::ddraw::holdToPlainPath(false); }
+    OnPath(const OnPath&) = delete;
+    OnPath& operator=(const OnPath&) = delete;
+};
+
+void oursFill(benchmark::State& state, const Format& f, Path path)
+{
+    OnPath on(path);
     OurSurface dst(f, pictures().dst);
     for (auto _ : state)
         benchmark::DoNotOptimize(fillRectClipped(dst.surface, 0, 0, kWidth, kHeight, 0xFF336699));
@@ -176,8 +208,9 @@ void oursFill(benchmark::State& state, const Format& f)
 
 // A decoded 32-bit picture copied into the display format, as a picture is at load and again after a
 // lost display.
-void oursConvert(benchmark::State& state, const Format& f)
+void oursConvert(benchmark::State& state, const Format& f, Path path)
 {
+    OnPath on(path);
     OurSurface src(kXrgb, pictures().src), dst(f, pictures().dst);
     for (auto _ : state)
         benchmark::DoNotOptimize(drawSurfaceConverted(src.surface, dst.surface, 0, 0));
@@ -291,7 +324,9 @@ protected:
     {
         std::printf("\n%-32s %10s %10s %8s\n", "ns per pixel", "ours", "pixman", "ratio");
         for (const auto& [what, oursNs] : ours) {
-            const auto other = pixman.find(what);
+            // A run measured on one path ("fill/x8r8g8b8/avx2") is set beside pixman's one run.
+            const auto path = what.find('/', what.find('/') + 1);
+            const auto other = pixman.find(path == std::string::npos ? what : what.substr(0, path));
             if (other == pixman.end())
                 continue;
             std::printf("%-32s %10.3f %10.3f %8.2f\n", what.c_str(), oursNs, other->second, oursNs / other->second);
@@ -306,13 +341,23 @@ private:
 
 int main(int argc, char** argv)
 {
+    std::printf("The processor's path: %s; fill and convert measured on %s.\n",
+                compat::ddraw::processorHasAvx2() ? "avx2 (vector)" : "sse2 (plain)",
+                compat::ddraw::processorHasAvx2() ? "avx2 and sse2 (plain)" : "sse2 (plain) only");
     std::vector<bench::RatioGoal> goals;
     for (const Format* f : {&kXrgb, &kRgb565}) {
         const std::string suffix = std::string("/") + f->name;
         for (const std::string what : {"constant_alpha", "mask_alpha", "keyed_copy", "fill", "convert"}) {
             const bool memoryBound = what == "convert" && f->bytes == 4;
-            goals.push_back({"ours/" + what + suffix, "pixman/" + what + suffix, false, memoryBound ? 1.05 : 1.0, true,
-                             what + suffix + ": ours / pixman"});
+            const double target = memoryBound ? 1.05 : 1.0;
+            if (what != "fill" && what != "convert") {
+                goals.push_back({"ours/" + what + suffix, "pixman/" + what + suffix, false, target, true,
+                                 what + suffix + ": ours / pixman"});
+                continue;
+            }
+            for (Path path : measuredPaths())
+                goals.push_back({"ours/" + what + suffix + "/" + pathName(path), "pixman/" + what + suffix, false,
+                                 target, true, what + suffix + ", " + pathName(path) + " path: ours / pixman"});
         }
         benchmark::RegisterBenchmark(("ours/constant_alpha" + suffix).c_str(), oursConstantAlpha, *f);
         benchmark::RegisterBenchmark(("pixman/constant_alpha" + suffix).c_str(), pixmanConstantAlpha, *f);
@@ -320,9 +365,12 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("pixman/mask_alpha" + suffix).c_str(), pixmanMaskAlpha, *f);
         benchmark::RegisterBenchmark(("ours/keyed_copy" + suffix).c_str(), oursKeyedCopy, *f);
         benchmark::RegisterBenchmark(("pixman/keyed_copy" + suffix).c_str(), pixmanKeyedCopy, *f);
-        benchmark::RegisterBenchmark(("ours/fill" + suffix).c_str(), oursFill, *f);
+        for (Path path : measuredPaths())
+            benchmark::RegisterBenchmark(("ours/fill" + suffix + "/" + pathName(path)).c_str(), oursFill, *f, path);
         benchmark::RegisterBenchmark(("pixman/fill" + suffix).c_str(), pixmanFill, *f);
-        benchmark::RegisterBenchmark(("ours/convert" + suffix).c_str(), oursConvert, *f);
+        for (Path path : measuredPaths())
+            benchmark::RegisterBenchmark(("ours/convert" + suffix + "/" + pathName(path)).c_str(), oursConvert, *f,
+                                         path);
         benchmark::RegisterBenchmark(("pixman/convert" + suffix).c_str(), pixmanConvert, *f);
     }
     RatioReporter reporter(std::move(goals));

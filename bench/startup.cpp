@@ -472,6 +472,6 @@ int main(int argc, char** argv)
         {"BM_StartupToTitle", "cpu_ratio", 2.0, true, "CPU to the title / bare decoding (" + hostName + ")"},
         {"BM_StartupToTitle", "title_cpu_share_percent", 2.0, true, "still title, % of one core (" + hostName + ")"}};
     if (hostName == "headless")
-        goals.push_back({"BM_StartupToTitle", "rss_title_MiB", 52.0, false, "resident MiB at the title (headless)"});
+        goals.push_back({"BM_StartupToTitle", "rss_title_MiB", 50.0, false, "resident MiB at the title (headless)"});
     return bench::runWithGoals(argc, argv, goals);
 }

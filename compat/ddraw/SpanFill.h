@@ -2,6 +2,8 @@
 // DirectDraw surfaces and the software rasteriser.
 #pragma once
 
+#include "compat/ddraw/VectorPath.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -47,10 +49,32 @@ inline void fillBytes(std::uint8_t* p, std::size_t n, std::uint32_t word)
 }
 
 #if defined(QUARRY_SPAN_FILL_X86)
+// From this size on (a whole 32-bit screen filled as one run) the processor's string store beats
+// 32-byte vector stores: it writes whole lines without reading them first, where the vector stores pay
+// for fetching every line that no longer sits in the nearer caches. It beats 16-byte stores much
+// earlier, from a few dozen KiB (a 16-bit screen): there the vector loop is held to one 16-byte store
+// a cycle, which the string store's wider internal stores pass.
+constexpr std::size_t kStringStoreBytes = std::size_t{1} << 20;
+constexpr std::size_t kStringStoreBytesOverSse2 = std::size_t{64} << 10;
+
+// Stores the word over n bytes from p, which must be 4-byte aligned relative to the pattern (p holds
+// byte 0 of the word); leaves the last n % 4 bytes to the caller. Returns the end of what it stored.
+inline std::uint8_t* stringStore(std::uint8_t* p, std::size_t n, std::uint32_t word)
+{
+    std::size_t count = n / 4;
+    void* dst = p;
+    asm volatile("rep stosl" : "+D"(dst), "+c"(count) : "a"(word) : "memory");
+    return p + (n & ~std::size_t{3});
+}
+
 // The same scheme with 16 or 32-byte vectors: one unaligned store covers the bytes up to the next
-// vector boundary, aligned stores four at a time fill the middle, and one unaligned store that ends
-// exactly at the end of the run covers the rest. The overlapping bytes are written twice with the
-// same values. Needs n >= 2 * vector size.
+// vector boundary, aligned stores eight (or four) at a time fill the middle, and one unaligned store
+// that ends exactly at the end of the run covers the rest. The overlapping bytes are written twice
+// with the same values. Needs n >= 2 * vector size.
+//
+// Eight 16-byte stores a step keep the loop's own instructions out of the store unit's way: with
+// four, a processor that retires two stores a cycle spent a third of the loop on the count and the
+// branch.
 inline void fillSse2(std::uint8_t* p, std::size_t n, std::uint32_t word)
 {
     const std::size_t head = static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(p)) & 15u;
@@ -58,12 +82,21 @@ inline void fillSse2(std::uint8_t* p, std::size_t n, std::uint32_t word)
     word = phase(word, head);
     p += head;
     n -= head;
+    if (n >= kStringStoreBytesOverSse2) {
+        p = stringStore(p, n, word);
+        fillBytes(p, n & 3, word);
+        return;
+    }
     const __m128i v = _mm_set1_epi32(static_cast<int>(word));
-    for (; n >= 64; n -= 64, p += 64) {
+    for (; n >= 128; n -= 128, p += 128) {
         _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
         _mm_store_si128(reinterpret_cast<__m128i*>(p + 16), v);
         _mm_store_si128(reinterpret_cast<__m128i*>(p + 32), v);
         _mm_store_si128(reinterpret_cast<__m128i*>(p + 48), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + 64), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + 80), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + 96), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p + 112), v);
     }
     for (; n >= 16; n -= 16, p += 16)
         _mm_store_si128(reinterpret_cast<__m128i*>(p), v);
@@ -74,11 +107,6 @@ inline void fillSse2(std::uint8_t* p, std::size_t n, std::uint32_t word)
     }
 }
 
-// From this size on (a whole 32-bit screen filled as one run) the processor's string store beats
-// vector stores: it writes whole lines without reading them first, where the vector stores pay for
-// fetching every line that no longer sits in the nearer caches.
-constexpr std::size_t kStringStoreBytes = std::size_t{1} << 20;
-
 __attribute__((target("avx2"))) inline void fillAvx2(std::uint8_t* p, std::size_t n, std::uint32_t word)
 {
     const std::size_t head = static_cast<std::size_t>(-reinterpret_cast<std::uintptr_t>(p)) & 31u;
@@ -88,10 +116,7 @@ __attribute__((target("avx2"))) inline void fillAvx2(std::uint8_t* p, std::size_
     n -= head;
     const __m256i v = _mm256_set1_epi32(static_cast<int>(word));
     if (n >= kStringStoreBytes) {
-        std::size_t count = n / 4;
-        void* dst = p;
-        asm volatile("rep stosl" : "+D"(dst), "+c"(count) : "a"(word) : "memory");
-        p += n & ~std::size_t{3};
+        p = stringStore(p, n, word);
         n &= 3;
     }
     for (; n >= 128; n -= 128, p += 128) {
@@ -111,8 +136,7 @@ __attribute__((target("avx2"))) inline void fillAvx2(std::uint8_t* p, std::size_
 
 inline bool hasAvx2()
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
+    return useAvx2();
 }
 #endif
 

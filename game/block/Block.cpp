@@ -247,6 +247,9 @@ void Block::setState(int newState)
     state = newState;
     setDirty(true);
     needsRender = true;
+    // The level keeps track of the cells whose blocks are not normal.
+    if (newState != BlockStateNormal && isLevelAlive())
+        level->noteBlockState(this);
 }
 
 void Block::setCell(int newColumn, int newRow)

@@ -124,13 +124,16 @@ void BlockGrid::clear()
     std::vector<Ref<Block>> old;
     old.swap(cells);
     cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), nullptr);
+    marks.assign(cells.size(), 0);
     // The old cells let their blocks go first to last, with the grid already refilled.
     old.clear();
 }
 
 void BlockGrid::set(int x, int y, Block* block)
 {
-    cells[static_cast<std::size_t>(y) * width + x].reset(block);
+    const std::size_t i = static_cast<std::size_t>(y) * width + x;
+    marks[i] = block != nullptr && block->getState() != BlockStateNormal;
+    cells[i].reset(block);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -317,13 +320,17 @@ void Level::markSelected(Block* block)
     block->setState(BlockStateSelected);
 }
 
+void Level::noteBlockState(Block* block)
+{
+    if (block != nullptr && getBlock(block->getColumn(), block->getRow()) == block)
+        grid.mark(block->getColumn(), block->getRow());
+}
+
 void Level::deselectAll()
 {
     selectionOrigin = nullptr;
-    for (int y = 0; y < grid.getHeight(); ++y)
-        for (int x = 0; x < grid.getWidth(); ++x)
-            if (Block* block = grid.get(x, y))
-                block->setState(BlockStateNormal);
+    // Only a block in a marked cell can be in another state; the rest are left untouched.
+    grid.takeMarked([](Block* block) { block->setState(BlockStateNormal); });
     selectedCount = 0;
 }
 

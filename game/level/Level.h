@@ -56,9 +56,14 @@ public:
     void resize(int width, int height);
     // Releases every block and refills with width * height empty cells.
     void clear();
-    // Retains the new block, then releases the old one.
+    // Retains the new block, then releases the old one. The cell is marked when the block's state is
+    // not normal.
     void set(int x, int y, Block* block);
     Block* get(int x, int y) const { return cells[static_cast<std::size_t>(y) * width + x].get(); }
+    // Marks the cell as holding a block whose state is not normal.
+    void mark(int x, int y) { marks[static_cast<std::size_t>(y) * width + x] = 1; }
+    // Hands every block of a marked cell to `visit`, row by row, and unmarks every cell.
+    template <class Visit> void takeMarked(Visit visit);
 
     int getWidth() const { return width; }
     int getHeight() const { return height; }
@@ -67,7 +72,23 @@ private:
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::vector<Ref<Block>> cells;
+    // One byte a cell, set where the block may be in a state other than normal (selected, or put in
+    // the grid so from a saved game). Taking a selection back reads these bytes, not every block: the
+    // blocks lie far apart in memory, each with its picture, and a field of a few thousand of them no
+    // longer fits the nearer caches, so a walk over their states cost more than the rest of a click.
+    std::vector<std::uint8_t> marks;
 };
+
+template <class Visit> void BlockGrid::takeMarked(Visit visit)
+{
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i] == 0)
+            continue;
+        marks[i] = 0;
+        if (Block* block = cells[i].get())
+            visit(block);
+    }
+}
 
 class Level : public Sprite {
 public:
@@ -125,6 +146,8 @@ public:
     void repaintBlock(Block* block, int type, int colour);
     // Selects the block and counts it once.
     void markSelected(Block* block);
+    // Told by a block of this level whose state left normal; deselectAll visits only such blocks.
+    void noteBlockState(Block* block);
     void deselectAll();
     void setShakingRows(int n);
     void fadeOutBlocks();

@@ -1,6 +1,11 @@
 #include "platform/raster/PixelConvert.h"
 
+#include "compat/ddraw/VectorPath.h"
 #include "platform/raster/PixelMath.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace raster {
 namespace {
@@ -79,8 +84,7 @@ template <typename In, typename Out, typename Kernel> void runKernel(const std::
                                                                      std::uint8_t* dst, std::ptrdiff_t dstPitch,
                                                                      int width, int height, const Kernel& kernel)
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
+    if (compat::ddraw::useAvx2())
         kernelRowsAvx2<In, Out>(src, srcPitch, dst, dstPitch, width, height, kernel);
     else
         kernelRows<In, Out>(src, srcPitch, dst, dstPitch, width, height, kernel);
@@ -102,6 +106,78 @@ template <int redShift, int greenBits> struct NarrowRgb {
         return ((p >> (19 - redShift)) & redMask) | ((p >> (11 - greenBits)) & greenMask) | ((p >> 3) & 0x1Fu);
     }
 };
+
+#if defined(__x86_64__)
+// A decoded picture (8-bit red, green and blue at bits 16, 8 and 0, whatever its top byte) into
+// R5G6B5, eight or sixteen pixels a step, each channel keeping its top bits exactly as NarrowRgb<11, 6>
+// does. Red and blue are picked out by one mask and brought to their places in one multiply-add of
+// the 16-bit halves (blue times 4, red times 0x2000), green by a mask, and a shift pair leaves each
+// pixel's 16 bits sign-extended in its 32, which the saturating pack keeps whole.
+struct Pack565Sse2 {
+    __m128i rb = _mm_set1_epi32(0x00F800F8);
+    __m128i multiplier = _mm_set1_epi32(0x20000004);
+    __m128i green = _mm_set1_epi32(0x0000FC00);
+
+    __m128i four(__m128i p) const
+    {
+        const __m128i placed = _mm_or_si128(_mm_madd_epi16(_mm_and_si128(p, rb), multiplier), _mm_and_si128(p, green));
+        return _mm_srai_epi32(_mm_slli_epi32(placed, 11), 16);
+    }
+    // Eight pixels from src into eight of dst.
+    void eight(const std::uint8_t* src, std::uint8_t* dst) const
+    {
+        const __m128i low = four(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+        const __m128i high = four(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packs_epi32(low, high));
+    }
+};
+
+void narrowRows565Sse2(const std::uint8_t* src, std::ptrdiff_t srcPitch, std::uint8_t* dst, std::ptrdiff_t dstPitch,
+                       int width, int height)
+{
+    const Pack565Sse2 pack;
+    const NarrowRgb<11, 6> one;
+    for (int y = 0; y < height; ++y, src += srcPitch, dst += dstPitch) {
+        int x = 0;
+        // Two steps a turn keep the loop's count and branch a smaller share of the work.
+        for (; x + 16 <= width; x += 16) {
+            pack.eight(src + 4 * x, dst + 2 * x);
+            pack.eight(src + 4 * x + 32, dst + 2 * x + 16);
+        }
+        for (; x + 8 <= width; x += 8)
+            pack.eight(src + 4 * x, dst + 2 * x);
+        for (; x < width; ++x)
+            store16(dst + 2 * x, one(load32(src + 4 * x)));
+    }
+}
+
+// Eight pixels as eight R5G6B5 values, each sign-extended in 32 bits.
+__attribute__((target("avx2"))) inline __m256i place565Avx2(const std::uint8_t* p)
+{
+    const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i placed = _mm256_or_si256(
+        _mm256_madd_epi16(_mm256_and_si256(pixels, _mm256_set1_epi32(0x00F800F8)), _mm256_set1_epi32(0x20000004)),
+        _mm256_and_si256(pixels, _mm256_set1_epi32(0x0000FC00)));
+    return _mm256_srai_epi32(_mm256_slli_epi32(placed, 11), 16);
+}
+
+__attribute__((target("avx2"))) void narrowRows565Avx2(const std::uint8_t* src, std::ptrdiff_t srcPitch,
+                                                       std::uint8_t* dst, std::ptrdiff_t dstPitch, int width,
+                                                       int height)
+{
+    const NarrowRgb<11, 6> one;
+    for (int y = 0; y < height; ++y, src += srcPitch, dst += dstPitch) {
+        int x = 0;
+        for (; x + 16 <= width; x += 16) {
+            // The pack interleaves the two halves by 128-bit lane; the permute puts them back in order.
+            const __m256i packed = _mm256_packs_epi32(place565Avx2(src + 4 * x), place565Avx2(src + 4 * x + 32));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 2 * x), _mm256_permute4x64_epi64(packed, 0xD8));
+        }
+        for (; x < width; ++x)
+            store16(dst + 2 * x, one(load32(src + 4 * x)));
+    }
+}
+#endif
 
 // What converting a pixel does to one channel, as convertPixel does it, with every shift count
 // reduced modulo 32 once: unpacked to its 8 bits, then placed in the target's mask.
@@ -154,8 +230,14 @@ void convertRows(const PixelFormat& from, const std::uint8_t* src, std::ptrdiff_
     }
     // A decoded picture into a 16-bit display, as every picture is loaded there.
     if (hasEightBitRgb(from) && to.bitsPerPixel == 16 && to.alphaMask == 0 && to.blueMask == 0x001Fu) {
-        if (to.redMask == 0xF800u && to.greenMask == 0x07E0u)
+        if (to.redMask == 0xF800u && to.greenMask == 0x07E0u) {
+#if defined(__x86_64__)
+            return (compat::ddraw::useAvx2() ? narrowRows565Avx2 : narrowRows565Sse2)(src, srcPitch, dst, dstPitch,
+                                                                                      width, height);
+#else
             return runKernel<Wide, Narrow>(src, srcPitch, dst, dstPitch, width, height, NarrowRgb<11, 6>{});
+#endif
+        }
         if (to.redMask == 0x7C00u && to.greenMask == 0x03E0u)
             return runKernel<Wide, Narrow>(src, srcPitch, dst, dstPitch, width, height, NarrowRgb<10, 5>{});
     }

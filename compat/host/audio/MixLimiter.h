@@ -4,7 +4,9 @@
 // The game's effects and its music each peak near -3 dBFS, so two of them meeting at their peaks
 // already pass full scale. The fixed gain gives the mix headroom, which turns every sound down by the
 // same amount and so keeps their loudness relative to one another; the limiter only acts when more
-// sounds than that headroom holds meet at once. It looks ahead: the gain it needs for a loud frame is
+// sounds than that headroom holds meet at once. The headroom is 3 dB: a sound alone peaks at -6 dBFS,
+// and since the limiter keeps any meeting of sounds under its ceiling, more headroom would only make
+// the game quieter (with 6 dB, a long game never once needed the limiter, at an RMS of -26 to -28 dBFS). It looks ahead: the gain it needs for a loud frame is
 // reached smoothly (in a straight line over the look-ahead) before that frame comes out, rather than
 // cut in at the frame itself, and it comes back to full (exponentially over the release time) once
 // the loud frames are past. A mix that stays under the ceiling only passes through, delayed by the
@@ -19,8 +21,8 @@ namespace compat::host {
 class MixLimiter {
 public:
     struct Settings {
-        float gain = 0.5f;      // the whole mix's gain (-6 dB)
-        float ceiling = 0.891f; // no sample comes out louder (-1 dBFS)
+        float gain = 0.70710678f; // the whole mix's gain (-3 dB)
+        float ceiling = 0.891f;   // no sample comes out louder (-1 dBFS)
         float lookAheadSeconds = 0.003f;
         float releaseSeconds = 0.15f;
     };

@@ -51,7 +51,7 @@ public:
 // The SDL2_mixer device with `channels` mixing channels, mixing at `rate` Hz or at 22050 Hz (the rate
 // of the game's sounds and music) when `rate` is higher; null with the reason in `error` when no audio
 // device opens (no sound card, or an SDL_AUDIODRIVER that fails). It mixes in 32-bit floating point,
-// stereo, and hands the sound card the mix 6 dB down and limited under -1 dBFS (MixLimiter.h), so
+// stereo, and hands the sound card the mix 3 dB down and limited under -1 dBFS (MixLimiter.h), so
 // no sounds playing together clip.
 std::unique_ptr<AudioDevice> openAudioDevice(int rate, int channels, std::string& error);
 

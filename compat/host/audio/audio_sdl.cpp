@@ -71,14 +71,39 @@ void closeTone()
     tone().channel = -1;
 }
 
+// 16-bit PCM as its file holds it, waiting to be widened to the mixer's shape (widenPcm16).
+struct PendingPcm {
+    struct FreeWav {
+        void operator()(Uint8* data) const { SDL_FreeWAV(data); }
+    };
+    std::unique_ptr<Uint8, FreeWav> data;
+    std::size_t frames = 0;
+    int channels = 0;
+    int rate = 0;
+};
+
 class SdlClip : public AudioClip {
 public:
-    // `samples`, when given, is the memory the chunk plays from (a chunk that does not own it).
-    explicit SdlClip(Mix_Chunk* chunk, memory::LargeBlock samples = {}) : chunk(chunk), samples(std::move(samples)) {}
+    explicit SdlClip(Mix_Chunk* chunk) : chunk(chunk) {}
+    // A clip whose chunk is made the first time it plays.
+    explicit SdlClip(PendingPcm pending) : pending(std::move(pending)) {}
     // The mixer stops the chunk wherever it plays before it goes, so its samples go after it.
-    ~SdlClip() override { Mix_FreeChunk(chunk); }
-    Mix_Chunk* chunk;
+    ~SdlClip() override
+    {
+        if (chunk != nullptr)
+            Mix_FreeChunk(chunk);
+    }
+    SdlClip(const SdlClip&) = delete;
+    SdlClip& operator=(const SdlClip&) = delete;
+
+    // The chunk to play; null when its samples could not be made.
+    Mix_Chunk* ready();
+
+private:
+    Mix_Chunk* chunk = nullptr;
+    // The memory the chunk plays from, when the chunk does not own it.
     memory::LargeBlock samples;
+    PendingPcm pending;
 };
 
 class SdlMusic : public AudioMusic {
@@ -101,8 +126,10 @@ std::unique_ptr<AudioClip> wrapChunk(Mix_Chunk* chunk)
 
 // A 16-bit PCM WAV whose shape only needs widening to the device's (widenPcm16) becomes a clip here;
 // null for anything else (another encoding or rate, or no WAV at all), which the mixer then loads.
-// The samples are widened and made floating point straight into the memory the clip keeps them in:
-// no sample is copied twice. The stream is left open.
+// The clip keeps the samples as the file holds them, and widens them and makes them floating point the
+// first time it plays: in the mixer's shape (32-bit stereo) a sound takes four times the memory of its
+// 16-bit mono file, and most of the game's sounds are not heard before a game starts, some never. The
+// stream is left open.
 std::unique_ptr<AudioClip> loadPlainWav(SDL_RWops* stream)
 {
     int deviceRate = 0, deviceChannels = 0;
@@ -119,27 +146,47 @@ std::unique_ptr<AudioClip> loadPlainWav(SDL_RWops* stream)
         SDL_RWseek(stream, start, RW_SEEK_SET);
         return nullptr;
     }
-    const int channels = spec.channels > 0 ? spec.channels : 1;
-    const std::size_t frames = length / (2 * static_cast<std::size_t>(channels));
-    const std::size_t samples =
-        spec.format == AUDIO_S16SYS ? widenedSamples(frames, channels, spec.freq, deviceChannels, deviceRate) : 0;
-    const std::size_t bytes = samples * sizeof(float);
-    if (samples == 0 || bytes > UINT32_MAX) {
-        SDL_FreeWAV(data);
+    PendingPcm pending;
+    pending.data.reset(data);
+    pending.channels = spec.channels > 0 ? spec.channels : 1;
+    pending.rate = spec.freq;
+    pending.frames = length / (2 * static_cast<std::size_t>(pending.channels));
+    const std::size_t samples = spec.format == AUDIO_S16SYS ? widenedSamples(pending.frames, pending.channels,
+                                                                             pending.rate, deviceChannels, deviceRate)
+                                                            : 0;
+    if (samples == 0 || samples * sizeof(float) > UINT32_MAX) {
         SDL_RWseek(stream, start, RW_SEEK_SET);
         return nullptr;
     }
-    memory::LargeBlock widened = memory::takeLargeBlock(bytes);
-    if (widened)
-        widenPcm16(reinterpret_cast<const std::int16_t*>(data), frames, channels, spec.freq, deviceChannels, deviceRate,
-                   reinterpret_cast<float*>(widened.get()));
-    SDL_FreeWAV(data);
-    Mix_Chunk* chunk = widened ? Mix_QuickLoad_RAW(widened.get(), static_cast<Uint32>(bytes)) : nullptr;
+    return std::make_unique<SdlClip>(std::move(pending));
+}
+
+Mix_Chunk* SdlClip::ready()
+{
+    if (chunk != nullptr || !pending.data)
+        return chunk;
+    // The device is open while clips play, in the shape it had when the clip was loaded.
+    int deviceRate = 0, deviceChannels = 0;
+    Uint16 deviceFormat = 0;
+    Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels);
+    const std::size_t count =
+        widenedSamples(pending.frames, pending.channels, pending.rate, deviceChannels, deviceRate);
+    const std::size_t bytes = count * sizeof(float);
+    memory::LargeBlock widened;
+    if (count != 0 && bytes <= UINT32_MAX)
+        widened = memory::takeLargeBlock(bytes);
+    if (!widened)
+        return nullptr;
+    widenPcm16(reinterpret_cast<const std::int16_t*>(pending.data.get()), pending.frames, pending.channels,
+               pending.rate, deviceChannels, deviceRate, reinterpret_cast<float*>(widened.get()));
+    chunk = Mix_QuickLoad_RAW(widened.get(), static_cast<Uint32>(bytes));
     if (chunk == nullptr)
         return nullptr;
-    // The clip keeps the samples and frees them after the chunk.
+    // The clip frees the samples after the chunk; the file's samples are no longer needed.
     chunk->allocated = 0;
-    return std::make_unique<SdlClip>(chunk, std::move(widened));
+    samples = std::move(widened);
+    pending = PendingPcm{};
+    return chunk;
 }
 
 // The mixer's last step, on its thread, once a device buffer: the whole mix through the limiter.
@@ -186,10 +233,13 @@ public:
     {
         if (!valid(channel))
             return false;
+        Mix_Chunk* chunk = static_cast<SdlClip&>(clip).ready();
+        if (chunk == nullptr)
+            return false;
         Mix_HaltChannel(channel);
         Mix_Volume(channel, volume);
         Mix_Resume(channel);
-        return Mix_PlayChannel(channel, static_cast<SdlClip&>(clip).chunk, loop ? -1 : 0) == channel;
+        return Mix_PlayChannel(channel, chunk, loop ? -1 : 0) == channel;
     }
 
     void setVolume(int channel, int volume) override

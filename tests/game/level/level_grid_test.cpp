@@ -63,6 +63,32 @@ TEST_F(LevelGridTest, ClickSelectsWhatEachKindOfBlockAffects)
     }
 }
 
+// Taking a selection back finds every selected block where it stands now: one that gravity moved, one
+// selected by hand, and one that came into the grid selected from a saved game. A block taken out of the
+// grid keeps its state.
+TEST_F(LevelGridTest, DeselectingFindsEverySelectedBlockWhereverItStands)
+{
+    Level* level = levelFromGrid("RRG\n..B\nR.Y");
+    level->selectGroup(level->getBlock(0, 0));
+    level->applyGravity(); // the group falls a row
+    level->getBlock(2, 2)->setState(BlockStateSelected);
+    Block* removed = level->getBlock(2, 1);
+    removed->addRef();
+    removed->setState(BlockStateSelected);
+    level->setBlock(2, 1, nullptr);
+
+    TiXmlDocument document;
+    document.Parse("<s><BlockList><BlockDescription x='0' y='0' type='1' color='1' state='2'/></BlockList></s>");
+    level->loadState(document.RootElement());
+    ASSERT_EQ(selectionText(level), "*.-\n*..\n-**");
+
+    level->deselectAll();
+    EXPECT_EQ(selectionText(level), "-.-\n-..\n---");
+    EXPECT_EQ(level->getSelectedCount(), 0);
+    EXPECT_EQ(removed->getState(), BlockStateSelected);
+    removed->release();
+}
+
 TEST_F(LevelGridTest, MinimumGroupIsThreeOrFourForColourAndGoldOnly)
 {
     for (int type = BlockTypeColour; type <= BlockTypeTnt; ++type) {

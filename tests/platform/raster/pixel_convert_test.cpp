@@ -1,5 +1,7 @@
 #include "platform/raster/PixelConvert.h"
 
+#include "compat/ddraw/VectorPath.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -39,9 +41,10 @@ TEST(PixelConvert, ChannelsPassThroughEightBits)
         EXPECT_EQ(convertPixel(*c.from, *c.to, c.in), c.out) << std::hex << c.in;
 }
 
-// Whole rows give every pixel exactly as convertPixel does, for every pair of formats: shared
-// channels, narrowing, widening, moved channels, odd and over-wide masks; rows with padding between.
-TEST(PixelConvert, RowsMatchThePixelByPixelConversion)
+namespace {
+
+// Every pair of formats converted as rows, checked pixel by pixel against convertPixel.
+void expectRowsMatchPixels()
 {
     const PixelFormat formats[] = {
         format(0, 0xF800, 0x07E0, 0x001F, 16),                      // R5G6B5
@@ -52,7 +55,7 @@ TEST(PixelConvert, RowsMatchThePixelByPixelConversion)
         format(0, 0x000000FF, 0x0000FF00, 0x00FF0000, 32),          // X8B8G8R8: channels move
         format(0xC0000000, 0x3FF00000, 0x000FFC00, 0x000003FF, 32), // A2R10G10B10: wider than 8 bits
     };
-    constexpr int width = 37, height = 3, pad = 3;
+    constexpr int width = 45, height = 3, pad = 3;
     std::uint32_t seed = 12345;
     for (const PixelFormat& from : formats)
         for (const PixelFormat& to : formats) {
@@ -82,4 +85,20 @@ TEST(PixelConvert, RowsMatchThePixelByPixelConversion)
                 for (int i = 0; i < pad; ++i)
                     ASSERT_EQ(dst[static_cast<std::size_t>(y * dstPitch + width * outBytes + i)], 0xA5);
         }
+}
+
+} // namespace
+
+// Whole rows give every pixel exactly as convertPixel does, for every pair of formats: shared
+// channels, narrowing, widening, moved channels, odd and over-wide masks; rows with padding between.
+// Both builds of the rows are checked (the plain one too on a processor with AVX2), with a width that
+// leaves every kind of step a part: whole vector steps, a half step and single pixels.
+TEST(PixelConvert, RowsMatchThePixelByPixelConversion)
+{
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain path" : "the processor's path");
+        compat::ddraw::holdToPlainPath(plain);
+        expectRowsMatchPixels();
+    }
+    compat::ddraw::holdToPlainPath(false);
 }

@@ -32,6 +32,8 @@ constexpr int kMixRate = 22050;
 constexpr std::size_t kFrameBytes = 2 * sizeof(float);
 // Nothing the mixer puts out is louder (-1 dBFS); full scale is 1.
 constexpr float kCeiling = 0.891f;
+// The whole mix's gain: 3 dB of headroom, which the limiter makes safe.
+constexpr float kMixGain = 0.70710678f;
 
 const fs::path kRunDir = QUARRY_RUN_DIR;
 
@@ -204,7 +206,7 @@ TEST_F(MixLevelTest, AnEffectAloneComesOutUnchangedButForTheMixHeadroom)
         ASSERT_GE(sound.playSample(0, 255), 0);
         const std::vector<float> out = capture(start, static_cast<double>(effect.size()) / kMixRate + 0.2);
 
-        // Sample for sample the effect at the mix's gain (-6 dB), on both outputs: no limiting, no
+        // Sample for sample the effect at the mix's gain (-3 dB), on both outputs: no limiting, no
         // distortion, nothing else changed.
         const auto first = std::find_if(effect.begin(), effect.end(), [](float s) { return s != 0.0f; });
         const auto heard = std::find_if(out.begin(), out.end(), [](float s) { return s != 0.0f; });
@@ -215,13 +217,13 @@ TEST_F(MixLevelTest, AnEffectAloneComesOutUnchangedButForTheMixHeadroom)
         ASSERT_GE(out.size(), at + 2 * (effect.size() - skipped)) << "the capture ends before the effect";
         std::size_t differing = 0;
         for (std::size_t n = skipped; n < effect.size(); ++n) {
-            const float expected = 0.5f * effect[n];
+            const float expected = kMixGain * effect[n];
             const std::size_t frame = at + 2 * (n - skipped);
             differing += std::fabs(out[frame] - expected) > 1e-6f || std::fabs(out[frame + 1] - expected) > 1e-6f;
         }
         EXPECT_EQ(differing, 0u);
         const Levels before = levels(effect), after = levels(out);
-        EXPECT_NEAR(decibels(after.peak / before.peak), -6.02, 0.01);
-        EXPECT_NEAR(decibels(std::sqrt(after.energy / 2 / before.energy)), -6.02, 0.01) << "RMS";
+        EXPECT_NEAR(decibels(after.peak / before.peak), -3.01, 0.01);
+        EXPECT_NEAR(decibels(std::sqrt(after.energy / 2 / before.energy)), -3.01, 0.01) << "RMS";
     }
 }

@@ -52,6 +52,9 @@ float peak(const std::vector<float>& samples)
 
 } // namespace
 
+// The whole mix's gain: 3 dB of headroom.
+constexpr float kMixGain = 0.70710678f;
+
 TEST(MixLimiter, AMixUnderTheCeilingOnlyTakesTheGainAndTheDelay)
 {
     MixLimiter limiter(kRate, 2);
@@ -62,7 +65,7 @@ TEST(MixLimiter, AMixUnderTheCeilingOnlyTakesTheGainAndTheDelay)
     for (std::size_t n = 0; n < 2 * delay; ++n)
         ASSERT_EQ(out[n], 0.0f) << "before the first frame is through: " << n;
     for (std::size_t n = 2 * delay; n < out.size(); ++n)
-        ASSERT_FLOAT_EQ(out[n], 0.5f * in[n - 2 * delay]) << n;
+        ASSERT_FLOAT_EQ(out[n], kMixGain * in[n - 2 * delay]) << n;
     EXPECT_EQ(limiter.currentGain(), 1.0f);
 }
 
@@ -105,7 +108,7 @@ TEST(MixLimiter, TheGainFallsInARampBeforeTheLoudPartAndRecoversSlowlyAfterIt)
     std::vector<float> gains;
     const std::vector<float> out = limit(limiter, signal, &gains);
     EXPECT_LE(peak(out), 0.891f);
-    // The loud part needs about -7 dB; the gain gets there in steps no larger than a look-ahead ramp's
+    // The loud part needs about -10 dB; the gain gets there in steps no larger than a look-ahead ramp's
     // (so no click), and is down before the first loud frame comes out of the delay.
     float largestStep = 0.0f;
     for (std::size_t n = 1; n < gains.size(); ++n)
