@@ -2,6 +2,8 @@
 
 #include "compat/win32/registry/registry.h"
 #include "compat/win32/system/notify/messagebox.h"
+#include "platform/app/Application.h"
+#include "platform/app/Screen.h"
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
 #include "runtime/DebugLog.h"
@@ -23,12 +25,20 @@ std::thread::id gameThread;
 bool installed = false;
 std::vector<std::pair<std::string, std::string>> waiting;
 
+// The game's window, when it shows one: a file message is the game's own box and lies over it, so a
+// full-screen game is not left as if another program had taken the focus.
+HWND gameWindow()
+{
+    Application* app = Application::instance();
+    return app != nullptr && app->getScreen() != nullptr ? app->getScreen()->getWindow() : nullptr;
+}
+
 void show(const std::string& text, const std::string& captionId)
 {
     // The game's name while the store lacks the caption.
     const std::string caption = propertyText(LayoutDocument::propertyStore(), captionId, "Quarrytide");
     DebugLog::instance().log(caption + ": " + text + "\n");
-    MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxA(gameWindow(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
 }
 
 void onFileMessage(const std::string& text, const char* captionId)

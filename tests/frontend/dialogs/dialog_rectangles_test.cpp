@@ -171,8 +171,9 @@ TEST_F(DialogRectangles, TheNameListAndItsButtonsStandInTheMiddleOfTheirDialog)
 }
 
 // A player who has every choice: each choice box of the start dialog, the difficulties and the group
-// sizes, has its label at the one distance the options' boxes have theirs.
-TEST_F(DialogRectangles, TheStartDialogWithEveryChoiceKeepsItsLabelsAtOneDistance)
+// sizes, has its label at the one distance the options' boxes have theirs, and the tips of the choices
+// the others never see (the group sizes) stay on the screen and off the dialog's buttons.
+TEST_F(DialogRectangles, TheStartDialogWithEveryChoiceKeepsItsLabelsAndTooltipsInOrder)
 {
     ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
     StatsManager::instance().distinctOwned = StatsManager::kTreasureCount;
@@ -182,6 +183,10 @@ TEST_F(DialogRectangles, TheStartDialogWithEveryChoiceKeepsItsLabelsAtOneDistanc
         ASSERT_NE(find(choice), nullptr) << choice;
     for (const testsupport::LayoutFault& fault : testsupport::choiceLabelFaults(*canvas(), painted))
         ADD_FAILURE() << fault.text;
+    for (const std::string& fault : testsupport::tooltipsOffScreen(*canvas(), kWidth, kHeight))
+        ADD_FAILURE() << fault;
+    for (const std::string& fault : testsupport::tooltipsOverDialogButtons(*canvas()))
+        ADD_FAILURE() << fault;
 }
 
 // Every treasure's close-up, from the chest and from the field: its description, however many lines it
