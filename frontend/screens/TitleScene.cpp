@@ -22,6 +22,7 @@
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
+#include "runtime/strings/DataText.h"
 #include "runtime/strings/StringUtils.h"
 #include "services/shell/WebPage.h"
 #include "toolkit/dialog/Dialog.h"
@@ -39,7 +40,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -86,36 +86,6 @@ int modeKind(const std::string& buttonName)
 const char* modeOfKind(int kind)
 {
     return kind == 1 ? "CLASSIC" : "ENDLESS";
-}
-
-std::string formatWithText(const std::string& format, const std::string& text)
-{
-    const std::size_t at = format.find("%s");
-    if (at == std::string::npos)
-        return format;
-    return format.substr(0, at) + text + format.substr(at + 2);
-}
-
-// The text with every '%' doubled, so that, put into a format, it stands for itself.
-std::string literalInFormat(const std::string& text)
-{
-    std::string literal;
-    for (char c : text) {
-        literal += c;
-        if (c == '%')
-            literal += '%';
-    }
-    return literal;
-}
-
-std::string formatWithTextAndNumber(const std::string& format, const std::string& text, double number)
-{
-    // The description's format holds one text and one number, in that order. The text comes from the
-    // saved game (a difficulty's name, or the entry it names), so it goes in as text, never as format.
-    const std::string withText = formatWithText(format, literalInFormat(text));
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, withText.c_str(), number); // NOLINT: a data-set format
-    return buffer;
 }
 
 } // namespace
@@ -301,22 +271,21 @@ Surface* TitleScene::takeSnapshot(const std::string&)
 
 void TitleScene::updateTexts()
 {
-    std::string classicTip = layoutString("TOOLTIP_TITLE_START_CLASSIC");
-    std::string endlessTip = layoutString("TOOLTIP_TITLE_START_ENDLESS");
+    std::string classicTip = getResourceString("TOOLTIP_TITLE_START_CLASSIC");
+    std::string endlessTip = getResourceString("TOOLTIP_TITLE_START_ENDLESS");
     glowRising = true;
     const std::string player = config.currentPlayer();
     std::string welcome;
     if (player.empty()) {
-        welcome = layoutString("STRING_TOOLTIP_WELCOME_NONAME");
+        welcome = getResourceString("STRING_TOOLTIP_WELCOME_NONAME");
     } else {
         // The layout reader drops the note's leading blank, so the words are kept apart here.
-        const std::string savedNote = " " + layoutString("TOOLTIP_SAVEGAME");
+        const std::string savedNote = " " + getResourceString("TOOLTIP_SAVEGAME");
         if (savedGameOf("CLASSIC"))
             classicTip += savedNote;
         if (savedGameOf("ENDLESS"))
             endlessTip += savedNote;
-        // The player's name is text, never a format.
-        welcome = formatWithText(layoutString("STRING_TOOLTIP_WELCOME"), player);
+        welcome = formatDataText(getResourceString("STRING_TOOLTIP_WELCOME"), {player});
     }
     if (auto* label = dynamic_cast<PixelFontLabel*>(canvas->findSprite("LABEL_TITLE_BALLOON")))
         label->setText(welcome);
@@ -362,9 +331,9 @@ bool TitleScene::onClick(ButtonBlit* button)
         showDialog(openOptionsDialog(), true);
     } else if (sameName(name, "BUTTON_TITLE_QUIT")) {
         setTooltipsEnabled(false);
-        showDialog(
-            showYesNoDialog("DIALOG_EXIT_GAME", "IMAGE_DIALOG_CLOSE_GAME", layoutString("STRING_EXITGAME_QUESTION")),
-            true);
+        showDialog(showYesNoDialog("DIALOG_EXIT_GAME", "IMAGE_DIALOG_CLOSE_GAME",
+                                   getResourceString("STRING_EXITGAME_QUESTION")),
+                   true);
     } else if (sameName(name, "BUTTON_TITLE_TREASURECHEST")) {
         Application* app = getOwner();
         Scene* treasure = app ? app->findScene("SCENE_TREASURE") : nullptr;
@@ -402,7 +371,7 @@ Dialog* TitleScene::savedGameQuestion(GameSettings& settings)
 {
     const std::string path = savedGameName("savegames", config.currentPlayer(), settings.mode);
     TiXmlDocument document;
-    const std::string error = layoutString("STRING_ERROR_READING_SAVEGAME_TEXT");
+    const std::string error = getResourceString("STRING_ERROR_READING_SAVEGAME_TEXT");
     // A file that could not be read is told by the loader.
     const bool read = loadPlayerXMLDocument(document, path, error.c_str());
     PlayableSavedGame saved;
@@ -420,11 +389,12 @@ Dialog* TitleScene::savedGameQuestion(GameSettings& settings)
     settings.quattro = saved.quattro;
     const double number = saved.shownNumber;
 
+    // The difficulty's name comes from the saved game's entry, so it goes in as a value.
     const std::string description =
-        formatWithTextAndNumber(layoutString("STRING_START_SAVEGAME_DESCRIPTION_" + settings.mode),
-                                layoutString("STRING_" + settings.difficulty), number);
+        formatDataText(getResourceString("STRING_START_SAVEGAME_DESCRIPTION_" + settings.mode),
+                       {getResourceString("STRING_" + settings.difficulty), number});
     return showYesNoDialog("DIALOG_START_SAVEGAME_QUESTION", "IMAGE_DIALOG_START_SAVEGAME",
-                           layoutString("MESSAGE_START_SAVED_GAME") + description);
+                           getResourceString("MESSAGE_START_SAVED_GAME") + description);
 }
 
 void TitleScene::onDialogClosed(Dialog* dialog)

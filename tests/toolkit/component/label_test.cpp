@@ -1,6 +1,7 @@
 #include "platform/app/Application.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/sound/SoundManager.h"
+#include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
 #include "support/TestApplication.h"
 #include "toolkit/component/Label.h"
@@ -339,6 +340,11 @@ TEST_F(ComponentLabelTest, PropertyTextConfiguresTheLabel)
                                .c_str()),
               1);
     testsupport::TestApplication app(testsupport::AppOptions().called("Quarrytide", "LabelTest").lending(store));
+    // Texts are found in the store the layouts read, as the game sets it once its store is loaded.
+    LayoutDocument::setPropertyStore(store);
+    struct Unset {
+        ~Unset() { LayoutDocument::setPropertyStore(nullptr); }
+    } unset;
     auto* catalogue = new ResourceManager(0); // the application deletes it
     catalogue->storeFont("FONT_TEST", uniform);
 
