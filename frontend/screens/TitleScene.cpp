@@ -40,6 +40,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -74,18 +75,22 @@ template <class T> T* makeFromLayoutAs(const std::string& id)
     return keepSpriteAs<T>(makeFromLayout(id));
 }
 
-int modeKind(const std::string& buttonName)
+// The mode buttons. The saved-game icon keeps the number of the button it marks in its mask colour, so
+// that leaving the other button leaves it shown.
+enum class TitleMode : std::uint32_t { None = 0, Classic = 1, Endless = 2 };
+
+TitleMode modeOfButton(const std::string& buttonName)
 {
     if (sameName(buttonName, "BUTTON_TITLE_CLASSIC"))
-        return 1;
+        return TitleMode::Classic;
     if (sameName(buttonName, "BUTTON_TITLE_ENDLESS"))
-        return 2;
-    return 0;
+        return TitleMode::Endless;
+    return TitleMode::None;
 }
 
-const char* modeOfKind(int kind)
+const char* modeName(TitleMode mode)
 {
-    return kind == 1 ? "CLASSIC" : "ENDLESS";
+    return mode == TitleMode::Classic ? "CLASSIC" : "ENDLESS";
 }
 
 } // namespace
@@ -344,8 +349,8 @@ bool TitleScene::onClick(ButtonBlit* button)
                 screen->setPreviousScene(this);
             app->setPendingScene(treasure);
         }
-    } else if (int kind = modeKind(name)) {
-        startMode(modeOfKind(kind));
+    } else if (const TitleMode mode = modeOfButton(name); mode != TitleMode::None) {
+        startMode(modeName(mode));
     }
     return true;
 }
@@ -474,16 +479,16 @@ bool TitleScene::onEnter(ButtonBlit* button)
 {
     if (!button)
         return false;
-    const int kind = modeKind(button->getName());
-    if (kind != 0) {
-        if (saveGameIcon && savedGameOf(modeOfKind(kind))) {
+    const TitleMode mode = modeOfButton(button->getName());
+    if (mode != TitleMode::None) {
+        if (saveGameIcon && savedGameOf(modeName(mode))) {
             // The layout places the icon beside the classic button; it stands as far beside the button
             // whose saved game it marks.
             const Sprite* classic = canvas->findSprite("BUTTON_TITLE_CLASSIC");
             const int shift = classic ? button->getAbsoluteY() - classic->getAbsoluteY() : 0;
             saveGameIcon->setY(saveGameIconY + shift);
             saveGameIcon->setAlpha(255);
-            saveGameIcon->setMaskColor(static_cast<std::uint32_t>(kind));
+            saveGameIcon->setMaskColor(static_cast<std::uint32_t>(mode));
         }
     } else if (sameName(button->getName(), "BUTTON_TITLE_TREASURECHEST") && closedGlow && openedGlow) {
         openedGlow->setAlpha(closedGlow->getAlpha());
@@ -497,9 +502,9 @@ bool TitleScene::onLeave(ButtonBlit* button)
 {
     if (!button)
         return false;
-    const int kind = modeKind(button->getName());
-    if (kind != 0) {
-        if (saveGameIcon && saveGameIcon->getMaskColor() == static_cast<std::uint32_t>(kind))
+    const TitleMode mode = modeOfButton(button->getName());
+    if (mode != TitleMode::None) {
+        if (saveGameIcon && saveGameIcon->getMaskColor() == static_cast<std::uint32_t>(mode))
             saveGameIcon->setAlpha(0);
     } else if (sameName(button->getName(), "BUTTON_TITLE_TREASURECHEST") && closedGlow && openedGlow) {
         closedGlow->setAlpha(openedGlow->getAlpha());
