@@ -232,7 +232,7 @@ void EndlessPlayScene::goldDone()
     for (int x = level->getColumns() - 1; x >= 0; --x)
         for (int y = level->getRows() - 1; y >= 0; --y) {
             Block* block = level->getBlock(x, y);
-            if (!block || block->getType() != BlockTypeGold || block->getState() != 2)
+            if (!block || block->getType() != BlockTypeGold || block->getState() != BlockStateSelected)
                 continue;
             score.set(score.get() + perGold);
             Sprite* gold = block->getIcon();
