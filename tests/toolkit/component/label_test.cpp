@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -345,7 +346,7 @@ TEST_F(ComponentLabelTest, PropertyTextConfiguresTheLabel)
     struct Unset {
         ~Unset() { LayoutDocument::setPropertyStore(nullptr); }
     } unset;
-    auto* catalogue = new ResourceManager(0); // the application deletes it
+    auto catalogue = std::make_unique<ResourceManager>(0);
     catalogue->storeFont("FONT_TEST", uniform);
 
     AnimatedLabel* l = keep(new AnimatedLabel(nullptr, 1, Label::WrapWord, nullptr));
