@@ -39,7 +39,7 @@ void checkCounts(const Level* level)
                 gold += block->getType() == BlockTypeGold;
                 if (block->getColumn() != x || block->getRow() != y)
                     std::abort();
-                if (block->getType() < BlockTypeColour || block->getType() > BlockTypeTnt)
+                if (block->getType() < BlockTypeColour || block->getType() >= kBlockKindCount)
                     std::abort();
             }
     if (blocks != level->getBlockCount() || gold != level->getGoldCount())

@@ -107,7 +107,7 @@ struct Setup {
             std::fprintf(stderr, "title saved game: no data set in %s\n", runDirectory.c_str());
             std::abort();
         }
-        question = layoutString("MESSAGE_START_SAVED_GAME");
+        question = getResourceString("MESSAGE_START_SAVED_GAME");
     }
 
     fs::path home;

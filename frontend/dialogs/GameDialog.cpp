@@ -144,21 +144,6 @@ void GameDialog::openChild(Dialog* child, bool closeOnButton)
         canvas->addSprite(child);
 }
 
-std::string layoutString(const std::string& id)
-{
-    const std::string* text = LayoutDocument::peekResourceString(id);
-    return text ? *text : id;
-}
-
-std::string layoutStringWith(const std::string& id, const char* directive, const std::string& value)
-{
-    std::string text = layoutString(id);
-    const std::size_t at = text.find(directive);
-    if (at != std::string::npos)
-        text.replace(at, std::char_traits<char>::length(directive), value);
-    return text;
-}
-
 int layoutInt(const std::string& id, int fallback)
 {
     const int value = getResourceInt(id);

@@ -78,12 +78,6 @@ private:
     std::vector<Sprite*> tooltipSources;
 };
 
-// The layout string of `id` ("STRING_..."); the id itself when the layout lacks it.
-std::string layoutString(const std::string& id);
-// The layout string of `id` with its first `directive` ("%s", "%d") replaced by `value`: no other
-// directive is read, so neither a translated text nor the value can make the formatting read past it.
-// A text without the directive is used as it is.
-std::string layoutStringWith(const std::string& id, const char* directive, const std::string& value);
 // The layout integer of `id`, or `fallback`.
 int layoutInt(const std::string& id, int fallback);
 // Re-enables a dialog whose child has closed.

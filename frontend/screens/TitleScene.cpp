@@ -22,6 +22,7 @@
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
+#include "runtime/strings/DataText.h"
 #include "runtime/strings/StringUtils.h"
 #include "services/shell/WebPage.h"
 #include "toolkit/dialog/Dialog.h"
@@ -39,7 +40,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -74,48 +75,22 @@ template <class T> T* makeFromLayoutAs(const std::string& id)
     return keepSpriteAs<T>(makeFromLayout(id));
 }
 
-int modeKind(const std::string& buttonName)
+// The mode buttons. The saved-game icon keeps the number of the button it marks in its mask colour, so
+// that leaving the other button leaves it shown.
+enum class TitleMode : std::uint32_t { None = 0, Classic = 1, Endless = 2 };
+
+TitleMode modeOfButton(const std::string& buttonName)
 {
     if (sameName(buttonName, "BUTTON_TITLE_CLASSIC"))
-        return 1;
+        return TitleMode::Classic;
     if (sameName(buttonName, "BUTTON_TITLE_ENDLESS"))
-        return 2;
-    return 0;
+        return TitleMode::Endless;
+    return TitleMode::None;
 }
 
-const char* modeOfKind(int kind)
+const char* modeName(TitleMode mode)
 {
-    return kind == 1 ? "CLASSIC" : "ENDLESS";
-}
-
-std::string formatWithText(const std::string& format, const std::string& text)
-{
-    const std::size_t at = format.find("%s");
-    if (at == std::string::npos)
-        return format;
-    return format.substr(0, at) + text + format.substr(at + 2);
-}
-
-// The text with every '%' doubled, so that, put into a format, it stands for itself.
-std::string literalInFormat(const std::string& text)
-{
-    std::string literal;
-    for (char c : text) {
-        literal += c;
-        if (c == '%')
-            literal += '%';
-    }
-    return literal;
-}
-
-std::string formatWithTextAndNumber(const std::string& format, const std::string& text, double number)
-{
-    // The description's format holds one text and one number, in that order. The text comes from the
-    // saved game (a difficulty's name, or the entry it names), so it goes in as text, never as format.
-    const std::string withText = formatWithText(format, literalInFormat(text));
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, withText.c_str(), number); // NOLINT: a data-set format
-    return buffer;
+    return mode == TitleMode::Classic ? "CLASSIC" : "ENDLESS";
 }
 
 } // namespace
@@ -301,22 +276,21 @@ Surface* TitleScene::takeSnapshot(const std::string&)
 
 void TitleScene::updateTexts()
 {
-    std::string classicTip = layoutString("TOOLTIP_TITLE_START_CLASSIC");
-    std::string endlessTip = layoutString("TOOLTIP_TITLE_START_ENDLESS");
+    std::string classicTip = getResourceString("TOOLTIP_TITLE_START_CLASSIC");
+    std::string endlessTip = getResourceString("TOOLTIP_TITLE_START_ENDLESS");
     glowRising = true;
     const std::string player = config.currentPlayer();
     std::string welcome;
     if (player.empty()) {
-        welcome = layoutString("STRING_TOOLTIP_WELCOME_NONAME");
+        welcome = getResourceString("STRING_TOOLTIP_WELCOME_NONAME");
     } else {
         // The layout reader drops the note's leading blank, so the words are kept apart here.
-        const std::string savedNote = " " + layoutString("TOOLTIP_SAVEGAME");
+        const std::string savedNote = " " + getResourceString("TOOLTIP_SAVEGAME");
         if (savedGameOf("CLASSIC"))
             classicTip += savedNote;
         if (savedGameOf("ENDLESS"))
             endlessTip += savedNote;
-        // The player's name is text, never a format.
-        welcome = formatWithText(layoutString("STRING_TOOLTIP_WELCOME"), player);
+        welcome = formatDataText(getResourceString("STRING_TOOLTIP_WELCOME"), {player});
     }
     if (auto* label = dynamic_cast<PixelFontLabel*>(canvas->findSprite("LABEL_TITLE_BALLOON")))
         label->setText(welcome);
@@ -362,9 +336,9 @@ bool TitleScene::onClick(ButtonBlit* button)
         showDialog(openOptionsDialog(), true);
     } else if (sameName(name, "BUTTON_TITLE_QUIT")) {
         setTooltipsEnabled(false);
-        showDialog(
-            showYesNoDialog("DIALOG_EXIT_GAME", "IMAGE_DIALOG_CLOSE_GAME", layoutString("STRING_EXITGAME_QUESTION")),
-            true);
+        showDialog(showYesNoDialog("DIALOG_EXIT_GAME", "IMAGE_DIALOG_CLOSE_GAME",
+                                   getResourceString("STRING_EXITGAME_QUESTION")),
+                   true);
     } else if (sameName(name, "BUTTON_TITLE_TREASURECHEST")) {
         Application* app = getOwner();
         Scene* treasure = app ? app->findScene("SCENE_TREASURE") : nullptr;
@@ -375,8 +349,8 @@ bool TitleScene::onClick(ButtonBlit* button)
                 screen->setPreviousScene(this);
             app->setPendingScene(treasure);
         }
-    } else if (int kind = modeKind(name)) {
-        startMode(modeOfKind(kind));
+    } else if (const TitleMode mode = modeOfButton(name); mode != TitleMode::None) {
+        startMode(modeName(mode));
     }
     return true;
 }
@@ -402,7 +376,7 @@ Dialog* TitleScene::savedGameQuestion(GameSettings& settings)
 {
     const std::string path = savedGameName("savegames", config.currentPlayer(), settings.mode);
     TiXmlDocument document;
-    const std::string error = layoutString("STRING_ERROR_READING_SAVEGAME_TEXT");
+    const std::string error = getResourceString("STRING_ERROR_READING_SAVEGAME_TEXT");
     // A file that could not be read is told by the loader.
     const bool read = loadPlayerXMLDocument(document, path, error.c_str());
     PlayableSavedGame saved;
@@ -420,11 +394,12 @@ Dialog* TitleScene::savedGameQuestion(GameSettings& settings)
     settings.quattro = saved.quattro;
     const double number = saved.shownNumber;
 
+    // The difficulty's name comes from the saved game's entry, so it goes in as a value.
     const std::string description =
-        formatWithTextAndNumber(layoutString("STRING_START_SAVEGAME_DESCRIPTION_" + settings.mode),
-                                layoutString("STRING_" + settings.difficulty), number);
+        formatDataText(getResourceString("STRING_START_SAVEGAME_DESCRIPTION_" + settings.mode),
+                       {getResourceString("STRING_" + settings.difficulty), number});
     return showYesNoDialog("DIALOG_START_SAVEGAME_QUESTION", "IMAGE_DIALOG_START_SAVEGAME",
-                           layoutString("MESSAGE_START_SAVED_GAME") + description);
+                           getResourceString("MESSAGE_START_SAVED_GAME") + description);
 }
 
 void TitleScene::onDialogClosed(Dialog* dialog)
@@ -504,16 +479,16 @@ bool TitleScene::onEnter(ButtonBlit* button)
 {
     if (!button)
         return false;
-    const int kind = modeKind(button->getName());
-    if (kind != 0) {
-        if (saveGameIcon && savedGameOf(modeOfKind(kind))) {
+    const TitleMode mode = modeOfButton(button->getName());
+    if (mode != TitleMode::None) {
+        if (saveGameIcon && savedGameOf(modeName(mode))) {
             // The layout places the icon beside the classic button; it stands as far beside the button
             // whose saved game it marks.
             const Sprite* classic = canvas->findSprite("BUTTON_TITLE_CLASSIC");
             const int shift = classic ? button->getAbsoluteY() - classic->getAbsoluteY() : 0;
             saveGameIcon->setY(saveGameIconY + shift);
             saveGameIcon->setAlpha(255);
-            saveGameIcon->setMaskColor(static_cast<std::uint32_t>(kind));
+            saveGameIcon->setMaskColor(static_cast<std::uint32_t>(mode));
         }
     } else if (sameName(button->getName(), "BUTTON_TITLE_TREASURECHEST") && closedGlow && openedGlow) {
         openedGlow->setAlpha(closedGlow->getAlpha());
@@ -527,9 +502,9 @@ bool TitleScene::onLeave(ButtonBlit* button)
 {
     if (!button)
         return false;
-    const int kind = modeKind(button->getName());
-    if (kind != 0) {
-        if (saveGameIcon && saveGameIcon->getMaskColor() == static_cast<std::uint32_t>(kind))
+    const TitleMode mode = modeOfButton(button->getName());
+    if (mode != TitleMode::None) {
+        if (saveGameIcon && saveGameIcon->getMaskColor() == static_cast<std::uint32_t>(mode))
             saveGameIcon->setAlpha(0);
     } else if (sameName(button->getName(), "BUTTON_TITLE_TREASURECHEST") && closedGlow && openedGlow) {
         closedGlow->setAlpha(openedGlow->getAlpha());

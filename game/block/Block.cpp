@@ -26,60 +26,10 @@ namespace {
 
 const char* const kSelectedSuffix = "_SELECTED";
 
-// What a type draws: the background of its own surface, its icon, the icon's offset keys and layer.
-struct TypeLook {
-    const char* background; // null: the own surface stays invisible under an all-zero mask
-    bool backgroundIsSheet; // a sheet of cells: column = block set, row = colour
-    const char* icon;       // null: no icon
-    bool iconHasSelected;   // the icon has a "_SELECTED" variant
-    const char* offsetX;
-    const char* offsetY;
-    const char* iconLayer;
-};
-
-const TypeLook kNoLook = {nullptr, false, nullptr, false, nullptr, nullptr, nullptr};
-
-const TypeLook& lookOf(int type)
+// How the kind of a type number looks.
+const BlockLook& lookOf(int type)
 {
-    static const TypeLook looks[] = {
-        kNoLook,
-        // colour
-        {"IMAGE_BLOCKS", true, nullptr, false, nullptr, nullptr, nullptr},
-        // gold
-        {nullptr, false, "IMAGE_GOLD", true, "INT_BLOCK_GOLD_XOFFSET", "INT_BLOCK_GOLD_YOFFSET", "LAYER_GOLD"},
-        // blocker
-        {"IMAGE_BLOCKER", false, nullptr, false, nullptr, nullptr, nullptr},
-        // treasure
-        {nullptr, false, "IMAGE_BLOCK_TREASURE", true, "INT_BLOCK_TREASURE_XOFFSET", "INT_BLOCK_TREASURE_YOFFSET",
-         "LAYER_TREASURES"},
-        // bomb
-        {"IMAGE_BLOCK_BACK_BLACK", false, "IMAGE_BLOCK_DYNAMITE", false, "INT_BLOCK_DYNAMITE_XOFFSET",
-         "INT_BLOCK_DYNAMITE_YOFFSET", "LAYER_SMALL_BLOCKICONS"},
-        // colorbomb
-        {"IMAGE_BLOCK_BACK_COLOR", true, "IMAGE_BLOCK_PICKAXE", false, "INT_BLOCK_PICKAXE_XOFFSET",
-         "INT_BLOCK_PICKAXE_YOFFSET", "LAYER_SMALL_BLOCKICONS"},
-        // linebomb
-        {"IMAGE_BLOCK_BACK_BLACK", false, "IMAGE_BLOCK_SHOVEL", false, "INT_BLOCK_SHOVEL_XOFFSET",
-         "INT_BLOCK_SHOVEL_YOFFSET", "LAYER_SMALL_BLOCKICONS"},
-        // hammer
-        {"IMAGE_BLOCK_BACK_BLACK", false, "IMAGE_BLOCK_HAMMER", false, "INT_BLOCK_HAMMER_XOFFSET",
-         "INT_BLOCK_HAMMER_YOFFSET", "LAYER_SMALL_BLOCKICONS"},
-        // bucket: the icon is a strip of one cell per colour
-        {nullptr, false, "IMAGE_BLOCK_BUCKET", true, "INT_BLOCK_BUCKET_XOFFSET", "INT_BLOCK_BUCKET_YOFFSET",
-         "LAYER_LARGE_BLOCKICONS"},
-        // hourglass
-        {"IMAGE_BLOCK_BACK_BLACK", false, "IMAGE_BLOCK_HOURGLASS", false, "INT_BLOCK_HOURGLASS_XOFFSET",
-         "INT_BLOCK_HOURGLASS_YOFFSET", "LAYER_LARGE_BLOCKICONS"},
-        // rainbow
-        {"IMAGE_BLOCK_BACK_COLOR", true, "IMAGE_BLOCK_PICKAXE", false, "INT_BLOCK_PICKAXE_XOFFSET",
-         "INT_BLOCK_PICKAXE_YOFFSET", "LAYER_SMALL_BLOCKICONS"},
-        // tnt
-        {nullptr, false, "IMAGE_BLOCK_TNT", false, "INT_BLOCK_TNT_XOFFSET", "INT_BLOCK_TNT_YOFFSET",
-         "LAYER_LARGE_BLOCKICONS"},
-    };
-    if (type < 0 || type > BlockTypeTnt)
-        return kNoLook;
-    return looks[type];
+    return blockKind(type).look;
 }
 
 // The drawable surface of an image resource, null when the catalogue has none.
@@ -211,11 +161,11 @@ void Block::makeOwnSurface()
 
 void Block::setType(int newType)
 {
-    type = newType;
+    type = static_cast<BlockType>(newType);
     if (type == BlockTypeRainbow && !rainbowTimer)
         rainbowTimer = std::make_unique<GameTimer>();
 
-    const TypeLook& look = lookOf(type);
+    const BlockLook& look = lookOf(type);
     MemorySurface* newMask = nullptr;
     if (type == BlockTypeColour || !look.background) {
         // Colour blocks copy their cell of the sheet's mask into this one when rendered.
@@ -244,7 +194,7 @@ void Block::setState(int newState)
 {
     if (newState == state)
         return;
-    state = newState;
+    state = static_cast<BlockState>(newState);
     setDirty(true);
     needsRender = true;
     // The level keeps track of the cells whose blocks are not normal.
@@ -350,7 +300,7 @@ void Block::addToCanvas(SpriteCanvas* target)
 {
     if (!target)
         return;
-    const char* marker = type == BlockTypeColour ? "LAYER_BLOCKS" : "LAYER_SPECIALBLOCKS";
+    const char* marker = lookOf(type).layer;
     target->addSpriteBefore(this, target->findSprite(marker));
     addIconToCanvas(target);
 }
@@ -435,7 +385,7 @@ void iconSource(int type, int colour, Surface* image, int& x, int& width)
 {
     width = surfaceWidth(image);
     x = 0;
-    if (type == BlockTypeBucket) {
+    if (lookOf(type).iconPerColour) {
         width /= Block::ColourCount;
         x = colour * width;
     }
@@ -444,7 +394,7 @@ void iconSource(int type, int colour, Surface* image, int& x, int& width)
 
 void Block::createIcon()
 {
-    const TypeLook& look = lookOf(type);
+    const BlockLook& look = lookOf(type);
     if (!look.icon)
         return;
     Surface* image = imageSurface(look.icon);
@@ -475,14 +425,11 @@ void Block::createIcon()
         }
         applyFade(surface.get());
 
-        const int centreX = getWidth() / 2 + getResourceInt(look.offsetX);
-        const int centreY = getHeight() / 2 + getResourceInt(look.offsetY);
+        const int centreX = getWidth() / 2 + getResourceInt(look.iconOffsetX);
+        const int centreY = getHeight() / 2 + getResourceInt(look.iconOffsetY);
         icon = makeRef<BlockIcon>(surface.get(), map.get(), centreX, centreY);
         icon->setAlpha(getAlpha());
-        const char* frameKey = type == BlockTypeGold       ? "INT_GOLD_ICON_FRAME_COUNT"
-                               : type == BlockTypeTreasure ? "INT_TREASURE_ICON_FRAME_COUNT"
-                                                           : "INT_TOOL_ICON_FRAME_COUNT";
-        icon->setFrameCountFromImage(getResourceInt(frameKey));
+        icon->setFrameCountFromImage(getResourceInt(look.iconFrames));
         icon->setAnchor(Sprite::AnchorCenter);
         icon->setPosition(getAbsoluteX(), getAbsoluteY());
         icon->setFrameWrap(Sprite::WrapBounce);
@@ -493,7 +440,7 @@ void Block::createIcon()
 
 void Block::redrawIcon()
 {
-    const TypeLook& look = lookOf(type);
+    const BlockLook& look = lookOf(type);
     if (!icon || !look.icon)
         return;
     Surface* target = icon->getSurface();
@@ -512,7 +459,7 @@ void Block::redrawIcon()
         return;
     const int width = surfaceWidth(target);
     const int height = surfaceHeight(target);
-    const int sourceX = type == BlockTypeBucket ? colour * width : 0;
+    const int sourceX = look.iconPerColour ? colour * width : 0;
     bltFastClipped(image, sourceX, 0, width, height, target, 0, 0);
     if (MemorySurface* imageMap = imageMask(id); imageMap && targetMap)
         combineMask(imageMap, sourceX, 0, width, height, targetMap, 0, 0, MaskCopy);
@@ -527,7 +474,7 @@ void Block::render()
         return;
     const int width = getWidth();
     const int height = getHeight();
-    const TypeLook& look = lookOf(type);
+    const BlockLook& look = lookOf(type);
 
     if (look.background) {
         const std::string plain = look.background;

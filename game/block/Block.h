@@ -66,6 +66,7 @@ public:
     // A new own surface, rendered again, with a new icon.
     virtual void restoreSurface();
 
+    // Type and state numbers as levels and saved games give them.
     void setType(int newType);
     void setState(int newState);
     void setCell(int newColumn, int newRow);
@@ -102,10 +103,10 @@ public:
     GameTimer* getRainbowTimer() const { return rainbowTimer.get(); }
     int getColumn() const { return column; }
     int getRow() const { return row; }
-    int getType() const { return type; }
+    BlockType getType() const { return type; }
     int getColour() const { return colour; }
     int getMultiplier() const { return multiplier; }
-    int getState() const { return state; }
+    BlockState getState() const { return state; }
     int getHomeX() const { return homeX; }
     int getHomeY() const { return homeY; }
     int getShakeX() const { return shakeX; }
@@ -163,9 +164,9 @@ protected:
     float slideAcceleration = 0.0f;
     std::int32_t colour = 0;
     std::unique_ptr<GameTimer> rainbowTimer;
-    std::int32_t type = BlockTypeNone;
+    BlockType type = BlockTypeNone;
     std::int32_t multiplier = 1;
-    std::int32_t state = BlockStateNormal;
+    BlockState state = BlockStateNormal;
     bool needsRender = true;
     std::int32_t drawnBlockSet = 0;
     bool shaking = false;

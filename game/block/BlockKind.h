@@ -1,7 +1,8 @@
 // What each kind of block is, in one table indexed by its type number (BlockType): its word in a
 // level's data, the cells a click on it takes, how that click scores and sounds, whether it is a tool,
-// how the level's bag deals it and the bonus that unlocks it. Code that treats kinds differently asks
-// the table instead of listing the types again.
+// how the level's bag deals it and the bonus that unlocks it, the hint that points at it, whether it
+// keeps a treasure out of its column, and how it looks. Code that treats kinds differently asks the
+// table instead of listing the types again.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,29 @@ enum BlockType : std::int32_t {
     BlockTypeHourglass = 10,
     BlockTypeRainbow = 11,
     BlockTypeTnt = 12,
+};
+
+// How a kind looks: the background of the block's own surface and the icon drawn over it.
+struct BlockLook {
+    // Null: the own surface stays invisible under an all-zero mask.
+    const char* background;
+    // The background is a sheet of cells: column = block set, row = colour.
+    bool backgroundIsSheet;
+    // The canvas layer marker the block goes before.
+    const char* layer;
+    // Null: no icon. The rest describe the icon.
+    const char* icon;
+    // The icon has a "_SELECTED" variant.
+    bool iconHasSelected;
+    // The icon picture is a strip of one cell per colour.
+    bool iconPerColour;
+    // The layout integers that shift the icon from the block's centre.
+    const char* iconOffsetX;
+    const char* iconOffsetY;
+    // The canvas layer marker the icon goes before.
+    const char* iconLayer;
+    // The layout integer that gives the icon's number of frames.
+    const char* iconFrames;
 };
 
 // The cells a click on a block takes. Selecting shows them and removing takes them, through the same
@@ -76,8 +100,14 @@ struct BlockKind {
     // The colour property of its removal stars when it has one colour of its own; null for the coloured
     // kinds (and the empty kind).
     const char* starColour;
+    // The hint that points at the lowest block of the kind; -1: none (gold's hint depends on the mode).
+    int hint;
+    // A column holding one does not take a dropped treasure.
+    bool stopsTreasure;
+    BlockLook look;
 };
 
+// The number of kinds: every type number is below it.
 constexpr int kBlockKindCount = BlockTypeTnt + 1;
 
 // The kind of a type number; a number outside the table gives the empty kind (type 0).

@@ -63,7 +63,7 @@ void Shine::tick()
         for (int row = 0; row < grid.getHeight(); ++row)
             for (int column = 0; column < grid.getWidth(); ++column) {
                 Block* block = grid.get(column, row);
-                if (block && block->getType() == BlockTypeGold && block->getState() == 0)
+                if (block && block->getType() == BlockTypeGold && block->getState() == BlockStateNormal)
                     block->setDirty(true);
             }
     }

@@ -15,6 +15,7 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/sound/SoundManager.h"
 #include "resources/layout/LayoutDocument.h"
+#include "runtime/strings/DataText.h"
 #include "runtime/strings/StringUtils.h"
 #include "toolkit/modifier/ModifierAlpha.h"
 #include "toolkit/modifier/ModifierLocation.h"
@@ -31,42 +32,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 
 const ClassRecord EndlessPlayScene::classRecord("EndlessPlayScene", &PlayScene::classRecord);
-
-std::string formatDepth(const std::string& format, double depth)
-{
-    // Find the conversions; "%%" is a literal percent sign.
-    int conversions = 0;
-    bool floating = false;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%')
-            continue;
-        if (i + 1 < format.size() && format[i + 1] == '%') {
-            ++i;
-            continue;
-        }
-        ++conversions;
-        std::size_t j = i + 1;
-        while (j < format.size() && std::strchr("-+ #0", format[j]))
-            ++j;
-        while (j < format.size() && (std::isdigit(static_cast<unsigned char>(format[j])) || format[j] == '.'))
-            ++j;
-        floating = j < format.size() && std::strchr("fFeEgG", format[j]);
-        i = j;
-    }
-    char text[256];
-    if (conversions == 1 && floating) {
-        const int written = std::snprintf(text, sizeof text, format.c_str(), depth);
-        if (written >= 0)
-            return text;
-    }
-    std::snprintf(text, sizeof text, "%.1f", depth);
-    return format + text;
-}
 
 EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(gameSettings)
 {
@@ -264,7 +232,7 @@ void EndlessPlayScene::goldDone()
     for (int x = level->getColumns() - 1; x >= 0; --x)
         for (int y = level->getRows() - 1; y >= 0; --y) {
             Block* block = level->getBlock(x, y);
-            if (!block || block->getType() != BlockTypeGold || block->getState() != 2)
+            if (!block || block->getType() != BlockTypeGold || block->getState() != BlockStateSelected)
                 continue;
             score.set(score.get() + perGold);
             Sprite* gold = block->getIcon();
@@ -489,7 +457,7 @@ void EndlessPlayScene::updateDepthLabel()
 {
     if (!depthLabel)
         return;
-    depthLabel->setText(formatDepth(getResourceString("STRING_DEPTH_LABEL_TEMPLATE"), endlessLevel->getDepth()));
+    depthLabel->setText(formatDataText(getResourceString("STRING_DEPTH_LABEL_TEMPLATE"), {endlessLevel->getDepth()}));
 }
 
 void EndlessPlayScene::saveModeState(TiXmlElement* element)
@@ -514,8 +482,8 @@ void EndlessPlayScene::openDialog(PlayDialog kind)
                                             "STRING_GAMEOVER_BLOCKS", "STRING_GAMEOVER_GOLD",
                                             "STRING_GAMEOVER_TREASURES_FOUND"};
     const std::vector<std::string> values = {
-        formatDepth(getResourceString("STRING_GAMEOVER_DEPTH_FORMAT"), gameStats.depth), intToString(shownScore.get()),
-        intToString(gameStats.blocksremoved.get()), intToString(gameStats.gold),
+        formatDataText(getResourceString("STRING_GAMEOVER_DEPTH_FORMAT"), {gameStats.depth}),
+        intToString(shownScore.get()), intToString(gameStats.blocksremoved.get()), intToString(gameStats.gold),
         intToString(static_cast<int>(gameStats.acquiredTreasures.size()))};
     openStatsDialog("STRING_GAMEOVER_HEADER", texts, values, "DIALOG_HIGHSCORE_STATS");
 }

@@ -11,10 +11,6 @@ class EndlessLevel;
 class PixelFontLabel;
 class ScrollSprite;
 
-// The depth written through a localised format: exactly one floating-point conversion is filled in;
-// any other format is shown as it is with the depth appended, so translated text can never misuse it.
-std::string formatDepth(const std::string& format, double depth);
-
 class EndlessPlayScene : public PlayScene {
 public:
     static const ClassRecord classRecord;

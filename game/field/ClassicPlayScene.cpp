@@ -367,7 +367,8 @@ void ClassicPlayScene::goldDone()
     for (int x = level->getColumns() - 1; x >= 0; --x)
         for (int y = level->getRows() - 1; y >= 0; --y) {
             Block* block = level->getBlock(x, y);
-            if (!block || block->getType() != BlockTypeGold || block->getState() != 2 || !block->getIcon())
+            if (!block || block->getType() != BlockTypeGold || block->getState() != BlockStateSelected ||
+                !block->getIcon())
                 continue;
             Sprite* cartGold = mineCart ? static_cast<Sprite*>(mineCart->getGoldSprite()) : nullptr;
             if (!cartGold)

@@ -231,7 +231,8 @@ void PlayScene::clickBlock(bool refreshMouse)
     }
 
     const int selected = level->getSelectedCount();
-    removedNow = block->getType() == BlockTypeBucket ? 0 : selected;
+    // A tool that repaints its area removes nothing.
+    removedNow = blockKind(block->getType()).repaints ? 0 : selected;
     levelStats.blocksremoved.set(levelStats.blocksremoved.get() + removedNow);
 
     const int points = computeGroupScore();

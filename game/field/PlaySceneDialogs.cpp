@@ -6,6 +6,7 @@
 #include "game/field/ScoreHandOver.h"
 #include "game/stats/StatsManager.h"
 #include "resources/layout/LayoutDocument.h"
+#include "runtime/strings/DataText.h"
 #include "runtime/strings/StringUtils.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/dialog/FramedDialog.h"
@@ -18,16 +19,6 @@ namespace {
 // Shows the advertisement beside the hand-over question.
 constexpr unsigned kMessageShowAdvert = 0x5220;
 
-// The text with its first "%s" (or "%d", "%i") replaced by the value; any other '%' stays as it is, so
-// a translated text can never be read as a conversion.
-std::string fillNumber(const std::string& text, int value)
-{
-    for (std::string::size_type at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1)) {
-        if (at + 1 < text.size() && (text[at + 1] == 's' || text[at + 1] == 'd' || text[at + 1] == 'i'))
-            return text.substr(0, at) + intToString(value) + text.substr(at + 2);
-    }
-    return text;
-}
 } // namespace
 
 void PlayScene::openDialog(PlayDialog kind)
@@ -43,9 +34,10 @@ void PlayScene::openDialog(PlayDialog kind)
         FieldServices::get().postGameWindowMessage(kMessageShowAdvert, 1, 0);
         break;
     case PlayDialog::SinglePlayer:
-        dialog = showOkSliderDialog("DIALOG_SINGLE_PLAYER", "IMAGE_DIALOG_UPDATE_CONFIRM",
-                                    fillNumber(getResourceString("STRING_SINGLE_PLAYER"), ScoreHandOver::uploadScore),
-                                    getResourceString("STRING_SINGLE_PLAYER_AD"), true);
+        dialog = showOkSliderDialog(
+            "DIALOG_SINGLE_PLAYER", "IMAGE_DIALOG_UPDATE_CONFIRM",
+            formatDataText(getResourceString("STRING_SINGLE_PLAYER"), {intToString(ScoreHandOver::uploadScore)}),
+            getResourceString("STRING_SINGLE_PLAYER_AD"), true);
         break;
     case PlayDialog::Waiting:
         dialog =

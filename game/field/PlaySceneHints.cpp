@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,16 +25,21 @@ constexpr int kAnyHint = 16;
 // Idle time after which the idle hints (0, 1 and 5) are offered.
 constexpr std::uint32_t kIdleMs = 3000;
 
-// The hints that point at the lowest block of one type, in the order they are tried after gold.
-struct TypeHint {
-    int id;
-    int type;
-};
-constexpr TypeHint kTypeHints[] = {
-    {7, BlockTypeTreasure},   {6, BlockTypeBlocker},   {8, BlockTypeColorBomb}, {9, BlockTypeBomb},
-    {10, BlockTypeTnt},       {11, BlockTypeLineBomb}, {12, BlockTypeBucket},   {13, BlockTypeHammer},
-    {14, BlockTypeHourglass}, {15, BlockTypeRainbow},
-};
+// The kinds whose hint points at their lowest block, in the order they are tried after gold: a treasure
+// first, since it is lost when it is not dug out in time, then by hint number.
+const std::vector<int>& typeHintOrder()
+{
+    static const std::vector<int> order = [] {
+        std::vector<int> types;
+        for (int type = 0; type < kBlockKindCount; ++type)
+            if (blockKind(type).hint >= 0)
+                types.push_back(type);
+        auto rank = [](int type) { return std::make_pair(type != BlockTypeTreasure, blockKind(type).hint); };
+        std::sort(types.begin(), types.end(), [&](int a, int b) { return rank(a) < rank(b); });
+        return types;
+    }();
+    return order;
+}
 
 // The text of a hint; a list shorter than the hint numbers gives an empty text.
 std::string hintText(int id)
@@ -81,11 +88,12 @@ HintSprite* PlayScene::showHint(std::vector<Block*>& blocks, int id)
         chosen = goldHint;
         blocks.push_back(gold);
     }
-    for (const TypeHint& typeHint : kTypeHints) {
+    for (int type : typeHintOrder()) {
         if (chosen >= 0)
             break;
-        if (Block* block = level->getLowestBlockOfType(typeHint.type); block && offered(typeHint.id)) {
-            chosen = typeHint.id;
+        const int hint = blockKind(type).hint;
+        if (Block* block = level->getLowestBlockOfType(type); block && offered(hint)) {
+            chosen = hint;
             blocks.push_back(block);
         }
     }

@@ -42,14 +42,8 @@ bool columnTakesTreasure(const Level& level, int column, const TreasureRows& ran
             continue;
         if (top < 0)
             top = row;
-        switch (block->getType()) {
-        case BlockTypeGold:
-        case BlockTypeBomb:
-        case BlockTypeTnt:
-        case BlockTypeBlocker:
-        case BlockTypeBucket: return false;
-        default: break;
-        }
+        if (blockKind(block->getType()).stopsTreasure)
+            return false;
     }
     return top >= 0 && top >= range.minRow && top <= range.maxRow;
 }

@@ -673,7 +673,7 @@ void Level::loadState(const TiXmlElement* element)
     // edited file and is left out.
     auto makeBlock = [this](const TiXmlElement* entry, int& x, int& y) -> Ref<Block> {
         const int type = readInt(entry, "type", BlockTypeNone);
-        if (type < BlockTypeColour || type > BlockTypeTnt)
+        if (type < BlockTypeColour || type >= kBlockKindCount)
             return nullptr;
         const int state = readInt(entry, "state", BlockStateNormal);
         if (state < 0 || state > BlockStateSelected)

@@ -66,7 +66,7 @@ Application::~Application()
     soundManager.reset();
     propertyManager.reset();
     arguments.clear();
-    delete ResourceManager::instance();
+    catalogue.reset();
     if (current == this)
         current = nullptr;
 }
@@ -94,7 +94,8 @@ void Application::screenSize(int& width, int& height)
 
 HRESULT Application::init()
 {
-    ResourceManager* resources = createResourceManager();
+    catalogue = createResourceManager();
+    ResourceManager* resources = catalogue.get();
     propertyManager = makeRef<PropertyManager>(resources);
     try {
         Archive* archive = resources != nullptr ? resources->getArchive() : nullptr;
@@ -116,9 +117,9 @@ void Application::useServices(PropertyManager* store, std::unique_ptr<SoundManag
     soundManager = std::move(sound);
 }
 
-ResourceManager* Application::createResourceManager()
+std::unique_ptr<ResourceManager> Application::createResourceManager()
 {
-    return new ResourceManager();
+    return std::make_unique<ResourceManager>();
 }
 
 void Application::catalogueProgress(int loaded, int total)

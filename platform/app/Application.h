@@ -50,8 +50,9 @@ public:
     // no application (widgets laid out in tests, or before start-up).
     static void screenSize(int& width, int& height);
 
+    // Makes the application's catalogue (which becomes the current one) and reads the properties.
     virtual HRESULT init();
-    virtual ResourceManager* createResourceManager();
+    virtual std::unique_ptr<ResourceManager> createResourceManager();
     virtual int createInputManager();
     virtual int createSoundManager();
     virtual HRESULT createScreen(HINSTANCE instance, WNDPROC windowProcedure, int windowed);
@@ -153,6 +154,8 @@ protected:
     std::unique_ptr<InputManager> inputManager;
     std::unique_ptr<SoundManager> soundManager;
     Ref<PropertyManager> propertyManager;
+    // The catalogue init() made; ResourceManager::instance() serves it while it is the current one.
+    std::unique_ptr<ResourceManager> catalogue;
     int quitting = 0;
     int displayState = NoDisplay;
     SystemInfo systemInfo;

@@ -61,16 +61,14 @@ struct ImageRecord {
 
 class ResourceManager : public Restorable, public ResourceQueue {
 public:
-    // Deletes the current catalogue, if any, and becomes the current one. (A current catalogue that
-    // was not made with new, which cannot be deleted, is only replaced.)
+    // Becomes the current catalogue. One that was current before stays with its owner, who deletes it;
+    // it is no longer served. The current one going leaves none current.
     explicit ResourceManager(int total = 0);
     ~ResourceManager() override;
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
 
-    static void* operator new(std::size_t bytes);
-    static void operator delete(void* object) noexcept;
-
+    // The current catalogue (owned by the application, or by whoever made it), or null.
     static ResourceManager* instance();
     // Lookups on the current catalogue; null (a sound: -1) without one.
     static SurfaceHolder* getImage(const std::string& id);

@@ -75,6 +75,14 @@ std::string NativeDialog::entry(int index)
     return text != nullptr ? text : "";
 }
 
+std::string NativeDialog::filled(const std::string& text, std::initializer_list<FormatValue> values)
+{
+    std::string out = formatDataText(text, values);
+    if (out.size() > textCapacity)
+        out.resize(textCapacity);
+    return out;
+}
+
 const char* NativeDialog::format(const char* formatText, ...)
 {
     va_list arguments;
@@ -133,7 +141,7 @@ void NativeDialog::build()
     cancelButton = makeButton(CancelId, 16, false, false);
     continueButton = makeButton(ContinueId, 17, false, true);
 
-    statusBar = new NativeStatusBar(this, StatusBarId, format(entry(5).c_str(), ".", ""));
+    statusBar = new NativeStatusBar(this, StatusBarId, filled(entry(5), {".", ""}));
     statusBar->show(true);
 
     logo = new GdiObjectHolder(this, shell->logoBitmap());
@@ -145,8 +153,7 @@ void NativeDialog::build()
         label->show(false);
         return label;
     };
-    offerLabel =
-        makePage(OfferId, forced ? entry(23) : std::string(format(entry(22).c_str(), shell->checkIntervalDays())));
+    offerLabel = makePage(OfferId, forced ? entry(23) : filled(entry(22), {shell->checkIntervalDays()}));
     checkingLabel = makePage(CheckingId, entry(24));
     updateFoundLabel = makePage(UpdateFoundId, "");
     noUpdateLabel = makePage(NoUpdateId, entry(forced ? 26 : 25));
@@ -159,7 +166,7 @@ void NativeDialog::build()
     titleLabel->setPlacement(135, 10, 335, titleHeight);
     titleLabel->show(true);
 
-    versionLabel = new NativeLabel(this, VersionId, format(entry(5).c_str(), " ", shell->version().c_str()), 0);
+    versionLabel = new NativeLabel(this, VersionId, filled(entry(5), {" ", shell->version()}), 0);
     versionLabel->setPlacement(135, 10 + titleHeight + 5, 335, 20);
     versionLabel->show(true);
 
@@ -292,7 +299,7 @@ void NativeDialog::showResult(int32_t code, const std::string& text1, const std:
     animation->show(false);
     cancelButton->show(false);
     if (code == 1) {
-        std::string message = format(entry(2).c_str(), text1.c_str());
+        std::string message = filled(entry(2), {text1});
         message += text2;
         message += entry(forced ? 4 : 3);
         updateFoundLabel->setText(message);

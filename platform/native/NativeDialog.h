@@ -9,8 +9,10 @@
 #include "platform/native/FrameWindow.h"
 #include "platform/native/UiWorker.h"
 #include "platform/native/UpdateDialogShell.h"
+#include "runtime/strings/DataText.h"
 
 #include <atomic>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 
@@ -43,8 +45,11 @@ public:
     explicit NativeDialog(UpdateDialogShell* shell);
     ~NativeDialog() override;
 
-    // Printf-style formatting into the dialog's text buffer (cut at 1024 characters); returns it.
+    // Printf-style formatting into the dialog's text buffer (cut at 1024 characters); returns it. For
+    // formats of the program's own: the record's texts are filled by `filled`.
     const char* format(const char* formatText, ...);
+    // A text of the record with its values (formatDataText), cut as `format` cuts.
+    static std::string filled(const std::string& text, std::initializer_list<FormatValue> values);
     // Polls every 300 ms until the dialog is done; returns the result. A termination signal (SIGTERM,
     // SIGINT, SIGHUP) closes the dialog as its close box does.
     bool waitResult();

@@ -27,6 +27,9 @@ using LayoutStringList = std::vector<std::string>;
 using LayoutIntegerList = std::vector<int>;
 
 const TiXmlElement* const& findLayoutElement(const std::string& id);
+// The one lookup of a text the player reads: the String entry of `id`, empty when no document defines it
+// (the data set's check makes sure every identifier the code names is there). A text that takes values
+// is filled by formatDataText (runtime/strings/DataText.h), never used as a format.
 const std::string& getResourceString(const std::string& id);
 const int& getResourceInt(const std::string& id);
 const float& getResourceFloat(const std::string& id);

@@ -6,6 +6,7 @@
 #include "runtime/scramble/ScrambleTable.h"
 #include "runtime/streams/AtomicFile.h"
 #include "runtime/streams/PlayerFile.h"
+#include "runtime/strings/DataText.h"
 
 #include <tinyxml.h>
 
@@ -89,16 +90,17 @@ std::string shownPath(const std::string& path)
     return compat::hostPath(path);
 }
 
+// The message's "%s" takes the path the player can look for.
+std::string filledMessage(const char* messageFormat, const std::string& path)
+{
+    return formatDataText(messageFormat ? messageFormat : "%s", {shownPath(path)});
+}
+
 } // namespace
 
 void reportXMLMessage(const char* messageFormat, const std::string& path, const char* captionId)
 {
-    // The format comes with one "%s"; it is filled in here rather than by printf so that any other '%'
-    // in it stays harmless.
-    std::string text = messageFormat ? messageFormat : "%s";
-    std::string::size_type slot = text.find("%s");
-    if (slot != std::string::npos)
-        text.replace(slot, 2, shownPath(path));
+    const std::string text = filledMessage(messageFormat, path);
     if (messageHandler)
         messageHandler(text, captionId);
     else
@@ -117,10 +119,7 @@ void reportXMLWriteFailure(const char* messageFormat, const std::string& path)
         reportXMLMessage(messageFormat, path, "STRING_ERROR_WRITING_XML_HEADER");
         return;
     }
-    std::string text = messageFormat ? messageFormat : "%s";
-    if (std::string::size_type slot = text.find("%s"); slot != std::string::npos)
-        text.replace(slot, 2, shownPath(path));
-    DebugLog::instance().log("Not saved again (the player was told): " + text + "\n");
+    DebugLog::instance().log("Not saved again (the player was told): " + filledMessage(messageFormat, path) + "\n");
 }
 
 void noteXMLWritten(const std::string& path)

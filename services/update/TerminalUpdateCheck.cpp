@@ -2,6 +2,8 @@
 // outcome is told in words on the terminal.
 #include "services/shell/ServiceShell.h"
 
+#include "runtime/strings/DataText.h"
+
 #include <string>
 
 namespace services {
@@ -52,11 +54,8 @@ std::string ServiceShell::describeUpdateResult(const UpdateResult& result) const
         return withoutEndingLines(word(26, kNoUpdate)) + "\n";
     if (result.code != 1)
         return withoutEndingLines(word(28, kCheckFailed)) + "\n";
-    // The dialog's "%s" is the version line; nothing else in the text is a format.
-    std::string told = word(2, kUpdateReady);
-    const std::size_t mark = told.find("%s");
-    if (mark != std::string::npos)
-        told.replace(mark, 2, printable(result.versionLine, false));
+    // The dialog's "%s" is the version line.
+    std::string told = formatDataText(word(2, kUpdateReady), {printable(result.versionLine, false)});
     told = withoutEndingLines(told) + "\n";
     const std::string description = withoutEndingLines(printable(result.description, true));
     if (description.find_first_not_of(" \n") != std::string::npos)

@@ -253,13 +253,20 @@ TEST(IdentifierCheck, EveryIdentifierTheCodeLooksUpIsInTheDataSet)
     ASSERT_TRUE(std::any_of(lookups.begin(), lookups.end(),
                             [](const Lookup& lookup) { return lookup.id == "RES_REGISTRY_ROOT"; }));
 
-    // The sounds and star colours of the block kinds are looked up from their table.
+    // The sounds, star colours and looks of the block kinds are looked up from their table.
     for (int type = 0; type < kBlockKindCount; ++type) {
         const BlockKind& kind = blockKind(type);
-        if (kind.sound)
-            lookups.push_back({Store::Catalogue, "Sound", "blockKind", kind.sound, "game/block/BlockKind.cpp", 0});
-        if (kind.starColour)
-            lookups.push_back({Store::Property, "Color", "blockKind", kind.starColour, "game/block/BlockKind.cpp", 0});
+        auto add = [&](Store store, const char* what, const char* id) {
+            if (id)
+                lookups.push_back({store, what, "blockKind", id, "game/block/BlockKind.cpp", 0});
+        };
+        add(Store::Catalogue, "Sound", kind.sound);
+        add(Store::Property, "Color", kind.starColour);
+        add(Store::Catalogue, "Surface", kind.look.background);
+        add(Store::Catalogue, "Surface", kind.look.icon);
+        add(Store::Layout, "Integer", kind.look.iconOffsetX);
+        add(Store::Layout, "Integer", kind.look.iconOffsetY);
+        add(Store::Layout, "Integer", kind.look.iconFrames);
     }
 
     const std::set<std::string> missing =

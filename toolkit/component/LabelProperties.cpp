@@ -1,20 +1,12 @@
 // Reading a component's and a label's settings from a property text (name="..."; x=...; font="...").
 #include "toolkit/component/Label.h"
 
-#include "platform/app/Application.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/font/BitmapFont.h"
-#include "resources/properties/PropertyManager.h"
+#include "resources/layout/LayoutDocument.h"
 #include "runtime/strings/StringUtils.h"
 
 namespace {
-
-// A string property of that identifier when the store holds one, else the text itself.
-std::string propertyOrText(const std::string& value)
-{
-    Application* app = Application::instance();
-    return propertyText(app ? app->getPropertyManager() : nullptr, value, value);
-}
 
 // The position of value among the three keywords, compared without regard to case; -1 when none.
 int keyword(const std::string& value, const char* first, const char* second, const char* third)
@@ -47,7 +39,7 @@ void readComponentProperties(VisualComponent* component, const std::string& text
     if (readIntAttribute(text, "height", number, '=', ';'))
         component->setHeight(number);
     if (readQuotedAttribute(text, "tooltip", value, '=', ';'))
-        component->setTooltip(propertyOrText(value));
+        component->setTooltip(LayoutDocument::storeText(value));
 }
 
 void readTextComponentProperties(Label* label, const std::string& text)
@@ -92,5 +84,5 @@ void readTextComponentProperties(Label* label, const std::string& text)
     if (readIntAttribute(text, "shadowalpha", number, '=', ';'))
         label->getShadow().alpha = static_cast<std::uint8_t>(number & 0xFF);
     if (readQuotedAttribute(text, "text", value, '=', ';'))
-        label->setText(propertyOrText(value));
+        label->setText(LayoutDocument::storeText(value));
 }

@@ -60,14 +60,14 @@ int toVolume(float value)
 OptionsDialog::OptionsDialog()
     : GameDialog({"DIALOG_OPTIONS", "IMAGE_DIALOG_SETTINGS", "IMAGE_DIALOG_BOTTOM_SMALL", 0, 0, 350, true})
 {
-    addLabel(layoutString("STRING_SETTINGS_SOUND"), "LABEL_SLIDER");
+    addLabel(getResourceString("STRING_SETTINGS_SOUND"), "LABEL_SLIDER");
     addBelow(createImageSprite("IMAGE_SLIDER_BACK"));
     moveReference(0, -kSliderBackLift);
     sfxSlider.reset(createSlider("SLIDER_SOUNDFX"));
     addBelow(sfxSlider.get());
     addTooltip(sfxSlider.get());
 
-    PixelFontLabel* musicCaption = addLabel(layoutString("STRING_SETTINGS_MUSIC"), "LABEL_SLIDER");
+    PixelFontLabel* musicCaption = addLabel(getResourceString("STRING_SETTINGS_MUSIC"), "LABEL_SLIDER");
     musicCaption->setSize(musicCaption->getWidth(), musicCaption->getHeight() + 1);
     addBelow(createImageSprite("IMAGE_SLIDER_BACK"));
     moveReference(0, -kSliderBackLift);
@@ -76,10 +76,10 @@ OptionsDialog::OptionsDialog()
     addTooltip(musicSlider.get());
 
     fullScreenToggle.reset(makeButton("TOGGLE_FULL_SCREEN"));
-    addBelow(createLabeledControl(layoutString("STRING_FULLSCREEN_TOGGLE"), findLayoutElement("LABEL_TOGGLE"),
+    addBelow(createLabeledControl(getResourceString("STRING_FULLSCREEN_TOGGLE"), findLayoutElement("LABEL_TOGGLE"),
                                   fullScreenToggle.get(), this));
     hintsToggle.reset(makeButton("TOGGLE_SHOW_HINTS"));
-    addBelow(createLabeledControl(layoutString("STRING_SHOWHINTS_TOGGLE"), findLayoutElement("LABEL_TOGGLE"),
+    addBelow(createLabeledControl(getResourceString("STRING_SHOWHINTS_TOGGLE"), findLayoutElement("LABEL_TOGGLE"),
                                   hintsToggle.get(), this));
 
     addButton("BUTTON_INFO");
@@ -143,7 +143,7 @@ bool OptionsDialog::onClick(ButtonBlit* button)
         if (button->isSelected() && s && !s->isModeSwitchAllowed()) {
             button->setSelected(false);
             button->setState(2);
-            const std::string text = propertyText(LayoutDocument::propertyStore(), "MESSAGE_24BITS", std::string());
+            const std::string text = LayoutDocument::storeText("MESSAGE_24BITS");
             FramedDialog* message = showOkDialog("24BITS_DIALOG", "IMAGE_DIALOG_HEADER_SMALL", text);
             centerOnScreen(message);
             message->setListener(this);

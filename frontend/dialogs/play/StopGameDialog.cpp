@@ -27,7 +27,7 @@ const Answer kAnswers[] = {
 StopGameDialog::StopGameDialog()
     : GameDialog({"DIALOG_STOP_GAME", "IMAGE_DIALOG_STOP_GAME", "IMAGE_DIALOG_BOTTOM_BIG", 100, 100, 350, true})
 {
-    addLabel(layoutString("MESSAGE_STOP_GAME_QUESTION"), "LABEL_TEXT");
+    addLabel(getResourceString("MESSAGE_STOP_GAME_QUESTION"), "LABEL_TEXT");
     std::vector<std::string> ids;
     for (const Answer& answer : kAnswers)
         ids.push_back(findLayoutElement(answer.templateId) ? answer.templateId : answer.name);
@@ -38,8 +38,8 @@ StopGameDialog::StopGameDialog()
         buttons[i]->setName(answer.name);
         // The question's own words and tooltips replace whatever the shared button templates carry.
         if (auto* caption = dynamic_cast<TextHolder*>(buttons[i]))
-            caption->setText(layoutString(answer.captionId));
-        buttons[i]->setTooltip(layoutString(answer.tooltipId));
+            caption->setText(getResourceString(answer.captionId));
+        buttons[i]->setTooltip(getResourceString(answer.tooltipId));
     }
     finish();
 }

@@ -12,8 +12,8 @@
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
 #include "runtime/properties/Properties.h"
+#include "runtime/strings/DataText.h"
 #include "runtime/strings/StringUtils.h"
-#include "toolkit/dialog/DataFormat.h"
 #include "toolkit/dialog/MessageDialogs.h"
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
@@ -88,7 +88,7 @@ std::string cellText(const std::string& key, const HighscoreEntry& entry, int ra
     if (sameText(key, "gold"))
         return std::to_string(entry.gold);
     if (sameText(key, "depth"))
-        return formatDataText(layoutString("STRING_GAMEOVER_DEPTH_FORMAT"), {entry.depth});
+        return formatDataText(getResourceString("STRING_GAMEOVER_DEPTH_FORMAT"), {entry.depth});
     return std::string();
 }
 
@@ -171,7 +171,7 @@ HighscoreDialog::HighscoreDialog(PlayerConfig& config)
     std::vector<ButtonBlit*> buttons;
     addButtonRow({"BUTTON_OK", "BUTTON_CLEAR"}, &buttons);
     // The clear button's template is shared with the name list; here it empties the tables.
-    buttons[1]->setTooltip(layoutString("TOOLTIP_HIGHSCORE_CLEAR"));
+    buttons[1]->setTooltip(getResourceString("TOOLTIP_HIGHSCORE_CLEAR"));
     finish();
 }
 
@@ -272,7 +272,7 @@ bool HighscoreDialog::onClick(ButtonBlit* button)
     if (name == "BUTTON_CLEAR") {
         setResult(button);
         FramedDialog* confirm = showYesNoDialog("CONFIRM_CLEAR_HIGHSCORE_DIALOG", "IMAGE_DIALOG_ERASE_SCORES",
-                                                layoutString("HIGHSCORE_CONFIRM_CLEAR"));
+                                                getResourceString("HIGHSCORE_CONFIRM_CLEAR"));
         confirm->setListener(this);
         if (getCanvas())
             getCanvas()->addSprite(confirm);

@@ -11,7 +11,7 @@ NameEntryDialog::NameEntryDialog(bool required)
     : GameDialog({"DIALOG_NAME_ENTRY", "IMAGE_DIALOG_NAME", "IMAGE_DIALOG_BOTTOM_SMALL", 0, 0, 450, true}),
       required(required)
 {
-    prompt = addLabel(layoutString("STRING_PLEASE_ENTER_YOUR_NAME"), "LABEL_TEXT");
+    prompt = addLabel(getResourceString("STRING_PLEASE_ENTER_YOUR_NAME"), "LABEL_TEXT");
 
     BitmapSprite* field = createImageSprite("IMAGE_INPUT_LABEL");
     addBelow(field);
@@ -66,7 +66,7 @@ void NameEntryDialog::onKeyReleased(int key)
     }
     // Nothing typed: the dialog stays, says why, and the field takes the keyboard again.
     if (prompt) {
-        prompt->setText(layoutString("STRING_NAME_ENTRY_EMPTY"));
+        prompt->setText(getResourceString("STRING_NAME_ENTRY_EMPTY"));
         prompt->invalidate();
     }
     inputLabel->setFocused(true);

@@ -7,6 +7,7 @@
 #include "runtime/DebugLog.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/PlayerFile.h"
+#include "runtime/strings/DataText.h"
 #include "toolkit/dialog/MessageDialogs.h"
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/LayoutSprite.h"
@@ -37,7 +38,7 @@ ListBoxItem* createNameItem(const std::string& name)
 // The question's format takes the name once; the name itself is never read as a format.
 std::string removeQuestion(const std::string& name)
 {
-    return layoutStringWith("STRING_REMOVE_NAME_TEXT", "%s", name);
+    return formatDataText(getResourceString("STRING_REMOVE_NAME_TEXT"), {name});
 }
 
 } // namespace
@@ -46,7 +47,7 @@ NameSelectDialog::NameSelectDialog(PlayerConfig& config)
     : GameDialog({"DIALOG_NAME_SELECT", "IMAGE_DIALOG_NAME", "IMAGE_DIALOG_BOTTOM_SMALL", 0, 0, 450, true}),
       config(config)
 {
-    addLabel(layoutString("STRING_SELECT_YOUR_NAME"), "LABEL_TEXT");
+    addLabel(getResourceString("STRING_SELECT_YOUR_NAME"), "LABEL_TEXT");
 
     BitmapSprite* frame = createImageSprite("IMAGE_LISTBOX");
     addChild(frame, PlaceBelowLeft);
@@ -81,7 +82,7 @@ NameSelectDialog::NameSelectDialog(PlayerConfig& config)
     addButton.reset(row[0]);
     clearButton.reset(row[1]);
     // The clear button's template is shared with the highscore dialog; here it removes a name.
-    clearButton->setTooltip(layoutString("TOOLTIP_REMOVE_NAME"));
+    clearButton->setTooltip(getResourceString("TOOLTIP_REMOVE_NAME"));
     okButton.reset(GameDialog::addButton("BUTTON_OK"));
     applyButtonRule();
     finish();

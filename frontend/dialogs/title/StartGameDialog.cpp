@@ -31,7 +31,7 @@ bool unlocked(int index)
 
 PixelFontLabel* toggleLabel(const std::string& textId)
 {
-    const std::string text = layoutString(textId);
+    const std::string text = getResourceString(textId);
     PixelFontLabel* label = createPixelFontLabel(text, findLayoutElement("LABEL_TOGGLE"));
     BitmapFont* font = label->getFont();
     label->setWidth((font ? font->measureMarkup(text) : 0) + 15);
@@ -66,7 +66,7 @@ StartGameDialog::StartGameDialog(const std::string& modeName)
     else
         setWidth(0);
 
-    addLabel(layoutString("STRING_CHOOSE_THE_DIFFICULTY"), "LABEL_TEXT");
+    addLabel(getResourceString("STRING_CHOOSE_THE_DIFFICULTY"), "LABEL_TEXT");
     auto* difficulties = new SpriteContainer;
     easyToggle.reset(makeButton("TOGGLE_EASY"));
     difficulties->addChild(easyToggle.get(), PlaceRightTop);
@@ -82,16 +82,16 @@ StartGameDialog::StartGameDialog(const std::string& modeName)
     difficulties->fitSizeToChildren();
     addBelow(difficulties);
 
-    addLabel(layoutString("STRING_CHOOSE_THE_BLOCK_SET"), "LABEL_TEXT");
+    addLabel(getResourceString("STRING_CHOOSE_THE_BLOCK_SET"), "LABEL_TEXT");
     auto* sets = new SpriteContainer;
     // The arrows page through block sets, not through pages as the shared arrow templates say.
     ButtonBlit* previousSet = makeButton("BUTTON_PREV");
-    previousSet->setTooltip(layoutString("TOOLTIP_BLOCKSET_PREV"));
+    previousSet->setTooltip(getResourceString("TOOLTIP_BLOCKSET_PREV"));
     sets->addChild(previousSet, PlaceBelowCenter);
     BitmapSprite* frame = createImageSprite("IMAGE_BLOCK_FRAME");
     sets->addChild(frame, PlaceRightMiddle);
     ButtonBlit* nextSet = makeButton("BUTTON_NEXT");
-    nextSet->setTooltip(layoutString("TOOLTIP_BLOCKSET_NEXT"));
+    nextSet->setTooltip(getResourceString("TOOLTIP_BLOCKSET_NEXT"));
     sets->addChild(nextSet, PlaceRightMiddle);
     sets->fitSizeToChildren();
     blocksPreview.reset(createImageSprite("IMAGE_BLOCKS_PREVIEW"));
@@ -107,14 +107,14 @@ StartGameDialog::StartGameDialog(const std::string& modeName)
     SpriteContainer* threeRow = nullptr;
     SpriteContainer* fourRow = nullptr;
     if (unlocked(kUnlockGroupSize)) {
-        addLabel(layoutString("STRING_CHOOSE_THE_NUMBER_OF_BLOCKS_TO_REMOVE"), "LABEL_TEXT");
+        addLabel(getResourceString("STRING_CHOOSE_THE_NUMBER_OF_BLOCKS_TO_REMOVE"), "LABEL_TEXT");
         threeToggle.reset(makeButton("TOGGLE_THREE"));
         threeToggle->setSelected(true);
         fourToggle.reset(makeButton("TOGGLE_FOUR"));
-        threeRow = createLabeledControl(layoutString("STRING_REMOVE_GROUP_OF_THREE"), findLayoutElement("LABEL_TOGGLE"),
-                                        threeToggle.get(), this);
-        fourRow = createLabeledControl(layoutString("STRING_REMOVE_GROUP_OF_FOUR"), findLayoutElement("LABEL_TOGGLE"),
-                                       fourToggle.get(), this);
+        threeRow = createLabeledControl(getResourceString("STRING_REMOVE_GROUP_OF_THREE"),
+                                        findLayoutElement("LABEL_TOGGLE"), threeToggle.get(), this);
+        fourRow = createLabeledControl(getResourceString("STRING_REMOVE_GROUP_OF_FOUR"),
+                                       findLayoutElement("LABEL_TOGGLE"), fourToggle.get(), this);
         auto* sizes = new SpriteContainer;
         sizes->addChild(threeRow, PlaceOnCorner);
         sizes->addChild(fourRow, PlaceRightMiddle);

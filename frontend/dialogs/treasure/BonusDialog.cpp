@@ -3,6 +3,7 @@
 #include "frontend/dialogs/DialogOpeners.h"
 #include "game/stats/StatsManager.h"
 #include "resources/layout/LayoutDocument.h"
+#include "runtime/strings/DataText.h"
 #include "toolkit/dialog/MessageDialogs.h"
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/SpriteContainer.h"
@@ -22,15 +23,15 @@ std::string listEntry(const char* listId, int index)
 std::string treasuresToGoText(int count)
 {
     if (count == 1)
-        return layoutString("STRING_TREASURE_1_MORE_TO_GO");
-    return layoutStringWith("STRING_TREASURE_N_MORE_TO_GO", "%d", std::to_string(count));
+        return getResourceString("STRING_TREASURE_1_MORE_TO_GO");
+    return formatDataText(getResourceString("STRING_TREASURE_N_MORE_TO_GO"), {count});
 }
 
 BonusDialog::BonusDialog()
     : GameDialog({"DIALOG_BONUS", "IMAGE_DIALOG_BONUS", "IMAGE_DIALOG_BOTTOM_SMALL", 0, 0, 450, true})
 {
     const StatsManager& stats = StatsManager::instance();
-    addLabel(layoutString(stats.isUnlocked(1) ? "STRING_BONUS_FOUND" : "STRING_NO_BONUS_FOUND"), "LABEL_TEXT");
+    addLabel(getResourceString(stats.isUnlocked(1) ? "STRING_BONUS_FOUND" : "STRING_NO_BONUS_FOUND"), "LABEL_TEXT");
     for (int index = 0; index < kBonusCount; ++index) {
         addBonusItem(index, stats.isUnlocked(index + 1));
         // The rows touch: the reference goes back up by the gap the next row would leave.
@@ -51,7 +52,8 @@ void BonusDialog::addBonusItem(int index, bool found)
         row->setTooltip(listEntry("STRINGS_BONUS_TOOLTIPS", index));
     } else {
         // The row names the bonus still to come through the text's "%s".
-        label->setText(layoutStringWith("STRING_BONUS_NOT_FOUND", "%s", listEntry("STRINGS_BONUS_ITEMS", index)));
+        label->setText(
+            formatDataText(getResourceString("STRING_BONUS_NOT_FOUND"), {listEntry("STRINGS_BONUS_ITEMS", index)}));
         row->setTooltip(treasuresToGoText(StatsManager::instance().getTreasuresUntilUnlock()));
     }
     addTooltip(row);

@@ -15,6 +15,5 @@ public:
     void addBonusItem(int index, bool found);
 };
 
-// The tooltip of a bonus not found yet: the text's "%d" replaced by the number (no other directive of
-// the text is read, so a translated text cannot make the formatting read past its one value).
+// The tooltip of a bonus not found yet: the text's "%d" filled with the number of treasures to go.
 std::string treasuresToGoText(int count);

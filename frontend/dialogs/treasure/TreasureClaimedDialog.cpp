@@ -90,7 +90,7 @@ void TreasureClaimedDialog::tick()
     newBonusPending = false;
     setEnabled(false);
     const int k = StatsManager::instance().newBonus;
-    const std::string text = layoutString("STRING_TREASURE_NEW_BONUS") + "\n\n" +
+    const std::string text = getResourceString("STRING_TREASURE_NEW_BONUS") + "\n\n" +
                              listEntry("STRINGS_BONUS_ITEMS", k - 1) + "\n\n" +
                              listEntry("STRINGS_BONUS_DESCRIPTIONS", k - 1);
     FramedDialog* announcement = showOkDialog("NEW_BONUS_DIALOG", "IMAGE_DIALOG_BONUS", text);

@@ -20,6 +20,8 @@
 #include "game/effects/HintSprite.h"
 #include "game/endless/EndlessActors.h"
 #include "game/endless/EndlessPlayScene.h"
+#include "resources/layout/LayoutDocument.h"
+#include "runtime/strings/DataText.h"
 #include "toolkit/dialog/MessageDialogs.h"
 #include "toolkit/widget/PixelFontLabel.h"
 
@@ -287,7 +289,7 @@ TEST_F(DialogRectangles, TheDepthFitsItsBoxAtEveryDepthOverTheFieldAndOnTheGameO
     for (double depth :
          {0.0, 3.0, 9.4, 10.0, 44.0, 99.0, 100.0, 888.0, 999.0, 1000.0, 4444.0, 8888.0, 9999.0, 9998.6}) {
         SCOPED_TRACE(depth);
-        label->setText(formatDepth(getResourceString("STRING_DEPTH_LABEL_TEMPLATE"), depth));
+        label->setText(formatDataText(getResourceString("STRING_DEPTH_LABEL_TEMPLATE"), {depth}));
         EXPECT_TRUE(oneLineInside(label));
 
         // The panel is shown as the field shows it, and taken down again before the next.

@@ -60,6 +60,8 @@ protected:
     {
         app->switchScene(nullptr);
         app.reset();
+        delete catalogue;
+        catalogue = nullptr;
         LayoutDocument::unloadAll();
         WidgetFontTest::TearDown();
     }

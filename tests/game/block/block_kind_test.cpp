@@ -18,6 +18,7 @@ bool inBag(int type)
 TEST(BlockKind, EveryKindHasEachFieldAndTheyAgree)
 {
     std::set<std::string> words;
+    std::set<int> hints;
     for (int type = 0; type < kBlockKindCount; ++type) {
         const BlockKind& kind = blockKind(type);
         SCOPED_TRACE("type " + std::to_string(type));
@@ -42,6 +43,28 @@ TEST(BlockKind, EveryKindHasEachFieldAndTheyAgree)
         EXPECT_EQ(inBag(type), word != "invalid" && type != BlockTypeGold);
         EXPECT_TRUE(inBag(type) || !(kind.dealtWithColour || kind.needsTools || kind.unlockedBy >= 0));
         EXPECT_TRUE(!kind.dealtWithColour || kind.coloured);
+
+        // A hint number belongs to one kind; the kinds' hints lie between the idle hints and the
+        // request for any hint.
+        if (kind.hint >= 0) {
+            EXPECT_TRUE(hints.insert(kind.hint).second) << "hint " << kind.hint << " points at two kinds";
+            EXPECT_GE(kind.hint, 6);
+            EXPECT_LT(kind.hint, 16);
+        }
+
+        // An icon comes with everything that places and animates it; every kind goes before a layer.
+        const BlockLook& look = kind.look;
+        EXPECT_NE(look.layer, nullptr);
+        if (look.icon) {
+            EXPECT_NE(look.iconOffsetX, nullptr);
+            EXPECT_NE(look.iconOffsetY, nullptr);
+            EXPECT_NE(look.iconLayer, nullptr);
+            EXPECT_NE(look.iconFrames, nullptr);
+        } else {
+            EXPECT_FALSE(look.iconHasSelected || look.iconPerColour);
+        }
+        EXPECT_TRUE(!look.backgroundIsSheet || look.background);
+        EXPECT_TRUE(!look.iconPerColour || kind.coloured) << "a strip of colours is for a coloured kind";
     }
     EXPECT_EQ(std::set<int>(std::begin(kBagOrder), std::end(kBagOrder)).size(), std::size(kBagOrder));
     EXPECT_EQ(blockKind(-1).type, BlockTypeNone);

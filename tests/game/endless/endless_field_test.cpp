@@ -712,23 +712,4 @@ TEST_F(EndlessFieldTest, ALeavingCartIsEmptiedOnceItsMoveEnds)
     EXPECT_EQ(cart->getGoldAmount(), 0);
 }
 
-TEST(EndlessDepthFormat, FillsExactlyOneFloatingConversion)
-{
-    struct Case {
-        const char* format;
-        const char* shown;
-    } cases[] = {
-        {"%.1f m", "12.5 m"},
-        {"Depth: %6.2f", "Depth:  12.50"},
-        {"100%% %.0f", "100% 12"},
-        // A format that would read a wrong or missing argument is shown as it is, the depth appended.
-        {"Depth %d", "Depth %d12.5"},
-        {"%s deep", "%s deep12.5"},
-        {"%f and %f", "%f and %f12.5"},
-        {"no conversion ", "no conversion 12.5"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(formatDepth(c.format, 12.5), c.shown) << c.format;
-}
-
 } // namespace

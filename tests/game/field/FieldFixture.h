@@ -291,13 +291,14 @@ protected:
     void SetUp() override
     {
         LevelFixture::SetUp();
-        // The application of the level fixture, with the field's property store and an input manager.
-        // An application takes the current catalogue with it, so the pictures are made again.
+        // The application of the level fixture, with the field's property store and an input manager,
+        // and a catalogue of the field's own in place of the level fixture's.
         app.reset();
         auto* store = new PropertyManager(nullptr);
         ASSERT_EQ(store->parse(fieldProperties().c_str()), 1);
         app = std::make_unique<testsupport::TestApplication>(
             testsupport::AppOptions().called("Quarrytide", "LevelTest").lending(store));
+        delete catalogue;
         catalogue = new ResourceManager(0);
         addPictures();
         catalogue->storeFont("FONT_MUL", font);

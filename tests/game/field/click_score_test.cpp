@@ -178,6 +178,17 @@ TEST_F(TreasureDropTest, ColumnsFitByTheirStackAndTheHeightOfTheirTopBlock)
     EXPECT_EQ(fitting(clampTreasureRows(4, 3, 40)), "-----+-");
 }
 
+TEST_F(TreasureDropTest, GoldBlockersBombsTntAndBucketsAnywhereInAColumnKeepTheTreasureOut)
+{
+    // One column for each kind, under a colour block at the top: "$#oxu" stop a treasure, the others
+    // do not.
+    Level* level = levelFromGrid("............\nRRRRRRRRRRRR\nR$#Toclhugrx");
+    std::string columns;
+    for (int x = 0; x < level->getColumns(); ++x)
+        columns += columnTakesTreasure(*level, x, clampTreasureRows(3, 1, 2)) ? '+' : '-';
+    EXPECT_EQ(columns, "+--+-+++-++-");
+}
+
 TEST_F(TreasureDropTest, NoColumnFitsWhenEveryStackHoldsABarrier)
 {
     Level* level = levelFromGrid("....\nR$R#\n$RuR\nRRxR");

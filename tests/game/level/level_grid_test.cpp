@@ -91,7 +91,7 @@ TEST_F(LevelGridTest, DeselectingFindsEverySelectedBlockWhereverItStands)
 
 TEST_F(LevelGridTest, MinimumGroupIsThreeOrFourForColourAndGoldOnly)
 {
-    for (int type = BlockTypeColour; type <= BlockTypeTnt; ++type) {
+    for (int type = BlockTypeColour; type < kBlockKindCount; ++type) {
         const bool grouped = type == BlockTypeColour || type == BlockTypeGold;
         EXPECT_EQ(Level::getMinimumGroup(type, false), grouped ? 3 : 1) << type;
         EXPECT_EQ(Level::getMinimumGroup(type, true), grouped ? 4 : 1) << type;

@@ -43,7 +43,8 @@ protected:
     void TearDown() override
     {
         store->release();
-        delete ResourceManager::instance();
+        delete catalogue;
+        catalogue = nullptr;
         application.reset();
         ResourceManager::setDirectDraw(nullptr);
         DisplayTest::TearDown();

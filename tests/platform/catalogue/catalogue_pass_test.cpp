@@ -362,22 +362,28 @@ TEST_F(CatalogueTest, ALostDisplayIsRepairedFromTheLoadedSources)
 
 namespace {
 
-TEST(CatalogueInstance, ANewCatalogueTakesOverFromTheCurrentOne)
+// Each catalogue belongs to whoever made it; the newest is the one served, and none is served once the
+// current one has gone, even while an older one lives on.
+TEST(CatalogueInstance, TheNewestCatalogueIsServedUntilItGoes)
 {
-    delete ResourceManager::instance();
-    auto* first = new ResourceManager();
-    EXPECT_EQ(first, ResourceManager::instance());
-    auto* second = new ResourceManager(); // deletes the first
-    EXPECT_EQ(second, ResourceManager::instance());
+    auto first = std::make_unique<ResourceManager>();
+    first->storeSound("SOUND_FIRST", 1);
+    EXPECT_EQ(ResourceManager::instance(), first.get());
     {
-        ResourceManager local; // deletes the second
-        EXPECT_EQ(&local, ResourceManager::instance());
-        ResourceManager inner; // cannot delete one that was not made with new
-        EXPECT_EQ(&inner, ResourceManager::instance());
+        ResourceManager second;
+        EXPECT_EQ(ResourceManager::instance(), &second);
+        EXPECT_EQ(ResourceManager::getSound("SOUND_FIRST"), -1) << "the older one is not served";
     }
-    EXPECT_EQ(nullptr, ResourceManager::instance());
-    EXPECT_EQ(nullptr, ResourceManager::getImage("IMAGE_ANY"));
-    EXPECT_EQ(-1, ResourceManager::getSound("SOUND_ANY"));
+    EXPECT_EQ(ResourceManager::instance(), nullptr);
+    EXPECT_EQ(first->lookupSound("SOUND_FIRST"), 1) << "the older one is still its owner's";
+
+    auto third = std::make_unique<ResourceManager>();
+    first.reset();
+    EXPECT_EQ(ResourceManager::instance(), third.get()) << "an older one going leaves the current one";
+    third.reset();
+    EXPECT_EQ(ResourceManager::instance(), nullptr);
+    EXPECT_EQ(ResourceManager::getImage("IMAGE_ANY"), nullptr);
+    EXPECT_EQ(ResourceManager::getSound("SOUND_ANY"), -1);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "services/shell/WebPage.h"
 
 #include "support/DesktopOpener.h"
+#include "support/TempDir.h"
 
 #include "compat/win32/system/notify/messagebox.h"
+#include "resources/layout/LayoutDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,11 @@ namespace {
 // '%' signs too); with one, the page opens and nothing is said.
 TEST(WebPage, ABrowserThatCannotBeOpenedIsToldOnceNamingTheAddress)
 {
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("lang.xml"), R"xml(<Layout>
+  <String id="STRING_ERROR_NO_BROWSER_TEXT">No web browser could be opened for %s.</String>
+</Layout>)xml");
+    ASSERT_TRUE(LayoutDocument::loadFile(LayoutDocument::kLanguage, dir.file("lang.xml")));
     const std::string address = "http://scores.quarrytide.example/list?name=ann%26lee%s";
     compat::testing::takeShownMessageBoxes();
     {
@@ -20,12 +27,14 @@ TEST(WebPage, ABrowserThatCannotBeOpenedIsToldOnceNamingTheAddress)
     }
     const auto boxes = compat::testing::takeShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find("No web browser could be opened for " + address), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("No web browser could be opened for " + address + "."), std::string::npos)
+        << boxes[0].text;
 
     testsupport::DesktopOpenerOnPath opener(true);
     EXPECT_TRUE(services::openWebPage(address));
     EXPECT_TRUE(opener.ran());
     EXPECT_TRUE(compat::testing::takeShownMessageBoxes().empty());
+    LayoutDocument::unloadAll();
 }
 
 } // namespace

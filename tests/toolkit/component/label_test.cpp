@@ -1,6 +1,7 @@
 #include "platform/app/Application.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/sound/SoundManager.h"
+#include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
 #include "support/TestApplication.h"
 #include "toolkit/component/Label.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -339,7 +341,12 @@ TEST_F(ComponentLabelTest, PropertyTextConfiguresTheLabel)
                                .c_str()),
               1);
     testsupport::TestApplication app(testsupport::AppOptions().called("Quarrytide", "LabelTest").lending(store));
-    auto* catalogue = new ResourceManager(0); // the application deletes it
+    // Texts are found in the store the layouts read, as the game sets it once its store is loaded.
+    LayoutDocument::setPropertyStore(store);
+    struct Unset {
+        ~Unset() { LayoutDocument::setPropertyStore(nullptr); }
+    } unset;
+    auto catalogue = std::make_unique<ResourceManager>(0);
     catalogue->storeFont("FONT_TEST", uniform);
 
     AnimatedLabel* l = keep(new AnimatedLabel(nullptr, 1, Label::WrapWord, nullptr));

@@ -4,7 +4,6 @@
 #include "resources/layout/LayoutDocument.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
-#include "toolkit/dialog/DataFormat.h"
 #include "toolkit/dialog/DialogListener.h"
 #include "toolkit/dialog/FramedDialog.h"
 #include "toolkit/dialog/MessageDialogs.h"
@@ -278,34 +277,6 @@ TEST_F(MessageDialogTest, BuildingBlocks)
     centerOnScreen(odd.get());
     EXPECT_EQ(odd->getX(), 270);
     EXPECT_EQ(odd->getY(), 215);
-}
-
-TEST(DataFormat, DataTextsGetExactlyTheirConversionOrTheValueAppended)
-{
-    struct Case {
-        const char* format;
-        std::string expected;
-    };
-    // One text value.
-    for (const Case& c : {Case{"Your score: %s!", "Your score: 1234!"}, Case{"[%6s]", "[  1234]"},
-                          Case{"[%-6s]", "[1234  ]"}, Case{"%.2s", "12"}, Case{"100%% of %s", "100% of 1234"},
-                          Case{"%n", "%n 1234"}, Case{"%d and %d", "%d and %d 1234"},
-                          Case{"no value here", "no value here 1234"}, Case{"", "1234"}, Case{"%s %s", "%s %s 1234"},
-                          Case{"%ls", "%ls 1234"}, Case{"%999999s", "%999999s 1234"}, Case{"%*s", "%*s 1234"},
-                          Case{"ends in %", "ends in % 1234"}, Case{"%p", "%p 1234"}, Case{"Score:\t", "Score:\t1234"}})
-        EXPECT_EQ(formatDataText(c.format, {"1234"}), c.expected) << c.format;
-    // One number, one integer, two values.
-    EXPECT_EQ(formatDataText("%.1f m deep", {12.345}), "12.3 m deep");
-    EXPECT_EQ(formatDataText("%lf", {2.5}), "2.500000");
-    EXPECT_EQ(formatDataText("%s m deep", {12.5}), "%s m deep 12.5") << "a number is no text";
-    EXPECT_EQ(formatDataText("%Lf", {1.0}), "%Lf 1");
-    EXPECT_EQ(formatDataText("%d more to go", {3}), "3 more to go");
-    EXPECT_EQ(formatDataText("%05ld", {42}), "00042");
-    EXPECT_EQ(formatDataText("%d more", {2.5}), "%d more 2.5");
-    EXPECT_EQ(formatDataText("%s reached %.0f m", {"Ada", 120.0}), "Ada reached 120 m");
-    EXPECT_EQ(formatDataText("%.0f m by %s", {"Ada", 120.0}), "%.0f m by %s Ada 120") << "order matters";
-    const std::string longText(5000, 'x');
-    EXPECT_EQ(formatDataText("%s", {longText}), longText) << "a long value is not cut";
 }
 
 } // namespace

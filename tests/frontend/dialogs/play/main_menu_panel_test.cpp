@@ -16,6 +16,7 @@ namespace {
 using namespace dialogtest;
 
 const char* const kLayout = R"xml(<Layout>
+  <String id="STRING_ERROR_NO_BROWSER_TEXT">No web browser could be opened for %s.</String>
   <pixelfontlabel id="LABEL_TEXT" font="FONT_TEST" alignh="center" wrapstyle="word"/>
   <buttonblit id="BUTTON_MAINMENU_HELP" width="100" height="20"/>
   <buttonblit id="BUTTON_MAINMENU_OPTIONS" width="100" height="20"/>
