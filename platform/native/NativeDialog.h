@@ -9,8 +9,10 @@
 #include "platform/native/FrameWindow.h"
 #include "platform/native/UiWorker.h"
 #include "platform/native/UpdateDialogShell.h"
+#include "runtime/Ref.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -80,7 +82,7 @@ private:
     std::atomic<bool> done{false};
     std::atomic<bool> result{false};
     char textBuffer[textCapacity + 1] = {};
-    UiWorker* worker = nullptr;
+    std::unique_ptr<UiWorker> worker;
 
     NativeButton* laterButton = nullptr;
     NativeButton* downloadButton = nullptr;
@@ -88,7 +90,7 @@ private:
     NativeButton* cancelButton = nullptr;
     NativeButton* continueButton = nullptr;
     NativeStatusBar* statusBar = nullptr;
-    GdiObjectHolder* logo = nullptr;
+    Ref<GdiObjectHolder> logo;
     NativeLabel* offerLabel = nullptr;
     NativeLabel* checkingLabel = nullptr;
     NativeLabel* updateFoundLabel = nullptr;

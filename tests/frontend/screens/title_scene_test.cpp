@@ -407,9 +407,9 @@ TEST_F(TitleSceneTest, TheTitleScreenLooksAsKept)
     const std::filesystem::path kept =
         (std::filesystem::path(QUARRY_TESTS_DIR) / "frontend/screens") / "title_scene_golden.png";
     SurfaceDesc desc = sourceImageDesc();
-    DirectDrawSurface* golden = decodeImageFromFile(ResourceManager::getDirectDraw(), kept.string(), desc);
-    ASSERT_NE(golden, nullptr) << kept;
-    hold(golden);
+    Ref<DirectDrawSurface> decoded = decodeImageFromFile(ResourceManager::getDirectDraw(), kept.string(), desc);
+    ASSERT_NE(decoded, nullptr) << kept;
+    DirectDrawSurface* golden = decoded.get();
     ASSERT_EQ(golden->getDesc().width, static_cast<std::uint32_t>(kWidth));
     ASSERT_EQ(golden->getDesc().height, static_cast<std::uint32_t>(kHeight));
     int differing = 0;
