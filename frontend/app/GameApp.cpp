@@ -28,6 +28,7 @@
 #include "runtime/containers/Buffer.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/PlayerFile.h"
+#include "toolkit/dialog/Dialog.h"
 
 #include "compat/win32/path.h"
 #include "compat/win32/system/machine/timer.h"
