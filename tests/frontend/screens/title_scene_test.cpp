@@ -10,6 +10,7 @@
 #include "frontend/scores/Highscores.h"
 #include "frontend/screens/QuarrytideTransition.h"
 #include "frontend/screens/TitleScene.h"
+#include "game/field/PlayScene.h"
 #include "game/screen/GameScene.h"
 #include "game/stats/StatsManager.h"
 #include "platform/app/Application.h"
@@ -49,7 +50,7 @@ namespace {
 
 // Records the screen the title asks for instead of switching at the next frame.
 
-PlayScene* noField(GameSettings*)
+Ref<PlayScene> noField(GameSettings*)
 {
     return nullptr;
 }
