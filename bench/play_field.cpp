@@ -64,7 +64,7 @@ public:
     }
     void extendLevel(int) override {}
     void createInitialLines() override {}
-    Block* createNextBlock(int, int) override { return nullptr; }
+    Ref<Block> createNextBlock(int, int) override { return nullptr; }
     void insertRow() override {}
 };
 

@@ -61,7 +61,7 @@ void check(bool condition, const char* what)
 
 // Records the screen the title asks for instead of switching at the next frame.
 
-PlayScene* noField(GameSettings*)
+Ref<PlayScene> noField(GameSettings*)
 {
     return nullptr;
 }

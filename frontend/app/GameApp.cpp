@@ -16,6 +16,7 @@
 #include "frontend/scores/Highscores.h"
 #include "frontend/screens/LoadScene.h"
 #include "frontend/screens/QuarrytideTransition.h"
+#include "game/field/PlayScene.h"
 #include "game/screen/GameScene.h"
 #include "game/stats/StatsManager.h"
 #include "platform/app/Scene.h"
@@ -28,6 +29,7 @@
 #include "runtime/containers/Buffer.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/PlayerFile.h"
+#include "toolkit/dialog/Dialog.h"
 
 #include "compat/win32/path.h"
 #include "compat/win32/system/machine/timer.h"
@@ -82,7 +84,7 @@ bool testSeed(std::int64_t& seed)
     return true;
 }
 
-PlayScene* createSeededGameField(GameSettings* settings)
+Ref<PlayScene> createSeededGameField(GameSettings* settings)
 {
     std::int64_t seed = 0;
     if (testSeed(seed))
@@ -168,7 +170,7 @@ int GameApp::initGame()
     requireLayoutDocuments(getPropertyManager());
     players->load();
     // The load screen is the only screen until loading ends: it makes the others.
-    addScene(new LoadScene(this, *players));
+    addScene(makeRef<LoadScene>(this, *players).get());
     switchSceneByName("SCENE_LOAD");
     return 0;
 }

@@ -94,22 +94,22 @@ int GameFieldServices::addScore(const std::string& mode, bool quattro, const std
     return config->highscores().addScore(mode, quattro, player, levelNumber, score, time, gold, depth);
 }
 
-Dialog* GameFieldServices::openMainMenu(const std::string& imageId, int yOffset, int x, int y, int width, int height,
-                                        const GameSettings&)
+Ref<Dialog> GameFieldServices::openMainMenu(const std::string& imageId, int yOffset, int x, int y, int width,
+                                            int height, const GameSettings&)
 {
     return mainMenuOpener ? mainMenuOpener(imageId, yOffset, 0, x, y, width, height) : nullptr;
 }
 
-Dialog* GameFieldServices::openTreasureClaimedDialog(int treasure, bool flag)
+Ref<Dialog> GameFieldServices::openTreasureClaimedDialog(int treasure, bool flag)
 {
     return treasureOpener ? treasureOpener(treasure, flag) : nullptr;
 }
 
-Dialog* GameFieldServices::openGameOverStatsDialog(int x, int y, int width, int height, const std::string& header,
-                                                   const std::vector<std::string>& rowTexts,
-                                                   const std::vector<std::string>& rowValues)
+Ref<Dialog> GameFieldServices::openGameOverStatsDialog(int x, int y, int width, int height, const std::string& header,
+                                                       const std::vector<std::string>& rowTexts,
+                                                       const std::vector<std::string>& rowValues)
 {
-    return new GameOverStatsDialog(x, y, width, height, header, rowTexts, rowValues);
+    return makeRef<GameOverStatsDialog>(x, y, width, height, header, rowTexts, rowValues);
 }
 
 int GameFieldServices::getStatsDialogHeaderY(Dialog* dialog)

@@ -15,9 +15,9 @@ class PlayerConfig;
 
 class GameFieldServices : public FieldServices, public PlayerFiles {
 public:
-    using MainMenuOpener = std::function<Dialog*(const std::string& imageId, int topMargin, int unused, int clipX,
-                                                 int clipY, int clipWidth, int clipHeight)>;
-    using TreasureClaimedOpener = std::function<Dialog*(int treasure, bool fromField)>;
+    using MainMenuOpener = std::function<Ref<Dialog>(const std::string& imageId, int topMargin, int unused, int clipX,
+                                                     int clipY, int clipWidth, int clipHeight)>;
+    using TreasureClaimedOpener = std::function<Ref<Dialog>(int treasure, bool fromField)>;
 
     // The program's services, installed into the field and the statistics by install().
     static GameFieldServices& instance();
@@ -39,12 +39,12 @@ public:
     void fadeMusicOut(float seconds) override;
     int addScore(const std::string& mode, bool quattro, const std::string& player, int levelNumber, int score, int time,
                  int gold, double depth) override;
-    Dialog* openMainMenu(const std::string& imageId, int yOffset, int x, int y, int width, int height,
-                         const GameSettings& settings) override;
-    Dialog* openTreasureClaimedDialog(int treasure, bool flag) override;
-    Dialog* openGameOverStatsDialog(int x, int y, int width, int height, const std::string& header,
-                                    const std::vector<std::string>& rowTexts,
-                                    const std::vector<std::string>& rowValues) override;
+    Ref<Dialog> openMainMenu(const std::string& imageId, int yOffset, int x, int y, int width, int height,
+                             const GameSettings& settings) override;
+    Ref<Dialog> openTreasureClaimedDialog(int treasure, bool flag) override;
+    Ref<Dialog> openGameOverStatsDialog(int x, int y, int width, int height, const std::string& header,
+                                        const std::vector<std::string>& rowTexts,
+                                        const std::vector<std::string>& rowValues) override;
     int getStatsDialogHeaderY(Dialog* dialog) override;
     void postGameWindowMessage(unsigned message, long wParam, long lParam) override;
     // The statistics (when they changed), then the configuration.

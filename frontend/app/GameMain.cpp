@@ -361,15 +361,14 @@ int GameMain(const std::vector<std::string>& arguments)
     case Guard::Taken: break;
     }
     installShellLink(arguments);
-    GameApp* app = new GameApp();
+    // The application lives as long as this function, on every way out of it.
+    auto app = std::make_unique<GameApp>();
     app->getArguments() = arguments;
     if (checkRunningInstance(*app)) {
-        delete app;
         return -1;
     }
     if (instanceGuard == nullptr) {
         tellGuardUnavailable();
-        delete app;
         return 1;
     }
     std::error_code ignored;
@@ -378,11 +377,8 @@ int GameMain(const std::vector<std::string>& arguments)
     // were, the log of a running copy included.
     std::string unlockedWhy;
     switch (takeDataFolderGuard(unlockedWhy)) {
-    case Guard::AnotherRuns: delete app; return -1;
-    case Guard::Unavailable:
-        tellGuardUnavailable();
-        delete app;
-        return 1;
+    case Guard::AnotherRuns: return -1;
+    case Guard::Unavailable: tellGuardUnavailable(); return 1;
     case Guard::Taken: break;
     }
     // The log is the player's file like the others: below the player's data folder, not wherever the
@@ -405,14 +401,13 @@ int GameMain(const std::vector<std::string>& arguments)
         MessageBoxA(nullptr,
                     ("The game's property files could not be read" + (file.empty() ? "" : ": " + file) + ".").c_str(),
                     "Quarrytide", MB_OK | MB_ICONERROR);
-        delete app;
         return 1;
     }
     const bool updateRun = app->hasArgument("/update");
     configureServiceShell(*app);
     if (updateRun) {
         const int status = runUpdateCommand();
-        delete app;
+        app.reset();
         DebugLog::instance().close();
         return status;
     }
@@ -423,7 +418,6 @@ int GameMain(const std::vector<std::string>& arguments)
         HRESULT result = app->createScreen(nullptr, WndProc, Settings::instance().getFullscreen() ? 0 : 1);
         if (FAILED(result)) {
             MessageBoxA(nullptr, "The display could not be opened.", "Quarrytide", MB_OK | MB_ICONERROR);
-            delete app;
             return 1;
         }
         app->setDisplayState(Application::Active);
@@ -431,17 +425,16 @@ int GameMain(const std::vector<std::string>& arguments)
     } catch (const GameTextException& failure) {
         DebugLog::instance().log(failure.getText());
         MessageBoxA(nullptr, failure.getText(), "Fatal exception.", MB_OK | MB_ICONERROR);
-        delete Application::instance();
         return 1;
     } catch (const compat::host::HostUnavailable& failure) {
         // No window can be opened here: said plainly, never as a crash.
         DebugLog::instance().log(std::string(failure.what()) + "\n");
         tell(std::string("Quarrytide cannot open its window: ") + failure.what() + ".");
-        delete Application::instance();
         return 1;
     }
-    // Quitting leaves the application to the entry, which deletes it once the loop has ended.
-    delete Application::instance();
+    // Quitting leaves the application to the entry, which ends it once the loop has ended and before
+    // the log closes.
+    app.reset();
     DebugLog::instance().close();
     return status;
 }

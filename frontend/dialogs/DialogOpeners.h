@@ -1,8 +1,10 @@
-// The openers of the game's dialogs. Each one builds its dialog and returns it, nothing more: no
-// listener, no flag, no position, not on a canvas. The caller sets its DialogListener, optionally
+// The openers of the game's dialogs. Each one builds its dialog and returns it held by the caller alone,
+// nothing more: no listener, no flag, no position, not on a canvas. The caller sets its DialogListener, optionally
 // clears the close-on-button flag, and adds the dialog to its canvas (drawn last, input first).
 // Each opener is defined beside its dialog.
 #pragma once
+
+#include "runtime/Ref.h"
 
 #include <string>
 
@@ -11,19 +13,19 @@ class PlayerConfig;
 
 // The in-game menu panel drawn from the catalogue image, its buttons shown only inside the clip
 // rectangle; `unused` is accepted for the play field's sake and ignored.
-Dialog* openMainMenu(const std::string& imageId, int topMargin, int unused, int clipX, int clipY, int clipWidth,
-                     int clipHeight);
+Ref<Dialog> openMainMenu(const std::string& imageId, int topMargin, int unused, int clipX, int clipY, int clipWidth,
+                         int clipHeight);
 // `required` is true from the title screen (a name must be given), false from the name list.
-Dialog* openNameEntryDialog(bool required);
-Dialog* openNameSelectDialog(PlayerConfig& config);
-Dialog* openOptionsDialog();
-Dialog* openHelpDialog();
-Dialog* openHighscoreDialog(PlayerConfig& config);
-Dialog* openCreditsDialog();
+Ref<Dialog> openNameEntryDialog(bool required);
+Ref<Dialog> openNameSelectDialog(PlayerConfig& config);
+Ref<Dialog> openOptionsDialog();
+Ref<Dialog> openHelpDialog();
+Ref<Dialog> openHighscoreDialog(PlayerConfig& config);
+Ref<Dialog> openCreditsDialog();
 // `fromField` is true when the play field shows a treasure just found, false from the chest.
-Dialog* openTreasureClaimedDialog(int treasure, bool fromField);
-Dialog* openTreasureChestDialog();
+Ref<Dialog> openTreasureClaimedDialog(int treasure, bool fromField);
+Ref<Dialog> openTreasureChestDialog();
 // `modeName` is "CLASSIC" or "ENDLESS".
-Dialog* openStartGameDialog(const std::string& modeName);
-Dialog* openBonusDialog();
-Dialog* openStopGameDialog();
+Ref<Dialog> openStartGameDialog(const std::string& modeName);
+Ref<Dialog> openBonusDialog();
+Ref<Dialog> openStopGameDialog();

@@ -19,9 +19,9 @@ int imageWidth(SurfaceHolder* image)
     return image && image->getSurface() ? static_cast<int>(image->getSurface()->getDesc().width) : 0;
 }
 
-ButtonBlit* createButton(const std::string& id)
+Ref<ButtonBlit> createButton(const std::string& id)
 {
-    return createDialogButton(id, findLayoutElement(id), nullptr);
+    return createDialogButton(id, nullptr);
 }
 
 } // namespace
@@ -51,19 +51,19 @@ void GameDialog::onDialogClosed(Dialog* /*dialog*/)
 
 ButtonBlit* GameDialog::addButton(const std::string& id)
 {
-    ButtonBlit* button = createButton(id);
+    Ref<ButtonBlit> button = createButton(id);
     button->setListener(this);
-    addTooltip(button);
-    addChild(button, PlaceBelowCenter);
-    return button;
+    addTooltip(button.get());
+    addChild(button.get(), PlaceBelowCenter);
+    return button.get();
 }
 
 // (dialogs with inner rows)
-ButtonBlit* GameDialog::makeButton(const std::string& id)
+Ref<ButtonBlit> GameDialog::makeButton(const std::string& id)
 {
-    ButtonBlit* button = createButton(id);
+    Ref<ButtonBlit> button = createButton(id);
     button->setListener(this);
-    addTooltip(button);
+    addTooltip(button.get());
     return button;
 }
 
@@ -72,46 +72,44 @@ SpriteContainer* GameDialog::addButtonRow(const std::vector<std::string>& ids, s
     // The buttons stand side by side while they fit between the frame's sides; the ones that do not
     // fit go on a row of their own below, so no button ever sticks out over the frame.
     const int room = getWidth() - 2 * kGameDialogFrameInset;
-    SpriteContainer* row = nullptr;
+    Ref<SpriteContainer> row;
     SpriteContainer* last = nullptr;
     int rowWidth = 0;
     for (const std::string& id : ids) {
-        ButtonBlit* button = createButton(id);
-        button->setListener(this);
-        addTooltip(button);
+        Ref<ButtonBlit> button = makeButton(id);
         const int wider = rowWidth + (row != nullptr ? kButtonRowGap : 0) + button->getWidth();
         if (row != nullptr && wider > room) {
             row->fitSizeToChildren();
-            addChild(row, PlaceBelowCenter);
-            last = row;
-            row = nullptr;
+            addChild(row.get(), PlaceBelowCenter);
+            last = row.get();
+            row.reset();
         }
         if (row == nullptr) {
-            row = new SpriteContainer(0, 0, getWidth(), getHeight(), 0, 0, 0, 0, kButtonRowGap, kButtonRowGap);
-            row->addChild(button, PlaceOnCorner);
+            row = makeRef<SpriteContainer>(0, 0, getWidth(), getHeight(), 0, 0, 0, 0, kButtonRowGap, kButtonRowGap);
+            row->addChild(button.get(), PlaceOnCorner);
             rowWidth = button->getWidth();
         } else {
-            row->addChild(button, PlaceRightTop);
+            row->addChild(button.get(), PlaceRightTop);
             rowWidth = wider;
         }
         if (made)
-            made->push_back(button);
+            made->push_back(button.get());
     }
     if (row == nullptr)
         return last;
     row->fitSizeToChildren();
-    addChild(row, PlaceBelowCenter);
-    return row;
+    addChild(row.get(), PlaceBelowCenter);
+    return row.get();
 }
 
 PixelFontLabel* GameDialog::addLabel(const std::string& text, const std::string& elementId)
 {
-    PixelFontLabel* label = createPixelFontLabel(text, findLayoutElement(elementId));
-    fitChildWidth(label);
+    Ref<PixelFontLabel> label = createPixelFontLabel(text, findLayoutElement(elementId));
+    fitChildWidth(label.get());
     label->invalidate();
     label->fitHeightToText();
-    addChild(label, PlaceBelowCenter);
-    return label;
+    addChild(label.get(), PlaceBelowCenter);
+    return label.get();
 }
 
 void GameDialog::addBelow(Sprite* child)

@@ -8,6 +8,7 @@
 // draggable flag, fits the height to the children and centres the dialog on the screen.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "toolkit/dialog/DialogListener.h"
 #include "toolkit/dialog/FramedDialog.h"
 
@@ -71,7 +72,7 @@ protected:
 
     // (dialogs with inner rows) A button from the layout element of `id`, answering to this dialog,
     // its tooltip registered, not yet placed: the caller puts it into a row of its own.
-    ButtonBlit* makeButton(const std::string& id);
+    Ref<ButtonBlit> makeButton(const std::string& id);
 
 private:
     bool draggableWhenDone = false;

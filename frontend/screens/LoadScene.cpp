@@ -240,9 +240,9 @@ void LoadScene::finish()
     // The screens that need the whole catalogue and the player's data exist from here on.
     Application* app = getOwner();
     app->onResourcesLoaded();
-    app->addScene(new TitleScene(app, config));
-    app->addScene(new GameScene(app));
-    app->addScene(new TreasureScene(app));
+    app->addScene(makeRef<TitleScene>(app, config).get());
+    app->addScene(makeRef<GameScene>(app).get());
+    app->addScene(makeRef<TreasureScene>(app).get());
     playSound("SOUND_VANTREL_TUNE", 255);
     loopSound("SOUND_MINE_AMBIENCE", 255);
     musicStartTime = timeGetTime() + kTitleMusicDelayMs;

@@ -17,13 +17,6 @@
 
 namespace {
 
-void* createQuarrytideTransition(const TiXmlElement* element)
-{
-    auto* transition = new QuarrytideTransition;
-    transition->readXML(element);
-    return toFactoryResult(transition);
-}
-
 struct Spot {
     int x;
     int y;
@@ -51,7 +44,7 @@ bool moving(const Sprite* sprite)
 void registerQuarrytideTransitionCreator()
 {
     static const bool registered = [] {
-        ObjectFactory::registerCreator(createQuarrytideTransition, "quarrytidetransition");
+        ObjectFactory::registerCreator(createAndReadXml<QuarrytideTransition>, "quarrytidetransition");
         return true;
     }();
     (void)registered;
@@ -79,10 +72,10 @@ void QuarrytideTransition::readXML(const TiXmlElement* element)
     {
         const NestedBuild nesting(element);
         if (!nesting.tooDeep()) {
-            if (auto* strip = keepSpriteAs<RepeatingSprite>(
+            if (Ref<RepeatingSprite> strip = keepSpriteAs<RepeatingSprite>(
                     createNestedSpriteFromXml(findChildElement(element, "repeatingsprite")))) {
                 removeSeparator();
-                separator.reset(strip);
+                separator = std::move(strip);
             }
         }
     }

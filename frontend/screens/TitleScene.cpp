@@ -17,7 +17,6 @@
 #include "platform/app/Application.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "resources/layout/LayoutDocument.h"
-#include "runtime/DebugLog.h"
 #include "runtime/Random.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/PlayerFile.h"
@@ -61,18 +60,13 @@ bool sameName(const std::string& a, const char* b)
     return equalsIgnoringCase(a, b);
 }
 
-// A sprite made from the layout element `id`, or null (logged) when the layout lacks it.
-Sprite* makeFromLayout(const std::string& id)
+// The layout's T `id` put on the canvas, which holds it; null (logged) when the layout cannot give one.
+template <class T> T* addFromLayout(SpriteCanvas* canvas, const std::string& id)
 {
-    Sprite* sprite = layoutSprite(id);
-    if (!sprite)
-        DebugLog::instance().log("The title screen has no \"" + id + "\"\n");
-    return sprite;
-}
-
-template <class T> T* makeFromLayoutAs(const std::string& id)
-{
-    return keepSpriteAs<T>(makeFromLayout(id));
+    Ref<T> made = layoutSpriteAs<T>(id);
+    if (made)
+        canvas->addSprite(made.get());
+    return made.get();
 }
 
 // The mode buttons. The saved-game icon keeps the number of the button it marks in its mask colour, so
@@ -139,84 +133,77 @@ GameSettings* TitleScene::playSettings() const
 
 void TitleScene::enter()
 {
-    auto* tooltips = makeFromLayoutAs<TooltipManagerSprite>("TOOLTIPS_DEFAULT");
-    tooltipManager.reset(tooltips);
+    Ref<TooltipManagerSprite> madeTooltips = layoutSpriteAs<TooltipManagerSprite>("TOOLTIPS_DEFAULT");
+    TooltipManagerSprite* tooltips = madeTooltips.get();
+    tooltipManager = madeTooltips;
 
     if (SurfaceHolder* background = ResourceManager::getImage("IMAGE_TITLESCENE_BACKGROUND"))
         canvas->setBackground(background->getSurface());
 
     auto addButton = [&](SpriteContainer* box, const char* id, int mode, bool listens, bool tooltip) {
-        auto* button = makeFromLayoutAs<ButtonBlit>(id);
+        Ref<ButtonBlit> button = layoutSpriteAs<ButtonBlit>(id);
         if (!button)
-            return static_cast<ButtonBlit*>(nullptr);
+            return;
         if (listens)
             button->setListener(this);
         if (box)
-            box->addChild(button, mode);
+            box->addChild(button.get(), mode);
         else
-            canvas->addSprite(button);
+            canvas->addSprite(button.get());
         if (tooltip && tooltips)
-            tooltips->addSource(button);
-        return button;
+            tooltips->addSource(button.get());
     };
 
-    auto* column = new SpriteContainer(60, 68, 0, 0, 0, 0, 0, 0, 0, -7);
+    Ref<SpriteContainer> column = makeRef<SpriteContainer>(60, 68, 0, 0, 0, 0, 0, 0, 0, -7);
     column->setName("SPRITE_CONTAINER");
-    addButton(column, "BUTTON_TITLE_CLASSIC", SpriteContainer::PlaceBelowCenter, true, true);
+    addButton(column.get(), "BUTTON_TITLE_CLASSIC", SpriteContainer::PlaceBelowCenter, true, true);
     column->moveReference(0, -5);
-    addButton(column, "BUTTON_TITLE_ENDLESS", SpriteContainer::PlaceBelowCenter, true, true);
+    addButton(column.get(), "BUTTON_TITLE_ENDLESS", SpriteContainer::PlaceBelowCenter, true, true);
 
-    auto* small = new SpriteContainer(0, 0, 0, 0, 0, 0, 0, 0, -10, -10);
-    addButton(small, "BUTTON_TITLE_HELP", SpriteContainer::PlaceBelowLeft, true, true);
-    addButton(small, "BUTTON_TITLE_HIGHSCORE", SpriteContainer::PlaceRightTop, true, true);
-    addButton(small, "BUTTON_TITLE_QUIT", SpriteContainer::PlaceBelowLeft, true, true);
-    addButton(small, "BUTTON_TITLE_OPTIONS", SpriteContainer::PlaceLeftTop, true, true);
+    Ref<SpriteContainer> small = makeRef<SpriteContainer>(0, 0, 0, 0, 0, 0, 0, 0, -10, -10);
+    addButton(small.get(), "BUTTON_TITLE_HELP", SpriteContainer::PlaceBelowLeft, true, true);
+    addButton(small.get(), "BUTTON_TITLE_HIGHSCORE", SpriteContainer::PlaceRightTop, true, true);
+    addButton(small.get(), "BUTTON_TITLE_QUIT", SpriteContainer::PlaceBelowLeft, true, true);
+    addButton(small.get(), "BUTTON_TITLE_OPTIONS", SpriteContainer::PlaceLeftTop, true, true);
     small->fitSizeToChildren();
 
     column->moveReference(-4, 0);
-    column->addChild(small, SpriteContainer::PlaceBelowCenter);
+    column->addChild(small.get(), SpriteContainer::PlaceBelowCenter);
     column->fitSizeToChildren();
-    canvas->addSprite(column);
+    canvas->addSprite(column.get());
 
-    chestButton = makeFromLayoutAs<ButtonBlit>("BUTTON_TITLE_TREASURECHEST");
+    chestButton = addFromLayout<ButtonBlit>(canvas.get(), "BUTTON_TITLE_TREASURECHEST");
     if (chestButton) {
         chestButton->setListener(this);
         chestButton->setEnabled(false);
-        canvas->addSprite(chestButton);
         if (tooltips)
             tooltips->addSource(chestButton);
     }
 
-    balloon = makeFromLayoutAs<PixelFontLabel>("LABEL_TITLE_BALLOON");
-    if (balloon)
-        canvas->addSprite(balloon);
+    balloon = addFromLayout<PixelFontLabel>(canvas.get(), "LABEL_TITLE_BALLOON");
 
-    closedGlow = makeFromLayoutAs<BitmapSprite>("SPRITE_TREASURECHEST_GLOW_CLOSED");
-    openedGlow = makeFromLayoutAs<BitmapSprite>("SPRITE_TREASURECHEST_GLOW_OPENED");
+    closedGlow = addFromLayout<BitmapSprite>(canvas.get(), "SPRITE_TREASURECHEST_GLOW_CLOSED");
+    openedGlow = addFromLayout<BitmapSprite>(canvas.get(), "SPRITE_TREASURECHEST_GLOW_OPENED");
     for (BitmapSprite* glow : {closedGlow, openedGlow}) {
-        if (glow) {
+        if (glow)
             glow->setMaskColor(0xFFFFAA);
-            canvas->addSprite(glow);
-        }
     }
     currentGlow = closedGlow;
     if (currentGlow)
         currentGlow->setAlpha(1);
     glowRising = true;
 
-    saveGameIcon = makeFromLayoutAs<BitmapSprite>("SPRITE_SAVEGAME_ICON");
+    saveGameIcon = addFromLayout<BitmapSprite>(canvas.get(), "SPRITE_SAVEGAME_ICON");
     if (saveGameIcon) {
         saveGameIcon->setAlpha(0);
         saveGameIconY = saveGameIcon->getY();
-        canvas->addSprite(saveGameIcon);
     }
 
-    if (Sprite* arm = makeFromLayout("SPRITE_JACK_ARM_TITLE"))
-        canvas->addSprite(arm);
+    addFromLayout<Sprite>(canvas.get(), "SPRITE_JACK_ARM_TITLE");
     addButton(nullptr, "BUTTON_TITLE_CHANGENAME", 0, true, false);
     if (tooltips)
         canvas->addSprite(tooltips);
-    canvas->addSprite(new Jack("SPRITE_JACK_BLINK_TITLE"));
+    canvas->addSprite(makeRef<Jack>("SPRITE_JACK_BLINK_TITLE").get());
 
     updateTexts();
 
@@ -232,8 +219,8 @@ void TitleScene::enter()
     TransitionScene::enter();
 
     if (config.currentPlayer().empty())
-        if (Dialog* entry = openNameEntryDialog(true))
-            showDialog(entry, true);
+        if (Ref<Dialog> entry = openNameEntryDialog(true))
+            showDialog(entry.get(), true);
 }
 
 void TitleScene::onTransitionFinished()
@@ -248,7 +235,7 @@ void TitleScene::onTransitionFinished()
     // A game that just earned a place in the local tables shows them with its line marked; the dialog
     // takes the mark along, so it comes once per result.
     if (cameFrom("SCENE_PLAY") && config.tree().has("lastscorerank") && config.tree().getInt("lastscorerank") > 0)
-        showDialog(openHighscoreDialog(config), true);
+        showDialog(openHighscoreDialog(config).get(), true);
 }
 
 void TitleScene::leave()
@@ -324,20 +311,21 @@ bool TitleScene::onClick(ButtonBlit* button)
     const std::string& name = button->getName();
     if (sameName(name, "BUTTON_TITLE_CHANGENAME")) {
         setTooltipsEnabled(false);
-        showDialog(openNameSelectDialog(config), true);
+        showDialog(openNameSelectDialog(config).get(), true);
     } else if (sameName(name, "BUTTON_TITLE_HELP")) {
         setTooltipsEnabled(false);
-        showDialog(openHelpDialog(), true);
+        showDialog(openHelpDialog().get(), true);
     } else if (sameName(name, "BUTTON_TITLE_HIGHSCORE")) {
         const std::string address = scoreListAddress(signedInUser());
         services::openWebPage(address);
     } else if (sameName(name, "BUTTON_TITLE_OPTIONS")) {
         setTooltipsEnabled(false);
-        showDialog(openOptionsDialog(), true);
+        showDialog(openOptionsDialog().get(), true);
     } else if (sameName(name, "BUTTON_TITLE_QUIT")) {
         setTooltipsEnabled(false);
         showDialog(showYesNoDialog("DIALOG_EXIT_GAME", "IMAGE_DIALOG_CLOSE_GAME",
-                                   getResourceString("STRING_EXITGAME_QUESTION")),
+                                   getResourceString("STRING_EXITGAME_QUESTION"))
+                       .get(),
                    true);
     } else if (sameName(name, "BUTTON_TITLE_TREASURECHEST")) {
         Application* app = getOwner();
@@ -364,15 +352,15 @@ void TitleScene::startMode(const std::string& mode)
     if (!settings)
         return;
     settings->mode = mode;
-    Dialog* dialog = nullptr;
+    Ref<Dialog> dialog;
     if (savedGameOf(mode.c_str()))
         dialog = savedGameQuestion(*settings);
     if (!dialog)
         dialog = openStartGameDialog(mode);
-    showDialog(dialog, false);
+    showDialog(dialog.get(), false);
 }
 
-Dialog* TitleScene::savedGameQuestion(GameSettings& settings)
+Ref<Dialog> TitleScene::savedGameQuestion(GameSettings& settings)
 {
     const std::string path = savedGameName("savegames", config.currentPlayer(), settings.mode);
     TiXmlDocument document;
@@ -456,7 +444,7 @@ void TitleScene::onDialogClosed(Dialog* dialog)
         } else if (sameName(pressed, "BUTTON_NO")) {
             idle = false;
             canvas->removeSprite(dialog);
-            showDialog(openStartGameDialog(settings->mode), false);
+            showDialog(openStartGameDialog(settings->mode).get(), false);
         }
     }
 }
@@ -560,11 +548,11 @@ void TitleScene::makeSparkle(double)
         const int coverage = bytes[at];
         if (coverage == 0)
             continue;
-        auto* sparkle = new Sparkle(currentGlow, sparkleMask, x, y, std::min(coverage, 180), false);
-        ModifierFrame::start(sparkle, 300, 1, Modifier::OptionRemoveParent);
+        Ref<Sparkle> sparkle = makeRef<Sparkle>(currentGlow, sparkleMask, x, y, std::min(coverage, 180), false);
+        ModifierFrame::start(sparkle.get(), 300, 1, Modifier::OptionRemoveParent);
         sparkle->setName("SPRITE_TREASURECHEST_SPARKLE");
         sparkle->setAnchor(4);
-        canvas->addSprite(sparkle);
+        canvas->addSprite(sparkle.get());
         return;
     }
 }

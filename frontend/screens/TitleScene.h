@@ -63,7 +63,7 @@ private:
     GameSettings* playSettings() const;
     void startMode(const std::string& mode);
     // The continue question built from the mode's saved game, or null when the game cannot be read.
-    Dialog* savedGameQuestion(GameSettings& settings);
+    Ref<Dialog> savedGameQuestion(GameSettings& settings);
     void showDialog(Dialog* dialog, bool closeOnButton);
     void setTooltipsEnabled(bool enabled);
     void makeSparkle(double progress);

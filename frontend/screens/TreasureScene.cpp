@@ -24,10 +24,10 @@ void TreasureScene::enter()
         canvas->removeObsolete();
         SurfaceHolder* background = ResourceManager::getImage("IMAGE_TREASURESCENE_BACKGROUND");
         canvas->setBackground(background ? background->getSurface() : nullptr);
-        Dialog* chest = openTreasureChestDialog();
+        Ref<Dialog> chest = openTreasureChestDialog();
         chest->setListener(this);
         chest->setCloseOnButton(false);
-        canvas->addSprite(chest);
+        canvas->addSprite(chest.get());
     }
     setTransition(nullptr);
     if (cameFrom("SCENE_TITLE"))

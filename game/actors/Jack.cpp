@@ -1,14 +1,13 @@
 #include "game/actors/Jack.h"
 
-#include "resources/layout/LayoutDocument.h"
 #include "runtime/Random.h"
 #include "toolkit/modifier/Modifier.h"
 #include "toolkit/modifier/ModifierAlpha.h"
 #include "toolkit/modifier/ModifierDelay.h"
 #include "toolkit/modifier/ModifierFrame.h"
 #include "toolkit/sprite/FrameRate.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
-#include "toolkit/sprite/XmlCreation.h"
 
 #include <tinyxml.h>
 
@@ -19,12 +18,6 @@ const ClassRecord Jack::classRecord("Jack", &XMLSprite::classRecord);
 const ClassRecord JackClassic::classRecord("JackClassic", &Jack::classRecord);
 
 namespace {
-
-// A new held sprite of the layout element `id`, or null when the layout has none.
-Ref<Sprite> partFromLayout(const std::string& id)
-{
-    return Ref<Sprite>(createSpriteFromXml(findLayoutElement(id)));
-}
 
 void setPartAlpha(Sprite* part, int alpha)
 {
@@ -46,7 +39,7 @@ Jack::Jack()
 
 Jack::Jack(const std::string& blinkId)
 {
-    blink = partFromLayout(blinkId);
+    blink = layoutSpriteAs<Sprite>(blinkId);
     if (blink) {
         attach(blink.get());
         setPartAlpha(blink.get(), 0);
@@ -99,7 +92,7 @@ void Jack::setPoseSprite(const std::string& id, int index)
 {
     if (index < 0 || index >= PoseCount)
         return;
-    Ref<Sprite> made = partFromLayout(id);
+    Ref<Sprite> made = layoutSpriteAs<Sprite>(id);
     if (!made)
         return;
     if (poses[index]) {
@@ -183,7 +176,7 @@ JackClassic::JackClassic() : Jack("SPRITE_JACK_BLINK_CLASSIC")
     readXML(findLayoutElement("SPRITE_JACK_CLASSIC"));
     setPoseSprite("SPRITE_JACK_HAPPY_CLASSIC", 3);
     setPoseSprite("SPRITE_JACK_PANIC_CLASSIC", 4);
-    arm = partFromLayout("SPRITE_JACK_ARM_CLASSIC");
+    arm = layoutSpriteAs<Sprite>("SPRITE_JACK_ARM_CLASSIC");
     if (arm) {
         attach(arm.get());
         arm->setFrameCount(3);

@@ -248,11 +248,12 @@ MineCartClassic::MineCartClassic(int levelNumber)
     if (wheel) {
         for (int i = 1; i <= WheelCount; ++i) {
             const Point& at = getResourcePoint("POINT_MINE_CART_WHEEL" + std::to_string(i) + "_POS");
-            auto* sprite = new BitmapSprite(wheel->getSurface(), wheel->getMask(), getX() + at.x, getY() + at.y);
-            clipToGame(sprite);
+            Ref<BitmapSprite> sprite =
+                makeRef<BitmapSprite>(wheel->getSurface(), wheel->getMask(), getX() + at.x, getY() + at.y);
+            clipToGame(sprite.get());
             sprite->setFrameCountFromImage(frames);
             sprite->setFrameDirection(Backward);
-            wheels.emplace_back(sprite);
+            wheels.push_back(sprite);
         }
     }
     copyToOwnSurface();

@@ -39,12 +39,13 @@ ClearBonus::ClearBonus(BitmapFont* textFont, BitmapFont* headlineFont, int bonus
     if (a > 0 && q > 0) {
         int index = 0;
         for (long long row = static_cast<long long>(bottomY) - q; row > static_cast<long long>(areaY) - q; row -= q) {
-            auto* sprite = new BitmapSprite(arrowImage, arrow->getMask(), centreX - a / 2, static_cast<int>(row));
+            Ref<BitmapSprite> sprite =
+                makeRef<BitmapSprite>(arrowImage, arrow->getMask(), centreX - a / 2, static_cast<int>(row));
             sprite->setClipRect(areaX, areaY, areaWidth, areaHeight);
             sprite->setAlpha(0);
             sprite->setFrames(kArrowFrames, a, q);
             sprite->setFrame(index < 3 ? 3 - index : 0);
-            arrows.emplace_back(sprite);
+            arrows.push_back(sprite);
             ++index;
         }
     }

@@ -96,7 +96,7 @@ void HintSprite::compose(const std::string& text)
     hintFont = ResourceManager::getFont("FONT_TINY");
 
     // A layout without the label still gives an empty panel.
-    Ref<PixelFontLabel> label(layoutSpriteAs<PixelFontLabel>("LABEL_HINT"));
+    Ref<PixelFontLabel> label = layoutSpriteAs<PixelFontLabel>("LABEL_HINT");
     int labelWidth = 0;
     int labelHeight = 0;
     if (label) {

@@ -135,13 +135,13 @@ bool EndlessLevel::acceptsSpecial() const
     return true;
 }
 
-Block* EndlessLevel::createNextBlock(int x, int y)
+Ref<Block> EndlessLevel::createNextBlock(int x, int y)
 {
     ++blockCounter;
 
     if ((getLevelNumber() > 1 || blockCounter > getColumns() * nrOfLines) && blockCounter - lastGold > goldSpacing &&
         rollForGold())
-        return new Block(this, x, y, BlockTypeGold, 0, 0, true);
+        return makeRef<Block>(this, x, y, BlockTypeGold, 0, 0, true);
 
     if (bag.empty())
         refillBag(true);

@@ -30,7 +30,7 @@ public:
     // Levels past the last definition keep the last definition.
     void extendLevel(int) override {}
     void createInitialLines() override;
-    Block* createNextBlock(int x, int y) override;
+    Ref<Block> createNextBlock(int x, int y) override;
     double scrollRemainder() override;
     // Pushes the field up one row; the picture does not move because the remainder grows by one row.
     void insertRow() override;

@@ -58,7 +58,7 @@ EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(gameS
         move->setAdjustY(false);
         move->setEaseInOut(true);
     }
-    depthLabel.reset(layoutSpriteAs<PixelFontLabel>("LABEL_DEPTH_ENDLESS"));
+    depthLabel = layoutSpriteAs<PixelFontLabel>("LABEL_DEPTH_ENDLESS");
     if (depthLabel) {
         depthLabel->fitHeightToText();
         const int home = depthLabel->getX();
@@ -69,23 +69,23 @@ EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(gameS
         }
         depthLabel->setX(home - buttonWidth);
     }
-    scrollSprite.reset(layoutSpriteAs<ScrollSprite>("SCROLL_GAME_ENDLESS"));
+    scrollSprite = layoutSpriteAs<ScrollSprite>("SCROLL_GAME_ENDLESS");
     if (!scrollSprite)
         scrollSprite = makeRef<ScrollSprite>();
 
     SurfaceHolder* bottomImage = ResourceManager::getImage("IMAGE_GAME_ENDLESS_MINE_BOTTOM");
-    auto* bottom = new BitmapSprite(bottomImage ? bottomImage->getSurface() : nullptr,
-                                    bottomImage ? bottomImage->getMask() : nullptr);
+    Ref<BitmapSprite> bottom = makeRef<BitmapSprite>(bottomImage ? bottomImage->getSurface() : nullptr,
+                                                     bottomImage ? bottomImage->getMask() : nullptr);
     bottom->fitSizeToImage();
     bottom->setPosition(level->getX(),
                         level->getY() + (level->getRows() + 1) * level->getBlockHeight() - bottom->getHeight());
-    mineBottom.reset(bottom);
+    mineBottom = bottom;
 
     // The miner rides in the elevator cart, which waits above the screen's top right corner.
     jack = makeRef<JackEndless>();
     jack->addStateFlags(StateRelative);
-    auto* cart = new MineCartEndless(level->getLevelNumber(), jack.get());
-    mineCart.reset(cart);
+    Ref<MineCartEndless> cart = makeRef<MineCartEndless>(level->getLevelNumber(), jack.get());
+    mineCart = cart;
     if (settings->continueSaved && savedGame) {
         int gold = 0;
         savedGame->QueryIntAttribute("minecartgoldamount", &gold);

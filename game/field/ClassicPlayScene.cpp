@@ -16,8 +16,6 @@
 #include "platform/catalogue/CatalogueSound.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/sound/SoundManager.h"
-#include "resources/layout/LayoutDocument.h"
-#include "runtime/DebugLog.h"
 #include "runtime/strings/StringUtils.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/modifier/ModifierDelay.h"
@@ -25,8 +23,8 @@
 #include "toolkit/modifier/ModifierLocationCubic.h"
 #include "toolkit/modifier/ModifierSound.h"
 #include "toolkit/sprite/BitmapSprite.h"
+#include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
-#include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/PixelFontLabel.h"
 
@@ -51,16 +49,6 @@ void setOpacity(Sprite* sprite, int alpha)
         bitmap->setAlpha(alpha);
 }
 
-// A decoration of the layout, referenced by the field; null (logged) when the layout lacks it.
-Ref<Sprite> layoutSprite(const char* id)
-{
-    const TiXmlElement* element = findLayoutElement(id);
-    Ref<Sprite> sprite(element ? createSpriteFromXml(element) : nullptr);
-    if (!sprite)
-        DebugLog::instance().log(std::string("Classic field: no sprite \"") + id + "\" in the layout\n");
-    return sprite;
-}
-
 } // namespace
 
 ClassicPlayScene::ClassicPlayScene(GameSettings* gameSettings) : PlayScene(gameSettings)
@@ -70,9 +58,9 @@ ClassicPlayScene::ClassicPlayScene(GameSettings* gameSettings) : PlayScene(gameS
 
     setActionTable(*this);
 
-    background = layoutSprite("SPRITE_PLAYSCENE_BACKGROUND_CLASSIC");
-    pipeTop = layoutSprite("SPRITE_PIPE_TOP_CLASSIC");
-    pipeBottom = layoutSprite("SPRITE_PIPE_BOTTOM_CLASSIC");
+    background = layoutSpriteAs<Sprite>("SPRITE_PLAYSCENE_BACKGROUND_CLASSIC");
+    pipeTop = layoutSpriteAs<Sprite>("SPRITE_PIPE_TOP_CLASSIC");
+    pipeBottom = layoutSpriteAs<Sprite>("SPRITE_PIPE_BOTTOM_CLASSIC");
 
     jack = makeRef<JackClassic>();
     mineCart = makeRef<MineCartClassic>(level->getLevelNumber());
@@ -297,9 +285,9 @@ void ClassicPlayScene::addPipeBlock(Block* block)
     if (canvas)
         block->addToCanvas(canvas);
 
-    auto* temp = new TempBlock(level.get(), block);
+    Ref<TempBlock> temp = makeRef<TempBlock>(level.get(), block);
     temp->setName("SPRITE_TEMP_BLOCK");
-    pipe.emplace_back(temp);
+    pipe.push_back(temp);
     // Like the block it mirrors, with its icon: a gold, treasure or tool block in the shaft would
     // otherwise show only its empty plate.
     if (canvas)
@@ -425,16 +413,13 @@ void ClassicPlayScene::startLineBonus()
 {
     Surface* mask = ResourceManager::getMask("IMAGE_SPARKLE_BIG_ALPHA");
     const Point& at = getResourcePoint("POINT_JACK_HAPPY_SPARKLE_POS_CLASSIC");
-    auto* sparkle = new Sparkle(nullptr, mask, at.x, at.y, -1, false);
+    Ref<Sparkle> sparkle = makeRef<Sparkle>(nullptr, mask, at.x, at.y, -1, false);
     sparkle->setName("SPRITE_SPARKLE");
     sparkle->setClipRect(0, 0, getResourceInt("INT_GAME_WIDTH"), getResourceInt("INT_GAME_HEIGHT"));
     sparkle->setAnchor(4);
-    if (canvas) {
-        addSpriteAtLayer(sparkle, "LAYER_SPARKLES");
-    } else {
-        // Never shown: counted and let go at once, which destroys it.
-        const Ref<Sparkle> unshown(sparkle);
-    }
+    // Without a canvas it is never shown, and goes with this function's count.
+    if (canvas)
+        addSpriteAtLayer(sparkle.get(), "LAYER_SPARKLES");
     setPhase(PlayPhase::LineBonus);
 }
 
@@ -552,16 +537,17 @@ void ClassicPlayScene::cartLeaves()
     saveState = SaveState::Ended;
     level->setLevelNumber(level->getLevelNumber() + 1);
 
-    auto* cart = new MineCartClassic(level->getLevelNumber());
-    mineCart.reset(cart);
+    Ref<MineCartClassic> cart = makeRef<MineCartClassic>(level->getLevelNumber());
+    mineCart = cart;
     const int homeX = cart->getX();
-    ModifierDelay::start(cart, 15, Modifier::OptionBlocking);
-    if (ModifierLocationLine* move = ModifierLocationLine::start(cart, -cart->getWidth(), 0, homeX, 0, 0.012f, 0)) {
+    ModifierDelay::start(cart.get(), 15, Modifier::OptionBlocking);
+    if (ModifierLocationLine* move =
+            ModifierLocationLine::start(cart.get(), -cart->getWidth(), 0, homeX, 0, 0.012f, 0)) {
         move->setEaseInOut(true);
         move->setAdjustY(false);
     }
     cart->setX(-cart->getWidth());
-    addSpriteAtLayer(cart, "LAYER_MINECART");
+    addSpriteAtLayer(cart.get(), "LAYER_MINECART");
 
     effectChannel = loopSound("SOUND_MINE_CART_LOOP", 255);
     setPhase(PlayPhase::CartLeaves);

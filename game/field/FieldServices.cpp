@@ -1,6 +1,7 @@
 #include "game/field/FieldServices.h"
 
 #include "runtime/properties/Properties.h"
+#include "toolkit/dialog/Dialog.h"
 
 #include <unistd.h>
 
@@ -39,10 +40,13 @@ public:
     void fadeMusicHalf(float) override {}
     void fadeMusicOut(float) override {}
     int addScore(const std::string&, bool, const std::string&, int, int, int, int, double) override { return 0; }
-    Dialog* openMainMenu(const std::string&, int, int, int, int, int, const GameSettings&) override { return nullptr; }
-    Dialog* openTreasureClaimedDialog(int, bool) override { return nullptr; }
-    Dialog* openGameOverStatsDialog(int, int, int, int, const std::string&, const std::vector<std::string>&,
-                                    const std::vector<std::string>&) override
+    Ref<Dialog> openMainMenu(const std::string&, int, int, int, int, int, const GameSettings&) override
+    {
+        return nullptr;
+    }
+    Ref<Dialog> openTreasureClaimedDialog(int, bool) override { return nullptr; }
+    Ref<Dialog> openGameOverStatsDialog(int, int, int, int, const std::string&, const std::vector<std::string>&,
+                                        const std::vector<std::string>&) override
     {
         return nullptr;
     }

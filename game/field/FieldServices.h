@@ -3,8 +3,10 @@
 // installs its implementation at start-up; until then (and in programs without a front end) a quiet one
 // answers: no dialogs, no music, no highscore place, a configuration of its own.
 //
-// Dialogs come back new and unreferenced: the caller takes the reference it keeps.
+// Dialogs come back new, held by the caller alone.
 #pragma once
+
+#include "runtime/Ref.h"
 
 #include <string>
 #include <vector>
@@ -43,14 +45,14 @@ public:
                          int time, int gold, double depth) = 0;
 
     // The in-game menu panel built from the frame image, over the field's rectangle.
-    virtual Dialog* openMainMenu(const std::string& imageId, int yOffset, int x, int y, int width, int height,
-                                 const GameSettings& settings) = 0;
+    virtual Ref<Dialog> openMainMenu(const std::string& imageId, int yOffset, int x, int y, int width, int height,
+                                     const GameSettings& settings) = 0;
     // The dialog that shows the treasure of that index as claimed.
-    virtual Dialog* openTreasureClaimedDialog(int treasure, bool flag) = 0;
+    virtual Ref<Dialog> openTreasureClaimedDialog(int treasure, bool flag) = 0;
     // The statistics dialog of a finished level or game: a header, then one row per text and value.
-    virtual Dialog* openGameOverStatsDialog(int x, int y, int width, int height, const std::string& header,
-                                            const std::vector<std::string>& rowTexts,
-                                            const std::vector<std::string>& rowValues) = 0;
+    virtual Ref<Dialog> openGameOverStatsDialog(int x, int y, int width, int height, const std::string& header,
+                                                const std::vector<std::string>& rowTexts,
+                                                const std::vector<std::string>& rowValues) = 0;
     // The absolute y of a statistics dialog's header label (the field slides its own header there).
     virtual int getStatsDialogHeaderY(Dialog* dialog) = 0;
 

@@ -257,15 +257,16 @@ void PlayScene::openMenu()
     // the menu board. It goes, as it does when the field is cleared.
     hideHint();
 
-    Dialog* menu = services.openMainMenu("IMAGE_GAME_MENU_" + mode, getResourceInt("INT_GAME_MENU_Y_OFFSET_" + mode),
-                                         getAbsoluteX(), getAbsoluteY(), getWidth(), getHeight(), *settings);
+    Ref<Dialog> menu =
+        services.openMainMenu("IMAGE_GAME_MENU_" + mode, getResourceInt("INT_GAME_MENU_Y_OFFSET_" + mode),
+                              getAbsoluteX(), getAbsoluteY(), getWidth(), getHeight(), *settings);
     if (!menu) {
         // Nothing to show: the player would be stuck in a menu that is not there.
         DebugLog::instance().log("Play field: the in-game menu could not be built; play goes on\n");
         resumeFromMenu();
         return;
     }
-    openDialogSprite.reset(menu);
+    openDialogSprite = menu;
     menu->setListener(this);
     menu->setName("DIALOG_INGAME_MENU");
 
@@ -273,13 +274,13 @@ void PlayScene::openMenu()
     menu->setClipRectFrom(&clip);
     menu->setX(clip.x);
     ModifierLocationLine* slide =
-        ModifierLocationLine::start(menu, 0, -menu->getHeight(), 0, clip.y, 0.06f, Modifier::OptionBlocking);
+        ModifierLocationLine::start(menu.get(), 0, -menu->getHeight(), 0, clip.y, 0.06f, Modifier::OptionBlocking);
     if (slide) {
         slide->setAdjustX(false);
         slide->setEaseInOut(true);
     }
-    ModifierSound::start(menu, "SOUND_GAME7", Modifier::OptionBlocking);
-    addSpriteAtLayer(menu, "LAYER_MENU");
+    ModifierSound::start(menu.get(), "SOUND_GAME7", Modifier::OptionBlocking);
+    addSpriteAtLayer(menu.get(), "LAYER_MENU");
     setPhase(PlayPhase::Menu);
 }
 
@@ -331,9 +332,9 @@ void PlayScene::updatePhase()
                 const int height = getResourceInt("INT_GAME_HEIGHT") - y;
                 const int bottom =
                     static_cast<int>(y + level->getRows() * level->getBlockHeight() + level->scrollRemainder());
-                auto* bonus = new ClearBonus(floaterFont, bigFont, clearBonusPoints(), clearBonusFactor(), x, y, width,
-                                             height, bottom);
-                addSpriteAtLayer(bonus, "LAYER_FLOATERS");
+                Ref<ClearBonus> bonus = makeRef<ClearBonus>(floaterFont, bigFont, clearBonusPoints(),
+                                                            clearBonusFactor(), x, y, width, height, bottom);
+                addSpriteAtLayer(bonus.get(), "LAYER_FLOATERS");
             }
         }
         if (frames > 10 && subStep == 1) {

@@ -69,24 +69,6 @@ const char* const PlayScene::kLayerNames[kLayerCount] = {
     "LAYER_TOP",
 };
 
-namespace {
-
-void logMissing(const std::string& what, const std::string& id)
-{
-    DebugLog::instance().log("Play field: no " + what + " \"" + id + "\" in the layout; going on without it\n");
-}
-
-// A sprite of the layout element `id` that is of kind T, or null (logged) when the layout lacks it.
-template <class T> Ref<T> createFromLayout(const std::string& id, const char* what)
-{
-    Ref<T> made(layoutSpriteAs<T>(id));
-    if (!made)
-        logMissing(what, id);
-    return made;
-}
-
-} // namespace
-
 PlayScene::PlayScene(GameSettings* gameSettings) : settings(gameSettings)
 {
     static GameSettings fallbackSettings;
@@ -123,7 +105,7 @@ PlayScene::PlayScene(GameSettings* gameSettings) : settings(gameSettings)
     config.setInt("game_height", getHeight());
 
     const std::string levelId = "LEVEL_" + difficulty + "_" + mode;
-    level = createFromLayout<Level>(levelId, "level");
+    level = layoutSpriteAs<Level>(levelId);
     if (level) {
         level->setPosition(getX(), getY());
         level->setPlayField(this);
@@ -225,11 +207,11 @@ void PlayScene::createLayerMarkers()
 void PlayScene::createButtonsAndLabel()
 {
     const std::string& mode = settings->mode;
-    menuButton = createFromLayout<ButtonBlit>("BUTTON_GAME_MENU_" + mode, "menu button");
+    menuButton = layoutSpriteAs<ButtonBlit>("BUTTON_GAME_MENU_" + mode);
     if (menuButton)
         menuButton->setListener(this);
 
-    scoreLabel = createFromLayout<PixelFontLabel>("LABEL_SCORE_" + mode, "score label");
+    scoreLabel = layoutSpriteAs<PixelFontLabel>("LABEL_SCORE_" + mode);
     if (scoreLabel) {
         scoreLabel->setText(intToString(shownScore.get()));
         scoreLabel->setWidth(300);
@@ -239,7 +221,7 @@ void PlayScene::createButtonsAndLabel()
     }
 
     if (mode == "CLASSIC") {
-        newRowButton = createFromLayout<ButtonBlit>("BUTTON_NEW_ROW", "new-row button");
+        newRowButton = layoutSpriteAs<ButtonBlit>("BUTTON_NEW_ROW");
         if (newRowButton)
             newRowButton->setListener(this);
     }

@@ -183,7 +183,7 @@ public:
     virtual void openDialog(PlayDialog kind);
     // Builds the hint for a request (16: whichever applies first) and lists the blocks it points at;
     // null when no hint applies.
-    virtual HintSprite* showHint(std::vector<Block*>& blocks, int id);
+    virtual Ref<HintSprite> showHint(std::vector<Block*>& blocks, int id);
     virtual void onChar(int character);
 
     // InputListener (attached while the field is shown).

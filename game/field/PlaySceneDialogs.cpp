@@ -23,7 +23,7 @@ constexpr unsigned kMessageShowAdvert = 0x5220;
 
 void PlayScene::openDialog(PlayDialog kind)
 {
-    Dialog* dialog = nullptr;
+    Ref<Dialog> dialog;
     switch (kind) {
     case PlayDialog::TreasureClaimed:
         dialog = FieldServices::get().openTreasureClaimedDialog(StatsManager::instance().currentTreasure, true);
@@ -55,7 +55,7 @@ void PlayScene::openDialog(PlayDialog kind)
     }
     if (!dialog)
         return;
-    openDialogSprite.reset(dialog);
+    openDialogSprite = dialog;
 }
 
 void PlayScene::openStatsDialog(const char* header, const std::vector<std::string>& texts,
@@ -64,12 +64,12 @@ void PlayScene::openStatsDialog(const char* header, const std::vector<std::strin
     std::vector<std::string> localised;
     for (const std::string& id : texts)
         localised.push_back(getResourceString(id));
-    Dialog* dialog = FieldServices::get().openGameOverStatsDialog(getX(), getY(), getWidth(), getHeight(),
-                                                                  getResourceString(header), localised, values);
+    Ref<Dialog> dialog = FieldServices::get().openGameOverStatsDialog(getX(), getY(), getWidth(), getHeight(),
+                                                                      getResourceString(header), localised, values);
     if (!dialog)
         return;
     if (!name.empty())
         dialog->setName(name);
     dialog->setListener(this);
-    openDialogSprite.reset(dialog);
+    openDialogSprite = dialog;
 }

@@ -69,7 +69,7 @@ void PlayScene::spendHint(int id)
         --hintCounts[id];
 }
 
-HintSprite* PlayScene::showHint(std::vector<Block*>& blocks, int id)
+Ref<HintSprite> PlayScene::showHint(std::vector<Block*>& blocks, int id)
 {
     blocks.clear();
     if (phase != PlayPhase::Playing && phase != PlayPhase::ToolEffect)
@@ -118,7 +118,7 @@ HintSprite* PlayScene::showHint(std::vector<Block*>& blocks, int id)
     if (chosen < 0)
         return nullptr;
 
-    auto* made = new HintSprite(hintText(chosen), chosen, id == chosen);
+    Ref<HintSprite> made = makeRef<HintSprite>(hintText(chosen), chosen, id == chosen);
     const Rect& clip = getResourceRect("RECT_HINT_CLIP_RECT_" + getName());
     made->setClipRect(clip.x, clip.y, clip.width, clip.height);
     made->setAnchor(Sprite::AnchorTopCenter);
@@ -130,7 +130,7 @@ void PlayScene::requestHint(int id)
 {
     std::vector<Block*> blocks;
     // The hint comes without a count of its own: this one holds it until the field does.
-    Ref<HintSprite> made(showHint(blocks, id));
+    Ref<HintSprite> made = showHint(blocks, id);
     if (!made)
         return;
     const int top = made->getAbsoluteY();

@@ -126,13 +126,13 @@ void PlayScene::updateGame()
     ++shineFrameCounter;
     if (level && level->getGoldCount() > 0 && shineFrameCounter % kShineFrames == 0 &&
         Random::global().nextInt(4) < 2 && canvas) {
-        auto* shine = new Shine(level.get());
-        ModifierLocationLine::start(shine, 0, getResourceInt("INT_GAME_HEIGHT"), 0, -1000, 0.004f,
+        Ref<Shine> shine = makeRef<Shine>(level.get());
+        ModifierLocationLine::start(shine.get(), 0, getResourceInt("INT_GAME_HEIGHT"), 0, -1000, 0.004f,
                                     Modifier::OptionRemoveParent);
         if (Sprite* marker = getLayerMarker("LAYER_SHINES"); marker && marker->getCanvas() == canvas)
-            canvas->addSpriteAfter(shine, marker);
+            canvas->addSpriteAfter(shine.get(), marker);
         else
-            canvas->addSprite(shine);
+            canvas->addSprite(shine.get());
     }
 
     updateTreasure();
@@ -175,9 +175,9 @@ void PlayScene::showTopRowWarnings()
         SurfaceHolder* picture = ResourceManager::getImage("IMAGE_WARNING");
         const int height = picture && picture->getSurface() ? static_cast<int>(picture->getSurface()->getDesc().height)
                                                             : level->getBlockHeight();
-        auto* warning = new Warning(block, warningX, getY() - height, getY());
+        Ref<Warning> warning = makeRef<Warning>(block, warningX, getY() - height, getY());
         warning->setClipRect(bounds.x, bounds.y, bounds.width, bounds.height);
-        addSpriteAtLayer(warning, "LAYER_WARNINGS");
+        addSpriteAtLayer(warning.get(), "LAYER_WARNINGS");
     }
 }
 
@@ -278,15 +278,15 @@ void PlayScene::createFloater(const std::string& text, int x, int y, std::uint32
 {
     if (!canvas)
         return;
-    auto* floater = new Floater(text, floaterFont, x, y);
+    Ref<Floater> floater = makeRef<Floater>(text, floaterFont, x, y);
     floater->setColor(colour);
-    ModifierLocationLine::start(floater, x, y, x, y - 75, 0.033f, Modifier::OptionBlocking)->setEaseInOut(true);
-    ModifierAlpha::startFromCurrent(floater, 0, 0.1f, Modifier::OptionBlocking | Modifier::OptionRemoveParent);
+    ModifierLocationLine::start(floater.get(), x, y, x, y - 75, 0.033f, Modifier::OptionBlocking)->setEaseInOut(true);
+    ModifierAlpha::startFromCurrent(floater.get(), 0, 0.1f, Modifier::OptionBlocking | Modifier::OptionRemoveParent);
     floater->setName("SPRITE_FLOATER");
     if (Sprite* marker = getLayerMarker("LAYER_FLOATERS"); marker && marker->getCanvas() == canvas)
-        canvas->addSpriteAfter(floater, marker);
+        canvas->addSpriteAfter(floater.get(), marker);
     else
-        canvas->addSprite(floater);
+        canvas->addSprite(floater.get());
 }
 
 void PlayScene::showHeaderText(const std::string& stringId)
@@ -294,15 +294,16 @@ void PlayScene::showHeaderText(const std::string& stringId)
     headerSprite.reset();
     if (!level)
         return;
-    auto* header = new TextSprite(bigFont, getResourceString(stringId), 0, 0);
-    headerSprite.reset(header);
+    Ref<TextSprite> header = makeRef<TextSprite>(bigFont, getResourceString(stringId), 0, 0);
+    headerSprite = header;
     const int middleX = level->getX() + level->getColumns() * level->getBlockWidth() / 2;
     header->setAnchor(Sprite::AnchorTopCenter);
     header->setPosition(middleX, -header->getHeight());
     const Rect& clip = getResourceRect("RECT_LEVEL_BLOCKS_CLIP_RECT_" + getName());
     header->setClipRect(clip.x, clip.y, clip.width, clip.height);
     const int targetY = level->getY() + level->getRows() * level->getBlockHeight() / 2 - header->getHeight() / 2;
-    ModifierLocationDrop::startFromCurrent(header, static_cast<float>(middleX), static_cast<float>(targetY), 0.03f,
-                                           0.003f, Modifier::OptionBlocking);
-    ModifierLocationWave::start(header, middleX, targetY, 25, 0, 0.0f, 100.0f, 0.06f, 0.004f, 0)->setAdjustX(false);
+    ModifierLocationDrop::startFromCurrent(header.get(), static_cast<float>(middleX), static_cast<float>(targetY),
+                                           0.03f, 0.003f, Modifier::OptionBlocking);
+    ModifierLocationWave::start(header.get(), middleX, targetY, 25, 0, 0.0f, 100.0f, 0.06f, 0.004f, 0)
+        ->setAdjustX(false);
 }

@@ -52,14 +52,14 @@ bool ClassicLevel::acceptsSpecial() const
     return true;
 }
 
-Block* ClassicLevel::createNextBlock(int x, int y)
+Ref<Block> ClassicLevel::createNextBlock(int x, int y)
 {
     ++blockCounter;
 
     if (blockCounter > getColumns() * nrOfLines && blockCounter - lastGold > goldSpacing && rollForGold()) {
         // Every gold makes the pipe faster.
         blockTime = std::max(blockTime - kBlockTimeStepPerGold, kMinBlockTime);
-        return new Block(this, x, y, BlockTypeGold, 0, 1, true);
+        return makeRef<Block>(this, x, y, BlockTypeGold, 0, 1, true);
     }
 
     // Bombs, TNT, line bombs, hammers and buckets come only before the level's first gold.

@@ -26,7 +26,7 @@ public:
     void extendLevel(int k) override;
     // Fills the start rows, top to bottom, each left to right.
     void createInitialLines() override;
-    Block* createNextBlock(int x, int y) override;
+    Ref<Block> createNextBlock(int x, int y) override;
     // The field moves one row up and the waiting row enters the bottom row from the right.
     void insertRow() override;
     // The base reader, then "blocktime" of the same element.

@@ -392,10 +392,10 @@ Block* Level::makeNextBlock()
 {
     StatsManager::instance().treasureCountdown -= 1;
     const int n = static_cast<int>(newRow.size());
-    Block* block = createNextBlock(getColumns() - n - 1, getRows() - 1);
+    Ref<Block> block = createNextBlock(getColumns() - n - 1, getRows() - 1);
     if (block)
-        appendNewRowBlock(block);
-    return block;
+        appendNewRowBlock(block.get());
+    return block.get();
 }
 
 void Level::clear()
@@ -735,7 +735,7 @@ int Level::drawColour()
     return 0;
 }
 
-Block* Level::drawBlockFromBag(int x, int y, const std::function<bool()>& acceptsSpecial, bool enabled)
+Ref<Block> Level::drawBlockFromBag(int x, int y, const std::function<bool()>& acceptsSpecial, bool enabled)
 {
     // Every entry of the bag can be drawn, the last one included, so the kind appended last appears too.
     const BlockDesc* chosen = nullptr;
@@ -763,7 +763,7 @@ Block* Level::drawBlockFromBag(int x, int y, const std::function<bool()>& accept
         static_cast<long long>(getMultiplierProduct(colour)) * multiplier > maxMultiplier())
         multiplier = 1;
 
-    return new Block(this, x, y, type, colour, multiplier, enabled);
+    return makeRef<Block>(this, x, y, type, colour, multiplier, enabled);
 }
 
 void Level::fillStartRows(bool enable)
@@ -773,10 +773,10 @@ void Level::fillStartRows(bool enable)
     // More start rows than the field has fill the whole field.
     for (int y = std::max(height - nrOfInitLines, 0); y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            Block* block = createNextBlock(x, y);
+            Ref<Block> block = createNextBlock(x, y);
             if (enable)
                 block->setEnabled(true);
-            setBlock(x, y, block);
+            setBlock(x, y, block.get());
         }
         ++rowsAdded;
     }

@@ -114,7 +114,7 @@ public:
     virtual void extendLevel(int k) = 0;
     virtual void createInitialLines() = 0;
     // A new block for the cell (x, y) (reference count 0).
-    virtual Block* createNextBlock(int x, int y) = 0;
+    virtual Ref<Block> createNextBlock(int x, int y) = 0;
     // The vertical offset added to every block's drawn y; 0 for a level that does not scroll.
     virtual double scrollRemainder() { return 0.0; }
     virtual void insertRow() = 0;
@@ -243,7 +243,7 @@ protected:
     // `acceptsSpecial` allows one, and then sets the counter of the next; a definition that keeps
     // offering refused entries gets a colour block. A multiplier that would raise its colour's product
     // beyond the cap is dropped.
-    Block* drawBlockFromBag(int x, int y, const std::function<bool()>& acceptsSpecial, bool enabled);
+    Ref<Block> drawBlockFromBag(int x, int y, const std::function<bool()>& acceptsSpecial, bool enabled);
 
     std::int32_t blockWidth = 0;
     std::int32_t blockHeight = 0;

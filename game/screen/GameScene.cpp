@@ -27,12 +27,12 @@ void GameScene::setPlayFieldFactory(PlayFieldFactory factory)
     installedFactory = factory;
 }
 
-PlayScene* GameScene::createGameField(GameSettings* settings)
+Ref<PlayScene> GameScene::createGameField(GameSettings* settings)
 {
     if (settings->mode == "CLASSIC")
-        return new ClassicPlayScene(settings);
+        return makeRef<ClassicPlayScene>(settings);
     if (settings->mode == "ENDLESS")
-        return new EndlessPlayScene(settings);
+        return makeRef<EndlessPlayScene>(settings);
     return nullptr;
 }
 
@@ -56,10 +56,10 @@ void GameScene::enter()
     settings.blockset = allowedBlockSet(settings.blockset);
 
     dropPlayScene();
-    PlayScene* field = (installedFactory ? installedFactory : &GameScene::createGameField)(&settings);
+    Ref<PlayScene> field = (installedFactory ? installedFactory : &GameScene::createGameField)(&settings);
     if (field) {
-        playScene.reset(field);
-        canvas->addSprite(field);
+        playScene = field;
+        canvas->addSprite(field.get());
     } else {
         // Nothing to play: the screen goes back to the title screen at its first frame.
         DebugLog::instance().log("No play field for the mode \"" + settings.mode + "\"\n");

@@ -20,7 +20,7 @@ class GameScene : public TransitionScene, public InputListener {
 public:
     // Makes the play field of the settings' mode (holding no reference), or null for a mode it does not
     // know.
-    using PlayFieldFactory = PlayScene* (*)(GameSettings* settings);
+    using PlayFieldFactory = Ref<PlayScene> (*)(GameSettings* settings);
 
     explicit GameScene(Application* owner);
     ~GameScene() override;
@@ -28,7 +28,7 @@ public:
     // Installs the maker of play fields; null puts the game's own back.
     static void setPlayFieldFactory(PlayFieldFactory factory);
     // The game's own maker: the classic field for "CLASSIC", the endless one for "ENDLESS".
-    static PlayScene* createGameField(GameSettings* settings);
+    static Ref<PlayScene> createGameField(GameSettings* settings);
 
     // Lowers a block set the player has not unlocked yet, makes the field and chooses the transition.
     void enter() override;

@@ -52,8 +52,8 @@ DisplayChannel channelOf(std::uint32_t mask)
 
 void wrapInto(SurfaceHolder* holder, IDirectDrawSurface4* surface, const char* name, bool clear)
 {
-    auto* wrapped = new DirectDrawSurface(surface);
-    holder->setSurface(wrapped);
+    Ref<DirectDrawSurface> wrapped = makeRef<DirectDrawSurface>(surface);
+    holder->setSurface(wrapped.get());
     wrapped->setName(name);
     if (clear)
         wrapped->fill(0);

@@ -59,10 +59,10 @@ int ImageDescriptor::load(Archive* archive)
 
 int MaskDescriptor::load(Archive* archive)
 {
-    MemorySurface* mask = loadSurfaceFromArchiveOrFile(ResourceManager::getDirectDraw(), archive, fileName);
+    Ref<MemorySurface> mask = loadSurfaceFromArchiveOrFile(ResourceManager::getDirectDraw(), archive, fileName);
     if (!mask)
         DebugLog::instance().log("ERROR - Could not load mask: " + fileName + "\n");
-    catalogue().storeMask(id, mask);
+    catalogue().storeMask(id, mask.get());
     loaded = 1;
     return loaded;
 }

@@ -26,26 +26,26 @@ void post(int value1, int value2)
         host->catalogueProgress(value1, value2);
 }
 
-// The descriptor of the entry's kind (reference count 0), with the entry's fields.
-ResourceDescriptor* describe(const ResourceRecord& entry)
+// The descriptor of the entry's kind, with the entry's fields.
+Ref<ResourceDescriptor> describe(const ResourceRecord& entry)
 {
-    ResourceDescriptor* descriptor = nullptr;
+    Ref<ResourceDescriptor> descriptor;
     switch (entry.kind) {
     case ResourceRecord::Surface: {
-        auto* image = new ImageDescriptor(entry.id);
+        Ref<ImageDescriptor> image = makeRef<ImageDescriptor>(entry.id);
         static_cast<SurfaceEntry&>(*image) = entry;
         descriptor = image;
         break;
     }
     case ResourceRecord::Font: {
-        auto* font = new FontDescriptor(entry.id);
+        Ref<FontDescriptor> font = makeRef<FontDescriptor>(entry.id);
         static_cast<FontEntry&>(*font) = entry;
         descriptor = font;
         break;
     }
-    case ResourceRecord::Mask: descriptor = new MaskDescriptor(entry.id); break;
-    case ResourceRecord::Sound: descriptor = new SoundDescriptor(entry.id); break;
-    case ResourceRecord::Script: descriptor = new ScriptDescriptor(entry.id); break;
+    case ResourceRecord::Mask: descriptor = makeRef<MaskDescriptor>(entry.id); break;
+    case ResourceRecord::Sound: descriptor = makeRef<SoundDescriptor>(entry.id); break;
+    case ResourceRecord::Script: descriptor = makeRef<ScriptDescriptor>(entry.id); break;
     }
     if (descriptor) {
         descriptor->setTag(entry.tag);
@@ -168,7 +168,7 @@ void ResourceManager::addDeferred(ResourceDescriptor* descriptor)
 
 void ResourceManager::queueResource(const ResourceRecord& entry)
 {
-    Ref<ResourceDescriptor> descriptor(describe(entry));
+    Ref<ResourceDescriptor> descriptor = describe(entry);
     if (!descriptor)
         return;
     if (entry.kind == ResourceRecord::Font)
@@ -297,12 +297,11 @@ std::string shownName(std::string file)
 
 } // namespace
 
-SurfaceHolder* loadImageSurface(Archive* archive, const std::string& imageFile, const std::string& maskFile,
-                                int memoryType)
+Ref<SurfaceHolder> loadImageSurface(Archive* archive, const std::string& imageFile, const std::string& maskFile,
+                                    int memoryType)
 {
     IDirectDraw4* directDraw = ResourceManager::getDirectDraw();
-    // Handed over with a count of 0, as every loader does; deleted here on every failure.
-    auto holder = std::make_unique<SurfaceHolder>();
+    Ref<SurfaceHolder> holder = makeRef<SurfaceHolder>();
     SurfaceDesc desc;
     desc.memoryType = static_cast<std::uint32_t>(memoryType);
     HRESULT result = holder->loadFromArchiveOrFile(directDraw, archive, imageFile, desc);
@@ -311,24 +310,24 @@ SurfaceHolder* loadImageSurface(Archive* archive, const std::string& imageFile, 
     if (Surface* surface = holder->getSurface())
         surface->setName(imageFile);
     if (!maskFile.empty()) {
-        MemorySurface* mask = nullptr;
+        Ref<MemorySurface> mask;
         try {
             mask = loadSurfaceFromArchiveOrFile(directDraw, archive, maskFile);
         } catch (...) {
-            mask = nullptr;
+            mask.reset();
         }
         if (!mask)
             throw GameTextException(0, "ERROR - Could not load image: %s.\n", shownName(maskFile).c_str());
-        holder->setMask(mask);
+        holder->setMask(mask.get());
         holder->getOptions()->flags = BlitOptions::BlendMask;
         mask->setName(maskFile);
     }
-    return holder.release();
+    return holder;
 }
 
 int loadImageWithMask(const std::string& id, Archive* archive, const ImageRecord& record)
 {
-    Ref<SurfaceHolder> holder(loadImageSurface(archive, record.imageFile, record.maskFile, record.memoryType));
+    Ref<SurfaceHolder> holder = loadImageSurface(archive, record.imageFile, record.maskFile, record.memoryType);
     if (Surface* surface = holder->getSurface())
         surface->setName(record.imageId.empty() ? id + "_IMAGE" : record.imageId);
     ResourceManager* manager = ResourceManager::instance();

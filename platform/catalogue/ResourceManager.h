@@ -151,10 +151,10 @@ private:
     int nextSoundSlot = 0;
 };
 
-// A new surface holder (reference count 0) with the image in the memory type and, when a mask file is
-// named, the mask map blended through. Throws "ERROR - Could not load image: %s.\n".
-SurfaceHolder* loadImageSurface(Archive* archive, const std::string& imageFile, const std::string& maskFile,
-                                int memoryType);
+// A new surface holder with the image in the memory type and, when a mask file is named, the mask map
+// blended through. Throws "ERROR - Could not load image: %s.\n".
+Ref<SurfaceHolder> loadImageSurface(Archive* archive, const std::string& imageFile, const std::string& maskFile,
+                                    int memoryType);
 // Loads the record's image and mask, names their surfaces and stores the holder (and the mask) in the
 // current catalogue. Returns 1.
 int loadImageWithMask(const std::string& id, Archive* archive, const ImageRecord& record);

@@ -33,7 +33,7 @@ NativeDialog::NativeDialog(UpdateDialogShell* dialogShell)
                   dialogShell != nullptr ? dialogShell->icon() : nullptr, FrameId, captionOf(dialogShell), "Frame"),
       shell(dialogShell)
 {
-    worker = new UiWorker(shell);
+    worker = std::make_unique<UiWorker>(shell);
     // Without a window (or a shell) nothing would ever end the dialog: the game may start.
     if (getHandle() == nullptr || shell == nullptr) {
         result = true;
@@ -48,7 +48,7 @@ NativeDialog::~NativeDialog()
     // use freed.
     worker->stop(false);
     detachWindow();
-    delete worker;
+    worker.reset();
     delete laterButton;
     delete downloadButton;
     delete checkButton;
@@ -64,7 +64,7 @@ NativeDialog::~NativeDialog()
     delete versionLabel;
     delete separator;
     delete animation;
-    delete logo;
+    logo.reset();
     if (titleFont != nullptr)
         DeleteObject(titleFont);
 }
@@ -144,7 +144,7 @@ void NativeDialog::build()
     statusBar = new NativeStatusBar(this, StatusBarId, filled(entry(5), {".", ""}));
     statusBar->show(true);
 
-    logo = new GdiObjectHolder(this, shell->logoBitmap());
+    logo = makeRef<GdiObjectHolder>(this, shell->logoBitmap());
     logo->setPosition(10, 10);
 
     auto makePage = [&](int labelId, const std::string& text) {

@@ -9,10 +9,12 @@
 #include "platform/native/FrameWindow.h"
 #include "platform/native/UiWorker.h"
 #include "platform/native/UpdateDialogShell.h"
+#include "runtime/Ref.h"
 #include "runtime/strings/DataText.h"
 
 #include <atomic>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -85,7 +87,7 @@ private:
     std::atomic<bool> done{false};
     std::atomic<bool> result{false};
     char textBuffer[textCapacity + 1] = {};
-    UiWorker* worker = nullptr;
+    std::unique_ptr<UiWorker> worker;
 
     NativeButton* laterButton = nullptr;
     NativeButton* downloadButton = nullptr;
@@ -93,7 +95,7 @@ private:
     NativeButton* cancelButton = nullptr;
     NativeButton* continueButton = nullptr;
     NativeStatusBar* statusBar = nullptr;
-    GdiObjectHolder* logo = nullptr;
+    Ref<GdiObjectHolder> logo;
     NativeLabel* offerLabel = nullptr;
     NativeLabel* checkingLabel = nullptr;
     NativeLabel* updateFoundLabel = nullptr;

@@ -105,7 +105,7 @@ public:
 
     // The surface holding the decoded rows, now unlocked and handed over; null when the picture was
     // kept as a DIB.
-    std::unique_ptr<DirectDrawSurface> takeSurface()
+    Ref<DirectDrawSurface> takeSurface()
     {
         if (surface && locked && bpp == 8)
             widenIndices();
@@ -215,15 +215,15 @@ private:
 
     IDirectDraw4* directDraw;
     SurfaceDesc& desc;
-    std::unique_ptr<DirectDrawSurface> surface;
+    Ref<DirectDrawSurface> surface;
     PLPixel32 ownPalette[256] = {};
     bool forDisplay;
     bool locked = false;
     bool refused = false;
 };
 
-DirectDrawSurface* decodeImage(IDirectDraw4* directDraw, SurfaceDesc& desc, const Decode& decode,
-                               bool forDisplay = false)
+Ref<DirectDrawSurface> decodeImage(IDirectDraw4* directDraw, SurfaceDesc& desc, const Decode& decode,
+                                   bool forDisplay = false)
 {
     DecodeTarget bitmap(directDraw, desc, forDisplay);
     try {
@@ -235,21 +235,20 @@ DirectDrawSurface* decodeImage(IDirectDraw4* directDraw, SurfaceDesc& desc, cons
     }
     if (bitmap.surfaceRefused())
         return nullptr;
-    std::unique_ptr<DirectDrawSurface> surface = bitmap.takeSurface();
+    Ref<DirectDrawSurface> surface = bitmap.takeSurface();
     // Only a picture decoded straight into its rows is converted as the display needs.
     if (!surface && forDisplay)
         return nullptr;
     if (!surface) {
         desc.width = static_cast<std::uint32_t>(bitmap.getWidth());
         desc.height = static_cast<std::uint32_t>(bitmap.getHeight());
-        // Nobody holds the new surface yet (count 0) until it is handed out.
         surface.reset(createDirectDrawSurfaceFromDesc(directDraw, desc));
         // A surface that DirectDraw refused has nothing to draw on: no picture.
         if (!surface || !surface->getInterface() || FAILED(drawBitmap(surface.get(), bitmap)))
             return nullptr;
     }
     surface->setColorKey(desc.colorKey.get());
-    return surface.release();
+    return surface;
 }
 
 // The bitmap a mask map is decoded into. The map's byte is the blue channel the picture would have on
@@ -266,8 +265,8 @@ public:
     // Lines in the map are packed: no reader may count on the DIB's padding.
     int getBytesPerLine() const override { return mask ? width : PLDibBitmap::getBytesPerLine(); }
 
-    // The finished map (reference count 0), or null when it could not be had.
-    MemorySurface* takeMask()
+    // The finished map, or null when it could not be had.
+    Ref<MemorySurface> takeMask()
     {
         if (mask) {
             auto* bytes = static_cast<std::uint8_t*>(mask->pixels());
@@ -282,11 +281,11 @@ public:
                 for (std::size_t i = 0; i < count; ++i)
                     bytes[i] = blue[bytes[i]];
             }
-            return mask.release();
+            return std::move(mask);
         }
         if (refused || getBitsPerPixel() != 32)
             return nullptr;
-        std::unique_ptr<MemorySurface> map(
+        Ref<MemorySurface> map(
             createMemorySurface(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)));
         if (!map)
             return nullptr;
@@ -296,7 +295,7 @@ public:
             for (int x = 0; x < width; ++x)
                 *out++ = row[4 * x];
         }
-        return map.release();
+        return map;
     }
 
 protected:
@@ -336,12 +335,12 @@ protected:
 private:
     void dropMask() { mask.reset(); }
 
-    std::unique_ptr<MemorySurface> mask;
+    Ref<MemorySurface> mask;
     PLPixel32 ownPalette[256] = {};
     bool refused = false;
 };
 
-MemorySurface* decodeMask(const Decode& decode)
+Ref<MemorySurface> decodeMask(const Decode& decode)
 {
     MaskTarget bitmap;
     try {
@@ -374,12 +373,12 @@ SurfaceDesc sourceImageDesc()
     return desc;
 }
 
-DirectDrawSurface* decodeImageFromMemory(IDirectDraw4* directDraw, const Buffer& buffer, SurfaceDesc& desc)
+Ref<DirectDrawSurface> decodeImageFromMemory(IDirectDraw4* directDraw, const Buffer& buffer, SurfaceDesc& desc)
 {
     return decodeImage(directDraw, desc, fromMemory(buffer));
 }
 
-DirectDrawSurface* decodeImageFromFile(IDirectDraw4* directDraw, const std::string& fileName, SurfaceDesc& desc)
+Ref<DirectDrawSurface> decodeImageFromFile(IDirectDraw4* directDraw, const std::string& fileName, SurfaceDesc& desc)
 {
     return decodeImage(directDraw, desc, fromFile(fileName));
 }
@@ -399,13 +398,13 @@ bool displayTakesDibRows(IDirectDraw4* directDraw)
     return takesDibRowsAsTheyAre(desc);
 }
 
-DirectDrawSurface* decodeImageForDisplay(IDirectDraw4* directDraw, const std::string& fileName, SurfaceDesc& desc)
+Ref<DirectDrawSurface> decodeImageForDisplay(IDirectDraw4* directDraw, const std::string& fileName, SurfaceDesc& desc)
 {
     return decodeImage(directDraw, desc, fromFile(fileName), true);
 }
 
-DirectDrawSurface* loadImageFromArchiveOrFile(IDirectDraw4* directDraw, Archive* archive, const std::string& fileName,
-                                              SurfaceDesc& desc)
+Ref<DirectDrawSurface> loadImageFromArchiveOrFile(IDirectDraw4* directDraw, Archive* archive,
+                                                  const std::string& fileName, SurfaceDesc& desc)
 {
     Buffer buffer;
     if (readFromArchive(archive, fileName, buffer))
@@ -413,19 +412,19 @@ DirectDrawSurface* loadImageFromArchiveOrFile(IDirectDraw4* directDraw, Archive*
     return decodeImageFromFile(directDraw, fileName, desc);
 }
 
-MemorySurface* decodeMaskFromMemory(IDirectDraw4* directDraw, const Buffer& buffer)
+Ref<MemorySurface> decodeMaskFromMemory(IDirectDraw4* directDraw, const Buffer& buffer)
 {
     (void)directDraw;
     return decodeMask(fromMemory(buffer));
 }
 
-MemorySurface* decodeMaskFromFile(IDirectDraw4* directDraw, const std::string& fileName)
+Ref<MemorySurface> decodeMaskFromFile(IDirectDraw4* directDraw, const std::string& fileName)
 {
     (void)directDraw;
     return decodeMask(fromFile(fileName));
 }
 
-MemorySurface* loadSurfaceFromArchiveOrFile(IDirectDraw4* directDraw, Archive* archive, const std::string& fileName)
+Ref<MemorySurface> loadSurfaceFromArchiveOrFile(IDirectDraw4* directDraw, Archive* archive, const std::string& fileName)
 {
     Buffer buffer;
     if (readFromArchive(archive, fileName, buffer))

@@ -69,7 +69,7 @@ public:
     {
         if (!picture) {
             SurfaceDesc desc = sourceImageDesc();
-            Ref<DirectDrawSurface> decoded(decodeImageFromFile(directDraw, fileName, desc));
+            Ref<DirectDrawSurface> decoded = decodeImageFromFile(directDraw, fileName, desc);
             if (!decoded)
                 return E_FAIL;
             // The file changed under the game: not the picture the surface was made for.
@@ -132,10 +132,10 @@ HRESULT SurfaceHolder::loadFromArchiveOrFile(IDirectDraw4* directDraw, Archive* 
     if (!archive)
         return loadFromFile(directDraw, fileName, desc);
     SurfaceDesc sourceDesc = sourceImageDesc();
-    DirectDrawSurface* picture = loadImageFromArchiveOrFile(directDraw, archive, fileName, sourceDesc);
+    Ref<DirectDrawSurface> picture = loadImageFromArchiveOrFile(directDraw, archive, fileName, sourceDesc);
     if (!picture)
         return E_FAIL;
-    setSource(picture);
+    setSource(picture.get());
     return buildFromSource(directDraw, desc);
 }
 
@@ -146,23 +146,22 @@ HRESULT SurfaceHolder::loadFromFile(IDirectDraw4* directDraw, const std::string&
     // decoded again only after a lost display).
     if (desc.format.bitsPerPixel == 0 && displayTakesDibRows(directDraw)) {
         SurfaceDesc drawnDesc(desc);
-        DirectDrawSurface* drawn = decodeImageForDisplay(directDraw, fileName, drawnDesc);
+        Ref<DirectDrawSurface> drawn = decodeImageForDisplay(directDraw, fileName, drawnDesc);
         if (!drawn)
             return E_FAIL;
-        setSurface(drawn);
-        setSource(new DecodedSource(directDraw, fileName, drawn->getDesc().width, drawn->getDesc().height));
+        setSurface(drawn.get());
+        setSource(makeRef<DecodedSource>(directDraw, fileName, drawn->getDesc().width, drawn->getDesc().height).get());
         return S_OK;
     }
     SurfaceDesc sourceDesc = sourceImageDesc();
-    DirectDrawSurface* picture = decodeImageFromFile(directDraw, fileName, sourceDesc);
+    Ref<DirectDrawSurface> picture = decodeImageFromFile(directDraw, fileName, sourceDesc);
     if (!picture)
         return E_FAIL;
-    Ref<DirectDrawSurface> decoded(picture); // held while the source is made around it
     if (directDraw && picture->getInterface())
-        setSource(new DecodedSource(directDraw, fileName, picture));
+        setSource(makeRef<DecodedSource>(directDraw, fileName, picture.get()).get());
     else
-        setSource(picture);
-    decoded.reset();
+        setSource(picture.get());
+    picture.reset();
     return buildFromSource(directDraw, desc);
 }
 

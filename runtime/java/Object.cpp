@@ -1,6 +1,7 @@
 #include "runtime/java/Object.h"
 
 #include <ace/Condition_Thread_Mutex.h>
+#include <ace/Guard_T.h>
 #include <ace/OS_NS_sys_time.h>
 #include <ace/Time_Value.h>
 
@@ -36,26 +37,20 @@ Object::~Object()
 
 int Object::release()
 {
-    countMutex.acquire();
-    int remaining = 0;
-    if (refCount > 1)
-        remaining = --refCount;
-    countMutex.release();
-    return remaining;
+    const ACE_Guard<ACE_Thread_Mutex> guard(countMutex);
+    return refCount > 1 ? --refCount : 0;
 }
 
 void Object::addRef()
 {
-    countMutex.acquire();
+    const ACE_Guard<ACE_Thread_Mutex> guard(countMutex);
     ++refCount;
-    countMutex.release();
 }
 
 void Object::wait()
 {
-    monitorMutex->acquire();
+    const ACE_Guard<ACE_Thread_Mutex> guard(*monitorMutex);
     monitorCondition->wait();
-    monitorMutex->release();
 }
 
 void Object::wait(int64_t ms)
@@ -66,23 +61,20 @@ void Object::wait(int64_t ms)
     }
     ACE_Time_Value deadline = ACE_OS::gettimeofday() + ACE_Time_Value(static_cast<time_t>(ms / 1000),
                                                                       static_cast<suseconds_t>((ms % 1000) * 1000));
-    monitorMutex->acquire();
+    const ACE_Guard<ACE_Thread_Mutex> guard(*monitorMutex);
     monitorCondition->wait(&deadline);
-    monitorMutex->release();
 }
 
 void Object::notify()
 {
-    monitorMutex->acquire();
+    const ACE_Guard<ACE_Thread_Mutex> guard(*monitorMutex);
     monitorCondition->signal();
-    monitorMutex->release();
 }
 
 void Object::notifyAll()
 {
-    monitorMutex->acquire();
+    const ACE_Guard<ACE_Thread_Mutex> guard(*monitorMutex);
     monitorCondition->broadcast();
-    monitorMutex->release();
 }
 
 std::string Object::toString()

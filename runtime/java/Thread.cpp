@@ -3,6 +3,7 @@
 #include "runtime/Ref.h"
 
 #include <ace/Condition_Thread_Mutex.h>
+#include <ace/Guard_T.h>
 #include <ace/OS_NS_Thread.h>
 #include <ace/OS_NS_unistd.h>
 #include <ace/Thread.h>
@@ -17,27 +18,27 @@ void Thread::start()
     // The body's reference and the running flag are set here rather than on the new thread: a creator
     // that releases the thread at once, or joins it at once, must find the run already accounted for.
     addRef(); // the new thread's count, handed to body(), which adopts it
-    monitorMutex->acquire();
-    running = true;
-    monitorMutex->release();
+    {
+        const ACE_Guard<ACE_Thread_Mutex> guard(*monitorMutex);
+        running = true;
+    }
 
     // Detached: nothing joins at the operating-system level, and the system must reclaim the thread.
     if (ACE_Thread::spawn(&Thread::body, this, THR_NEW_LWP | THR_DETACHED) != 0) {
         std::fputs("FATAL ERROR Unable to create thread\n", stderr);
         std::fflush(stderr);
-        monitorMutex->acquire();
-        running = false;
-        monitorMutex->release();
+        {
+            const ACE_Guard<ACE_Thread_Mutex> guard(*monitorMutex);
+            running = false;
+        }
         release(); // the count meant for the thread that never started
     }
 }
 
 bool Thread::isRunning()
 {
-    monitorMutex->acquire();
-    bool result = running;
-    monitorMutex->release();
-    return result;
+    const ACE_Guard<ACE_Thread_Mutex> guard(*monitorMutex);
+    return running;
 }
 
 void* Thread::body(void* argument)
@@ -48,10 +49,11 @@ void* Thread::body(void* argument)
     if (self->target)
         self->target->run();
 
-    self->monitorMutex->acquire();
-    self->running = false;
-    self->monitorCondition->broadcast();
-    self->monitorMutex->release();
+    {
+        const ACE_Guard<ACE_Thread_Mutex> guard(*self->monitorMutex);
+        self->running = false;
+        self->monitorCondition->broadcast();
+    }
     return nullptr;
 }
 
@@ -60,10 +62,11 @@ void Thread::join(Thread* thread)
     if (!thread)
         return;
     Ref<Thread> held(thread); // the run may end and its count go while we wait
-    thread->monitorMutex->acquire();
-    while (thread->running)
-        thread->monitorCondition->wait();
-    thread->monitorMutex->release();
+    {
+        const ACE_Guard<ACE_Thread_Mutex> guard(*thread->monitorMutex);
+        while (thread->running)
+            thread->monitorCondition->wait();
+    }
     yield();
 }
 

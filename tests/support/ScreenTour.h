@@ -197,9 +197,9 @@ protected:
         config.setString("lastscoregame", mode);
         config.setInt("lastscorequattro", 0);
         config.setInt("lastscorerank", rank);
-        Dialog* scores = openHighscoreDialog(GameApp::instance()->playerConfig());
+        Ref<Dialog> scores = openHighscoreDialog(GameApp::instance()->playerConfig());
         ASSERT_NE(scores, nullptr);
-        canvas()->addSprite(scores);
+        canvas()->addSprite(scores.get());
         frames(kSettleFrames);
     }
 

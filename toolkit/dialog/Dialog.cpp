@@ -39,7 +39,7 @@ void Dialog::setUp()
 {
     addStateFlags(StateInputBarrier);
     addInputFlags(DialogInputFlags);
-    tooltipManager.reset(layoutSpriteAs<TooltipManagerSprite>("TOOLTIPS_DEFAULT"));
+    tooltipManager = layoutSpriteAs<TooltipManagerSprite>("TOOLTIPS_DEFAULT");
 }
 
 Dialog::~Dialog()

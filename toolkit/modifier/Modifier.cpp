@@ -57,3 +57,8 @@ float Modifier::frameRatio() const
 {
     return getFrameRate().ratio();
 }
+
+void addModifierTo(Sprite* sprite, Modifier* modifier)
+{
+    sprite->addModifier(modifier);
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "runtime/ClassRecord.h"
+#include "runtime/Ref.h"
 #include "runtime/RefCounted.h"
 
 #include <string>
@@ -72,3 +73,14 @@ protected:
     int options = 1;
     int state = 1;
 };
+
+// Hands a new modifier to the sprite, which holds it from then on. The result points into the sprite's
+// list; with no sprite nothing would hold the modifier, so it is let go and the result is null.
+void addModifierTo(Sprite* sprite, Modifier* modifier);
+template <class M> M* handToSprite(const Ref<M>& modifier, Sprite* sprite)
+{
+    if (!sprite)
+        return nullptr;
+    addModifierTo(sprite, modifier.get());
+    return modifier.get();
+}

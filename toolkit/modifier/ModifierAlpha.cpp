@@ -12,11 +12,10 @@ ModifierAlpha::ModifierAlpha(float startAlpha, float endAlpha, float speed)
 
 ModifierAlpha* ModifierAlpha::start(Sprite* sprite, int fromAlpha, int toAlpha, float speed, int options)
 {
-    auto* modifier = new ModifierAlpha(static_cast<float>(fromAlpha), static_cast<float>(toAlpha), speed);
+    Ref<ModifierAlpha> modifier =
+        makeRef<ModifierAlpha>(static_cast<float>(fromAlpha), static_cast<float>(toAlpha), speed);
     modifier->setOptions(options);
-    if (sprite)
-        sprite->addModifier(modifier);
-    return modifier;
+    return handToSprite(modifier, sprite);
 }
 
 ModifierAlpha* ModifierAlpha::startFromCurrent(Sprite* sprite, int toAlpha, float speed, int options)

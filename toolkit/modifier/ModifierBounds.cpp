@@ -8,12 +8,10 @@ const ClassRecord ModifierBounds::classRecord("ModifierBounds", &Modifier::class
 ModifierBounds* ModifierBounds::start(Sprite* sprite, int startWidth, int startHeight, int endWidth, int endHeight,
                                       float speed, int options)
 {
-    auto* modifier = new ModifierBounds;
+    Ref<ModifierBounds> modifier = makeRef<ModifierBounds>();
     modifier->setSizes(startWidth, startHeight, endWidth, endHeight, speed);
     modifier->setOptions(options);
-    if (sprite)
-        sprite->addModifier(modifier);
-    return modifier;
+    return handToSprite(modifier, sprite);
 }
 
 void ModifierBounds::setSizes(int newStartWidth, int newStartHeight, int newEndWidth, int newEndHeight, float newSpeed)

@@ -7,11 +7,9 @@ const ClassRecord ModifierDelay::classRecord("ModifierDelay", &Modifier::classRe
 
 ModifierDelay* ModifierDelay::start(Sprite* sprite, double time, int options)
 {
-    auto* modifier = new ModifierDelay(time);
+    Ref<ModifierDelay> modifier = makeRef<ModifierDelay>(time);
     modifier->addOption(options);
-    if (sprite)
-        sprite->addModifier(modifier);
-    return modifier;
+    return handToSprite(modifier, sprite);
 }
 
 void ModifierDelay::update()

@@ -6,20 +6,16 @@ const ClassRecord ModifierFrame::classRecord("ModifierFrame", &Modifier::classRe
 
 ModifierFrame* ModifierFrame::start(Sprite* sprite, int updatesPerFrame, int loops, int options)
 {
-    auto* modifier = new ModifierFrame(Counted, loops, updatesPerFrame, 0.0);
+    Ref<ModifierFrame> modifier = makeRef<ModifierFrame>(Counted, loops, updatesPerFrame, 0.0);
     modifier->setOptions(options);
-    if (sprite)
-        sprite->addModifier(modifier);
-    return modifier;
+    return handToSprite(modifier, sprite);
 }
 
 ModifierFrame* ModifierFrame::startTimed(Sprite* sprite, double frameDuration, int loops, int options)
 {
-    auto* modifier = new ModifierFrame(Timed, loops, 0, frameDuration);
+    Ref<ModifierFrame> modifier = makeRef<ModifierFrame>(Timed, loops, 0, frameDuration);
     modifier->setOptions(options);
-    if (sprite)
-        sprite->addModifier(modifier);
-    return modifier;
+    return handToSprite(modifier, sprite);
 }
 
 void ModifierFrame::update()

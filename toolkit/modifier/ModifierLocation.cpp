@@ -13,12 +13,10 @@ const ClassRecord ModifierLocationDrop::classRecord("ModifierLocationDrop", &Mod
 
 namespace {
 
-template <class M> M* attach(M* modifier, Sprite* sprite, int options)
+template <class M> M* attach(const Ref<M>& modifier, Sprite* sprite, int options)
 {
     modifier->setOptions(options);
-    if (sprite)
-        sprite->addModifier(modifier);
-    return modifier;
+    return handToSprite(modifier, sprite);
 }
 
 } // namespace
@@ -60,7 +58,7 @@ float ModifierLocationLine::constantSpeed(int fromX, int fromY, int toX, int toY
 ModifierLocationLine* ModifierLocationLine::start(Sprite* sprite, int fromX, int fromY, int toX, int toY, float speed,
                                                   int options)
 {
-    return attach(new ModifierLocationLine(fromX, fromY, toX, toY, speed), sprite, options);
+    return attach(makeRef<ModifierLocationLine>(fromX, fromY, toX, toY, speed), sprite, options);
 }
 
 ModifierLocationLine* ModifierLocationLine::startFromCurrent(Sprite* sprite, int toX, int toY, float speed, int options)
@@ -131,8 +129,9 @@ void ModifierLocationLine::readXML(const TiXmlElement* element)
 ModifierLocationDrop* ModifierLocationDrop::start(Sprite* sprite, float fromX, float fromY, float toX, float toY,
                                                   float speed, float acceleration, int options)
 {
-    return attach(new ModifierLocationDrop(toInt(fromX), toInt(fromY), toInt(toX), toInt(toY), speed, acceleration),
-                  sprite, options);
+    return attach(
+        makeRef<ModifierLocationDrop>(toInt(fromX), toInt(fromY), toInt(toX), toInt(toY), speed, acceleration), sprite,
+        options);
 }
 
 ModifierLocationDrop* ModifierLocationDrop::startFromCurrent(Sprite* sprite, float toX, float toY, float speed,

@@ -64,11 +64,9 @@ ModifierLocationCubic::ModifierLocationCubic(const std::vector<int>& xs, const s
 ModifierLocationCubic* ModifierLocationCubic::start(Sprite* sprite, const std::vector<int>& xs,
                                                     const std::vector<int>& ys, float speed, int options)
 {
-    auto* modifier = new ModifierLocationCubic(xs, ys, speed);
+    Ref<ModifierLocationCubic> modifier = makeRef<ModifierLocationCubic>(xs, ys, speed);
     modifier->setOptions(options);
-    if (sprite)
-        sprite->addModifier(modifier);
-    return modifier;
+    return handToSprite(modifier, sprite);
 }
 
 void ModifierLocationCubic::update()

@@ -21,11 +21,10 @@ ModifierLocationFollow::~ModifierLocationFollow() = default;
 ModifierLocationFollow* ModifierLocationFollow::start(Sprite* sprite, Sprite* target, float offsetX, float offsetY,
                                                       float tuningA, float tuningB, bool finishOnArrival, int options)
 {
-    auto* modifier = new ModifierLocationFollow(target, offsetX, offsetY, tuningA, tuningB, finishOnArrival);
+    Ref<ModifierLocationFollow> modifier =
+        makeRef<ModifierLocationFollow>(target, offsetX, offsetY, tuningA, tuningB, finishOnArrival);
     modifier->setOptions(options);
-    if (sprite)
-        sprite->addModifier(modifier);
-    return modifier;
+    return handToSprite(modifier, sprite);
 }
 
 void ModifierLocationFollow::setTarget(Sprite* newTarget)

@@ -19,12 +19,10 @@ ModifierLocationWave* ModifierLocationWave::start(Sprite* sprite, int centreX, i
                                                   int endRadius, float startAngle, float endAngle, float radiusSpeed,
                                                   float angleSpeed, int options)
 {
-    auto* modifier = new ModifierLocationWave(centreX, centreY, startRadius, endRadius, startAngle, endAngle,
-                                              radiusSpeed, angleSpeed);
+    Ref<ModifierLocationWave> modifier = makeRef<ModifierLocationWave>(centreX, centreY, startRadius, endRadius,
+                                                                       startAngle, endAngle, radiusSpeed, angleSpeed);
     modifier->setOptions(options);
-    if (sprite)
-        sprite->addModifier(modifier);
-    return modifier;
+    return handToSprite(modifier, sprite);
 }
 
 void ModifierLocationWave::update()

@@ -19,11 +19,5 @@ QUARRY_REGISTER_XML_CREATOR("modifiersound", createAndReadXml<ModifierSound>);
 
 Modifier* createModifierFromXml(const TiXmlNode* node)
 {
-    RefObject* object = createObjectFromXml(node);
-    if (!object)
-        return nullptr;
-    if (auto* modifier = dynamic_cast<Modifier*>(object))
-        return modifier;
-    Ref<RefObject>(object).reset(); // nobody holds it: holding it once and letting go destroys it
-    return nullptr;
+    return keepObjectAs<Modifier>(createObjectFromXml(node));
 }

@@ -8,11 +8,9 @@ const ClassRecord ModifierSound::classRecord("ModifierSound", &Modifier::classRe
 
 ModifierSound* ModifierSound::start(Sprite* sprite, const std::string& soundName, int options)
 {
-    auto* modifier = new ModifierSound(soundName);
+    Ref<ModifierSound> modifier = makeRef<ModifierSound>(soundName);
     modifier->addOption(options);
-    if (sprite)
-        sprite->addModifier(modifier);
-    return modifier;
+    return handToSprite(modifier, sprite);
 }
 
 void ModifierSound::update()

@@ -132,13 +132,13 @@ bool TransitionScene::setTransitionFromLayout(const std::string& id)
         setTransition(nullptr);
         return false;
     }
-    auto* transition = elementSpriteAs<TransitionSprite>(element);
+    Ref<TransitionSprite> transition = elementSpriteAs<TransitionSprite>(element);
     if (!transition) {
         DebugLog::instance().log("The element " + id + " builds no transition sprite: no transition\n");
         setTransition(nullptr);
         return false;
     }
-    setTransition(transition);
+    setTransition(transition.get());
     return true;
 }
 

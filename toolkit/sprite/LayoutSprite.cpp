@@ -1,23 +1,16 @@
 #include "toolkit/sprite/LayoutSprite.h"
 
-#include "resources/layout/LayoutDocument.h"
-#include "runtime/Ref.h"
-#include "toolkit/sprite/XmlCreation.h"
+#include "runtime/DebugLog.h"
 
 #include <tinyxml.h>
-
-void discardSprite(Sprite* sprite)
-{
-    Ref<Sprite> unwanted(sprite);
-    unwanted->setObsolete(true);
-}
 
 Sprite* spriteFromElement(const TiXmlElement* element)
 {
     return element ? createSpriteFromXml(element) : nullptr;
 }
 
-Sprite* layoutSprite(const std::string& id)
+void logUnusableLayoutSprite(const std::string& id, bool found)
 {
-    return spriteFromElement(findLayoutElement(id));
+    DebugLog::instance().log("The layout's \"" + id +
+                             (found ? "\" is not of the kind the program needs\n" : "\" is missing\n"));
 }

@@ -1,43 +1,59 @@
-// Sprites taken from the layout by the kind their caller needs. A damaged or edited layout can put an
-// element of another kind where one is expected (a slider where a button should be); that sprite is
-// dropped here, one way for every caller: marked obsolete first, so that it lets go of its own children
-// (a slider and its knob hold each other), then freed.
+// Sprites taken from the layout by the kind their caller needs, held from the start. A damaged or
+// edited layout can put an element of another kind where one is expected (a slider where a button
+// should be); that sprite is dropped here, one way for every caller (keepObjectAs), and the miss is
+// logged once, naming the element. Where the player would be stuck without the part (a button, a
+// list), layoutSpriteOr stands in a plain one of the caller's size.
 #pragma once
 
+#include "resources/layout/LayoutDocument.h"
+#include "runtime/Ref.h"
 #include "toolkit/sprite/Sprite.h"
+#include "toolkit/sprite/XmlCreation.h"
 
 #include <string>
 
 class TiXmlElement;
 
-// Frees a new sprite nobody holds (reference count 0) together with the parts it holds.
-void discardSprite(Sprite* sprite);
-
-// `made` (a new sprite, reference count 0) when it is a T; otherwise it is discarded and the result is
-// null.
-template <class T> T* keepSpriteAs(Sprite* made)
+// `made` (a new sprite, reference count 0) held when it is a T; otherwise it is discarded and the
+// result is empty.
+template <class T> Ref<T> keepSpriteAs(Sprite* made)
 {
-    if (auto* typed = dynamic_cast<T*>(made))
-        return typed;
-    if (made)
-        discardSprite(made);
-    return nullptr;
+    return Ref<T>(keepObjectAs<T>(made));
 }
 
 // A new sprite (reference count 0) built from the element, or null.
 Sprite* spriteFromElement(const TiXmlElement* element);
-// A new sprite (reference count 0) built from the layout element `id`, or null.
-Sprite* layoutSprite(const std::string& id);
 
-// A new T (reference count 0) built from the element; null when there is none or it builds another kind.
-template <class T> T* elementSpriteAs(const TiXmlElement* element)
+// Logs that the layout element `id` is missing (`found` false) or builds another kind than asked for.
+void logUnusableLayoutSprite(const std::string& id, bool found);
+
+// A T built from the element; empty when there is none or it builds another kind. Quiet: for parts
+// whose absence the caller expects.
+template <class T> Ref<T> elementSpriteAs(const TiXmlElement* element)
 {
     return keepSpriteAs<T>(spriteFromElement(element));
 }
 
-// A new T (reference count 0) built from the layout element `id`; null when the layout has no such
-// element or it builds another kind.
-template <class T> T* layoutSpriteAs(const std::string& id)
+// A T built from the layout element `id`; empty (and logged) when the layout has no such element or it
+// builds another kind.
+template <class T> Ref<T> layoutSpriteAs(const std::string& id)
 {
-    return keepSpriteAs<T>(layoutSprite(id));
+    Sprite* made = spriteFromElement(findLayoutElement(id));
+    const bool found = made != nullptr;
+    Ref<T> kept = keepSpriteAs<T>(made);
+    if (!kept)
+        logUnusableLayoutSprite(id, found);
+    return kept;
+}
+
+// The layout's T `id`, or, when the layout cannot give one, a plain T named `id` of the given size, so
+// that a control the player needs is still there to be clicked.
+template <class T> Ref<T> layoutSpriteOr(const std::string& id, int width, int height)
+{
+    if (Ref<T> made = layoutSpriteAs<T>(id))
+        return made;
+    Ref<T> plain = makeRef<T>();
+    plain->setName(id);
+    plain->setSize(width, height);
+    return plain;
 }

@@ -24,6 +24,21 @@ template <class T> void* createAndReadXml(const TiXmlElement* element)
     return toFactoryResult(object);
 }
 
+// Destroys a new object nobody holds (reference count 0). A sprite is marked obsolete first, so that it
+// lets go of its own children (a slider and its knob hold each other) and they go with it.
+void discardObject(RefObject* made);
+
+// `made` (a new object, reference count 0) when it is a T; otherwise it is discarded and the result is
+// null. The one check of kind for everything the factory builds from a layout element.
+template <class T> T* keepObjectAs(RefObject* made)
+{
+    if (auto* typed = dynamic_cast<T*>(made))
+        return typed;
+    if (made)
+        discardObject(made);
+    return nullptr;
+}
+
 // What the element's creator made (reference count 0), or null.
 RefObject* createObjectFromXml(const TiXmlNode* node);
 // A new sprite (reference count 0) built from the element by its tag; null when the tag has no creator

@@ -16,7 +16,7 @@ CreditsDialog::CreditsDialog()
     finish();
 }
 
-Dialog* openCreditsDialog()
+Ref<Dialog> openCreditsDialog()
 {
-    return new CreditsDialog;
+    return makeRef<CreditsDialog>();
 }

@@ -31,17 +31,18 @@ std::string pageNumberText(int current, int count)
 HelpDialog::HelpDialog() : GameDialog({"DIALOG_HELP", "IMAGE_DIALOG_HELP", "IMAGE_DIALOG_BOTTOM_BIG", 0, 0, 450, false})
 {
     // Chapter row: PREV, the chapter title, NEXT.
-    auto* row = new SpriteContainer(0, 0, getWidth(), getHeight(), 0, 0, 0, 0, kButtonRowGap, kButtonRowGap);
-    ButtonBlit* prev = makeButton("BUTTON_PREV");
-    ButtonBlit* next = makeButton("BUTTON_NEXT");
-    chapter.reset(createPixelFontLabel(chapterTitle(0), findLayoutElement("LABEL_HELP_CHAPTER")));
+    Ref<SpriteContainer> row =
+        makeRef<SpriteContainer>(0, 0, getWidth(), getHeight(), 0, 0, 0, 0, kButtonRowGap, kButtonRowGap);
+    Ref<ButtonBlit> prev = makeButton("BUTTON_PREV");
+    Ref<ButtonBlit> next = makeButton("BUTTON_NEXT");
+    chapter = createPixelFontLabel(chapterTitle(0), findLayoutElement("LABEL_HELP_CHAPTER"));
     chapter->invalidate();
     chapter->fitHeightToText();
-    row->addChild(prev, PlaceBelowCenter);
+    row->addChild(prev.get(), PlaceBelowCenter);
     row->addChild(chapter.get(), PlaceRightMiddle);
-    row->addChild(next, PlaceRightMiddle);
+    row->addChild(next.get(), PlaceRightMiddle);
     row->fitSizeToChildren();
-    addChild(row, PlaceBelowCenter);
+    addChild(row.get(), PlaceBelowCenter);
 
     // Every page sits at the same place below the chapter row; the dialog is as tall as the tallest.
     const float refX = getReferenceX();
@@ -51,15 +52,15 @@ HelpDialog::HelpDialog() : GameDialog({"DIALOG_HELP", "IMAGE_DIALOG_HELP", "IMAG
     const LayoutStringList& texts = getResourceList("HELP_TEXTS");
     int tallest = 0;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        PixelFontLabel* page = createPixelFontLabel(texts[i], findLayoutElement("LABEL_HELP_TEXT"));
+        Ref<PixelFontLabel> page = createPixelFontLabel(texts[i], findLayoutElement("LABEL_HELP_TEXT"));
         page->setName("LABEL_HELP_TEXT" + std::to_string(i));
-        fitChildWidth(page);
+        fitChildWidth(page.get());
         page->invalidate();
         page->fitHeightToText();
         setReferenceBox(refX, refY, refW, refH);
-        addChild(page, PlaceBelowCenter);
+        addChild(page.get(), PlaceBelowCenter);
         page->setVisible(i == 0);
-        pages.emplace_back(page);
+        pages.emplace_back(page.get());
         tallest = std::max(tallest, static_cast<int>(page->getHeight()));
     }
     current = 0;
@@ -68,8 +69,7 @@ HelpDialog::HelpDialog() : GameDialog({"DIALOG_HELP", "IMAGE_DIALOG_HELP", "IMAG
 
     ButtonBlit* ok = addButton("BUTTON_OK");
 
-    pageNumber.reset(
-        createPixelFontLabel(pageNumberText(current, getPageCount()), findLayoutElement("LABEL_HELP_PAGE_NR")));
+    pageNumber = createPixelFontLabel(pageNumberText(current, getPageCount()), findLayoutElement("LABEL_HELP_PAGE_NR"));
     fitChildWidth(pageNumber.get());
     pageNumber->invalidate();
     pageNumber->fitHeightToText();
@@ -105,7 +105,7 @@ bool HelpDialog::onClick(ButtonBlit* button)
     return true;
 }
 
-Dialog* openHelpDialog()
+Ref<Dialog> openHelpDialog()
 {
-    return new HelpDialog;
+    return makeRef<HelpDialog>();
 }

@@ -21,15 +21,9 @@ namespace {
 // The slider background is drawn under the slider: the next child goes back up over it.
 constexpr float kSliderBackLift = 43.0f;
 
-Slider* createSlider(const std::string& id)
-{
-    if (auto* slider = layoutSpriteAs<Slider>(id))
-        return slider;
-    auto* slider = new Slider;
-    slider->setName(id);
-    slider->setSize(200, 20);
-    return slider;
-}
+// The size of a plain slider standing in for one the layout lacks.
+constexpr int kStandInSliderWidth = 200;
+constexpr int kStandInSliderHeight = 20;
 
 SoundManager* sounds()
 {
@@ -61,26 +55,28 @@ OptionsDialog::OptionsDialog()
     : GameDialog({"DIALOG_OPTIONS", "IMAGE_DIALOG_SETTINGS", "IMAGE_DIALOG_BOTTOM_SMALL", 0, 0, 350, true})
 {
     addLabel(getResourceString("STRING_SETTINGS_SOUND"), "LABEL_SLIDER");
-    addBelow(createImageSprite("IMAGE_SLIDER_BACK"));
+    addBelow(createImageSprite("IMAGE_SLIDER_BACK").get());
     moveReference(0, -kSliderBackLift);
-    sfxSlider.reset(createSlider("SLIDER_SOUNDFX"));
+    sfxSlider = layoutSpriteOr<Slider>("SLIDER_SOUNDFX", kStandInSliderWidth, kStandInSliderHeight);
     addBelow(sfxSlider.get());
     addTooltip(sfxSlider.get());
 
     PixelFontLabel* musicCaption = addLabel(getResourceString("STRING_SETTINGS_MUSIC"), "LABEL_SLIDER");
     musicCaption->setSize(musicCaption->getWidth(), musicCaption->getHeight() + 1);
-    addBelow(createImageSprite("IMAGE_SLIDER_BACK"));
+    addBelow(createImageSprite("IMAGE_SLIDER_BACK").get());
     moveReference(0, -kSliderBackLift);
-    musicSlider.reset(createSlider("SLIDER_MUSIC"));
+    musicSlider = layoutSpriteOr<Slider>("SLIDER_MUSIC", kStandInSliderWidth, kStandInSliderHeight);
     addBelow(musicSlider.get());
     addTooltip(musicSlider.get());
 
-    fullScreenToggle.reset(makeButton("TOGGLE_FULL_SCREEN"));
+    fullScreenToggle = makeButton("TOGGLE_FULL_SCREEN");
     addBelow(createLabeledControl(getResourceString("STRING_FULLSCREEN_TOGGLE"), findLayoutElement("LABEL_TOGGLE"),
-                                  fullScreenToggle.get(), this));
-    hintsToggle.reset(makeButton("TOGGLE_SHOW_HINTS"));
+                                  fullScreenToggle.get(), this)
+                 .get());
+    hintsToggle = makeButton("TOGGLE_SHOW_HINTS");
     addBelow(createLabeledControl(getResourceString("STRING_SHOWHINTS_TOGGLE"), findLayoutElement("LABEL_TOGGLE"),
-                                  hintsToggle.get(), this));
+                                  hintsToggle.get(), this)
+                 .get());
 
     addButton("BUTTON_INFO");
     addButtonRow({"BUTTON_OK", "BUTTON_CANCEL"});
@@ -144,24 +140,24 @@ bool OptionsDialog::onClick(ButtonBlit* button)
             button->setSelected(false);
             button->setState(2);
             const std::string text = LayoutDocument::storeText("MESSAGE_24BITS");
-            FramedDialog* message = showOkDialog("24BITS_DIALOG", "IMAGE_DIALOG_HEADER_SMALL", text);
-            centerOnScreen(message);
+            Ref<FramedDialog> message = showOkDialog("24BITS_DIALOG", "IMAGE_DIALOG_HEADER_SMALL", text);
+            centerOnScreen(message.get());
             message->setListener(this);
             if (SpriteCanvas* canvas = getCanvas())
-                canvas->addSprite(message);
+                canvas->addSprite(message.get());
             else
-                Ref<FramedDialog> unshown(message); // no canvas to show it on: freed here
+                Ref<FramedDialog> unshown(message.get()); // no canvas to show it on: freed here
         }
         return true;
     }
     if (name == "BUTTON_INFO") {
-        openChild(openCreditsDialog());
+        openChild(openCreditsDialog().get());
         return true;
     }
     return true;
 }
 
-Dialog* openOptionsDialog()
+Ref<Dialog> openOptionsDialog()
 {
-    return new OptionsDialog;
+    return makeRef<OptionsDialog>();
 }

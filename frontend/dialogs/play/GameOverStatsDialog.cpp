@@ -18,7 +18,7 @@ GameOverStatsDialog::GameOverStatsDialog(int x, int y, int width, int height, co
     if (rowValues.size() < rowTexts.size())
         throw std::out_of_range("GameOverStatsDialog: fewer row values than row texts");
 
-    header.reset(createPixelFontLabel(headerText, findLayoutElement("LABEL_HEADER")));
+    header = createPixelFontLabel(headerText, findLayoutElement("LABEL_HEADER"));
     fitChildWidth(header.get());
     header->invalidate();
     header->fitHeightToText();
@@ -27,22 +27,22 @@ GameOverStatsDialog::GameOverStatsDialog(int x, int y, int width, int height, co
     const int previousGap = getGapV();
     setGapV(3);
     for (std::size_t i = 0; i < rowTexts.size(); ++i) {
-        PixelFontLabel* description = createPixelFontLabel(rowTexts[i], findLayoutElement("LABEL_DESCRIPTION"));
-        fitChildWidth(description);
+        Ref<PixelFontLabel> description = createPixelFontLabel(rowTexts[i], findLayoutElement("LABEL_DESCRIPTION"));
+        fitChildWidth(description.get());
         description->invalidate();
         description->fitHeightToText();
         // The value shares the description's box; its own alignment puts it at the row's right end.
-        PixelFontLabel* value = createPixelFontLabel(rowValues[i], findLayoutElement("LABEL_VALUE"));
-        fitChildWidth(value);
+        Ref<PixelFontLabel> value = createPixelFontLabel(rowValues[i], findLayoutElement("LABEL_VALUE"));
+        fitChildWidth(value.get());
         value->invalidate();
         value->fitHeightToText();
-        addChild(description, PlaceBelowCenter);
-        addChild(value, PlaceOnCorner);
+        addChild(description.get(), PlaceBelowCenter);
+        addChild(value.get(), PlaceOnCorner);
     }
     setGapV(previousGap);
 
-    ButtonBlit* button = createDialogButton("BUTTON_CONTINUE", findLayoutElement("BUTTON_CONTINUE"), this);
-    addChild(button, PlaceBelowCenter);
+    Ref<ButtonBlit> button = createDialogButton("BUTTON_CONTINUE", this);
+    addChild(button.get(), PlaceBelowCenter);
 
     fitHeightToChildren();
     setPosition(x, y + height / 2 - getHeight() / 2);

@@ -6,7 +6,6 @@
 #include "platform/surface/Surface.h"
 #include "platform/surface/SurfaceHolder.h"
 #include "resources/layout/LayoutDocument.h"
-#include "runtime/DebugLog.h"
 #include "runtime/java/URLEncoder.h"
 #include "services/shell/WebPage.h"
 #include "toolkit/modifier/ModifierLocation.h"
@@ -26,17 +25,10 @@ namespace {
 constexpr float kSlideOutSpeed = 0.08f;
 constexpr std::size_t kMaxUserName = 127;
 
-ButtonBlit* createMenuButton(const std::string& id)
-{
-    if (auto* button = layoutSpriteAs<ButtonBlit>(id))
-        return button;
-    // A missing button would leave the player without a way back into the game.
-    DebugLog::instance().log("Menu button \"" + id + "\" is missing from the layout\n");
-    auto* button = new ButtonBlit;
-    button->setName(id);
-    button->setSize(160, 32);
-    return button;
-}
+// The size of a plain menu button standing in for one the layout lacks: a missing button would leave
+// the player without a way back into the game.
+constexpr int kStandInButtonWidth = 160;
+constexpr int kStandInButtonHeight = 32;
 
 } // namespace
 
@@ -53,10 +45,10 @@ MainMenuPanel::MainMenuPanel(const std::string& imageId, int topMargin, int clip
 
     column = makeRef<SpriteContainer>();
     for (const char* id : kButtonIds) {
-        ButtonBlit* button = createMenuButton(id);
+        Ref<ButtonBlit> button = layoutSpriteOr<ButtonBlit>(id, kStandInButtonWidth, kStandInButtonHeight);
         button->setListener(this);
         button->setClipRect(clipX, clipY, clipWidth, clipHeight);
-        column->addChild(button, PlaceBelowCenter);
+        column->addChild(button.get(), PlaceBelowCenter);
     }
     column->fitSizeToChildren();
     column->setPosition(getWidth() / 2 - column->getWidth() / 2,
@@ -100,16 +92,16 @@ bool MainMenuPanel::onClick(ButtonBlit* button)
     setResult(button);
     const std::string& name = button->getName();
     if (name == "BUTTON_MAINMENU_OPTIONS") {
-        openAbove(openOptionsDialog());
+        openAbove(openOptionsDialog().get());
     } else if (name == "BUTTON_MAINMENU_HELP") {
-        openAbove(openHelpDialog());
+        openAbove(openHelpDialog().get());
     } else if (name == "BUTTON_MAINMENU_HIGHSCORE") {
         std::string user;
         const bool signedIn = Application::instance() && signedInUser(Application::instance()->getArguments(), user);
         const std::string address = scoreListAddress(signedIn, user);
         services::openWebPage(address);
     } else if (name == "BUTTON_MAINMENU_TREASURE") {
-        openAbove(openTreasureChestDialog());
+        openAbove(openTreasureChestDialog().get());
     } else if (name == "BUTTON_MAINMENU_RESUME") {
         resuming = true;
         if (ModifierLocationLine* slide = ModifierLocationLine::startFromCurrent(this, 0, -getHeight(), kSlideOutSpeed,
@@ -118,7 +110,7 @@ bool MainMenuPanel::onClick(ButtonBlit* button)
             slide->setEaseInOut(false);
         }
     } else if (name == "BUTTON_MAINMENU_STOP") {
-        openAbove(openStopGameDialog(), false);
+        openAbove(openStopGameDialog().get(), false);
     }
     return true;
 }
@@ -156,8 +148,8 @@ bool signedInUser(const std::vector<std::string>& arguments, std::string& userNa
     return true;
 }
 
-Dialog* openMainMenu(const std::string& imageId, int topMargin, int /*unused*/, int clipX, int clipY, int clipWidth,
-                     int clipHeight)
+Ref<Dialog> openMainMenu(const std::string& imageId, int topMargin, int /*unused*/, int clipX, int clipY, int clipWidth,
+                         int clipHeight)
 {
-    return new MainMenuPanel(imageId, topMargin, clipX, clipY, clipWidth, clipHeight);
+    return makeRef<MainMenuPanel>(imageId, topMargin, clipX, clipY, clipWidth, clipHeight);
 }

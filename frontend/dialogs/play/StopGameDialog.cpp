@@ -44,7 +44,7 @@ StopGameDialog::StopGameDialog()
     finish();
 }
 
-Dialog* openStopGameDialog()
+Ref<Dialog> openStopGameDialog()
 {
-    return new StopGameDialog;
+    return makeRef<StopGameDialog>();
 }

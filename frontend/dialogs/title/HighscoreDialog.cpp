@@ -133,9 +133,9 @@ void keepRoomForHighlight(SpriteContainer& table)
     table.setMarginRight(std::max(0, barWidth - kHighlightLead - (right - left)));
 }
 
-PixelFontLabel* columnLabel(const std::string& text, int width)
+Ref<PixelFontLabel> columnLabel(const std::string& text, int width)
 {
-    PixelFontLabel* label = createPixelFontLabel(std::string(), findLayoutElement("LABEL_HIGHSCORE_COLUMN"));
+    Ref<PixelFontLabel> label = createPixelFontLabel(std::string(), findLayoutElement("LABEL_HIGHSCORE_COLUMN"));
     label->setText(text);
     label->setSize(width, label->getHeight());
     label->invalidate();
@@ -154,17 +154,17 @@ HighscoreDialog::HighscoreDialog(PlayerConfig& config)
     lastScoreRank = tree.getInt("lastscorerank");
     tree.setInt("lastscorerank", 0);
 
-    auto* row = new SpriteContainer();
-    ButtonBlit* prev = makeButton("BUTTON_PREV");
-    ButtonBlit* next = makeButton("BUTTON_NEXT");
-    headerLabel.reset(createPixelFontLabel(headerText(0), findLayoutElement("LABEL_HIGHSCORE_HEADER")));
+    Ref<SpriteContainer> row = makeRef<SpriteContainer>();
+    Ref<ButtonBlit> prev = makeButton("BUTTON_PREV");
+    Ref<ButtonBlit> next = makeButton("BUTTON_NEXT");
+    headerLabel = createPixelFontLabel(headerText(0), findLayoutElement("LABEL_HIGHSCORE_HEADER"));
     headerLabel->invalidate();
     headerLabel->fitHeightToText();
-    row->addChild(prev, PlaceBelowCenter);
+    row->addChild(prev.get(), PlaceBelowCenter);
     row->addChild(headerLabel.get(), PlaceRightMiddle);
-    row->addChild(next, PlaceRightMiddle);
+    row->addChild(next.get(), PlaceRightMiddle);
     row->fitSizeToChildren();
-    addChild(row, PlaceBelowCenter);
+    addChild(row.get(), PlaceBelowCenter);
 
     showTable(tree.getString("lastscoregame"), tree.getInt("lastscorequattro") != 0, true);
 
@@ -209,10 +209,10 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
                         (tree.getInt("lastscorequattro") != 0) == quattro;
 
     for (std::size_t i = 0; i < columns; ++i) {
-        auto* column = new SpriteContainer();
-        PixelFontLabel* heading = columnLabel(headings[i], widths[i]);
-        column->addChild(heading, PlaceBelowCenter);
-        PixelFontLabel* values = columnLabel(std::string(), widths[i]);
+        Ref<SpriteContainer> column = makeRef<SpriteContainer>();
+        Ref<PixelFontLabel> heading = columnLabel(headings[i], widths[i]);
+        column->addChild(heading.get(), PlaceBelowCenter);
+        Ref<PixelFontLabel> values = columnLabel(std::string(), widths[i]);
         const bool names = sameText(keys[i], "name");
         std::string text;
         for (std::size_t r = 0; r < entries.size(); ++r) {
@@ -230,19 +230,19 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
             const float refY = table->getReferenceY();
             const float refW = table->getReferenceWidth();
             const float refH = table->getReferenceHeight();
-            BitmapSprite* bar = createImageSpriteFromImage(ResourceManager::getImage("IMAGE_HIGHSCORE_HIGHLIGHT"));
+            Ref<BitmapSprite> bar = createImageSpriteFromImage(ResourceManager::getImage("IMAGE_HIGHSCORE_HIGHLIGHT"));
             const double fontLine = values->getFont() ? values->getFont()->getLineHeight() : 0;
             bar->setPosition(-kHighlightLead, static_cast<int>(kGameDialogGap + static_cast<int>(refY) +
                                                                lastScoreRank * values->getLineHeight() * fontLine));
             bar->setName("IMAGE_HIGHSCORE_HIGHLIGHT");
-            table->addChild(bar, PlaceAsIs);
+            table->addChild(bar.get(), PlaceAsIs);
             table->setReferenceBox(
                 static_cast<float>(static_cast<int>(refX)), static_cast<float>(static_cast<int>(refY)),
                 static_cast<float>(static_cast<int>(refW)), static_cast<float>(static_cast<int>(refH)));
         }
-        column->addChild(values, PlaceBelowCenter);
+        column->addChild(values.get(), PlaceBelowCenter);
         column->fitSizeToChildren();
-        table->addChild(column, PlaceRightTop);
+        table->addChild(column.get(), PlaceRightTop);
         if (i >= 2) {
             heading->setAlignH(1);
             values->setAlignH(1);
@@ -271,11 +271,11 @@ bool HighscoreDialog::onClick(ButtonBlit* button)
     const std::string& name = button->getName();
     if (name == "BUTTON_CLEAR") {
         setResult(button);
-        FramedDialog* confirm = showYesNoDialog("CONFIRM_CLEAR_HIGHSCORE_DIALOG", "IMAGE_DIALOG_ERASE_SCORES",
-                                                getResourceString("HIGHSCORE_CONFIRM_CLEAR"));
+        Ref<FramedDialog> confirm = showYesNoDialog("CONFIRM_CLEAR_HIGHSCORE_DIALOG", "IMAGE_DIALOG_ERASE_SCORES",
+                                                    getResourceString("HIGHSCORE_CONFIRM_CLEAR"));
         confirm->setListener(this);
         if (getCanvas())
-            getCanvas()->addSprite(confirm);
+            getCanvas()->addSprite(confirm.get());
         return true;
     }
     if (name == "BUTTON_PREV" || name == "BUTTON_NEXT") {
@@ -312,7 +312,7 @@ void HighscoreDialog::onDialogClosed(Dialog* dialog)
         }
 }
 
-Dialog* openHighscoreDialog(PlayerConfig& config)
+Ref<Dialog> openHighscoreDialog(PlayerConfig& config)
 {
-    return new HighscoreDialog(config);
+    return makeRef<HighscoreDialog>(config);
 }

@@ -13,14 +13,14 @@ NameEntryDialog::NameEntryDialog(bool required)
 {
     prompt = addLabel(getResourceString("STRING_PLEASE_ENTER_YOUR_NAME"), "LABEL_TEXT");
 
-    BitmapSprite* field = createImageSprite("IMAGE_INPUT_LABEL");
-    addBelow(field);
+    Ref<BitmapSprite> field = createImageSprite("IMAGE_INPUT_LABEL");
+    addBelow(field.get());
     const int boxX = static_cast<int>(getReferenceX());
     const int boxY = static_cast<int>(getReferenceY());
     const int boxW = static_cast<int>(getReferenceWidth());
     const int boxH = static_cast<int>(getReferenceHeight());
 
-    inputLabel.reset(createInputLabel(findLayoutElement("LABEL_NAME_ENTRY")));
+    inputLabel = createInputLabel(findLayoutElement("LABEL_NAME_ENTRY"));
     inputLabel->setWidth(field->getWidth() - 30);
     // One line of the font high, whatever the font: fitted to a one-character text, then cleared.
     inputLabel->setText("1");
@@ -77,7 +77,7 @@ std::string NameEntryDialog::getEnteredName() const
     return inputLabel->getText();
 }
 
-Dialog* openNameEntryDialog(bool required)
+Ref<Dialog> openNameEntryDialog(bool required)
 {
-    return new NameEntryDialog(required);
+    return makeRef<NameEntryDialog>(required);
 }

@@ -4,7 +4,6 @@
 #include "frontend/dialogs/DialogOpeners.h"
 #include "frontend/dialogs/title/NameEntryDialog.h"
 #include "resources/layout/LayoutDocument.h"
-#include "runtime/DebugLog.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/PlayerFile.h"
 #include "runtime/strings/DataText.h"
@@ -16,21 +15,14 @@
 
 namespace {
 
-ListBoxComponent* createNameList()
-{
-    if (auto* list = layoutSpriteAs<ListBoxComponent>("LISTBOX_NAME_SELECT"))
-        return list;
-    DebugLog::instance().log("Name list \"LISTBOX_NAME_SELECT\" is missing from the layout\n");
-    auto* list = new ListBoxComponent;
-    list->setSize(200, 150);
-    return list;
-}
+// The size of a plain name list standing in for one the layout lacks; its entries take the list's
+// width and their own height, so a stand-in entry needs no size of its own.
+constexpr int kStandInListWidth = 200;
+constexpr int kStandInListHeight = 150;
 
-ListBoxItem* createNameItem(const std::string& name)
+Ref<ListBoxItem> createNameItem(const std::string& name)
 {
-    ListBoxItem* item = layoutSpriteAs<ListBoxItem>("LISTBOX_ITEM");
-    if (!item)
-        item = new ListBoxItem;
+    Ref<ListBoxItem> item = layoutSpriteOr<ListBoxItem>("LISTBOX_ITEM", 0, 0);
     item->setText(name);
     return item;
 }
@@ -49,24 +41,24 @@ NameSelectDialog::NameSelectDialog(PlayerConfig& config)
 {
     addLabel(getResourceString("STRING_SELECT_YOUR_NAME"), "LABEL_TEXT");
 
-    BitmapSprite* frame = createImageSprite("IMAGE_LISTBOX");
-    addChild(frame, PlaceBelowLeft);
+    Ref<BitmapSprite> frame = createImageSprite("IMAGE_LISTBOX");
+    addChild(frame.get(), PlaceBelowLeft);
     const int boxX = static_cast<int>(getReferenceX());
     const int boxY = static_cast<int>(getReferenceY());
     const int boxW = static_cast<int>(getReferenceWidth());
     const int boxH = static_cast<int>(getReferenceHeight());
 
-    nameList.reset(createNameList());
+    nameList = layoutSpriteOr<ListBoxComponent>("LISTBOX_NAME_SELECT", kStandInListWidth, kStandInListHeight);
     nameList->setPosition(boxX + boxW / 2 - nameList->getWidth() / 2, boxY + boxH / 2 - nameList->getHeight() / 2);
     addChild(nameList.get(), PlaceAsIs);
 
     const std::string current = config.currentPlayer();
     ListBoxItem* currentItem = nullptr;
     for (const auto& entry : config.players().entries()) {
-        ListBoxItem* item = createNameItem(entry.first);
-        nameList->addItem(item);
+        Ref<ListBoxItem> item = createNameItem(entry.first);
+        nameList->addItem(item.get());
         if (entry.first == current)
-            currentItem = item;
+            currentItem = item.get();
     }
     // With the current player missing from the list the first name stands in, so OK and CLEAR always
     // have a name to act on.
@@ -115,20 +107,20 @@ bool NameSelectDialog::onClick(ButtonBlit* button)
     }
     if (name == "BUTTON_ADD") {
         if (nameList->getItemCount() < kMaxNames)
-            openChild(openNameEntryDialog(false));
+            openChild(openNameEntryDialog(false).get());
     } else if (name == "BUTTON_CLEAR") {
         if (!nameList->getSelected() || nameList->getItemCount() <= 1)
             return true;
-        openChild(showYesNoDialog("DIALOG_DELETE_NAME", "IMAGE_DIALOG_NAME", removeQuestion(getSelectedName())));
+        openChild(showYesNoDialog("DIALOG_DELETE_NAME", "IMAGE_DIALOG_NAME", removeQuestion(getSelectedName())).get());
     }
     return true;
 }
 
 void NameSelectDialog::appendName(const std::string& name)
 {
-    ListBoxItem* item = createNameItem(name);
-    nameList->addItem(item);
-    nameList->setSelected(item);
+    Ref<ListBoxItem> item = createNameItem(name);
+    nameList->addItem(item.get());
+    nameList->setSelected(item.get());
     config.players().defineChild(name);
 }
 
@@ -172,7 +164,7 @@ void NameSelectDialog::onDialogClosed(Dialog* dialog)
     applyButtonRule();
 }
 
-Dialog* openNameSelectDialog(PlayerConfig& config)
+Ref<Dialog> openNameSelectDialog(PlayerConfig& config)
 {
-    return new NameSelectDialog(config);
+    return makeRef<NameSelectDialog>(config);
 }

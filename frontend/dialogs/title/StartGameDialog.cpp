@@ -29,10 +29,10 @@ bool unlocked(int index)
     return StatsManager::instance().isUnlocked(index);
 }
 
-PixelFontLabel* toggleLabel(const std::string& textId)
+Ref<PixelFontLabel> toggleLabel(const std::string& textId)
 {
     const std::string text = getResourceString(textId);
-    PixelFontLabel* label = createPixelFontLabel(text, findLayoutElement("LABEL_TOGGLE"));
+    Ref<PixelFontLabel> label = createPixelFontLabel(text, findLayoutElement("LABEL_TOGGLE"));
     BitmapFont* font = label->getFont();
     label->setWidth((font ? font->measureMarkup(text) : 0) + 15);
     label->fitHeightToText();
@@ -67,59 +67,59 @@ StartGameDialog::StartGameDialog(const std::string& modeName)
         setWidth(0);
 
     addLabel(getResourceString("STRING_CHOOSE_THE_DIFFICULTY"), "LABEL_TEXT");
-    auto* difficulties = new SpriteContainer;
-    easyToggle.reset(makeButton("TOGGLE_EASY"));
+    Ref<SpriteContainer> difficulties = makeRef<SpriteContainer>();
+    easyToggle = makeButton("TOGGLE_EASY");
     difficulties->addChild(easyToggle.get(), PlaceRightTop);
-    difficulties->addChild(toggleLabel("STRING_EASY"), PlaceRightMiddle);
-    normalToggle.reset(makeButton("TOGGLE_NORMAL"));
+    difficulties->addChild(toggleLabel("STRING_EASY").get(), PlaceRightMiddle);
+    normalToggle = makeButton("TOGGLE_NORMAL");
     difficulties->addChild(normalToggle.get(), PlaceRightMiddle);
-    difficulties->addChild(toggleLabel("STRING_NORMAL"), PlaceRightMiddle);
+    difficulties->addChild(toggleLabel("STRING_NORMAL").get(), PlaceRightMiddle);
     if (unlocked(kUnlockHard)) {
-        hardToggle.reset(makeButton("TOGGLE_HARD"));
+        hardToggle = makeButton("TOGGLE_HARD");
         difficulties->addChild(hardToggle.get(), PlaceRightMiddle);
-        difficulties->addChild(toggleLabel("STRING_HARD"), PlaceRightMiddle);
+        difficulties->addChild(toggleLabel("STRING_HARD").get(), PlaceRightMiddle);
     }
     difficulties->fitSizeToChildren();
-    addBelow(difficulties);
+    addBelow(difficulties.get());
 
     addLabel(getResourceString("STRING_CHOOSE_THE_BLOCK_SET"), "LABEL_TEXT");
-    auto* sets = new SpriteContainer;
+    Ref<SpriteContainer> sets = makeRef<SpriteContainer>();
     // The arrows page through block sets, not through pages as the shared arrow templates say.
-    ButtonBlit* previousSet = makeButton("BUTTON_PREV");
+    Ref<ButtonBlit> previousSet = makeButton("BUTTON_PREV");
     previousSet->setTooltip(getResourceString("TOOLTIP_BLOCKSET_PREV"));
-    sets->addChild(previousSet, PlaceBelowCenter);
-    BitmapSprite* frame = createImageSprite("IMAGE_BLOCK_FRAME");
-    sets->addChild(frame, PlaceRightMiddle);
-    ButtonBlit* nextSet = makeButton("BUTTON_NEXT");
+    sets->addChild(previousSet.get(), PlaceBelowCenter);
+    Ref<BitmapSprite> frame = createImageSprite("IMAGE_BLOCK_FRAME");
+    sets->addChild(frame.get(), PlaceRightMiddle);
+    Ref<ButtonBlit> nextSet = makeButton("BUTTON_NEXT");
     nextSet->setTooltip(getResourceString("TOOLTIP_BLOCKSET_NEXT"));
-    sets->addChild(nextSet, PlaceRightMiddle);
+    sets->addChild(nextSet.get(), PlaceRightMiddle);
     sets->fitSizeToChildren();
-    blocksPreview.reset(createImageSprite("IMAGE_BLOCKS_PREVIEW"));
-    unavailablePreview.reset(createImageSprite("IMAGE_BLOCKS_UNAVAILABLE_PREVIEW"));
+    blocksPreview = createImageSprite("IMAGE_BLOCKS_PREVIEW");
+    unavailablePreview = createImageSprite("IMAGE_BLOCKS_UNAVAILABLE_PREVIEW");
     for (BitmapSprite* preview : {unavailablePreview.get(), blocksPreview.get()}) {
         preview->setFrameCount(kBlockSets);
         preview->setPosition(frame->getX() + frame->getWidth() / 2 - preview->getWidth() / 2,
                              frame->getY() + frame->getHeight() / 2 - preview->getHeight() / 2);
         sets->addChild(preview, PlaceAsIs);
     }
-    addBelow(sets);
+    addBelow(sets.get());
 
-    SpriteContainer* threeRow = nullptr;
-    SpriteContainer* fourRow = nullptr;
+    Ref<SpriteContainer> threeRow;
+    Ref<SpriteContainer> fourRow;
     if (unlocked(kUnlockGroupSize)) {
         addLabel(getResourceString("STRING_CHOOSE_THE_NUMBER_OF_BLOCKS_TO_REMOVE"), "LABEL_TEXT");
-        threeToggle.reset(makeButton("TOGGLE_THREE"));
+        threeToggle = makeButton("TOGGLE_THREE");
         threeToggle->setSelected(true);
-        fourToggle.reset(makeButton("TOGGLE_FOUR"));
+        fourToggle = makeButton("TOGGLE_FOUR");
         threeRow = createLabeledControl(getResourceString("STRING_REMOVE_GROUP_OF_THREE"),
                                         findLayoutElement("LABEL_TOGGLE"), threeToggle.get(), this);
         fourRow = createLabeledControl(getResourceString("STRING_REMOVE_GROUP_OF_FOUR"),
                                        findLayoutElement("LABEL_TOGGLE"), fourToggle.get(), this);
-        auto* sizes = new SpriteContainer;
-        sizes->addChild(threeRow, PlaceOnCorner);
-        sizes->addChild(fourRow, PlaceRightMiddle);
+        Ref<SpriteContainer> sizes = makeRef<SpriteContainer>();
+        sizes->addChild(threeRow.get(), PlaceOnCorner);
+        sizes->addChild(fourRow.get(), PlaceRightMiddle);
         sizes->fitSizeToChildren();
-        addBelow(sizes);
+        addBelow(sizes.get());
     }
     addButtonRow({"BUTTON_OK", "BUTTON_CANCEL"});
     finish();
@@ -144,9 +144,9 @@ StartGameDialog::StartGameDialog(const std::string& modeName)
     }
     // The toggles' own tooltips are not shown; the group-size rows carry theirs over their labels.
     if (threeRow)
-        addTooltip(threeRow);
+        addTooltip(threeRow.get());
     if (fourRow)
-        addTooltip(fourRow);
+        addTooltip(fourRow.get());
 }
 
 StartGameDialog::~StartGameDialog() = default;
@@ -229,7 +229,7 @@ bool StartGameDialog::onClick(ButtonBlit* button)
     return true;
 }
 
-Dialog* openStartGameDialog(const std::string& modeName)
+Ref<Dialog> openStartGameDialog(const std::string& modeName)
 {
-    return new StartGameDialog(modeName);
+    return makeRef<StartGameDialog>(modeName);
 }

@@ -44,9 +44,9 @@ BonusDialog::BonusDialog()
 
 void BonusDialog::addBonusItem(int index, bool found)
 {
-    auto* row = new SpriteContainer;
-    BitmapSprite* bullet = createImageSprite("IMAGE_BULLIT");
-    PixelFontLabel* label =
+    Ref<SpriteContainer> row = makeRef<SpriteContainer>();
+    Ref<BitmapSprite> bullet = createImageSprite("IMAGE_BULLIT");
+    Ref<PixelFontLabel> label =
         createPixelFontLabel(listEntry("STRINGS_BONUS_ITEMS", index), findLayoutElement("LABEL_BONUS_ITEM"));
     if (found) {
         row->setTooltip(listEntry("STRINGS_BONUS_TOOLTIPS", index));
@@ -56,15 +56,15 @@ void BonusDialog::addBonusItem(int index, bool found)
             formatDataText(getResourceString("STRING_BONUS_NOT_FOUND"), {listEntry("STRINGS_BONUS_ITEMS", index)}));
         row->setTooltip(treasuresToGoText(StatsManager::instance().getTreasuresUntilUnlock()));
     }
-    addTooltip(row);
+    addTooltip(row.get());
     label->fitHeightToText();
-    row->addChild(bullet, PlaceOnCorner);
-    row->addChild(label, PlaceRightMiddle);
+    row->addChild(bullet.get(), PlaceOnCorner);
+    row->addChild(label.get(), PlaceRightMiddle);
     row->fitSizeToChildren();
-    addBelow(row);
+    addBelow(row.get());
 }
 
-Dialog* openBonusDialog()
+Ref<Dialog> openBonusDialog()
 {
-    return new BonusDialog;
+    return makeRef<BonusDialog>();
 }

@@ -28,16 +28,6 @@ const char* const kSparkleName = "SPRITE_TREASURECHEST_SPARKLE";
 // Random points tried on a treasure's mask before the sparkle is given up for this frame.
 constexpr int kSparkleTries = 64;
 
-// A button from its layout element; a plain button of that name when the layout lacks it.
-ButtonBlit* layoutButton(const std::string& id)
-{
-    if (auto* button = layoutSpriteAs<ButtonBlit>(id))
-        return button;
-    auto* button = new ButtonBlit;
-    button->setName(id);
-    return button;
-}
-
 // A point of the mask that is not 0, or false when none turned up in the tries allowed (an empty or
 // missing mask gives no sparkle rather than an endless search).
 bool pickMaskPoint(Surface* mask, int& x, int& y)
@@ -70,18 +60,21 @@ TreasureChestDialog::TreasureChestDialog()
     setSize(box ? static_cast<int>(box->getDesc().width) : 0, box ? static_cast<int>(box->getDesc().height) : 0);
 
     for (Ref<ButtonBlit>* kept : {&gemstonesButton, &antiquitiesButton}) {
-        ButtonBlit* button = layoutButton(kept == &gemstonesButton ? "BUTTON_TREASURE_CHEST_GEMSTONES"
-                                                                   : "BUTTON_TREASURE_CHEST_ANTIQUITIES");
-        kept->reset(button);
+        *kept = layoutSpriteOr<ButtonBlit>(kept == &gemstonesButton ? "BUTTON_TREASURE_CHEST_GEMSTONES"
+                                                                    : "BUTTON_TREASURE_CHEST_ANTIQUITIES",
+                                           kDialogButtonWidth, kDialogButtonHeight);
+        ButtonBlit* button = kept->get();
         button->setListener(this);
         button->setEnabled(false);
         button->setSelected(true);
         addChild(button, PlaceAsIs);
     }
-    backButton = layoutButton("BUTTON_TREASURE_CHEST_BACK");
+    Ref<ButtonBlit> back =
+        layoutSpriteOr<ButtonBlit>("BUTTON_TREASURE_CHEST_BACK", kDialogButtonWidth, kDialogButtonHeight);
+    backButton = back.get();
     backButton->setListener(this);
     addChild(backButton, PlaceAsIs);
-    bonusButton.reset(layoutButton("BUTTON_TREASURE_CHEST_BONUS"));
+    bonusButton = layoutSpriteOr<ButtonBlit>("BUTTON_TREASURE_CHEST_BONUS", kDialogButtonWidth, kDialogButtonHeight);
     bonusButton->setListener(this);
     addChild(bonusButton.get(), PlaceAsIs);
 
@@ -133,31 +126,32 @@ void TreasureChestDialog::showPage(bool gemstones)
         const int cellX = kCellWidth * (i % 4);
         const int cellY = kCellHeight * (i / 4);
         // A treasure without a picture still gets its cell, as large as a picture would be.
-        BitmapSprite* picture = createImageSpriteFromImage(desc.getSurface());
+        Ref<BitmapSprite> picture = createImageSpriteFromImage(desc.getSurface());
         picture->setPosition(cellX, cellY);
         if (!desc.getSurface())
             picture->setSize(48, 48);
-        page->addChild(picture, PlaceAsIs);
+        page->addChild(picture.get(), PlaceAsIs);
 
-        ButtonBlit* cell = layoutButton("BUTTON_TREASURE_DUMMY");
+        // The cell is a clickable area of the picture's size; a stand-in needs no size of its own.
+        Ref<ButtonBlit> cell = layoutSpriteOr<ButtonBlit>("BUTTON_TREASURE_DUMMY", 0, 0);
         cell->setName("BUTTON_TREASURE_DUMMY");
         cell->setTooltip(desc.name);
         cell->setListener(this);
         cell->setPosition(picture->getX(), picture->getY());
         cell->setSize(picture->getWidth(), picture->getHeight());
-        page->addChild(cell, PlaceAsIs);
-        cellTreasures[cell] = t;
+        page->addChild(cell.get(), PlaceAsIs);
+        cellTreasures[cell.get()] = t;
         if (tooltipManager)
-            tooltipManager->addSource(cell);
+            tooltipManager->addSource(cell.get());
 
-        PixelFontLabel* count =
+        Ref<PixelFontLabel> count =
             createPixelFontLabel("x" + std::to_string(desc.aquirecount), findLayoutElement("LABEL_TREASURE_CHEST"));
         count->setName("LABEL_TREASURE_CHEST");
         count->invalidate();
         count->fitHeightToText();
         count->setPosition(picture->getX() + picture->getWidth() - count->getWidth() - 2,
                            picture->getY() + picture->getHeight() - count->getHeight());
-        page->addChild(count, PlaceAsIs);
+        page->addChild(count.get(), PlaceAsIs);
     }
     page->setPosition(kPageX, kPageY);
     page->setSize(600, 400);
@@ -191,11 +185,12 @@ void TreasureChestDialog::makeSparkle()
     const int i = c % kTreasuresPerPage;
     x += kPageX + kCellWidth * (i % 4);
     y += kPageY + kCellHeight * (i / 4);
-    auto* sparkle = new Sparkle(nullptr, ResourceManager::getMask("IMAGE_SPARKLE_BIG_ALPHA"), x, y, -1, false);
-    ModifierFrame::start(sparkle, 300, 1, 4);
+    Ref<Sparkle> sparkle =
+        makeRef<Sparkle>(nullptr, ResourceManager::getMask("IMAGE_SPARKLE_BIG_ALPHA"), x, y, -1, false);
+    ModifierFrame::start(sparkle.get(), 300, 1, 4);
     sparkle->setName(kSparkleName);
     sparkle->setAnchor(4);
-    getCanvas()->addSprite(sparkle);
+    getCanvas()->addSprite(sparkle.get());
 }
 
 void TreasureChestDialog::draw(Surface* target)
@@ -217,7 +212,7 @@ bool TreasureChestDialog::onClick(ButtonBlit* button)
     if (name == "BUTTON_TREASURE_CHEST_BACK")
         return Dialog::onClick(button);
     if (name == "BUTTON_TREASURE_CHEST_BONUS" || name == "BUTTON_TREASURE_DUMMY") {
-        Dialog* child = nullptr;
+        Ref<Dialog> child;
         if (name == "BUTTON_TREASURE_CHEST_BONUS") {
             child = openBonusDialog();
         } else {
@@ -230,7 +225,7 @@ bool TreasureChestDialog::onClick(ButtonBlit* button)
         setEnabled(false);
         child->setListener(this);
         if (getCanvas())
-            getCanvas()->addSprite(child);
+            getCanvas()->addSprite(child.get());
         return true;
     }
     if (name == "BUTTON_TREASURE_CHEST_GEMSTONES" || name == "BUTTON_TREASURE_CHEST_ANTIQUITIES") {
@@ -247,7 +242,7 @@ void TreasureChestDialog::onDialogClosed(Dialog*)
     setEnabled(true);
 }
 
-Dialog* openTreasureChestDialog()
+Ref<Dialog> openTreasureChestDialog()
 {
-    return new TreasureChestDialog;
+    return makeRef<TreasureChestDialog>();
 }

@@ -32,16 +32,16 @@ TreasureClaimedDialog::TreasureClaimedDialog(int treasure, bool fromField)
     const bool known = treasure >= 0 && treasure < StatsManager::kTreasureCount;
     const TreasureDesc* desc = known ? &stats.treasures[treasure] : nullptr;
 
-    PixelFontLabel* heading =
+    Ref<PixelFontLabel> heading =
         createPixelFontLabel(desc ? desc->name : std::string(), findLayoutElement("LABEL_TREASURE_HEADER"));
-    fitChildWidth(heading);
+    fitChildWidth(heading.get());
     heading->invalidate();
     heading->fitHeightToText();
-    addChild(heading, PlaceBelowCenter);
+    addChild(heading.get(), PlaceBelowCenter);
 
-    BitmapSprite* frame = createImageSprite("IMAGE_TREASURE_FRAME");
+    Ref<BitmapSprite> frame = createImageSprite("IMAGE_TREASURE_FRAME");
     frame->setName("IMAGE_TREASURE_FRAME");
-    addChild(frame, PlaceBelowLeft);
+    addChild(frame.get(), PlaceBelowLeft);
     const float boxX = static_cast<float>(static_cast<int>(getReferenceX()));
     const float boxY = static_cast<float>(static_cast<int>(getReferenceY()));
     const float boxW = static_cast<float>(static_cast<int>(getReferenceWidth()));
@@ -50,15 +50,15 @@ TreasureClaimedDialog::TreasureClaimedDialog(int treasure, bool fromField)
 
     // A treasure without a picture leaves the frame empty.
     if (desc && desc->getSurface()) {
-        BitmapSprite* picture = createImageSpriteFromImage(desc->getSurface());
+        Ref<BitmapSprite> picture = createImageSpriteFromImage(desc->getSurface());
         picture->setName("TREASURE_PICTURE");
         picture->setAnchor(4);
         picture->setPosition(frame->getX() + frame->getWidth() / 2 - 3, frame->getY() + frame->getHeight() / 2 - 4);
-        addChild(picture, PlaceAsIs);
+        addChild(picture.get(), PlaceAsIs);
         setReferenceBox(boxX, boxY, boxW, boxH);
     }
 
-    PixelFontLabel* description =
+    Ref<PixelFontLabel> description =
         createPixelFontLabel(desc ? desc->description : std::string(), findLayoutElement("LABEL_TREASURE_DESCRIPTION"));
     description->setName("LABEL_TREASURE_DESCRIPTION");
     description->setSize(
@@ -66,7 +66,7 @@ TreasureClaimedDialog::TreasureClaimedDialog(int treasure, bool fromField)
         description->getHeight());
     description->invalidate();
     description->fitHeightToText();
-    addChild(description, PlaceRightTop);
+    addChild(description.get(), PlaceRightTop);
 
     // The next child goes centred below the taller of the frame and the description, the dialog's gap
     // below it as everywhere else: a description taller than the frame would otherwise touch OK.
@@ -93,24 +93,24 @@ void TreasureClaimedDialog::tick()
     const std::string text = getResourceString("STRING_TREASURE_NEW_BONUS") + "\n\n" +
                              listEntry("STRINGS_BONUS_ITEMS", k - 1) + "\n\n" +
                              listEntry("STRINGS_BONUS_DESCRIPTIONS", k - 1);
-    FramedDialog* announcement = showOkDialog("NEW_BONUS_DIALOG", "IMAGE_DIALOG_BONUS", text);
+    Ref<FramedDialog> announcement = showOkDialog("NEW_BONUS_DIALOG", "IMAGE_DIALOG_BONUS", text);
     announcement->setListener(this);
-    getCanvas()->addSprite(announcement);
+    getCanvas()->addSprite(announcement.get());
 }
 
 bool TreasureClaimedDialog::onClick(ButtonBlit* button)
 {
     if (button->getName() == "BUTTON_TREASURE_CHEST") {
         setResult(button);
-        Dialog* chest = openTreasureChestDialog();
+        Ref<Dialog> chest = openTreasureChestDialog();
         if (getCanvas())
-            getCanvas()->addSprite(chest);
+            getCanvas()->addSprite(chest.get());
         return true;
     }
     return GameDialog::onClick(button);
 }
 
-Dialog* openTreasureClaimedDialog(int treasure, bool fromField)
+Ref<Dialog> openTreasureClaimedDialog(int treasure, bool fromField)
 {
-    return new TreasureClaimedDialog(treasure, fromField);
+    return makeRef<TreasureClaimedDialog>(treasure, fromField);
 }

@@ -279,9 +279,9 @@ TEST_F(DisplayRestore, AClassicFieldWithItsActorsAndDialogs)
     ASSERT_TRUE(runUntil([&] { return dialogNamed("DIALOG_HIGHSCORE_STATS") != nullptr; }, 3000));
     frames(kSettleFrames);
     expectComesBack("game-over");
-    Dialog* scores = openHighscoreDialog(app->playerConfig());
-    ASSERT_NE(scores, nullptr);
-    canvas()->addSprite(scores);
+    Ref<Dialog> scores = openHighscoreDialog(app->playerConfig());
+    ASSERT_NE(scores.get(), nullptr);
+    canvas()->addSprite(scores.get());
     frames(kSettleFrames);
     expectComesBack("highscores");
 }

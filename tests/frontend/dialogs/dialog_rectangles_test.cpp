@@ -198,9 +198,9 @@ TEST_F(DialogRectangles, EveryTreasuresDescriptionKeepsItsMarginFromTheButtons)
     ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
     for (int treasure = 0; treasure < StatsManager::kTreasureCount; ++treasure)
         for (bool fromField : {false, true}) {
-            Dialog* dialog = openTreasureClaimedDialog(treasure, fromField);
-            ASSERT_NE(dialog, nullptr);
-            canvas()->addSprite(dialog);
+            Ref<Dialog> dialog = openTreasureClaimedDialog(treasure, fromField);
+            ASSERT_NE(dialog.get(), nullptr);
+            canvas()->addSprite(dialog.get());
             for (const testsupport::LayoutFault& fault : testsupport::dialogLayoutFaults(*canvas()))
                 ADD_FAILURE() << "treasure " << treasure << (fromField ? " from the field" : " from the chest") << ": "
                               << fault.text;
@@ -344,9 +344,9 @@ TEST_F(DialogRectangles, HintsAndTreasureDescriptionsLeaveNoWordAlone)
     }
     for (int treasure = 0; treasure < StatsManager::kTreasureCount; ++treasure) {
         SCOPED_TRACE("treasure " + std::to_string(treasure));
-        Dialog* dialog = openTreasureClaimedDialog(treasure, false);
+        Ref<Dialog> dialog = openTreasureClaimedDialog(treasure, false);
         ASSERT_NE(dialog, nullptr);
-        canvas()->addSprite(dialog);
+        canvas()->addSprite(dialog.get());
         frames(1);
         auto* description = dynamic_cast<PixelFontLabel*>(find("LABEL_TREASURE_DESCRIPTION"));
         ASSERT_NE(description, nullptr);

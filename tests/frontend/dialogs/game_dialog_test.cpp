@@ -132,7 +132,7 @@ TEST_F(GameDialogTest, StopGameAnswersByNameAndStaysWhileItsOwnerDecides)
     const std::vector<Answer> expected = {
         {"BUTTON_YES", "yes tip", "keep"}, {"BUTTON_NO", "no tip", "give up"}, {"BUTTON_CANCEL", "cancel tip", "back"}};
     for (std::size_t pressed = 0; pressed < expected.size(); ++pressed) {
-        Shown<Dialog> dialog(this, openStopGameDialog());
+        Shown<Dialog> dialog(this, openStopGameDialog().get());
         EXPECT_EQ(dialog->getName(), "DIALOG_STOP_GAME");
         EXPECT_EQ(dialog->getWidth(), 300);
         EXPECT_TRUE(dialog->isDraggable());
@@ -170,7 +170,7 @@ TEST_F(GameDialogTest, StopGameAnswersByNameAndStaysWhileItsOwnerDecides)
 
 TEST_F(GameDialogTest, RequiredNameEntryOffersOkOnlyWhileANameIsTyped)
 {
-    Shown<Dialog> held(this, openNameEntryDialog(true));
+    Shown<Dialog> held(this, openNameEntryDialog(true).get());
     auto* dialog = static_cast<NameEntryDialog*>(held.get());
     EXPECT_EQ(dialog->getName(), "DIALOG_NAME_ENTRY");
     std::vector<ButtonBlit*> row = buttons(dialog);
@@ -205,7 +205,7 @@ TEST_F(GameDialogTest, EnterAnswersTheNameEntryAsOkOnlyWithANameTyped)
 {
     for (const bool required : {true, false}) {
         SCOPED_TRACE(required);
-        Shown<Dialog> held(this, openNameEntryDialog(required));
+        Shown<Dialog> held(this, openNameEntryDialog(required).get());
         auto* dialog = static_cast<NameEntryDialog*>(held.get());
         dialog->setListener(&listener);
         canvas->addSprite(dialog);
@@ -240,7 +240,7 @@ TEST_F(GameDialogTest, EnterAnswersTheNameEntryAsOkOnlyWithANameTyped)
 TEST_F(GameDialogTest, OptionalNameEntryAcceptsAnEmptyNameOrCancel)
 {
     for (const std::string pressed : {"BUTTON_OK", "BUTTON_CANCEL"}) {
-        Shown<Dialog> held(this, openNameEntryDialog(false));
+        Shown<Dialog> held(this, openNameEntryDialog(false).get());
         std::vector<ButtonBlit*> row = buttons(held.get());
         ASSERT_EQ(row.size(), 2u);
         EXPECT_EQ(row[0]->getName(), "BUTTON_OK");
@@ -258,7 +258,7 @@ TEST_F(GameDialogTest, OptionalNameEntryAcceptsAnEmptyNameOrCancel)
 TEST_F(GameDialogTest, MissingHeaderGivesNoWidthButTheHeightStillFollowsTheChildren)
 {
     catalogue->storeImage("IMAGE_DIALOG_STOP_GAME", nullptr);
-    Shown<Dialog> dialog(this, openStopGameDialog());
+    Shown<Dialog> dialog(this, openStopGameDialog().get());
     EXPECT_EQ(dialog->getWidth(), 0);
     EXPECT_GT(dialog->getHeight(), 75 + 65) << "margins plus the question and its buttons";
     EXPECT_NE(dialog->getHeight(), 350);
@@ -276,16 +276,15 @@ TEST_F(GameDialogTest, ClosingAChildReenablesItsParent)
     };
     Shown<Parent> parent(this, new Parent);
     canvas->addSprite(parent.get());
-    Dialog* child = openStopGameDialog();
-    child->addRef();
-    parent->open(child);
+    Ref<Dialog> child = openStopGameDialog();
+    parent->open(child.get());
     EXPECT_FALSE(parent->isEnabled());
-    EXPECT_TRUE(onCanvas(child));
-    click(buttons(child)[2]);
+    EXPECT_TRUE(onCanvas(child.get()));
+    click(buttons(child.get())[2]);
     EXPECT_TRUE(parent->isEnabled());
-    EXPECT_FALSE(onCanvas(child));
+    EXPECT_FALSE(onCanvas(child.get()));
     canvas->removeObsolete();
-    child->release();
+    child.reset();
     canvas->removeSprite(parent.get());
 }
 
@@ -309,7 +308,7 @@ TEST_F(GameDialogTest, StartGameOpensWithTheModesLastChoices)
         StatsManager::instance().prevSettings.clear();
         if (c.stored)
             StatsManager::instance().prevSettings[c.mode] = c.previous;
-        Shown<Dialog> held(this, openStartGameDialog(c.mode));
+        Shown<Dialog> held(this, openStartGameDialog(c.mode).get());
         auto* dialog = static_cast<StartGameDialog*>(held.get());
         EXPECT_EQ(dialog->getName(), "DIALOG_START_GAME");
         EXPECT_EQ(dialog->getWidth(), 300) << "as wide as the classic header in every mode";
@@ -332,7 +331,7 @@ TEST_F(GameDialogTest, StartGameWithoutTheHardToggleFallsBackToNormal)
     ASSERT_TRUE(LayoutDocument::loadFile(LayoutDocument::kLanguage, dir.file("lang.xml")));
     StatsManager::instance().prevSettings.clear();
     StatsManager::instance().prevSettings["CLASSIC"] = {0, "CLASSIC", "HARD", 0, true};
-    Shown<Dialog> held(this, openStartGameDialog("CLASSIC"));
+    Shown<Dialog> held(this, openStartGameDialog("CLASSIC").get());
     auto* dialog = static_cast<StartGameDialog*>(held.get());
     EXPECT_EQ(dialog->getHardToggle(), nullptr);
     EXPECT_EQ(dialog->getThreeToggle(), nullptr);
@@ -343,7 +342,7 @@ TEST_F(GameDialogTest, StartGameWithoutTheHardToggleFallsBackToNormal)
 TEST_F(GameDialogTest, StartGameChoicesFollowClicks)
 {
     StatsManager::instance().prevSettings.clear();
-    Shown<Dialog> held(this, openStartGameDialog("ENDLESS"));
+    Shown<Dialog> held(this, openStartGameDialog("ENDLESS").get());
     auto* dialog = static_cast<StartGameDialog*>(held.get());
     dialog->setListener(&listener);
     dialog->setCloseOnButton(false);
@@ -385,7 +384,7 @@ TEST_F(GameDialogTest, StartGameChoicesFollowClicks)
 // row still gets a text.
 TEST_F(GameDialogTest, BonusRowsTellWhatIsFoundAndWhatTheNextNeeds)
 {
-    Shown<Dialog> dialog(this, openBonusDialog());
+    Shown<Dialog> dialog(this, openBonusDialog().get());
     EXPECT_EQ(dialog->getName(), "DIALOG_BONUS");
     std::vector<std::string> tips;
     std::vector<std::string> rows;

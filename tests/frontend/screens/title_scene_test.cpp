@@ -10,6 +10,7 @@
 #include "frontend/scores/Highscores.h"
 #include "frontend/screens/QuarrytideTransition.h"
 #include "frontend/screens/TitleScene.h"
+#include "game/field/PlayScene.h"
 #include "game/screen/GameScene.h"
 #include "game/stats/StatsManager.h"
 #include "platform/app/Application.h"
@@ -49,7 +50,7 @@ namespace {
 
 // Records the screen the title asks for instead of switching at the next frame.
 
-PlayScene* noField(GameSettings*)
+Ref<PlayScene> noField(GameSettings*)
 {
     return nullptr;
 }
@@ -407,9 +408,9 @@ TEST_F(TitleSceneTest, TheTitleScreenLooksAsKept)
     const std::filesystem::path kept =
         (std::filesystem::path(QUARRY_TESTS_DIR) / "frontend/screens") / "title_scene_golden.png";
     SurfaceDesc desc = sourceImageDesc();
-    DirectDrawSurface* golden = decodeImageFromFile(ResourceManager::getDirectDraw(), kept.string(), desc);
-    ASSERT_NE(golden, nullptr) << kept;
-    hold(golden);
+    Ref<DirectDrawSurface> decoded = decodeImageFromFile(ResourceManager::getDirectDraw(), kept.string(), desc);
+    ASSERT_NE(decoded, nullptr) << kept;
+    DirectDrawSurface* golden = decoded.get();
     ASSERT_EQ(golden->getDesc().width, static_cast<std::uint32_t>(kWidth));
     ASSERT_EQ(golden->getDesc().height, static_cast<std::uint32_t>(kHeight));
     int differing = 0;

@@ -66,9 +66,9 @@ std::string endlessLayout()
 // Keeps the rows of the game-over dialog it builds.
 class FigureServices : public fieldtest::RecordingServices {
 public:
-    Dialog* openGameOverStatsDialog(int x, int y, int width, int height, const std::string& header,
-                                    const std::vector<std::string>& texts,
-                                    const std::vector<std::string>& values) override
+    Ref<Dialog> openGameOverStatsDialog(int x, int y, int width, int height, const std::string& header,
+                                        const std::vector<std::string>& texts,
+                                        const std::vector<std::string>& values) override
     {
         rowValues = values;
         return RecordingServices::openGameOverStatsDialog(x, y, width, height, header, texts, values);

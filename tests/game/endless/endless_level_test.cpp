@@ -61,12 +61,9 @@ protected:
         return level->getRows() * kBlock - depth * EndlessLevel::kRowsPerDepth * kBlock;
     }
 
-    static int kindOf(Block* block)
+    static int kindOf(const Ref<Block>& block)
     {
-        block->addRef();
-        const int kind = block->getType() == BlockTypeColour ? block->getColour() : 100 + block->getType();
-        block->release();
-        return kind;
+        return block->getType() == BlockTypeColour ? block->getColour() : 100 + block->getType();
     }
 };
 
@@ -160,11 +157,9 @@ TEST_F(EndlessLevelTest, FirstLevelStartRowsHoldNoSpecialsAndNewBlocksWaitDisabl
     // Past the start rows the hammers come.
     std::set<int> kinds;
     for (int i = 0; i < 40; ++i) {
-        Block* block = level->createNextBlock(0, 5);
-        block->addRef();
+        Ref<Block> block = level->createNextBlock(0, 5);
         EXPECT_FALSE(block->isEnabled());
         kinds.insert(kindOf(block));
-        block->release();
     }
     EXPECT_TRUE(kinds.count(100 + BlockTypeHammer));
 }
@@ -190,16 +185,16 @@ TEST_F(EndlessLevelTest, MultiplierAboveTheCapComesAsOne)
     // Every colour entry carries multiplier 4 (multiplierratio 10 raises each of one entry to 4 last).
     EndlessLevel* level = started("<level nroflines='1000' color1ratio='1' multiplierratio='10'/>", 0);
     Random::global().setSeed(1);
-    Block* first = level->createNextBlock(0, 5);
+    Ref<Block> first = level->createNextBlock(0, 5);
     EXPECT_EQ(first->getMultiplier(), 4);
-    level->setBlock(0, 5, first);
+    level->setBlock(0, 5, first.get());
     // The store allows 16: 4 x 4 fits, 4 x 4 x 4 does not.
-    Block* second = level->createNextBlock(1, 5);
+    Ref<Block> second = level->createNextBlock(1, 5);
     EXPECT_EQ(second->getMultiplier(), 4);
-    level->setBlock(1, 5, second);
-    Block* third = level->createNextBlock(2, 5);
+    level->setBlock(1, 5, second.get());
+    Ref<Block> third = level->createNextBlock(2, 5);
     EXPECT_EQ(third->getMultiplier(), 1);
-    level->setBlock(2, 5, third);
+    level->setBlock(2, 5, third.get());
 }
 
 TEST_F(EndlessLevelTest, InsertedRowMovesNoBlockOnScreen)

@@ -102,12 +102,6 @@ inline std::string fieldProperties()
 // The front end as the field sees it: every call is noted, dialogs are plain ones the test can answer.
 class RecordingServices : public FieldServices {
 public:
-    ~RecordingServices() override
-    {
-        for (Dialog* dialog : dialogs)
-            dialog->release();
-    }
-
     Properties& getConfig() override { return config; }
     std::string getCurrentPlayer() override { return "tester"; }
     bool isGuest() override { return false; }
@@ -128,23 +122,23 @@ public:
                         std::to_string(gold) + " " + std::to_string(static_cast<int>(depth)));
         return rank;
     }
-    Dialog* openMainMenu(const std::string& imageId, int yOffset, int x, int y, int width, int height,
-                         const GameSettings&) override
+    Ref<Dialog> openMainMenu(const std::string& imageId, int yOffset, int x, int y, int width, int height,
+                             const GameSettings&) override
     {
         calls.push_back("openMainMenu " + imageId + " " + std::to_string(yOffset) + " " + std::to_string(x) + " " +
                         std::to_string(y) + " " + std::to_string(width) + " " + std::to_string(height));
-        return menuFails ? nullptr : made(new Dialog(0, 0, 120, 90));
+        return menuFails ? nullptr : made(0, 0, 120, 90);
     }
-    Dialog* openTreasureClaimedDialog(int treasure, bool) override
+    Ref<Dialog> openTreasureClaimedDialog(int treasure, bool) override
     {
         calls.push_back("openTreasureClaimedDialog " + std::to_string(treasure));
-        return made(new Dialog(100, 200, 160, 120));
+        return made(100, 200, 160, 120);
     }
-    Dialog* openGameOverStatsDialog(int, int, int, int, const std::string& header, const std::vector<std::string>&,
-                                    const std::vector<std::string>&) override
+    Ref<Dialog> openGameOverStatsDialog(int, int, int, int, const std::string& header, const std::vector<std::string>&,
+                                        const std::vector<std::string>&) override
     {
         calls.push_back("openGameOverStatsDialog " + header);
-        return made(new Dialog(60, 100, 200, 200));
+        return made(60, 100, 200, 200);
     }
     int getStatsDialogHeaderY(Dialog*) override { return 110; }
     void postGameWindowMessage(unsigned message, long, long) override
@@ -171,13 +165,12 @@ public:
 
 private:
     // Kept alive for the test, as a front end that shows it would.
-    Dialog* made(Dialog* dialog)
+    Ref<Dialog> made(int x, int y, int width, int height)
     {
-        dialog->addRef();
-        dialogs.push_back(dialog);
-        return dialog;
+        dialogs.push_back(makeRef<Dialog>(x, y, width, height));
+        return dialogs.back();
     }
-    std::vector<Dialog*> dialogs;
+    std::vector<Ref<Dialog>> dialogs;
 };
 
 // A cart that counts being told the game is left.
@@ -247,8 +240,7 @@ public:
     {
         if (kind != PlayDialog::GameOver)
             return PlayScene::openDialog(kind);
-        Dialog* dialog = FieldServices::get().openGameOverStatsDialog(0, 0, 200, 300, "GAME OVER", {}, {});
-        openDialogSprite.reset(dialog);
+        openDialogSprite = FieldServices::get().openGameOverStatsDialog(0, 0, 200, 300, "GAME OVER", {}, {});
     }
 
     void saveModeState(TiXmlElement*) override {}

@@ -15,9 +15,9 @@ namespace {
 // Keeps the rows of the statistics dialogs it builds.
 class FigureServices : public fieldtest::RecordingServices {
 public:
-    Dialog* openGameOverStatsDialog(int x, int y, int width, int height, const std::string& header,
-                                    const std::vector<std::string>& texts,
-                                    const std::vector<std::string>& values) override
+    Ref<Dialog> openGameOverStatsDialog(int x, int y, int width, int height, const std::string& header,
+                                        const std::vector<std::string>& texts,
+                                        const std::vector<std::string>& values) override
     {
         rowTexts = texts;
         rowValues = values;

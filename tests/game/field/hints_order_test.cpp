@@ -132,18 +132,16 @@ TEST_F(HintsTest, TheFirstHintThatAppliesAndIsInStockIsChosen)
         SCOPED_TRACE(c.name);
         HintScene* made = field(c.grid);
         std::vector<Block*> blocks;
-        HintSprite* hint = made->showHint(blocks, c.request);
+        Ref<HintSprite> hint = made->showHint(blocks, c.request);
         if (c.expected < 0) {
             EXPECT_EQ(hint, nullptr);
         } else {
             ASSERT_NE(hint, nullptr);
-            hint->addRef();
             EXPECT_EQ(hint->getHintNumber(), c.expected);
             EXPECT_EQ(hint->isAsked(), c.request == c.expected);
             ASSERT_EQ(blocks.size(), c.blocks.size());
             for (std::size_t i = 0; i < blocks.size(); ++i)
                 EXPECT_EQ(blocks[i], made->getLevel()->getBlock(c.blocks[i].first, c.blocks[i].second)) << i;
-            hint->release();
         }
         dropField();
     }
@@ -176,12 +174,8 @@ TEST_F(HintsTest, StocksDecideWhatAnyRequestShowsButNotAHintAskedForByNumber)
         HintScene* made = field("..T...\n.$....\nRGB...");
         made->hintCounts[3] = c.gameGold;
         std::vector<Block*> blocks;
-        HintSprite* hint = made->showHint(blocks, c.request);
+        Ref<HintSprite> hint = made->showHint(blocks, c.request);
         EXPECT_EQ(hint ? hint->getHintNumber() : -1, c.expected);
-        if (hint) {
-            hint->addRef();
-            hint->release();
-        }
         dropField();
     }
 }
@@ -218,13 +212,9 @@ TEST_F(HintsTest, IdleHintsWaitThreeSecondsAndFollowTheGamesProgress)
         made->speedUpUsed = c.speedUpUsed;
         made->getLevel()->setLevelNumber(c.levelNumber);
         std::vector<Block*> blocks;
-        HintSprite* hint = made->showHint(blocks, 16);
+        Ref<HintSprite> hint = made->showHint(blocks, 16);
         EXPECT_EQ(hint ? hint->getHintNumber() : -1, c.expected);
         EXPECT_TRUE(blocks.empty());
-        if (hint) {
-            hint->addRef();
-            hint->release();
-        }
         dropField();
     }
 }
@@ -239,15 +229,13 @@ TEST_F(HintsTest, MultiplierHintListsEveryMultiplierBlockColumnByColumnFromTheBo
         level->setBlock(x, y, new Block(level, x, y, old->getType(), old->getColour(), 2, true));
     }
     std::vector<Block*> blocks;
-    HintSprite* hint = made->showHint(blocks, 16);
+    Ref<HintSprite> hint = made->showHint(blocks, 16);
     ASSERT_NE(hint, nullptr);
-    hint->addRef();
     EXPECT_EQ(hint->getHintNumber(), 2);
     const std::vector<std::pair<int, int>> order = {{1, 3}, {1, 2}, {4, 3}, {4, 2}};
     ASSERT_EQ(blocks.size(), order.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         EXPECT_EQ(blocks[i], level->getBlock(order[i].first, order[i].second)) << i;
-    hint->release();
 }
 
 TEST_F(HintsTest, NoHintOutsidePlayAndTheToolPhase)
@@ -258,12 +246,8 @@ TEST_F(HintsTest, NoHintOutsidePlayAndTheToolPhase)
         SCOPED_TRACE(static_cast<int>(phase));
         made->setPhase(phase);
         std::vector<Block*> blocks;
-        HintSprite* hint = made->showHint(blocks, 7);
+        Ref<HintSprite> hint = made->showHint(blocks, 7);
         EXPECT_EQ(hint != nullptr, phase == PlayPhase::Playing || phase == PlayPhase::ToolEffect);
-        if (hint) {
-            hint->addRef();
-            hint->release();
-        }
     }
 }
 
@@ -342,8 +326,7 @@ TEST_F(HintsTest, PlayOffersAHintEveryTwoSecondsAndTakesItAwayAfterItsTime)
     // Just past 2000 ms of the hint stopwatch.
     ASSERT_TRUE(runUntil([&] { return made->getHint() != nullptr; }, 200));
     EXPECT_EQ(made->timers.hint.getElapsed(), 0) << "restarted with the request";
-    HintSprite* hint = made->getHint();
-    hint->addRef();
+    Ref<HintSprite> hint(made->getHint()); // the test's own count: it looks after the hint has left
     const std::uint32_t shownAt = hint->getCreatedAt();
     // "INT_HINT_TIME" later it leaves, sliding up and off the canvas.
     ASSERT_TRUE(runUntil([&] { return made->getHint() == nullptr; }, 400));
@@ -353,7 +336,6 @@ TEST_F(HintsTest, PlayOffersAHintEveryTwoSecondsAndTakesItAwayAfterItsTime)
     EXPECT_EQ(made->timers.hint.getElapsed(), -50);
     ASSERT_TRUE(runUntil([&] { return hint->getCanvas() == nullptr; }, 200));
     EXPECT_LE(hint->getY(), -hint->getHeight() + 1);
-    hint->release();
 }
 
 TEST_F(HintsTest, AShownHintLeavesWhenTheFieldGrowsUpToIt)
@@ -411,12 +393,10 @@ TEST_F(HintsTest, TheTextComesFromTheListByNumberAndAShortListGivesAnEmptyPanel)
         HintScene* made = field(c.grid, 5000);
         made->hasClicked = true;
         std::vector<Block*> blocks;
-        HintSprite* hint = made->showHint(blocks, c.request);
+        Ref<HintSprite> hint = made->showHint(blocks, c.request);
         ASSERT_NE(hint, nullptr);
-        hint->addRef();
         EXPECT_EQ(hint->getHintNumber(), c.number);
         EXPECT_EQ(hint->getHeight(), c.height);
-        hint->release();
         dropField();
     }
     // Numbers outside the sixteen are never in stock and spend nothing.

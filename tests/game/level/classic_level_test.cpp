@@ -60,12 +60,9 @@ protected:
     }
 
     // Made and released at once: the kind only.
-    static int kindOf(Block* block)
+    static int kindOf(const Ref<Block>& block)
     {
-        block->addRef();
-        const int kind = block->getType() == BlockTypeColour ? block->getColour() : 100 + block->getType();
-        block->release();
-        return kind;
+        return block->getType() == BlockTypeColour ? block->getColour() : 100 + block->getType();
     }
 };
 
@@ -226,8 +223,8 @@ TEST_F(ClassicLevelTest, MultipliersAreCappedPerColour)
     Random::global().setSeed(11);
     std::vector<int> multipliers;
     for (int x = 0; x < 4; ++x) {
-        Block* block = level->createNextBlock(x, 1);
-        level->setBlock(x, 1, block);
+        Ref<Block> block = level->createNextBlock(x, 1);
+        level->setBlock(x, 1, block.get());
         multipliers.push_back(block->getMultiplier());
     }
     EXPECT_EQ(multipliers, (std::vector<int>{4, 4, 1, 1}));
@@ -243,14 +240,12 @@ TEST_F(ClassicLevelTest, LevelsWithoutColourRatiosStillMakeColourBlocks)
     Random::global().setSeed(8);
     std::set<int> colours, types;
     for (int i = 0; i < 200; ++i) {
-        Block* block = level->createNextBlock(0, 5);
-        block->addRef();
+        Ref<Block> block = level->createNextBlock(0, 5);
         types.insert(block->getType());
         EXPECT_GE(block->getColour(), 0);
         EXPECT_LT(block->getColour(), 5);
         if (block->getType() == BlockTypeColour)
             colours.insert(block->getColour());
-        block->release();
     }
     EXPECT_EQ(types, (std::set<int>{BlockTypeColour, BlockTypeColorBomb, BlockTypeBucket}));
     EXPECT_EQ(colours.size(), 5u);

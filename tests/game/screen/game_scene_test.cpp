@@ -17,13 +17,13 @@ using fieldtest::TestPlayScene;
 
 int fieldsMade = 0;
 
-PlayScene* makeTestField(GameSettings* settings)
+Ref<PlayScene> makeTestField(GameSettings* settings)
 {
     ++fieldsMade;
-    return new TestPlayScene(settings);
+    return makeRef<TestPlayScene>(settings);
 }
 
-PlayScene* makeNoField(GameSettings*)
+Ref<PlayScene> makeNoField(GameSettings*)
 {
     return nullptr;
 }

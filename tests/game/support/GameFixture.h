@@ -126,7 +126,10 @@ public:
 
     void extendLevel(int) override {}
     void createInitialLines() override {}
-    Block* createNextBlock(int x, int y) override { return new Block(this, x, y, BlockTypeColour, 0, 1, true); }
+    Ref<Block> createNextBlock(int x, int y) override
+    {
+        return makeRef<Block>(this, x, y, BlockTypeColour, 0, 1, true);
+    }
     void insertRow() override {}
     double scrollRemainder() override { return remainder; }
 

@@ -68,9 +68,9 @@ protected:
             writePpm(drawn, width, height, file);
         const std::filesystem::path path = (std::filesystem::path(QUARRY_TESTS_DIR) / "game") / golden;
         SurfaceDesc desc = sourceImageDesc();
-        DirectDrawSurface* kept = decodeImageFromFile(ResourceManager::getDirectDraw(), path.string(), desc);
-        ASSERT_NE(kept, nullptr) << path;
-        hold(kept);
+        Ref<DirectDrawSurface> decoded = decodeImageFromFile(ResourceManager::getDirectDraw(), path.string(), desc);
+        ASSERT_NE(decoded, nullptr) << path;
+        DirectDrawSurface* kept = decoded.get();
         ASSERT_EQ(kept->getDesc().width, static_cast<std::uint32_t>(width));
         ASSERT_EQ(kept->getDesc().height, static_cast<std::uint32_t>(height));
         int differing = 0;

@@ -168,12 +168,12 @@ TEST_F(Holder, ArchiveIsAskedFirstWithForwardSlashes)
     // The archive's copy differs from the file on disk, so the result shows where the bytes came from.
     OneFileArchive archive("pics/picture.bmp", bmp24(1, 1, {0x0000FF}));
     SurfaceDesc desc = sourceImageDesc();
-    std::unique_ptr<Surface> fromArchive(loadImageFromArchiveOrFile(dd, &archive, "pics\\picture.bmp", desc));
+    Ref<Surface> fromArchive = loadImageFromArchiveOrFile(dd, &archive, "pics\\picture.bmp", desc);
     ASSERT_NE(fromArchive, nullptr);
     EXPECT_EQ(archive.askedFor, std::vector<std::string>{"pics/picture.bmp"});
     EXPECT_EQ(desc.width, 1u) << "the description takes the picture's size";
 
-    std::unique_ptr<MemorySurface> mask(loadSurfaceFromArchiveOrFile(dd, &archive, path));
+    Ref<MemorySurface> mask = loadSurfaceFromArchiveOrFile(dd, &archive, path);
     ASSERT_NE(mask, nullptr) << "not in the archive: from disk";
     const auto* bytes = static_cast<const std::uint8_t*>(mask->pixels());
     for (int i = 0; i < 6; ++i)
@@ -245,8 +245,8 @@ TEST_F(Holder, MaskBytesAreTheBlueThePictureHasOnAnA8R8G8B8Surface)
         Buffer buffer;
         fill(buffer, c.file);
         SurfaceDesc desc = sourceImageDesc();
-        std::unique_ptr<DirectDrawSurface> picture(decodeImageFromMemory(dd, buffer, desc));
-        std::unique_ptr<MemorySurface> mask(decodeMaskFromMemory(dd, buffer));
+        Ref<DirectDrawSurface> picture = decodeImageFromMemory(dd, buffer, desc);
+        Ref<MemorySurface> mask = decodeMaskFromMemory(dd, buffer);
         ASSERT_NE(picture, nullptr);
         ASSERT_NE(mask, nullptr);
         const std::uint32_t width = picture->getDesc().width, height = picture->getDesc().height;
@@ -345,7 +345,7 @@ TEST_F(Holder, PicturesLandAlikeWhateverPathTheirDepthAndTargetTake)
         SCOPED_TRACE(c.name);
         Buffer buffer;
         fill(buffer, c.file);
-        std::unique_ptr<DirectDrawSurface> surface(decodeImageFromMemory(dd, buffer, c.desc));
+        Ref<DirectDrawSurface> surface = decodeImageFromMemory(dd, buffer, c.desc);
         ASSERT_NE(surface, nullptr);
         EXPECT_EQ(c.desc.width, static_cast<std::uint32_t>(c.pixels.size()));
         EXPECT_EQ(surface->getDesc().width, c.desc.width);
@@ -390,7 +390,7 @@ TEST_F(Holder, OnA32BitDisplayAPictureIsDecodedIntoItsSurfaceAsTheConvertingCopy
         ASSERT_EQ(direct->loadFromFile(dd, file, desc), S_OK);
         auto* converted = keep(new SurfaceHolder);
         SurfaceDesc sourceDesc = sourceImageDesc();
-        converted->setSource(decodeImageFromFile(dd, file, sourceDesc));
+        converted->setSource(decodeImageFromFile(dd, file, sourceDesc).get());
         ASSERT_EQ(converted->buildFromSource(dd, desc), S_OK);
 
         Surface* surface = direct->getSurface();
@@ -464,7 +464,7 @@ TEST_F(Holder, RefusedSurfaceDuringADecodeGivesNoPicture)
     for (SurfaceDesc desc : {sourceImageDesc(), desc565()}) {
         compat::testing::failNextCreateSurface(DDERR_UNSUPPORTED);
         EXPECT_EQ(decodeImageFromMemory(dd, buffer, desc), nullptr);
-        std::unique_ptr<DirectDrawSurface> again(decodeImageFromMemory(dd, buffer, desc));
+        Ref<DirectDrawSurface> again = decodeImageFromMemory(dd, buffer, desc);
         ASSERT_NE(again, nullptr) << "only the one creation failed";
         EXPECT_EQ(peek(again.get(), 2, 1), desc.format.bitsPerPixel == 16 ? 0xFFFFu : 0xFFFFFFFFu);
     }

@@ -50,9 +50,9 @@ TEST_F(DataSetDialogTest, OkDialogShowsItsFrameTextAndButtonInTheMiddleOfTheScre
     Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
     Surface* target = make32(640, 480);
     target->fill(sky);
-    FramedDialog* dialog =
+    Ref<FramedDialog> dialog =
         showOkDialog("24BITS_DIALOG", "IMAGE_DIALOG_HEADER_SMALL", "Please switch to 32-bit colour.");
-    canvas->addSprite(dialog);
+    canvas->addSprite(dialog.get());
     canvas->render(target);
 
     ASSERT_EQ(dialog->getWidth(), 320);

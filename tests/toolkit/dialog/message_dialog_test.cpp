@@ -103,7 +103,7 @@ protected:
 
 TEST_F(MessageDialogTest, BuildersFollowTheirTable)
 {
-    using Build = std::function<FramedDialog*()>;
+    using Build = std::function<Ref<FramedDialog>()>;
     struct Case {
         const char* what;
         Build build;
@@ -199,18 +199,18 @@ TEST_F(MessageDialogTest, SliderDialogShowsItsNoteBetweenTheTextAndOk)
 TEST_F(MessageDialogTest, PressedButtonAnswersByItsNameAndHandOverDoesNot)
 {
     RecordingListener listener;
-    FramedDialog* yesNo = showYesNoDialog("DIALOG_EXIT_GAME", "IMAGE_HEADER", "leave");
+    Ref<FramedDialog> yesNo = showYesNoDialog("DIALOG_EXIT_GAME", "IMAGE_HEADER", "leave");
     yesNo->setListener(&listener);
-    canvas->addSprite(yesNo);
+    canvas->addSprite(yesNo.get());
     Sprite* row = yesNo->getChildren().back();
     Sprite* no = static_cast<SpriteContainer*>(row)->getChildren().back();
     click(no->getAbsoluteX() + 5, no->getAbsoluteY() + 5);
     EXPECT_EQ(listener.results, std::vector<std::string>{"BUTTON_NO"});
     EXPECT_TRUE(yesNo->isObsolete()) << "an answered message dialog closes";
 
-    FramedDialog* waiting = showCutoverDialog("DIALOG_WAITING", "IMAGE_HEADER", "wait");
+    Ref<FramedDialog> waiting = showCutoverDialog("DIALOG_WAITING", "IMAGE_HEADER", "wait");
     waiting->setListener(&listener);
-    canvas->addSprite(waiting);
+    canvas->addSprite(waiting.get());
     Sprite* cutover = waiting->getChildren().back();
     click(cutover->getAbsoluteX() + 5, cutover->getAbsoluteY() + 5);
     EXPECT_EQ(listener.results.size(), 1u);
@@ -222,9 +222,9 @@ TEST_F(MessageDialogTest, MissingButtonElementStillGivesAButtonThatAnswers)
 {
     LayoutDocument::unloadAll();
     RecordingListener listener;
-    FramedDialog* dialog = showOkDialog("DIALOG_UPDATE_SUCCESS", "IMAGE_HEADER", "done");
+    Ref<FramedDialog> dialog = showOkDialog("DIALOG_UPDATE_SUCCESS", "IMAGE_HEADER", "done");
     dialog->setListener(&listener);
-    canvas->addSprite(dialog);
+    canvas->addSprite(dialog.get());
     Sprite* ok = dialog->getChildren().back();
     EXPECT_EQ(ok->getName(), "BUTTON_OK");
     EXPECT_GT(ok->getWidth(), 0);

@@ -63,7 +63,8 @@ TEST_F(HelpCreditsTest, HelpPagesTurnWithWrapAroundAndOkAnswers)
     loadLayout({"one", "two two two two two two two two two two two two two two two two two", "three", "four", "five"},
                {"c1", "c2", "c3", "c4", "c5"});
     RecordingListener listener;
-    auto* help = static_cast<HelpDialog*>(openHelpDialog());
+    Ref<Dialog> helpHeld = openHelpDialog();
+    auto* help = static_cast<HelpDialog*>(helpHeld.get());
     help->setListener(&listener);
     canvas->addSprite(help);
     EXPECT_EQ(help->getName(), "DIALOG_HELP");
@@ -118,7 +119,7 @@ TEST_F(HelpCreditsTest, HelpPagesTurnWithWrapAroundAndOkAnswers)
 TEST_F(HelpCreditsTest, HelpWithOnePageOrShortChapterListStaysSafe)
 {
     loadLayout({"only"}, {});
-    Built<HelpDialog> one(static_cast<HelpDialog*>(openHelpDialog()));
+    Built<HelpDialog> one(static_cast<HelpDialog*>(openHelpDialog().get()));
     one->showPage(-1);
     EXPECT_EQ(one->getCurrentPage(), 0);
     one->showPage(1);
@@ -127,7 +128,7 @@ TEST_F(HelpCreditsTest, HelpWithOnePageOrShortChapterListStaysSafe)
 
     LayoutDocument::unloadAll();
     loadLayout({}, {});
-    Built<HelpDialog> none(static_cast<HelpDialog*>(openHelpDialog()));
+    Built<HelpDialog> none(static_cast<HelpDialog*>(openHelpDialog().get()));
     none->showPage(3);
     EXPECT_EQ(none->getCurrentPage(), 0);
     EXPECT_EQ(none->getPageCount(), 0);
@@ -137,9 +138,9 @@ TEST_F(HelpCreditsTest, CreditsFillTheInsideAndOkCloses)
 {
     loadLayout({"x"}, {"x"});
     RecordingListener listener;
-    Dialog* credits = openCreditsDialog();
+    Ref<Dialog> credits = openCreditsDialog();
     credits->setListener(&listener);
-    canvas->addSprite(credits);
+    canvas->addSprite(credits.get());
     EXPECT_EQ(credits->getName(), "DIALOG_CREDITS");
     EXPECT_TRUE(credits->isDraggable());
     const auto children = credits->getChildren();

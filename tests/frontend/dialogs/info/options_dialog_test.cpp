@@ -50,7 +50,8 @@ protected:
 TEST_F(OptionsDialogTest, SlidersAreStoredAtOnceAndCancelPutsTheVolumesBack)
 {
     RecordingListener listener;
-    auto* options = static_cast<OptionsDialog*>(openOptionsDialog());
+    Ref<Dialog> optionsHeld = openOptionsDialog();
+    auto* options = static_cast<OptionsDialog*>(optionsHeld.get());
     options->setListener(&listener);
     canvas->addSprite(options);
     EXPECT_EQ(options->getName(), "DIALOG_OPTIONS");
@@ -73,7 +74,8 @@ TEST_F(OptionsDialogTest, OkAppliesTheHintsChoiceAndInfoOpensTheCreditsOverADisa
 {
     StatsManager::instance().setHintsEnabled(true);
     RecordingListener listener;
-    auto* options = static_cast<OptionsDialog*>(openOptionsDialog());
+    Ref<Dialog> optionsHeld = openOptionsDialog();
+    auto* options = static_cast<OptionsDialog*>(optionsHeld.get());
     options->setListener(&listener);
     canvas->addSprite(options);
     EXPECT_TRUE(options->getHintsToggle()->isSelected());

@@ -42,7 +42,8 @@ protected:
             {"IMAGE_DIALOG_SIDE_LEFT", "IMAGE_DIALOG_SIDE_RIGHT", "IMAGE_DIALOG_INSIDE", "IMAGE_DIALOG_BOTTOM_BIG"}, 16,
             16);
         loadLayout(kLayout);
-        panel = static_cast<MainMenuPanel*>(openMainMenu("IMAGE_GAME_MENU_CLASSIC", 0, 7, 100, 50, 200, 200));
+        Ref<Dialog> opened = openMainMenu("IMAGE_GAME_MENU_CLASSIC", 0, 7, 100, 50, 200, 200);
+        panel = static_cast<MainMenuPanel*>(opened.get());
         panel->setName("DIALOG_INGAME_MENU");
         panel->setListener(&field);
         panel->setPosition(100, 50);

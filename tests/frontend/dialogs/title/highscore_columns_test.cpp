@@ -117,11 +117,11 @@ TEST_F(HighscoreColumns, TheWidestValueOfEveryColumnFitsItOnOneLine)
             for (std::size_t k = 0; k < longNames.size(); ++k)
                 table[table.size() - 1 - k].name = longNames[k];
         }
-    Dialog* opened = openHighscoreDialog(app->playerConfig());
-    ASSERT_NE(opened, nullptr);
-    canvas()->addSprite(opened);
+    Ref<Dialog> opened = openHighscoreDialog(app->playerConfig());
+    ASSERT_NE(opened.get(), nullptr);
+    canvas()->addSprite(opened.get());
     frames(2);
-    auto* dialog = dynamic_cast<HighscoreDialog*>(opened);
+    auto* dialog = dynamic_cast<HighscoreDialog*>(opened.get());
     ASSERT_NE(dialog, nullptr);
     for (const char* mode : {"CLASSIC", "ENDLESS"})
         for (bool quattro : {false, true}) {

@@ -125,7 +125,8 @@ protected:
     }
     HighscoreDialog* open()
     {
-        auto* dialog = static_cast<HighscoreDialog*>(openHighscoreDialog(playerConfig));
+        Ref<Dialog> dialogHeld = openHighscoreDialog(playerConfig);
+        auto* dialog = static_cast<HighscoreDialog*>(dialogHeld.get());
         canvas->addSprite(dialog);
         return dialog;
     }

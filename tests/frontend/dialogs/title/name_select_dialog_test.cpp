@@ -73,7 +73,8 @@ protected:
     }
     NameSelectDialog* open()
     {
-        auto* dialog = static_cast<NameSelectDialog*>(openNameSelectDialog(playerConfig));
+        Ref<Dialog> dialogHeld = openNameSelectDialog(playerConfig);
+        auto* dialog = static_cast<NameSelectDialog*>(dialogHeld.get());
         dialog->setListener(&listener);
         canvas->addSprite(dialog);
         return dialog;

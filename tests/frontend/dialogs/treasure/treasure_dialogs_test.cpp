@@ -107,7 +107,8 @@ protected:
 TEST_F(TreasureDialogsTest, TreasureFromPlayShowsItsPictureFramedAnnouncesTheBonusOnceAndOpensTheChest)
 {
     StatsManager::instance().newBonus = 2;
-    auto* dialog = static_cast<TreasureClaimedDialog*>(openTreasureClaimedDialog(0, true));
+    Ref<Dialog> dialogHeld = openTreasureClaimedDialog(0, true);
+    auto* dialog = static_cast<TreasureClaimedDialog*>(dialogHeld.get());
     RecordingListener listener;
     dialog->setListener(&listener);
     canvas->addSprite(dialog);
@@ -160,7 +161,8 @@ TEST_F(TreasureDialogsTest, TreasureFromTheChestHasNoChestButtonNorBonusAndAMiss
         bool picture;
     };
     for (const Case c : {Case{5, true}, Case{13, false}, Case{99, false}, Case{-1, false}}) {
-        auto* dialog = static_cast<TreasureClaimedDialog*>(openTreasureClaimedDialog(c.treasure, false));
+        Ref<Dialog> dialogHeld = openTreasureClaimedDialog(c.treasure, false);
+        auto* dialog = static_cast<TreasureClaimedDialog*>(dialogHeld.get());
         canvas->addSprite(dialog);
         frame();
         EXPECT_EQ(find(dialog, "BUTTON_TREASURE_CHEST"), nullptr) << c.treasure;
@@ -180,7 +182,8 @@ TEST_F(TreasureDialogsTest, TreasureFromTheChestHasNoChestButtonNorBonusAndAMiss
 TEST_F(TreasureDialogsTest, ChestShowsOwnedTreasuresPerPageAndRemembersThePage)
 {
     StatsManager& stats = StatsManager::instance();
-    auto* chest = static_cast<TreasureChestDialog*>(openTreasureChestDialog());
+    Ref<Dialog> chestHeld = openTreasureChestDialog();
+    auto* chest = static_cast<TreasureChestDialog*>(chestHeld.get());
     RecordingListener listener;
     chest->setListener(&listener);
     canvas->addSprite(chest);
@@ -238,7 +241,8 @@ TEST_F(TreasureDialogsTest, ChestShowsOwnedTreasuresPerPageAndRemembersThePage)
     EXPECT_EQ(listener.results, std::vector<std::string>{"BUTTON_TREASURE_CHEST_BACK"});
 
     // The next chest opens on the page seen last.
-    auto* again = static_cast<TreasureChestDialog*>(openTreasureChestDialog());
+    Ref<Dialog> againHeld = openTreasureChestDialog();
+    auto* again = static_cast<TreasureChestDialog*>(againHeld.get());
     canvas->addSprite(again);
     EXPECT_FALSE(again->isShowingGemstones());
     again->setObsolete(true);
@@ -252,7 +256,8 @@ TEST_F(TreasureDialogsTest, SparklesFlashOnSparklingTreasuresAndAnEmptyMaskEndsT
     // The ruby sparkles but its mask is empty; the opal's mask has one point set.
     stats.treasures[0].sparkle = true;
     addMask(stats.treasures[0].getSurface(), 48, 48);
-    auto* chest = static_cast<TreasureChestDialog*>(openTreasureChestDialog());
+    Ref<Dialog> chestHeld = openTreasureChestDialog();
+    auto* chest = static_cast<TreasureChestDialog*>(chestHeld.get());
     canvas->addSprite(chest);
     for (int i = 0; i < 300; ++i)
         frame();
