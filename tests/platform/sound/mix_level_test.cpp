@@ -145,6 +145,37 @@ protected:
         return samples;
     }
 
+    // Waits until the device has written `frames` frames from the first sound heard after `from` bytes
+    // (an effect may start some buffers late on a loaded machine), closes it and gives what it wrote
+    // after `from`. Fails when the frames do not come.
+    std::vector<float> captureHeard(std::uintmax_t from, std::size_t frames)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool enough = false;
+        while (!enough && std::chrono::steady_clock::now() < deadline) {
+            const std::string bytes = testsupport::readFile(output);
+            for (std::size_t at = from; at + sizeof(float) <= bytes.size(); at += sizeof(float)) {
+                float sample = 0.0f;
+                std::memcpy(&sample, bytes.data() + at, sizeof sample);
+                if (sample != 0.0f) {
+                    enough = bytes.size() >= at + frames * kFrameBytes;
+                    break;
+                }
+            }
+            if (!enough)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(enough) << "the disk audio device did not write " << frames << " frames of sound in 60 s";
+        manager.reset();
+        const std::string bytes = testsupport::readFile(output);
+        std::vector<float> samples;
+        if (bytes.size() > from) {
+            samples.resize((bytes.size() - from) / sizeof(float));
+            std::memcpy(samples.data(), bytes.data() + from, samples.size() * sizeof(float));
+        }
+        return samples;
+    }
+
     testsupport::TempDir dir;
     const std::string output = dir.file("mix.raw");
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
@@ -204,7 +235,7 @@ TEST_F(MixLevelTest, AnEffectAloneComesOutUnchangedButForTheMixHeadroom)
         ASSERT_EQ(S_OK, sound.loadSample(nullptr, (kRunDir / "sounds" / name).string(), 0, FSOUND_NORMAL));
         const std::uintmax_t start = written();
         ASSERT_GE(sound.playSample(0, 255), 0);
-        const std::vector<float> out = capture(start, static_cast<double>(effect.size()) / kMixRate + 0.2);
+        const std::vector<float> out = captureHeard(start, effect.size());
 
         // Sample for sample the effect at the mix's gain (-3 dB), on both outputs: no limiting, no
         // distortion, nothing else changed.
