@@ -125,6 +125,19 @@ protected:
         return ignored ? 0 : size;
     }
 
+    // Closes the device (which writes out the rest) and gives what it wrote after `from` bytes.
+    std::vector<float> closeAndRead(std::uintmax_t from)
+    {
+        manager.reset();
+        const std::string bytes = testsupport::readFile(output);
+        std::vector<float> samples;
+        if (bytes.size() > from) {
+            samples.resize((bytes.size() - from) / sizeof(float));
+            std::memcpy(samples.data(), bytes.data() + from, samples.size() * sizeof(float));
+        }
+        return samples;
+    }
+
     // Waits until the device has written `seconds` more of sound than `from` bytes, closes it (which
     // writes out the rest) and gives what it wrote after `from`. Fails when the frames do not come.
     std::vector<float> capture(std::uintmax_t from, double seconds)
@@ -135,14 +148,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_GE(written(), wanted) << "the disk audio device wrote only " << written() << " of " << wanted
                                      << " bytes in 60 s";
-        manager.reset();
-        const std::string bytes = testsupport::readFile(output);
-        std::vector<float> samples;
-        if (bytes.size() > from) {
-            samples.resize((bytes.size() - from) / sizeof(float));
-            std::memcpy(samples.data(), bytes.data() + from, samples.size() * sizeof(float));
-        }
-        return samples;
+        return closeAndRead(from);
     }
 
     // Waits until the device has written `frames` frames from the first sound heard after `from` bytes
@@ -166,14 +172,7 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         EXPECT_TRUE(enough) << "the disk audio device did not write " << frames << " frames of sound in 60 s";
-        manager.reset();
-        const std::string bytes = testsupport::readFile(output);
-        std::vector<float> samples;
-        if (bytes.size() > from) {
-            samples.resize((bytes.size() - from) / sizeof(float));
-            std::memcpy(samples.data(), bytes.data() + from, samples.size() * sizeof(float));
-        }
-        return samples;
+        return closeAndRead(from);
     }
 
     testsupport::TempDir dir;
