@@ -42,6 +42,20 @@ public:
     float currentGain() const { return lastGain; }
 
 private:
+    // Whether the limiter has nothing to undo: full gain, and every envelope of the window at full.
+    bool atRest() const;
+    // A buffer the limiter leaves alone (at rest, and nothing in it over the ceiling), run as the pure
+    // delay it then is: the same samples out as the frame-by-frame path, without its work per frame.
+    void delayOnly(float* samples, std::size_t frames);
+    // Any buffer, frame by frame.
+    void limitFrames(float* samples, std::size_t frames);
+
+    // One of the ascending minima of the envelope: the frame it belongs to and its value.
+    struct Minimum {
+        std::size_t position;
+        float value;
+    };
+
     Settings settings;
     std::size_t channels;
     std::size_t window;
@@ -49,17 +63,17 @@ private:
 
     // The envelope: the gain the loudest frame needs, falling at once and rising by the release.
     float envelope = 1.0f;
-    // The frames waiting to come out, and the envelope's values over the last `window` frames.
+    // The frames waiting to come out.
     std::vector<float> delayed;
-    std::vector<float> envelopes;
-    // The indices of the ascending minima of `envelopes` over the window (a ring of `window` entries).
-    std::vector<std::size_t> minima;
+    // The ascending minima of the envelope over the window (a ring of `window` entries).
+    std::vector<Minimum> minima;
     std::size_t minimaFirst = 0;
     std::size_t minimaCount = 0;
     // The window's minima, smoothed: the last `window` of them and their sum.
     std::vector<float> smoothing;
     double smoothingSum = 0.0;
     std::size_t position = 0; // frames processed so far
+    std::size_t slot = 0;     // position % window: where this frame goes in the rings
     float lastGain = 1.0f;
 };
 

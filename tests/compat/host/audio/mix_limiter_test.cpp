@@ -122,3 +122,64 @@ TEST(MixLimiter, TheGainFallsInARampBeforeTheLoudPartAndRecoversSlowlyAfterIt)
     EXPECT_GT(gains[loudTo + window + tenth], gains[loudTo + window]);
     EXPECT_GT(gains.back(), 0.95f);
 }
+
+namespace {
+
+// The limiter as it is described, frame by frame and by brute force: each frame's envelope (which
+// comes all the way back to full gain), its lowest value over the look-ahead window, the mean of the
+// last window of those, and the delay. Before the first frame every envelope is at full gain and the
+// delay holds silence.
+std::vector<float> describedLimit(const std::vector<float>& in, std::size_t window)
+{
+    const MixLimiter::Settings settings;
+    const auto keep = static_cast<float>(std::exp(-1.0 / (kRate * static_cast<double>(settings.releaseSeconds))));
+    const std::size_t frames = in.size() / 2;
+    std::vector<float> envelopes, lowest, out(in.size());
+    float envelope = 1.0f;
+    for (std::size_t n = 0; n < frames; ++n) {
+        const float peak = std::max(std::fabs(in[2 * n] * settings.gain), std::fabs(in[2 * n + 1] * settings.gain));
+        const float released = 1.0f - (1.0f - envelope) * keep; // back to full where it stops moving
+        envelope = std::min(peak > settings.ceiling ? settings.ceiling / peak : 1.0f,
+                            released == envelope ? 1.0f : released);
+        envelopes.push_back(envelope);
+        const std::size_t from = n + 1 >= window ? n + 1 - window : 0;
+        lowest.push_back(*std::min_element(envelopes.begin() + static_cast<std::ptrdiff_t>(from), envelopes.end()));
+        double sum = static_cast<double>(window - (n + 1 - from));
+        for (std::size_t k = from; k <= n; ++k)
+            sum += lowest[k];
+        const float scale = settings.gain * static_cast<float>(sum / static_cast<double>(window));
+        for (std::size_t c = 0; c < 2; ++c) {
+            const float delayed = n + 1 >= window ? in[2 * (n + 1 - window) + c] : 0.0f;
+            out[2 * n + c] = std::clamp(delayed * scale, -settings.ceiling, settings.ceiling);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(MixLimiter, EveryBufferSizeGivesTheDescribedOutputThroughQuietLoudAndSilentStretches)
+{
+    // Silence, a quiet tune, a burst far over the ceiling, long enough a quiet stretch for the gain to
+    // come all the way back, a second burst, and silence again: the limiter passing a quiet mix on as a
+    // plain delay must be indistinguishable from the limiter at work.
+    std::vector<float> signal(2 * kRate / 10, 0.0f);
+    for (const std::vector<float>& part :
+         {sine(0.2, 0.5), sine(0.05, 4.0, 220.0), sine(3.0, 0.6), sine(0.05, 3.0, 880.0), sine(3.0, 0.0)})
+        signal.insert(signal.end(), part.begin(), part.end());
+    const std::size_t window = MixLimiter(kRate, 2).lookAheadFrames();
+    const std::vector<float> expected = describedLimit(signal, window);
+    for (std::size_t step : {std::size_t{1}, std::size_t{7}, std::size_t{441}, std::size_t{1024}}) {
+        MixLimiter limiter(kRate, 2);
+        std::vector<float> out = signal;
+        const std::size_t frames = out.size() / 2;
+        for (std::size_t at = 0; at < frames; at += step)
+            limiter.process(out.data() + 2 * at, std::min(step, frames - at));
+        std::size_t worst = 0;
+        for (std::size_t n = 0; n < out.size(); ++n)
+            if (std::fabs(out[n] - expected[n]) > std::fabs(out[worst] - expected[worst]))
+                worst = n;
+        EXPECT_NEAR(out[worst], expected[worst], 1e-6f) << "buffers of " << step << " frames, sample " << worst;
+        EXPECT_EQ(limiter.currentGain(), 1.0f) << "buffers of " << step << " frames";
+    }
+}
