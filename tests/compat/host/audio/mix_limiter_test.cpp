@@ -139,8 +139,8 @@ std::vector<float> describedLimit(const std::vector<float>& in, std::size_t wind
     for (std::size_t n = 0; n < frames; ++n) {
         const float peak = std::max(std::fabs(in[2 * n] * settings.gain), std::fabs(in[2 * n + 1] * settings.gain));
         const float released = 1.0f - (1.0f - envelope) * keep; // back to full where it stops moving
-        envelope = std::min(peak > settings.ceiling ? settings.ceiling / peak : 1.0f,
-                            released == envelope ? 1.0f : released);
+        envelope =
+            std::min(peak > settings.ceiling ? settings.ceiling / peak : 1.0f, released == envelope ? 1.0f : released);
         envelopes.push_back(envelope);
         const std::size_t from = n + 1 >= window ? n + 1 - window : 0;
         lowest.push_back(*std::min_element(envelopes.begin() + static_cast<std::ptrdiff_t>(from), envelopes.end()));
