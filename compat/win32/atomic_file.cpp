@@ -4,6 +4,9 @@
 #include "compat/win32/unique_fd.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +14,32 @@
 #include <unistd.h>
 
 namespace compat {
+
+bool moveWithoutReplacing(const std::string& from, const std::string& to)
+{
+    const std::string source = hostPath(from);
+    const std::string target = hostPath(to);
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system that cannot rename without replacing: a second name made by a link is never made
+    // over an existing one, and the first name then goes.
+    if (link(source.c_str(), target.c_str()) == 0) {
+        unlink(source.c_str());
+        return true;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP)
+        return false;
+    // Nor links: look first. Another process could take the name in between; the game's own files
+    // have one writer.
+    struct stat taken;
+    if (lstat(target.c_str(), &taken) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(source.c_str(), target.c_str()) == 0;
+}
 
 bool isPartialFileName(const std::string& name)
 {

@@ -23,6 +23,10 @@ bool isPartialFileName(const std::string& name);
 // files, while no other copy of the game writes there.
 int removeStalePartialFiles(const std::string& folder);
 
+// Moves the file at `from` to `to` (game paths) only if nothing is at `to` yet: nothing is ever replaced.
+// False when it did not move; errno is EEXIST when `to` was taken.
+bool moveWithoutReplacing(const std::string& from, const std::string& to);
+
 // `path` may be a game path (backslashes allowed). Returns false, and leaves any old file untouched
 // and no temporary file behind, when any step fails. The folder must exist.
 bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t size);

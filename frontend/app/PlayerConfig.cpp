@@ -255,11 +255,11 @@ void PlayerConfig::load()
             // that is not the game's. Should it not move, it stays unwritten like an unreadable one.
             if (whole)
                 config.clear();
-            const bool kept = keepDamagedFile(configFile());
+            std::string keptAs = configFile();
+            const bool kept = keepDamagedFile(configFile(), &keptAs);
             unread = !kept;
             DebugLog::instance().log("The configuration file is damaged\n");
-            reportXMLMessage(LayoutDocument::storeText(kConfigDamaged).c_str(),
-                             compat::hostPath(kept ? damagedName(configFile()) : configFile()),
+            reportXMLMessage(LayoutDocument::storeText(kConfigDamaged).c_str(), compat::hostPath(keptAs),
                              "STRING_ERROR_READING_XML_HEADER");
         }
     }

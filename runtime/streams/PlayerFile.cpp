@@ -1,11 +1,13 @@
 #include "runtime/streams/PlayerFile.h"
 
+#include "compat/win32/atomic_file.h"
 #include "compat/win32/path.h"
 #include "compat/win32/unique_fd.h"
 #include "compat/win32/window/userdata.h"
 #include "runtime/DebugLog.h"
 #include "runtime/containers/Buffer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -77,18 +79,26 @@ bool playerFileOversized(const std::string& path)
     return compat::UniqueFd(openRegularFile(path, &length)) && length > kPlayerFileLimit;
 }
 
-bool keepDamagedFile(const std::string& path)
+bool keepDamagedFile(const std::string& path, std::string* keptAs)
 {
     const std::string host = compat::hostPath(path);
     std::error_code error;
     if (!std::filesystem::is_regular_file(host, error) || !fileExists(path))
         return false;
-    std::filesystem::rename(host, compat::hostPath(damagedName(path)), error);
-    if (error) {
-        DebugLog::instance().log("A damaged file could not be kept aside: " + path + "\n");
-        return false;
+    // Far more copies than a player would leave: past them the file stays where it is, unwritten.
+    constexpr int kMostCopies = 1000;
+    for (int copy = 1; copy <= kMostCopies; ++copy) {
+        const std::string name = damagedName(path) + (copy == 1 ? "" : "." + std::to_string(copy));
+        if (compat::moveWithoutReplacing(path, name)) {
+            if (keptAs != nullptr)
+                *keptAs = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
     }
-    return true;
+    DebugLog::instance().log("A damaged file could not be kept aside: " + path + "\n");
+    return false;
 }
 
 bool keepDamagedXMLDocument(const std::string& path)

@@ -37,15 +37,17 @@ std::string damagedName(const std::string& path);
 
 // Whether a regular file larger than kPlayerFileLimit is at `path`.
 bool playerFileOversized(const std::string& path);
-// Renames the regular file at `path` that opens for reading to its damaged name (replacing an earlier
-// file of that name); anything else stays where it is. True when it was moved.
-bool keepDamagedFile(const std::string& path);
+// Renames the regular file at `path` that opens for reading to its damaged name, or, while an earlier
+// damaged copy holds that name, to the first free of that name with ".2", ".3" and so on added: a file
+// damaged again never replaces what was kept of it before. Anything else stays where it is. True when
+// it was moved, with the name it now has in `keptAs` when given.
+bool keepDamagedFile(const std::string& path, std::string* keptAs = nullptr);
 
 // Whether a stored form of the document (its twin, or path) is on disk but does not open for reading.
 bool xmlDocumentUnreadable(const std::string& path);
 // Keeps a damaged document for the player instead of losing it: each stored form that can be read is
-// renamed to its damaged name (replacing an earlier file of that name), so the next load finds no
-// document. A form that cannot be read stays where it is. True when a form was moved.
+// renamed to a free damaged name (keepDamagedFile), so the next load finds no document. A form that
+// cannot be read stays where it is. True when a form was moved.
 bool keepDamagedXMLDocument(const std::string& path);
 // Deletes both stored forms of the document; when one of them cannot be read nothing is deleted and the
 // answer is false.

@@ -173,6 +173,8 @@ TEST_F(DamagedConfiguration, ACutFileGoesOnWithEverythingReadBeforeTheCut)
     const std::string file = configFile();
     const std::string original = testsupport::readFile(file);
     const Held played = heldIn(file);
+    // The second damage finds the first one's copy in the way: it is kept beside it, and the first stays.
+    std::map<std::string, std::string> kept;
     for (const char* inside : {"Ann", "Bob"}) {
         SCOPED_TRACE(std::string("cut inside ") + inside);
         const std::size_t at = original.find(inside, original.find("players"));
@@ -183,7 +185,9 @@ TEST_F(DamagedConfiguration, ACutFileGoesOnWithEverythingReadBeforeTheCut)
 
         ASSERT_NO_FATAL_FAILURE(startAndExit());
         EXPECT_EQ(compat::testing::takeShownMessageBoxes().size(), 1u);
-        EXPECT_EQ(testsupport::readFile(damagedName(file)), cut);
+        kept[kept.empty() ? damagedName(file) : damagedName(file) + ".2"] = cut;
+        for (const auto& [name, bytes] : kept)
+            EXPECT_EQ(testsupport::readFile(name), bytes) << name;
         const Held after = heldIn(file);
         EXPECT_EQ(after.players, std::set<std::string>{"Ann"});
         EXPECT_EQ(after.tables, played.tables);

@@ -56,3 +56,42 @@ TEST(PlayerFile, TheFolderIsMadeBeforeAWriteAndBothFormsGoTogether)
     EXPECT_FALSE(std::filesystem::exists(compat::hostPath(path)));
     EXPECT_FALSE(std::filesystem::exists(compat::hostPath(storedTwin(path))));
 }
+
+TEST(PlayerFile, AFileDamagedAgainIsKeptBesideWhatWasKeptBefore)
+{
+    // Whatever already holds the damaged name stays as it is, and the file goes to the next free name.
+    const struct {
+        const char* inTheWay;
+        void (*make)(const std::filesystem::path& at);
+    } cases[] = {
+        {"an earlier damaged copy", [](const std::filesystem::path& at) { writeFile(at.string(), "kept before"); }},
+        {"a folder", [](const std::filesystem::path& at) { std::filesystem::create_directory(at); }},
+        {"a dangling link", [](const std::filesystem::path& at) { std::filesystem::create_symlink("nowhere", at); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inTheWay);
+        testsupport::TempDir dir;
+        const std::string path = dir.path().string() + "\\Anna.cfg";
+        const std::filesystem::path host = compat::hostPath(path);
+        const std::filesystem::path first = compat::hostPath(damagedName(path));
+        c.make(first);
+        writeFile(host.string(), "damaged again");
+        const auto before = std::filesystem::symlink_status(first).type();
+
+        std::string keptAs;
+        ASSERT_TRUE(keepDamagedFile(path, &keptAs));
+        EXPECT_EQ(keptAs, damagedName(path) + ".2");
+        EXPECT_FALSE(std::filesystem::exists(host));
+        EXPECT_EQ(testsupport::readFile(compat::hostPath(keptAs)), "damaged again");
+        EXPECT_EQ(std::filesystem::symlink_status(first).type(), before) << "what was in the way changed";
+        if (before == std::filesystem::file_type::regular) {
+            EXPECT_EQ(testsupport::readFile(first.string()), "kept before");
+        }
+
+        // And a third time, past both.
+        writeFile(host.string(), "a third time");
+        ASSERT_TRUE(keepDamagedFile(path, &keptAs));
+        EXPECT_EQ(keptAs, damagedName(path) + ".3");
+        EXPECT_EQ(testsupport::readFile(compat::hostPath(damagedName(path) + ".2")), "damaged again");
+    }
+}
