@@ -275,17 +275,6 @@ class RatioReporter : public bench::GoalReporter {
 public:
     explicit RatioReporter(std::vector<bench::RatioGoal> goals) : GoalReporter({}, std::move(goals)) {}
 
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        GoalReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations == 0 || run.run_type != Run::RT_Iteration)
-                continue;
-            // CPU time: the machine the benchmarks run on is often shared, which wall time would show.
-            times[run.benchmark_name()] = run.cpu_accumulated_time / static_cast<double>(run.iterations) * 1e3;
-        }
-    }
-
 protected:
     void printSummary() override
     {
@@ -294,26 +283,26 @@ protected:
     }
 
 private:
+    // CPU time: the machine the benchmarks run on is often shared, which wall time would show.
     void summary(const char* what, const std::string& canvasName, const std::string& directName) const
     {
-        const auto canvas = times.find(canvasName), direct = times.find(directName);
-        if (canvas == times.end() || direct == times.end())
+        const auto canvas = runTimes().find(canvasName), direct = runTimes().find(directName);
+        if (canvas == runTimes().end() || direct == runTimes().end())
             return;
-        std::printf("\n%s: canvas %.3f ms, direct %.3f ms, ratio %.2f\n", what, canvas->second, direct->second,
-                    canvas->second / direct->second);
+        const double canvasMs = canvas->second.cpuSeconds * 1e3, directMs = direct->second.cpuSeconds * 1e3;
+        std::printf("\n%s: canvas %.3f ms, direct %.3f ms, ratio %.2f\n", what, canvasMs, directMs,
+                    canvasMs / directMs);
     }
-
-    std::map<std::string, double> times;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("canvas", canvasFrame)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("direct", directFrame)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("endless_canvas", endlessCanvasFrame)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("endless_direct", endlessDirectFrame)->Unit(benchmark::kMillisecond);
+    bench::registerCompared("canvas", canvasFrame)->Unit(benchmark::kMillisecond);
+    bench::registerCompared("direct", directFrame)->Unit(benchmark::kMillisecond);
+    bench::registerCompared("endless_canvas", endlessCanvasFrame)->Unit(benchmark::kMillisecond);
+    bench::registerCompared("endless_direct", endlessDirectFrame)->Unit(benchmark::kMillisecond);
     RatioReporter reporter(
         {{"canvas", "direct", true, 1.5, true, "full field frame: canvas / direct"},
          {"endless_canvas", "endless_direct", true, 1.5, true, "endless field frame: canvas / direct"}});

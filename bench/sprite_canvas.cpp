@@ -138,24 +138,18 @@ class RatioReporter : public bench::GoalReporter {
 public:
     explicit RatioReporter(std::vector<bench::RatioGoal> goals) : GoalReporter({}, std::move(goals)) {}
 
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        GoalReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string name = run.benchmark_name();
-            const auto slash = name.find('/');
-            if (slash == std::string::npos || run.iterations == 0 || run.run_type != Run::RT_Iteration)
-                continue;
-            // CPU time: the machine the benchmarks run on is often shared, which wall time would show.
-            const double msPerFrame = run.cpu_accumulated_time / static_cast<double>(run.iterations) * 1e3;
-            const std::string count = name.substr(slash + 1, name.find('/', slash + 1) - slash - 1);
-            (name.compare(0, slash, "canvas") == 0 ? canvas : direct)[std::stoi(count)] = msPerFrame;
-        }
-    }
-
 protected:
     void printSummary() override
     {
+        // CPU time: the machine the benchmarks run on is often shared, which wall time would show.
+        std::map<int, double> canvas, direct;
+        for (const auto& [name, time] : runTimes()) {
+            const auto slash = name.find('/');
+            if (slash == std::string::npos)
+                continue;
+            const std::string count = name.substr(slash + 1, name.find('/', slash + 1) - slash - 1);
+            (name.compare(0, slash, "canvas") == 0 ? canvas : direct)[std::stoi(count)] = time.cpuSeconds * 1e3;
+        }
         std::printf("\n%-10s %14s %14s %8s\n", "sprites", "canvas cpu ms", "direct cpu ms", "ratio");
         for (const auto& [count, canvasMs] : canvas) {
             const auto other = direct.find(count);
@@ -163,9 +157,6 @@ protected:
                 std::printf("%-10d %14.3f %14.3f %8.2f\n", count, canvasMs, other->second, canvasMs / other->second);
         }
     }
-
-private:
-    std::map<int, double> canvas, direct;
 };
 
 } // namespace
@@ -174,8 +165,8 @@ int main(int argc, char** argv)
 {
     std::vector<bench::RatioGoal> goals;
     for (int count : {500, 1000, 2000}) {
-        benchmark::RegisterBenchmark("canvas", canvasFrame)->Arg(count)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("direct", directFrame)->Arg(count)->Unit(benchmark::kMillisecond);
+        bench::registerCompared("canvas", canvasFrame)->Arg(count)->Unit(benchmark::kMillisecond);
+        bench::registerCompared("direct", directFrame)->Arg(count)->Unit(benchmark::kMillisecond);
         const std::string arg = "/" + std::to_string(count);
         goals.push_back({"canvas" + arg, "direct" + arg, true, 1.05, true,
                          std::to_string(count) + " sprites: canvas / direct blits"});

@@ -2,12 +2,17 @@
 // with the figure measured and whether it is met, one line a goal, so a run of tools/run-bench reads as
 // a checklist. A goal is on a counter of a run, or on a run's time against another run's of the same
 // program (ours against the reference it is measured beside).
+//
+// A run repeated (Repetitions, kFastestOf) counts by its fastest repetition: on a shared machine a
+// neighbour's burst only ever makes a repetition slower, so the fastest is the one least disturbed, and
+// two sides compared that way do not swing with whichever of them a burst happened to hit.
 #pragma once
 
 #include "tests/support/ScratchHome.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -15,6 +20,18 @@
 #include <vector>
 
 namespace bench {
+
+// How many times a run is repeated where its time is compared with another's.
+constexpr int kFastestOf = 5;
+
+// Registers a benchmark whose time is compared with another's: repeated (in short runs, so that the
+// whole takes no longer than one long run did), and counted by its fastest.
+template <class... Args> benchmark::internal::Benchmark* registerCompared(const std::string& name, Args&&... args)
+{
+    return benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...)
+        ->Repetitions(kFastestOf)
+        ->MinTime(0.1);
+}
 
 // Besides the run's own counters, a goal may name the run's time per iteration, in microseconds.
 inline const std::string kCpuMicroseconds = "time.cpu_us";
@@ -51,15 +68,24 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
                 continue;
+            // Every repetition under the run's own name, without the "min_time:" and "repeats:" parts.
+            benchmark::BenchmarkName key = run.run_name;
+            key.min_time.clear();
+            key.repetitions.clear();
+            const std::string name = key.str();
             const double iterations = static_cast<double>(run.iterations);
-            Times& time = times[run.benchmark_name()];
-            time.cpuSeconds = run.cpu_accumulated_time / iterations;
-            time.realSeconds = run.real_accumulated_time / iterations;
-            order.push_back(run.benchmark_name());
+            const Times measuredTimes{run.cpu_accumulated_time / iterations, run.real_accumulated_time / iterations};
+            const auto [time, first] = times.try_emplace(name, measuredTimes);
+            if (first) {
+                order.push_back(name);
+            } else {
+                time->second.cpuSeconds = std::min(time->second.cpuSeconds, measuredTimes.cpuSeconds);
+                time->second.realSeconds = std::min(time->second.realSeconds, measuredTimes.realSeconds);
+            }
             for (std::size_t i = 0; i < goals.size(); ++i) {
                 double value = 0;
-                if (run.benchmark_name().rfind(goals[i].benchmark, 0) == 0 && figure(run, goals[i].counter, value))
-                    measured[i].push_back({run.benchmark_name(), value});
+                if (name.rfind(goals[i].benchmark, 0) == 0 && figure(run, goals[i].counter, value))
+                    measured[i].push_back({name, value});
             }
         }
     }
@@ -94,15 +120,18 @@ public:
     }
 
 protected:
-    // A table of the program's own, printed between Google Benchmark's and the goals.
-    virtual void printSummary() {}
-
-private:
+    // A run's time per iteration (its fastest repetition's).
     struct Times {
         double cpuSeconds = 0;
         double realSeconds = 0;
     };
 
+    // A table of the program's own, printed between Google Benchmark's and the goals.
+    virtual void printSummary() {}
+    // Every run's time, by the run's name.
+    const std::map<std::string, Times>& runTimes() const { return times; }
+
+private:
     static bool figure(const Run& run, const std::string& counter, double& value)
     {
         const double iterations = static_cast<double>(run.iterations);

@@ -96,6 +96,32 @@ struct KeepBits {
     std::uint32_t operator()(std::uint32_t p) const { return p & keep; }
 };
 
+#if defined(__x86_64__)
+// The masked copy on the plain path, written out: sixteen pixels a step in four 16-byte loads, masks
+// and stores. The compiler's own loop for it moved a vector at a time behind a longer preamble, and
+// lost some percent to a plain copy.
+void keepBitsRowsSse2(const std::uint8_t* src, std::ptrdiff_t srcPitch, std::uint8_t* dst, std::ptrdiff_t dstPitch,
+                      int width, int height, std::uint32_t keep)
+{
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(keep));
+    for (int y = 0; y < height; ++y, src += srcPitch, dst += dstPitch) {
+        int x = 0;
+        for (; x + 16 <= width; x += 16) {
+            const auto* in = reinterpret_cast<const __m128i*>(src + 4 * x);
+            auto* out = reinterpret_cast<__m128i*>(dst + 4 * x);
+            const __m128i a = _mm_loadu_si128(in), b = _mm_loadu_si128(in + 1);
+            const __m128i c = _mm_loadu_si128(in + 2), d = _mm_loadu_si128(in + 3);
+            _mm_storeu_si128(out, _mm_and_si128(a, mask));
+            _mm_storeu_si128(out + 1, _mm_and_si128(b, mask));
+            _mm_storeu_si128(out + 2, _mm_and_si128(c, mask));
+            _mm_storeu_si128(out + 3, _mm_and_si128(d, mask));
+        }
+        for (; x < width; ++x)
+            store32(dst + 4 * x, load32(src + 4 * x) & keep);
+    }
+}
+#endif
+
 // A pixel with 8-bit red, green and blue at bits 16, 8 and 0 (the decoded format, whatever its alpha)
 // into a 16-bit format without alpha, red at bit `redShift` and green of `greenBits`: each channel
 // keeps its top bits, as convertPixel does it, with the shifts known when compiling.
@@ -225,8 +251,13 @@ void convertRows(const PixelFormat& from, const std::uint8_t* src, std::ptrdiff_
     const bool wideDst = to.bitsPerPixel == 32;
     // The common case, a decoded A8R8G8B8 image copied into an X8R8G8B8 display, is a masked copy.
     if (wideSrc && wideDst) {
-        if (const std::uint32_t keep = sharedChannelBits(from, to))
+        if (const std::uint32_t keep = sharedChannelBits(from, to)) {
+#if defined(__x86_64__)
+            if (!compat::ddraw::useAvx2())
+                return keepBitsRowsSse2(src, srcPitch, dst, dstPitch, width, height, keep);
+#endif
             return runKernel<Wide, Wide>(src, srcPitch, dst, dstPitch, width, height, KeepBits{keep});
+        }
     }
     // A decoded picture into a 16-bit display, as every picture is loaded there.
     if (hasEightBitRgb(from) && to.bitsPerPixel == 16 && to.alphaMask == 0 && to.blueMask == 0x001Fu) {
