@@ -445,7 +445,7 @@ TEST_F(TitleSceneTest, AResultThatEnteredTheTablesShowsThemOnceBackFromTheGame)
 }
 
 // A saved game that is there but cannot be continued is told once when its mode is chosen, and kept
-// aside beside it under its stored name with ".damaged" added (replacing an earlier one), never deleted
+// aside beside it under its stored name with ".damaged" added (".damaged.2" beside an earlier one), never deleted
 // with the new game that the start-game dialog then starts as usual.
 TEST_F(TitleSceneTest, ADamagedSavedGameIsToldOnceAndKeptAsideForTheNewGame)
 {
@@ -486,6 +486,7 @@ TEST_F(TitleSceneTest, ADamagedSavedGameIsToldOnceAndKeptAsideForTheNewGame)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::writeFile(stored + ".damaged", "an earlier damaged game");
+        std::filesystem::remove(stored + ".damaged.2");
         testsupport::writeFile(stored, c.bytes);
         ASSERT_TRUE(GameApp::saveGameExists("CLASSIC", "Ann", "savegames"));
         fileMessages().clear();
@@ -496,14 +497,16 @@ TEST_F(TitleSceneTest, ADamagedSavedGameIsToldOnceAndKeptAsideForTheNewGame)
         EXPECT_EQ(fileMessages()[0].first, "STRING_ERROR_READING_XML_HEADER");
         EXPECT_NE(fileMessages()[0].second.find("Ann_CLASSIC.sav"), std::string::npos) << fileMessages()[0].second;
         EXPECT_NE(fileMessages()[0].second.find("could not be read"), std::string::npos) << fileMessages()[0].second;
-        EXPECT_EQ(testsupport::readFile(stored + ".damaged"), c.bytes);
+        // Kept beside the copy of an earlier damage, which stays as it was.
+        EXPECT_EQ(testsupport::readFile(stored + ".damaged.2"), c.bytes);
+        EXPECT_EQ(testsupport::readFile(stored + ".damaged"), "an earlier damaged game");
         EXPECT_FALSE(GameApp::saveGameExists("CLASSIC", "Ann", "savegames"));
 
         app->requested = nullptr;
         click("BUTTON_OK");
         EXPECT_EQ(app->requested, play);
         EXPECT_EQ(play->getSettings().continueSaved, 0);
-        EXPECT_EQ(testsupport::readFile(stored + ".damaged"), c.bytes) << "the new game keeps it";
+        EXPECT_EQ(testsupport::readFile(stored + ".damaged.2"), c.bytes) << "the new game keeps it";
         EXPECT_EQ(fileMessages().size(), 1u);
         app->switchScene(nullptr);
         enterAs("Ann");

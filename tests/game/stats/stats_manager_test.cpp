@@ -11,6 +11,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <iterator>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -206,7 +208,9 @@ TEST_F(StatsFile, AnUnreadableFileIsReportedAndTheDefaultsStand)
         "\x01\x02 not xml at all",
         "<Root></Wrong>",
     };
-    for (const char* text : damaged) {
+    std::string keptAs = storedFile() + ".damaged";
+    for (std::size_t i = 0; i < std::size(damaged); ++i) {
+        const char* text = damaged[i];
         layouttest::messages().clear();
         storeFile(text);
         stats.saveEnabled = false;
@@ -215,9 +219,12 @@ TEST_F(StatsFile, AnUnreadableFileIsReportedAndTheDefaultsStand)
         EXPECT_TRUE(stats.dirty) << text;
         ASSERT_EQ(layouttest::messages().size(), 1u) << text;
         EXPECT_EQ(layouttest::messages()[0].text, "STRING_ERROR_READING_STATS_TEXT");
-        // The next save replaces it, but the damaged file is kept aside, not lost.
-        EXPECT_EQ(readFile(storedFile() + ".damaged"), scrambled(text)) << text;
+        // The next save replaces it, but the damaged file is kept aside, not lost, and beside the
+        // copies kept before.
+        EXPECT_EQ(readFile(keptAs), scrambled(text)) << text;
+        keptAs = storedFile() + ".damaged." + std::to_string(i + 2);
     }
+    EXPECT_EQ(readFile(storedFile() + ".damaged"), scrambled(damaged[0]));
 }
 
 // A statistics file that is there but the player may not read (no read permission, or another user's

@@ -196,16 +196,18 @@ TEST_F(XMLDocumentFile, SaveIntoAMissingFolderFails)
     EXPECT_FALSE(writeFileAtomically("nowhere/b", "x", 1));
 }
 
-// A damaged document is moved aside under its own name with ".damaged" added, replacing an earlier one,
-// so nothing the player had is deleted and the next load finds no document; a folder in its place stays.
+// A damaged document is moved aside under its own name with ".damaged" added, beside an earlier one
+// (".damaged.2"), so nothing the player had is deleted and the next load finds no document; a folder in
+// its place stays.
 TEST_F(XMLDocumentFile, ADamagedDocumentIsKeptAsideUnderItsOwnName)
 {
     writeFile("game.sav.!", "cut in the midd");
     writeFile("game.sav.!.damaged", "an earlier damage");
     writeFile("game.sav", "<plain");
     EXPECT_TRUE(keepDamagedXMLDocument("game.sav"));
-    EXPECT_EQ(fileNames(dir.path()), "game.sav.!.damaged game.sav.damaged ");
-    EXPECT_EQ(readFile("game.sav.!.damaged"), "cut in the midd");
+    EXPECT_EQ(fileNames(dir.path()), "game.sav.!.damaged game.sav.!.damaged.2 game.sav.damaged ");
+    EXPECT_EQ(readFile("game.sav.!.damaged"), "an earlier damage");
+    EXPECT_EQ(readFile("game.sav.!.damaged.2"), "cut in the midd");
     EXPECT_EQ(readFile("game.sav.damaged"), "<plain");
     EXPECT_FALSE(keepDamagedXMLDocument("game.sav")) << "nothing is left to keep";
 
