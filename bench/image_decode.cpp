@@ -1,7 +1,7 @@
 // Decoding a 640x480 PNG and JPEG through our decoder path (automatic decoder into a DIB bitmap, as
 // the surface layer does it) against the bare library calls into a plain buffer, with the same
 // transforms and output layout, in the same run. The ratio is ours / bare (goal 1.00 or less), in wall
-// time and in processor time.
+// time and in processor time, each side by its fastest of several runs.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -79,10 +79,10 @@ void BareJpeg(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(OursPng)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BarePng)->Unit(benchmark::kMicrosecond);
-BENCHMARK(OursJpeg)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BareJpeg)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OursPng)->Unit(benchmark::kMicrosecond)->Repetitions(bench::kFastestOf)->MinTime(bench::kComparedRunSeconds);
+BENCHMARK(BarePng)->Unit(benchmark::kMicrosecond)->Repetitions(bench::kFastestOf)->MinTime(bench::kComparedRunSeconds);
+BENCHMARK(OursJpeg)->Unit(benchmark::kMicrosecond)->Repetitions(bench::kFastestOf)->MinTime(bench::kComparedRunSeconds);
+BENCHMARK(BareJpeg)->Unit(benchmark::kMicrosecond)->Repetitions(bench::kFastestOf)->MinTime(bench::kComparedRunSeconds);
 
 // The usual report, then ours / bare for each format against the goal, in wall time and in processor
 // time (which a busy machine does not sway).

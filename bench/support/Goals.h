@@ -21,8 +21,10 @@
 
 namespace bench {
 
-// How many times a run is repeated where its time is compared with another's.
+// How many times a run is repeated where its time is compared with another's, and how long each
+// repetition runs at the least.
 constexpr int kFastestOf = 5;
+constexpr double kComparedRunSeconds = 0.1;
 
 // Registers a benchmark whose time is compared with another's: repeated (in short runs, so that the
 // whole takes no longer than one long run did), and counted by its fastest.
@@ -30,7 +32,7 @@ template <class... Args> benchmark::internal::Benchmark* registerCompared(const 
 {
     return benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...)
         ->Repetitions(kFastestOf)
-        ->MinTime(0.1);
+        ->MinTime(kComparedRunSeconds);
 }
 
 // Besides the run's own counters, a goal may name the run's time per iteration, in microseconds.
