@@ -16,6 +16,7 @@ MixLimiter::MixLimiter(int rate, int channels, Settings settings)
                       ? static_cast<float>(std::exp(-1.0 / (static_cast<double>(rate) * settings.releaseSeconds)))
                       : 0.0f;
     delayed.assign(window * this->channels, 0.0f);
+    waiting.assign(window * this->channels, 0.0f);
     minima.assign(window, Minimum{0, 1.0f});
     smoothing.assign(window, 1.0f);
     smoothingSum = static_cast<double>(window);
@@ -54,14 +55,25 @@ void MixLimiter::delayOnly(float* samples, std::size_t frames)
         return;
     const float gain = settings.gain;
     const float ceiling = settings.ceiling;
-    for (std::size_t frame = 0; frame < frames; ++frame) {
-        float* in = samples + frame * channels;
-        std::copy(in, in + channels, delayed.data() + slot * channels);
-        slot = slot + 1 == window ? 0 : slot + 1;
-        const float* out = delayed.data() + slot * channels;
-        for (std::size_t c = 0; c < channels; ++c)
-            in[c] = std::clamp(out[c] * gain, -ceiling, ceiling);
+    const std::size_t delay = window - 1; // frames: what goes in comes out this many frames later
+    const std::size_t fromRing = std::min(delay, frames);
+    // The first frames out are the ones waiting in the ring, oldest first (the frame `delay` before
+    // this buffer's first sits in the slot after the current one); they are taken before the ring
+    // takes this buffer's last frames, which go where they would have gone one by one.
+    for (std::size_t i = 0, from = slot + 1 == window ? 0 : slot + 1; i < fromRing; ++i) {
+        std::copy_n(delayed.data() + from * channels, channels, waiting.data() + i * channels);
+        from = from + 1 == window ? 0 : from + 1;
     }
+    for (std::size_t i = frames > window ? frames - window : 0; i < frames; ++i)
+        std::copy_n(samples + i * channels, channels, delayed.data() + ((slot + i) % window) * channels);
+    slot = (slot + frames) % window;
+    // Then the buffer's own frames, moved on by the delay: from the end, so that none is written over
+    // before it is read.
+    const auto out = [gain, ceiling](float value) { return std::clamp(value * gain, -ceiling, ceiling); };
+    for (std::size_t n = frames * channels; n-- > delay * channels;)
+        samples[n] = out(samples[n - delay * channels]);
+    for (std::size_t n = 0; n < fromRing * channels; ++n)
+        samples[n] = out(waiting[n]);
     position += frames;
     // What the frame-by-frame path leaves after frames at full gain: one minimum, the last frame's.
     minimaFirst = 0;

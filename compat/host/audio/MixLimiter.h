@@ -63,8 +63,9 @@ private:
 
     // The envelope: the gain the loudest frame needs, falling at once and rising by the release.
     float envelope = 1.0f;
-    // The frames waiting to come out.
+    // The frames waiting to come out, and room to take them out of it a buffer at a time.
     std::vector<float> delayed;
+    std::vector<float> waiting;
     // The ascending minima of the envelope over the window (a ring of `window` entries).
     std::vector<Minimum> minima;
     std::size_t minimaFirst = 0;
