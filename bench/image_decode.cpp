@@ -79,16 +79,15 @@ void BareJpeg(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(OursPng)->Unit(benchmark::kMicrosecond)->Repetitions(bench::kFastestOf)->MinTime(bench::kComparedRunSeconds);
-BENCHMARK(BarePng)->Unit(benchmark::kMicrosecond)->Repetitions(bench::kFastestOf)->MinTime(bench::kComparedRunSeconds);
-BENCHMARK(OursJpeg)->Unit(benchmark::kMicrosecond)->Repetitions(bench::kFastestOf)->MinTime(bench::kComparedRunSeconds);
-BENCHMARK(BareJpeg)->Unit(benchmark::kMicrosecond)->Repetitions(bench::kFastestOf)->MinTime(bench::kComparedRunSeconds);
-
 // The usual report, then ours / bare for each format against the goal, in wall time and in processor
 // time (which a busy machine does not sway).
 int main(int argc, char** argv)
 {
     std::vector<bench::RatioGoal> goals;
+    bench::registerCompared("OursPng", OursPng)->Unit(benchmark::kMicrosecond);
+    bench::registerCompared("BarePng", BarePng)->Unit(benchmark::kMicrosecond);
+    bench::registerCompared("OursJpeg", OursJpeg)->Unit(benchmark::kMicrosecond);
+    bench::registerCompared("BareJpeg", BareJpeg)->Unit(benchmark::kMicrosecond);
     for (const std::string format : {"Png", "Jpeg"}) {
         goals.push_back({"Ours" + format, "Bare" + format, false, 1.0, true, format + " decode: ours / bare"});
         goals.push_back({"Ours" + format, "Bare" + format, true, 1.0, true, format + " decode: ours / bare"});

@@ -100,4 +100,10 @@ public:
     int exitStatus = -1;
 };
 
+// What a program started in `home` wrote to its standard error and output, for a failure's message.
+inline std::string programOutput(const TempDir& home)
+{
+    return readFile(home.file("stderr")) + readFile(home.file("stdout"));
+}
+
 } // namespace testsupport

@@ -100,6 +100,12 @@ bool gameAnswers()
     return gameSocket >= 0;
 }
 
+std::vector<std::string> gameSettings()
+{
+    return {"QUARRYTIDE_HOST=sdl", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "QUARRYTIDE_TEST_SEED=20261211",
+            "SDL_MOUSE_DOUBLE_CLICK_TIME=0"};
+}
+
 SteppedGame::SteppedGame(const std::string& path, const testsupport::TempDir& home, std::vector<std::string> settings)
 {
     int ends[2];

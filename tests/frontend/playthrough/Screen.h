@@ -41,6 +41,11 @@ long framesPlayed();
 // False once the game has ended or hung: that clock then stands still, and a wait on it must end.
 bool gameAnswers();
 
+// The settings (NAME=value) the real program plays with on the virtual display: the SDL host in a
+// window, no sound device, the seeded game. SDL tells a double click by the wall clock; the player never
+// means one, so no press is taken for the second of a pair however quickly the game runs.
+std::vector<std::string> gameSettings();
+
 // The program started in lock-step in a home of its own, with the settings (NAME=value) given.
 class SteppedGame {
 public:

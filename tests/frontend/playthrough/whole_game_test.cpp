@@ -122,14 +122,6 @@ std::string readFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// SDL tells a double click by the wall clock; the player never means one, so no press is taken for the
-// second of a pair however quickly the game runs.
-std::vector<std::string> gameSettings()
-{
-    return {"QUARRYTIDE_HOST=sdl", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "QUARRYTIDE_TEST_SEED=20261211",
-            "SDL_MOUSE_DOUBLE_CLICK_TIME=0"};
-}
-
 FieldModel seeField()
 {
     return readField(capture(), kFieldLeft, kFieldTop, kCell, kColumns, kRows);

@@ -20,8 +20,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,12 +37,6 @@ constexpr const char* kNoticeTitle = "Quarrytide - full screen";
 // lift's shaft, of the classic game beside the field.
 const Area kMiner = {470, 120, 110, 160};
 const Area kCart = {500, 290, 140, 110};
-
-std::vector<std::string> gameSettings()
-{
-    return {"QUARRYTIDE_HOST=sdl", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "QUARRYTIDE_TEST_SEED=20261211",
-            "SDL_MOUSE_DOUBLE_CLICK_TIME=0"};
-}
 
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
@@ -83,17 +75,6 @@ protected:
             }
         }
         return false;
-    }
-
-    // What the program wrote to its standard error and output.
-    std::string said()
-    {
-        std::string all;
-        for (const char* name : {"stderr", "stdout"}) {
-            std::ifstream in(home.file(name));
-            all += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        return all;
     }
 
     // Input at a point of the game's client area.
@@ -144,7 +125,7 @@ protected:
             compat::host::writePng(playthrough::capture(), shot);
             FAIL() << "the game's window never showed" << (lastSeen.x == -999 ? " (the game stopped answering)" : "")
                    << "; last seen " << lastSeen.width << "x" << lastSeen.height << "; the screen: " << shot
-                   << "; it said: " << said();
+                   << "; it said: " << testsupport::programOutput(home);
         }
         rest();
         // The load screen, then the title asks the first player's name.
@@ -248,7 +229,7 @@ protected:
 
 TEST_F(AltEnterUnderXvfb, AnEndlessGameKeepsItsPicturesThroughFullScreenAndBack)
 {
-    playthrough::SteppedGame game(QUARRY_PROGRAM, home, gameSettings());
+    playthrough::SteppedGame game(QUARRY_PROGRAM, home, playthrough::gameSettings());
     ASSERT_TRUE(game.started());
     ASSERT_NO_FATAL_FAILURE(startGame("ENDLESS"));
     switchAndBack("endless");
@@ -257,7 +238,7 @@ TEST_F(AltEnterUnderXvfb, AnEndlessGameKeepsItsPicturesThroughFullScreenAndBack)
 
 TEST_F(AltEnterUnderXvfb, AClassicGameKeepsItsPicturesThroughFullScreenAndBack)
 {
-    playthrough::SteppedGame game(QUARRY_PROGRAM, home, gameSettings());
+    playthrough::SteppedGame game(QUARRY_PROGRAM, home, playthrough::gameSettings());
     ASSERT_TRUE(game.started());
     ASSERT_NO_FATAL_FAILURE(startGame("CLASSIC"));
     switchAndBack("classic");

@@ -22,8 +22,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -69,19 +67,9 @@ protected:
     {
         const std::string noOpener = home.file("no-opener");
         std::filesystem::create_directories(noOpener);
-        return {"QUARRYTIDE_HOST=sdl",           "SDL_VIDEODRIVER=x11",           "SDL_AUDIODRIVER=dummy",
-                "QUARRYTIDE_TEST_SEED=20261211", "SDL_MOUSE_DOUBLE_CLICK_TIME=0", "PATH=" + noOpener};
-    }
-
-    // What the program wrote to its standard error and output.
-    std::string said()
-    {
-        std::string all;
-        for (const char* name : {"stderr", "stdout"}) {
-            std::ifstream in(home.file(name));
-            all += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        return all;
+        std::vector<std::string> settings = playthrough::gameSettings();
+        settings.push_back("PATH=" + noOpener);
+        return settings;
     }
 
     // The game's window as the window manager keeps it: shown, not iconic, covering the whole screen.
@@ -111,8 +99,8 @@ protected:
                 return compat::testing::desktopWindowTitled(kTitle, x, y, width, height) || !playthrough::runFrames(5);
             },
             120))
-            << "the game's window never showed; it said: " << said();
-        ASSERT_TRUE(playthrough::gameAnswers()) << "the game ended; it said: " << said();
+            << "the game's window never showed; it said: " << testsupport::programOutput(home);
+        ASSERT_TRUE(playthrough::gameAnswers()) << "the game ended; it said: " << testsupport::programOutput(home);
         // The window manager takes the new window and places it (full screen: gives it the whole
         // screen); only then do the player's clicks land where the game draws its buttons.
         int width = 0, height = 0;
@@ -142,7 +130,7 @@ protected:
             },
             60))
             << "the title never greeted the player";
-        ASSERT_TRUE(playthrough::gameAnswers()) << "the game ended; it said: " << said();
+        ASSERT_TRUE(playthrough::gameAnswers()) << "the game ended; it said: " << testsupport::programOutput(home);
         playthrough::pause(1);
     }
 
@@ -219,7 +207,8 @@ protected:
         if (!boxShown || !gone)
             keep("full-screen-box-missing", playthrough::capture());
         EXPECT_TRUE(ok) << "the game stopped answering";
-        EXPECT_TRUE(boxShown) << "no box \"" << caption << "\" came; the game said: " << said();
+        EXPECT_TRUE(boxShown) << "no box \"" << caption
+                              << "\" came; the game said: " << testsupport::programOutput(home);
         EXPECT_TRUE(!boxShown || gone) << "Enter did not answer the box";
         return boxShown && gone;
     }
