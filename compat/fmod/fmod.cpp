@@ -210,11 +210,15 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* nameOrData, unsigned in
         clip = s.device->loadClip(nameOrData, static_cast<std::size_t>(length));
     } else {
         std::string path = compat::hostPath(nameOrData);
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file)
-            return fail(FMOD_ERR_FILE_NOTFOUND, static_cast<FSOUND_SAMPLE*>(nullptr));
-        std::fclose(file);
         clip = s.device->loadClipFile(path);
+        // Only a load that failed asks why: a file that does not open is not found, one that opens is in a
+        // format the device does not play. A sound that loads is opened once.
+        if (!clip) {
+            std::FILE* file = std::fopen(path.c_str(), "rb");
+            if (!file)
+                return fail(FMOD_ERR_FILE_NOTFOUND, static_cast<FSOUND_SAMPLE*>(nullptr));
+            std::fclose(file);
+        }
     }
     if (!clip)
         return fail(FMOD_ERR_FILE_FORMAT, static_cast<FSOUND_SAMPLE*>(nullptr));

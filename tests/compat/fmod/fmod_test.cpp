@@ -102,7 +102,7 @@ TEST_F(Fmod, SystemBeepsSoundOnTheirOwnChannelBesideTheGamesChannels)
     compat::testing::takeMessageBeeps();
 }
 
-TEST_F(Fmod, SamplesOfAnyRateLoadAndAFileThatIsNoSoundDoesNot)
+TEST_F(Fmod, SamplesOfAnyRateLoadAndAFileThatIsNoSoundOrIsMissingDoesNot)
 {
     // The device mixes at 22050 Hz: that rate and half of it are widened directly, the others go through
     // the mixer.
@@ -119,5 +119,9 @@ TEST_F(Fmod, SamplesOfAnyRateLoadAndAFileThatIsNoSoundDoesNot)
     for (const std::string& bytes : {cut, std::string("not a sound at all, just text")}) {
         testsupport::writeFile(dir.file("bad.wav"), bytes);
         EXPECT_EQ(nullptr, FSOUND_Sample_Load(2, "bad.wav", FSOUND_NORMAL, 0, 0));
+        EXPECT_EQ(FMOD_ERR_FILE_FORMAT, FSOUND_GetError());
     }
+    EXPECT_EQ(nullptr, FSOUND_Sample_Load(2, "missing.wav", FSOUND_NORMAL, 0, 0));
+    EXPECT_EQ(FMOD_ERR_FILE_NOTFOUND, FSOUND_GetError());
+    EXPECT_EQ(nullptr, FSOUND_Sample_Get(2)) << "a failed load leaves its slot empty";
 }
