@@ -112,12 +112,12 @@ bool sharedConstantName(const std::string& name)
 
 bool ArgumentLookup::operator<(const ArgumentLookup& other) const
 {
-    return std::tie(argument, store, kind) < std::tie(other.argument, other.store, other.kind);
+    return std::tie(argument, store, kind, each) < std::tie(other.argument, other.store, other.kind, other.each);
 }
 
 bool ArgumentLookup::operator==(const ArgumentLookup& other) const
 {
-    return argument == other.argument && store == other.store && kind == other.kind;
+    return argument == other.argument && store == other.store && kind == other.kind && each == other.each;
 }
 
 namespace {
@@ -327,21 +327,41 @@ LookupHelpers findLookupHelpers(const std::vector<std::string>& sources)
     }
 
     const LookupHelpers base = baseLookups();
-    // Everything each (helper, parameter) was seen passed on as; one meaning is a helper, more are not.
-    std::map<std::pair<std::string, int>, std::set<std::pair<Store, std::string>>> seen;
+    // Everything each (helper, parameter) was seen passed on as, whole or element by element; one
+    // meaning is a helper, more are not.
+    using Meaning = std::tuple<Store, std::string, bool>;
+    std::map<std::pair<std::string, int>, std::set<Meaning>> seen;
     auto known = [&] {
         LookupHelpers all = base;
         for (const auto& [key, meanings] : seen)
-            if (meanings.size() == 1 && !base.count(key.first))
-                all[key.first].push_back({key.second, meanings.begin()->first, meanings.begin()->second});
+            if (meanings.size() == 1 && !base.count(key.first)) {
+                const auto& [store, kind, each] = *meanings.begin();
+                all[key.first].push_back({key.second, store, kind, each});
+            }
         return all;
     };
+    // The range-for variables of each definition that walk one of its parameters: name -> parameter.
+    static const std::regex rangeFor(R"re(\bfor\s*\([^;()]*?\b([A-Za-z_]\w*)\s*:\s*([A-Za-z_]\w*)\s*\))re");
+    std::vector<std::vector<std::map<std::string, size_t>>> elements(scanned.size());
+    for (size_t file = 0; file < scanned.size(); ++file)
+        for (const Definition& definition : defined[file]) {
+            std::map<std::string, size_t>& walks = elements[file].emplace_back();
+            const std::string& text = scanned[file].plain;
+            const auto begin = text.begin() + static_cast<std::ptrdiff_t>(definition.bodyBegin);
+            const auto end = text.begin() + static_cast<std::ptrdiff_t>(definition.bodyEnd);
+            for (auto it = std::sregex_iterator(begin, end, rangeFor); it != std::sregex_iterator(); ++it)
+                for (size_t p = 0; p < definition.parameters.size(); ++p)
+                    if (!definition.parameters[p].empty() && definition.parameters[p] == (*it)[2].str())
+                        walks[(*it)[1].str()] = p;
+        }
     for (bool grown = true; grown;) {
         grown = false;
         const LookupHelpers current = known();
         for (size_t file = 0; file < scanned.size(); ++file) {
             const ScannedSource& source = scanned[file];
-            for (const Definition& definition : defined[file]) {
+            for (size_t d = 0; d < defined[file].size(); ++d) {
+                const Definition& definition = defined[file][d];
+                const std::map<std::string, size_t>& walks = elements[file][d];
                 if (base.count(definition.name))
                     continue;
                 for (const ScannedSource::Call& call : source.calls) {
@@ -355,11 +375,20 @@ LookupHelpers findLookupHelpers(const std::vector<std::string>& sources)
                         if (looked.argument >= static_cast<int>(arguments.size()))
                             continue;
                         const std::string& passed = arguments[static_cast<size_t>(looked.argument)].first;
+                        if (passed.empty())
+                            continue;
+                        // A parameter passed on whole keeps what the callee makes of it.
                         for (size_t p = 0; p < definition.parameters.size(); ++p) {
-                            if (passed.empty() || definition.parameters[p] != passed)
+                            if (definition.parameters[p] != passed)
                                 continue;
                             auto& meanings = seen[{definition.name, static_cast<int>(p)}];
-                            grown |= meanings.emplace(looked.store, looked.kind).second;
+                            grown |= meanings.emplace(looked.store, looked.kind, looked.each).second;
+                        }
+                        // An element of a parameter looked up whole makes the parameter a list of ids.
+                        const auto walked = walks.find(passed);
+                        if (walked != walks.end() && !looked.each) {
+                            auto& meanings = seen[{definition.name, static_cast<int>(walked->second)}];
+                            grown |= meanings.emplace(looked.store, looked.kind, true).second;
                         }
                     }
                 }
@@ -406,6 +435,21 @@ std::vector<Lookup> findLookups(const std::string& source, const std::string& fi
             if (looked.argument >= static_cast<int>(arguments.size()))
                 continue;
             const auto& [argument, at] = arguments[static_cast<size_t>(looked.argument)];
+            const int line = scanned.lineAt(call.nameAt);
+            if (looked.each) {
+                // A braced list of literals, each looked up; a list made elsewhere is not followed.
+                if (argument.size() < 2 || argument.front() != '{' || argument.back() != '}' || skipped(line))
+                    continue;
+                static const std::regex element(R"re("([A-Z][A-Z0-9_]*)"\s*[,}])re");
+                const size_t listAt = scanned.code.find(argument, at);
+                for (auto it = std::sregex_iterator(argument.begin(), argument.end(), element);
+                     it != std::sregex_iterator(); ++it) {
+                    const int elementLine = scanned.lineAt(listAt + static_cast<size_t>(it->position(0)));
+                    if (!skipped(elementLine))
+                        found.push_back({looked.store, looked.kind, call.name, (*it)[1].str(), fileName, elementLine});
+                }
+                continue;
+            }
             std::smatch match;
             std::string id;
             if (std::regex_match(argument, match, literal)) {
@@ -418,7 +462,6 @@ std::vector<Lookup> findLookups(const std::string& source, const std::string& fi
             } else {
                 continue;
             }
-            const int line = scanned.lineAt(call.nameAt);
             if (skipped(line) || skipped(scanned.lineAt(at)))
                 continue;
             found.push_back({looked.store, looked.kind, call.name, id, fileName, line});

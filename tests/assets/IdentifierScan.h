@@ -4,7 +4,9 @@
 // one of its parameters straight on to a look-up (`layoutSprite(id)` calling `findLayoutElement(id)`,
 // `makeFromLayoutAs<T>(id)` calling `makeFromLayout(id)`, a constructor passing its image id on) is a
 // look-up too, at that parameter's place: helpers are found in the sources themselves, so a new one
-// needs no entry here. Keys built at run time ("RECT_" + mode) are not literals and are left to the
+// needs no entry here. So is a helper that looks up each element of a list parameter in a range-for
+// (`for (const std::string& id : buttonIds) layoutSpriteOr(id)`): a braced list of literals passed
+// there is looked up element by element. Keys built at run time ("RECT_" + mode) are not literals and are left to the
 // data's own checks. A line that holds the words "not a data id" is skipped.
 #pragma once
 
@@ -40,6 +42,7 @@ struct ArgumentLookup {
     int argument; // 0 for the first argument
     Store store;
     std::string kind;
+    bool each = false; // the argument is a list, and each of its elements is looked up
     bool operator<(const ArgumentLookup& other) const;
     bool operator==(const ArgumentLookup& other) const;
 };
@@ -48,7 +51,7 @@ using LookupHelpers = std::map<std::string, std::vector<ArgumentLookup>>;
 
 // The helpers defined in the sources: functions (free, member, template or constructor) with a
 // parameter that their body passes unchanged as a looked-up argument of a look-up or of another
-// helper, followed to the end of such chains. A name whose definitions look one argument up as
+// helper, or whose elements it passes so from a range-for, followed to the end of such chains. A name whose definitions look one argument up as
 // different things (an overload of another meaning, a picture tried as a mask first) is left out.
 LookupHelpers findLookupHelpers(const std::vector<std::string>& sources);
 

@@ -95,7 +95,8 @@ namespace dataset {
 // Failure messages name a helper's looked-up argument readably.
 void PrintTo(const ArgumentLookup& lookup, std::ostream* out)
 {
-    *out << "argument " << lookup.argument << ": " << lookup.kind << " " << storeName(lookup.store);
+    *out << "argument " << lookup.argument << ": " << (lookup.each ? "each a " : "") << lookup.kind << " "
+         << storeName(lookup.store);
 }
 } // namespace dataset
 
@@ -194,6 +195,14 @@ Surface* starMap(const std::string& image)
     return map ? map : getImage(image)->getMask();
 }
 void Dialog::setCaption(const std::string& caption) { label->setText(caption); }
+Ref<Dialog> buildDialog(const std::string& name, std::initializer_list<std::string> buttonIds, int count)
+{
+    for (const std::string& id : buttonIds)
+        buttons.push_back(layoutSprite(id));
+    for (int i = 0; i < count; ++i)
+        dialog->addChild(name);
+}
+Ref<Dialog> okDialog(const std::string& name, const std::vector<std::string>& ids) { return buildDialog(name, ids, 1); }
 )src";
     const std::string otherFile = R"src(
 SurfaceHolder* heldImage(const std::string& id) { return ResourceManager::getImage(id); }
@@ -210,15 +219,21 @@ void f() {
     setCaption("STRING_CAPTION");              // passed on to no look-up
     log("layoutSprite(\"IN_A_TEXT\")");
     layoutSprite("SPRITE_EXAMPLE"); // not a data id
+    buildDialog("DIALOG_NAME", {"BUTTON_YES",
+                                "BUTTON_NO"}, 2);
+    okDialog("DIALOG_NAME", {"BUTTON_OK"});
+    okDialog("DIALOG_NAME", idsMadeElsewhere); // a list not written here is not followed
 }
 )src";
     const LookupHelpers found = findLookupHelpers({helpers, otherFile, uses});
     const LookupHelpers expected = {
         {"Cart", {{0, Store::Catalogue, "Surface"}, {1, Store::Catalogue, "Surface"}}},
         {"addLabel", {{1, Store::Layout, "template"}}},
+        {"buildDialog", {{1, Store::Layout, "template", true}}},
         {"heldImage", {{0, Store::Catalogue, "Surface"}}},
         {"layoutSprite", {{0, Store::Layout, "template"}}},
         {"layoutSpriteAs", {{0, Store::Layout, "template"}}},
+        {"okDialog", {{1, Store::Layout, "template", true}}},
     };
     EXPECT_EQ(found, expected);
 
@@ -231,6 +246,9 @@ void f() {
                         "addLabel LABEL_TEXT template line 5",
                         "Cart IMAGE_CART Surface line 6",
                         "Cart IMAGE_GOLD Surface line 6",
+                        "buildDialog BUTTON_YES template line 13",
+                        "buildDialog BUTTON_NO template line 14",
+                        "okDialog BUTTON_OK template line 15",
                     }));
 }
 
