@@ -1,9 +1,8 @@
 // Checks the dialogs on a screen from their sprites' rectangles, not from pixels: every button of a
 // dialog lies inside the dialog's frame, and the tooltip a button shows when the pointer rests on its
 // middle lies inside the frame too and covers no other control's text (another button, or a line of a
-// label). The tooltip's box is placed as the tooltip renderer places it (20 pixels below the pointer,
-// its text's size plus the insets, kept 5 pixels inside the screen). Works on any host, headless too:
-// it only walks the sprite tree.
+// label). The tooltip's box is where the tooltip renderer itself places it, asked for the control with
+// the pointer resting there. Works on any host, headless too: it only walks the sprite tree.
 //
 // What stands on a play screen is checked the same way (standingFaults): no figure (a miner, a cart,
 // their parts) and not the hourglass's timer stands on a button, the timer stands on no figure, the
@@ -79,29 +78,6 @@ inline Box boxOf(const Sprite* sprite)
     return {sprite->getAbsoluteX(), sprite->getAbsoluteY(), sprite->getWidth(), sprite->getHeight()};
 }
 
-// Where the renderer puts a tooltip of `text` with the pointer at (px, py) on a screen of that size.
-inline Box tooltipBox(BitmapFont& font, const std::string& text, int px, int py, int screenWidth, int screenHeight)
-{
-    constexpr int offsetY = 20, margin = 5, insetX = 3, insetY = 2;
-    int widest = 0, lines = 0;
-    std::istringstream paragraphs(text);
-    for (std::string line; std::getline(paragraphs, line); ++lines)
-        widest = std::max(widest, font.measure(line));
-    Box box{px, py + offsetY, widest + 2 * insetX, std::max(lines, 1) * font.getLineHeight() + 2 * insetY};
-    if (box.x < margin)
-        box.x = margin;
-    else if (box.x + box.width > screenWidth - margin)
-        box.x = screenWidth - box.width - margin;
-    if (box.y < margin) {
-        box.y = margin;
-    } else if (box.y + box.height > screenHeight - margin) {
-        box.y = py - box.height;
-        if (box.y > screenHeight - margin)
-            box.y = screenHeight - margin;
-    }
-    return box;
-}
-
 namespace detail {
 
 inline void collect(Sprite* sprite, std::vector<Sprite*>& into)
@@ -146,6 +122,33 @@ inline Box frameOf(Dialog* dialog)
     return frame;
 }
 
+// Where the tooltip renderer itself puts the tip of `source` with the pointer resting on the source's
+// middle; empty when it shows none there (no text, an inactive source, a control under a dialog, or a
+// renderer that cannot be asked). The renderer is given back its own source and pointer afterwards.
+inline Box placedTooltip(TooltipManagerSprite& manager, TooltipSource& source)
+{
+    auto* renderer = dynamic_cast<ToolTipSpriteRenderer*>(manager.getRenderer());
+    auto* control = dynamic_cast<Sprite*>(&source);
+    if (renderer == nullptr || renderer->getLabel() == nullptr || control == nullptr || control->isObsolete() ||
+        !control->isVisible() || source.getTooltip().empty() || !source.isTooltipActive() ||
+        TooltipManagerSprite::isCovered(&source))
+        return {};
+    TooltipSource* before = renderer->getSource();
+    const int pointerX = renderer->getPointerX(), pointerY = renderer->getPointerY();
+    const std::vector<Rect> keptClear = renderer->getKeepClear();
+    const Rect rest = source.getTooltipRect();
+    renderer->setKeepClear(manager.otherControls(&source));
+    renderer->setSource(&source);
+    renderer->setPosition(rest.x + rest.width / 2, rest.y + rest.height / 2);
+    renderer->rebuild();
+    const Box placed = boxOf(renderer);
+    renderer->setSource(before);
+    renderer->setPosition(pointerX, pointerY);
+    renderer->setKeepClear(keptClear);
+    renderer->setDirty(true); // rebuilt for its own source at the next draw
+    return placed;
+}
+
 struct RectangleFault {
     std::string dialog;
     std::string control;
@@ -154,7 +157,7 @@ struct RectangleFault {
 };
 
 // Every fault found on the canvas; empty when every dialog is in order.
-inline std::vector<RectangleFault> dialogRectangleFaults(SpriteCanvas& canvas, int screenWidth, int screenHeight)
+inline std::vector<RectangleFault> dialogRectangleFaults(SpriteCanvas& canvas)
 {
     std::vector<RectangleFault> faults;
     for (Sprite* top : canvas.getSprites()) {
@@ -179,19 +182,17 @@ inline std::vector<RectangleFault> dialogRectangleFaults(SpriteCanvas& canvas, i
             }
 
         TooltipManagerSprite* tooltips = dialog->getTooltipManager();
-        auto* renderer = tooltips != nullptr ? dynamic_cast<ToolTipSpriteRenderer*>(tooltips->getRenderer()) : nullptr;
-        BitmapFont* font = renderer != nullptr ? renderer->getFont() : nullptr;
-        if (font == nullptr)
+        if (tooltips == nullptr)
             continue;
         for (TooltipSource* source : tooltips->getSources()) {
             auto* control = dynamic_cast<Sprite*>(source);
-            const std::string text = source->getTooltip();
-            if (control == nullptr || control->isObsolete() || !control->isVisible() || text.empty() ||
-                std::find(parts.begin(), parts.end(), control) == parts.end())
+            if (control == nullptr || std::find(parts.begin(), parts.end(), control) == parts.end())
                 continue;
-            const Box rest = boxOf(control);
-            const Box box =
-                tooltipBox(*font, text, rest.x + rest.width / 2, rest.y + rest.height / 2, screenWidth, screenHeight);
+            // Where the renderer itself puts the tip with the pointer resting on the control's middle.
+            const Box box = placedTooltip(*tooltips, *source);
+            if (box.empty())
+                continue;
+            const std::string text = source->getTooltip();
             std::ostringstream head;
             head << where << ": the tooltip \"" << text << "\" of " << control->getName() << " at " << box;
             if (!box.inside(frame))
@@ -679,14 +680,12 @@ inline std::vector<StandingFault> standingFaults(SpriteCanvas& canvas, int scree
     return faults;
 }
 
-// Tooltips the renderer still places across a dialog's frame or over other text: it puts a box 20
-// pixels below the pointer, whatever lies there. Each is "<dialog> <control>". Mend one and take it off;
-// a new one fails.
+// Tooltips the renderer places across a dialog's frame or over other text, as tooltips float over
+// what they explain: it keeps a tip on the screen and off the other controls, not inside the frame nor
+// off the labels' lines. Each is "<dialog> <control>". Mend one and take it off; a new one fails.
 inline const std::vector<std::string>& tooltipsStillOut()
 {
     static const std::vector<std::string> known = {
-        "DIALOG_NAME_SELECT BUTTON_ADD",
-        "DIALOG_NAME_SELECT BUTTON_CLEAR",
         "DIALOG_HELP BUTTON_PREV",
         "DIALOG_HELP BUTTON_NEXT",
         "DIALOG_OPTIONS SLIDER_SOUNDFX",
@@ -719,44 +718,16 @@ inline bool knownTooltipFault(const RectangleFault& fault)
 
 // The faults on the canvas that are not among the known tooltips; `seen`, when given, collects the
 // known ones met, so a caller that walks every dialog can tell which are mended.
-inline std::vector<RectangleFault> newDialogRectangleFaults(SpriteCanvas& canvas, int screenWidth, int screenHeight,
-                                                            std::vector<std::string>* seen = nullptr)
+inline std::vector<RectangleFault> newDialogRectangleFaults(SpriteCanvas& canvas, std::vector<std::string>* seen = nullptr)
 {
     std::vector<RectangleFault> fresh;
-    for (RectangleFault& fault : dialogRectangleFaults(canvas, screenWidth, screenHeight)) {
+    for (RectangleFault& fault : dialogRectangleFaults(canvas)) {
         if (!knownTooltipFault(fault))
             fresh.push_back(std::move(fault));
         else if (seen != nullptr)
             seen->push_back(fault.dialog + " " + fault.control);
     }
     return fresh;
-}
-
-// Where the tooltip renderer itself puts the tip of `source` with the pointer resting on the source's
-// middle; empty when it shows none there (no text, an inactive source, a control under a dialog, or a
-// renderer that cannot be asked). The renderer is given back its own source and pointer afterwards.
-inline Box placedTooltip(TooltipManagerSprite& manager, TooltipSource& source)
-{
-    auto* renderer = dynamic_cast<ToolTipSpriteRenderer*>(manager.getRenderer());
-    auto* control = dynamic_cast<Sprite*>(&source);
-    if (renderer == nullptr || renderer->getLabel() == nullptr || control == nullptr || control->isObsolete() ||
-        !control->isVisible() || source.getTooltip().empty() || !source.isTooltipActive() ||
-        TooltipManagerSprite::isCovered(&source))
-        return {};
-    TooltipSource* before = renderer->getSource();
-    const int pointerX = renderer->getPointerX(), pointerY = renderer->getPointerY();
-    const std::vector<Rect> keptClear = renderer->getKeepClear();
-    const Rect rest = source.getTooltipRect();
-    renderer->setKeepClear(manager.otherControls(&source));
-    renderer->setSource(&source);
-    renderer->setPosition(rest.x + rest.width / 2, rest.y + rest.height / 2);
-    renderer->rebuild();
-    const Box placed = boxOf(renderer);
-    renderer->setSource(before);
-    renderer->setPosition(pointerX, pointerY);
-    renderer->setKeepClear(keptClear);
-    renderer->setDirty(true); // rebuilt for its own source at the next draw
-    return placed;
 }
 
 // Every tooltip manager on the canvas: the screen's own and each dialog's.
