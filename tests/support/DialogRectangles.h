@@ -718,7 +718,8 @@ inline bool knownTooltipFault(const RectangleFault& fault)
 
 // The faults on the canvas that are not among the known tooltips; `seen`, when given, collects the
 // known ones met, so a caller that walks every dialog can tell which are mended.
-inline std::vector<RectangleFault> newDialogRectangleFaults(SpriteCanvas& canvas, std::vector<std::string>* seen = nullptr)
+inline std::vector<RectangleFault> newDialogRectangleFaults(SpriteCanvas& canvas,
+                                                            std::vector<std::string>* seen = nullptr)
 {
     std::vector<RectangleFault> fresh;
     for (RectangleFault& fault : dialogRectangleFaults(canvas)) {

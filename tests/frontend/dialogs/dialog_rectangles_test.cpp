@@ -49,8 +49,7 @@ protected:
     {
         SpriteCanvas* shown = canvas();
         ASSERT_NE(shown, nullptr) << stop;
-        for (const testsupport::RectangleFault& fault :
-             testsupport::newDialogRectangleFaults(*shown, &knownSeen))
+        for (const testsupport::RectangleFault& fault : testsupport::newDialogRectangleFaults(*shown, &knownSeen))
             ADD_FAILURE() << stop << ": " << fault.text;
         for (const testsupport::StandingFault& fault : testsupport::standingFaults(*shown, kWidth, kHeight, painted))
             ADD_FAILURE() << stop << ": " << fault.text;
