@@ -248,12 +248,15 @@ void PlayerConfig::load()
         // A file larger than any the game writes is damaged, and is not read.
         const bool whole = !playerFileOversized(configFile()) && readConfigWhole(config, configFile());
         const bool ours = config.getString("cfgversion") == kConfigVersion;
+        // A file is not the game's when its version, read, names another, or when it is whole without
+        // the game's version; a damaged file whose version went with the damage may still be the game's.
+        const bool foreign = !ours && (whole || config.getValue("cfgversion") != nullptr);
         damaged = !whole;
         if (!whole || !ours) {
             // It may hold players and highscores the game could not take, so it is kept aside byte for
-            // byte and told. The game goes on with what it did read, but takes nothing from a whole file
-            // that is not the game's. Should it not move, it stays unwritten like an unreadable one.
-            if (whole)
+            // byte and told. The game goes on with what it did read, but takes nothing from a file that
+            // is not the game's. Should it not move, it stays unwritten like an unreadable one.
+            if (foreign)
                 config.clear();
             std::string keptAs = configFile();
             const bool kept = keepDamagedFile(configFile(), &keptAs);

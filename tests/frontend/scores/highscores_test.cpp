@@ -226,6 +226,26 @@ TEST_F(ConfigFileTest, AFileWithoutAPlayerOrOfAnotherVersionStartsAFirstRun)
     playerConfig.setTree(std::make_unique<Properties>());
     playerConfig.load();
     EXPECT_EQ(playerConfig.tree().getInt("firstplay"), 1);
+
+    // Nor is a foreign file cut short after its version: what was read of it is not taken either.
+    std::filesystem::remove_all(configFile().parent_path());
+    writeConfig([](Properties& p) {
+        p.setString("cfgversion", "1.0.9");
+        p.setString("currentplayer", "Anna");
+        p.defineChild("players");
+        p.getChild("players")->defineChild("Anna");
+        p.setInt("game_x", 5);
+    });
+    const std::string whole = testsupport::readFile(configFile().string());
+    testsupport::writeFile(configFile().string(), whole.substr(0, whole.size() - 1));
+    playerConfig.setTree(std::make_unique<Properties>());
+    playerConfig.load();
+    Properties& config = playerConfig.tree();
+    EXPECT_EQ(testsupport::readFile(damagedName(configFile().string())), whole.substr(0, whole.size() - 1));
+    EXPECT_EQ(config.getString("currentplayer"), "");
+    EXPECT_EQ(config.getInt("firstplay"), 1);
+    EXPECT_EQ(config.getValue("game_x"), nullptr);
+    EXPECT_EQ(playerConfig.players().size(), 0u);
 }
 
 TEST_F(ConfigFileTest, SavedPlayersAndScoresComeBack)
