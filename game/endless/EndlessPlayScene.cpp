@@ -7,6 +7,7 @@
 #include "game/actors/MineCart.h"
 #include "game/block/Block.h"
 #include "game/block/BlockIcon.h"
+#include "game/effects/Floater.h"
 #include "game/endless/EndlessActors.h"
 #include "game/endless/EndlessLevel.h"
 #include "game/field/FieldServices.h"
@@ -330,6 +331,13 @@ void EndlessPlayScene::updateEndlessEnd()
     } else if (subStep == 1) {
         if (menuButton && !menuButton->getModifiers().empty())
             return;
+        // Slid off the screen, the menu button is done with: it leaves the canvas and the field.
+        if (menuButton) {
+            menuButton->setListener(nullptr);
+            if (canvas)
+                canvas->removeSprite(menuButton.get());
+            menuButton.reset();
+        }
         subStep = 2;
         sendEvent(PlayEvent::StepDone);
     }
@@ -403,6 +411,10 @@ void EndlessPlayScene::updateGame()
     updateDepthLabel();
     gameStats.depth = endlessLevel->getDepth();
 
+    // The preview was placed at its group's home rows; the field has scrolled by the remainder since.
+    if (auto* preview = dynamic_cast<Floater*>(previewFloater.get()))
+        preview->setYOffset(static_cast<int>(level->scrollRemainder()));
+
     if (auto* cart = dynamic_cast<MineCartEndless*>(mineCart.get())) {
         cart->followScroll(scrolled);
         // A full cart rises out of the screen once the last gold has landed.
@@ -457,6 +469,10 @@ void EndlessPlayScene::updateDepthLabel()
 {
     if (!depthLabel)
         return;
+    // A label left invisible comes back once nothing moves it or the menu button.
+    if (depthLabel->getAlpha() == 0 && depthLabel->getModifiers().empty() &&
+        (!menuButton || menuButton->getModifiers().empty()))
+        ModifierAlpha::start(depthLabel.get(), depthLabel->getAlpha(), 255, 0.02f, Modifier::OptionBlocking);
     depthLabel->setText(formatDataText(getResourceString("STRING_DEPTH_LABEL_TEMPLATE"), {endlessLevel->getDepth()}));
 }
 

@@ -35,7 +35,7 @@ public:
     void openDialog(PlayDialog kind) override;
 
     void fillNewRow();
-    void putBlocksOnCanvas(bool hide);
+    void putBlocksOnCanvas(bool hide) override;
     void updateDepthLabel();
 
     // Scrolled distance plus offset: negative and falling while the field moves up.

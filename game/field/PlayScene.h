@@ -244,7 +244,7 @@ public:
     // Per-frame rules and field effects (PlaySceneRules.cpp; updateGame above too).
     void updateGameOverTimer(bool topReached);
     void showTopRowWarnings();
-    void putBlocksOnCanvas(bool hide);
+    virtual void putBlocksOnCanvas(bool hide);
     void dropBlockOut(Block* block, int extra, int delay);
     // The rock fall that ends a game, as each mode times it: the header over the named layer after two
     // frames, every block falling out of the field after five (each column by its own extra drop and

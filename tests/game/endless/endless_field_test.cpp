@@ -4,6 +4,7 @@
 // saved scroll, and the depth formats.
 #include "../field/FieldFixture.h"
 
+#include "game/effects/Floater.h"
 #include "game/endless/EndlessActors.h"
 #include "game/endless/EndlessLevel.h"
 #include "game/endless/EndlessPlayScene.h"
@@ -13,6 +14,7 @@
 #include "toolkit/modifier/ModifierLocation.h"
 #include "toolkit/modifier/ModifierLocationWave.h"
 #include "toolkit/sprite/ScrollSprite.h"
+#include "toolkit/widget/ButtonBlit.h"
 #include "toolkit/widget/PixelFontLabel.h"
 
 #include <tinyxml.h>
@@ -210,6 +212,43 @@ TEST_F(EndlessFieldTest, TheMenuButtonSlidesInToTheLeftEdgeAndShows)
     EXPECT_EQ(menu->getAlpha(), 255);
 }
 
+// A new game's waiting row comes in hidden and fades in with the field; a depth label left invisible
+// fades back once nothing moves it; a score preview, placed at its group's rows, rides with the scroll.
+TEST_F(EndlessFieldTest, TheWaitingRowAndTheDepthFadeInAndTheScorePreviewRidesWithTheField)
+{
+    EndlessProbe* scene = playing();
+    EndlessLevel* level = scene->getEndlessLevel();
+    ASSERT_FALSE(level->getNewRow().empty());
+    for (const Ref<Block>& block : level->getNewRow()) {
+        ASSERT_TRUE(block);
+        EXPECT_LT(block->getAlpha(), 255) << "shown before the field faded in";
+        EXPECT_FALSE(block->getModifiers().empty()) << "no fade-in";
+    }
+    ASSERT_TRUE(runUntil([&] { return level->getNewRow()[0]->getModifiers().empty(); }, 100));
+    for (const Ref<Block>& block : level->getNewRow())
+        EXPECT_EQ(block->getAlpha(), 255);
+
+    PixelFontLabel* depth = scene->getDepthLabel();
+    ASSERT_NE(depth, nullptr);
+    ASSERT_TRUE(runUntil([&] { return scene->getMenuButton()->getModifiers().empty(); }, 200));
+    depth->setAlpha(0);
+    frame();
+    ASSERT_FALSE(depth->getModifiers().empty()) << "the depth stays invisible";
+    ASSERT_TRUE(runUntil([&] { return depth->getModifiers().empty(); }, 200));
+    EXPECT_EQ(depth->getAlpha(), 255);
+
+    Block* bottom = level->getBlock(0, kRows - 1);
+    ASSERT_NE(bottom, nullptr);
+    level->selectGroup(bottom);
+    scene->showScorePreview();
+    auto* preview = dynamic_cast<Floater*>(canvas->findSprite("SPRITE_TEMP_FLOATER"));
+    ASSERT_NE(preview, nullptr);
+    frame();
+    ASSERT_EQ(canvas->findSprite("SPRITE_TEMP_FLOATER"), preview);
+    EXPECT_EQ(preview->getYOffset(), static_cast<int>(level->scrollRemainder()));
+    EXPECT_EQ(preview->getY(), std::max(0, preview->getBaseY() + preview->getYOffset()));
+}
+
 // A damaged layout that gives the depth label and the scroll elements of each other's kind: the field
 // plays without a depth label and with a scroll of its own, and the sprites made of the wrong kind go
 // at once (the sanitizer build's leak check fails this test when one is kept).
@@ -324,13 +363,17 @@ TEST_F(EndlessFieldTest, ALostGameShowsTheDepthReachedAndLeavesThroughTheEndless
     EXPECT_EQ(figures.rowValues[1], "75");
 
     // The figures answered (and the score hand-over question after them, when it comes), the menu
-    // button slides away and the field is left.
+    // button slides away, leaves the canvas and the field, and the field is left.
     answer(scene->getOpenDialog(), "BUTTON_OK");
     if (scene->getOpenDialog() && scene->getOpenDialog()->getName() == "DIALOG_UPDATE_SCORES")
         answer(scene->getOpenDialog(), "BUTTON_NO");
+    const Ref<ButtonBlit> menuButton(scene->getMenuButton());
+    ASSERT_TRUE(menuButton);
     ASSERT_TRUE(runUntil([&] { return scene->getPhase() == PlayPhase::EndlessEnd; }, 100)) << scene->getPhase();
     ASSERT_TRUE(runUntil([&] { return scene->getPhase() == PlayPhase::Leave; }, 300));
-    EXPECT_LE(scene->getMenuButton()->getX(), -scene->getMenuButton()->getWidth() + 1);
+    EXPECT_LE(menuButton->getX(), -menuButton->getWidth() + 1);
+    EXPECT_EQ(menuButton->getCanvas(), nullptr);
+    EXPECT_EQ(scene->getMenuButton(), nullptr);
     ScoreHandOver::scorePending = false;
     ScoreHandOver::uploadScore = 0;
     FieldServices::install(&services);
