@@ -103,6 +103,8 @@ public:
     // Splits a start tag into name and value pieces at '=', blanks and quotes. Afterwards `tokenText`
     // reads only as its first piece (the less-than sign and the tag name).
     virtual void parseAttributes(std::string& text);
+    // The same on a C string, cut in place after its first piece as `strtok` leaves it.
+    virtual void parseAttributes(char* text);
     // Replaces backslash escapes; throws "Illegal escape character: %s\n" or
     // "Missing escape character: %s\n".
     virtual std::string unescape(const std::string& text);

@@ -156,6 +156,20 @@ void PropertyManager::parseAttributes(std::string& text)
         text = pieces[0];
 }
 
+void PropertyManager::parseAttributes(char* text)
+{
+    if (text == nullptr)
+        return;
+    std::string split(text);
+    parseAttributes(split);
+    std::size_t end = 0;
+    while (text[end] != '\0' && isAttributeDelimiter(text[end]))
+        ++end;
+    while (text[end] != '\0' && !isAttributeDelimiter(text[end]))
+        ++end;
+    text[end] = '\0';
+}
+
 int PropertyManager::isTag(const std::string& name)
 {
     return tagName == name ? 1 : 0;

@@ -119,6 +119,20 @@ TEST(PropertyReader, ValuesOfEveryKind)
     EXPECT_EQ(store.hasAttribute("id"), 0) << "the closing root tag is current";
 }
 
+// A start tag's attributes, split at equals signs, blanks and quotes of either kind: an unquoted last
+// value keeps the closing sign, and the tag's text is cut after its name.
+TEST(PropertyReader, AttributesAreSplitAtDelimitersAndTheTagIsCutAfterItsName)
+{
+    PropertyManager store(nullptr);
+    char tag[] = "<Entry a=\"1\" b='two' c=3>";
+    store.parseAttributes(tag);
+    EXPECT_STREQ(tag, "<Entry");
+    EXPECT_EQ(store.getAttribute("a"), "1");
+    EXPECT_EQ(store.getAttribute("b"), "two");
+    EXPECT_EQ(store.getAttribute("c"), "3>");
+    EXPECT_EQ(store.getAttribute("d"), "");
+}
+
 TEST(PropertyReader, HexReadsAtMostEightDigits)
 {
     PropertyManager store(nullptr);
