@@ -49,12 +49,6 @@ constexpr int kSparkleTries = 64;
 // The portal shell is told that the game closes.
 constexpr unsigned kShellGameClosing = 0x2B1B;
 
-std::string& signedInUser()
-{
-    static std::string user;
-    return user;
-}
-
 bool sameName(const std::string& a, const char* b)
 {
     return equalsIgnoringCase(a, b);
@@ -104,17 +98,6 @@ TitleScene::~TitleScene()
 {
     unregisterInput();
     tooltipManager.reset();
-}
-
-void TitleScene::setSignedInUser(const std::string& name)
-{
-    signedInUser() = name;
-}
-
-std::string TitleScene::scoreListAddress(const std::string& user)
-{
-    // The same list the in-game menu opens; a signed-in player's own line is asked for by name.
-    return ::scoreListAddress(!user.empty(), user);
 }
 
 bool TitleScene::enteredFromLoad() const
@@ -316,8 +299,7 @@ bool TitleScene::onClick(ButtonBlit* button)
         setTooltipsEnabled(false);
         showDialog(openHelpDialog().get(), true);
     } else if (sameName(name, "BUTTON_TITLE_HIGHSCORE")) {
-        const std::string address = scoreListAddress(signedInUser());
-        services::openWebPage(address);
+        services::openWebPage(signedInScoreListAddress());
     } else if (sameName(name, "BUTTON_TITLE_OPTIONS")) {
         setTooltipsEnabled(false);
         showDialog(openOptionsDialog().get(), true);

@@ -42,12 +42,6 @@ public:
     // One frame of the chest: a chance of a sparkle and a step of the glow's pulse.
     void animateChest();
 
-    // The user signed in through the game portal (empty when signed out), named in the score list's
-    // address. Set by the program entry.
-    static void setSignedInUser(const std::string& name);
-    // The online score list's address for that user (the name URL-encoded, so it cannot add parameters).
-    static std::string scoreListAddress(const std::string& user);
-
     BitmapSprite* getSaveGameIcon() const { return saveGameIcon; }
     BitmapSprite* getClosedGlow() const { return closedGlow; }
     BitmapSprite* getOpenedGlow() const { return openedGlow; }

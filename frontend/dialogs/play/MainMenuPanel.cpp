@@ -96,10 +96,7 @@ bool MainMenuPanel::onClick(ButtonBlit* button)
     } else if (name == "BUTTON_MAINMENU_HELP") {
         openAbove(openHelpDialog().get());
     } else if (name == "BUTTON_MAINMENU_HIGHSCORE") {
-        std::string user;
-        const bool signedIn = Application::instance() && signedInUser(Application::instance()->getArguments(), user);
-        const std::string address = scoreListAddress(signedIn, user);
-        services::openWebPage(address);
+        services::openWebPage(signedInScoreListAddress());
     } else if (name == "BUTTON_MAINMENU_TREASURE") {
         openAbove(openTreasureChestDialog().get());
     } else if (name == "BUTTON_MAINMENU_RESUME") {
@@ -146,6 +143,13 @@ bool signedInUser(const std::vector<std::string>& arguments, std::string& userNa
         return false;
     userName = arguments[4].substr(1, kMaxUserName);
     return true;
+}
+
+std::string signedInScoreListAddress()
+{
+    std::string user;
+    const bool signedIn = Application::instance() && signedInUser(Application::instance()->getArguments(), user);
+    return scoreListAddress(signedIn, user);
 }
 
 Ref<Dialog> openMainMenu(const std::string& imageId, int topMargin, int /*unused*/, int clipX, int clipY, int clipWidth,

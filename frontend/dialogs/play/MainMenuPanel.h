@@ -48,3 +48,6 @@ std::string scoreListAddress(bool signedIn, const std::string& userName);
 // The signed-in user from the program's arguments (the program name first, then the shell's, each read
 // from its second character: the third is 0 when nobody is signed in, the fourth is the user's name).
 bool signedInUser(const std::vector<std::string>& arguments, std::string& userName);
+// The online score list's address for whoever the running application's arguments say is signed in: the
+// one the title and the in-game menu open.
+std::string signedInScoreListAddress();

@@ -7,6 +7,7 @@
 #include "compat/win32/system/process/shell.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/app/PlayerConfig.h"
+#include "frontend/dialogs/play/MainMenuPanel.h"
 #include "frontend/scores/Highscores.h"
 #include "frontend/screens/QuarrytideTransition.h"
 #include "frontend/screens/TitleScene.h"
@@ -216,16 +217,20 @@ TEST_F(TitleSceneTest, TheSmallButtonsOpenTheirDialogsAndTheScoreListWithTheName
         EXPECT_TRUE(title->getTooltipManager()->isEnabled());
     }
 
-    for (const auto& [user, address] :
-         {std::pair<std::string, std::string>{"", "&type=0"}, {"Ann Lee&x=1", "&type=0&name=Ann+Lee%26x%3D1"}}) {
-        TitleScene::setSignedInUser(user);
+    // Whoever the program's arguments say is signed in through the portal is asked for by name.
+    const std::vector<std::string> arguments = app->getArguments();
+    for (const auto& [shell, address] : {std::pair<std::vector<std::string>, std::string>{{}, "&type=0"},
+                                         {{"/1", "/x", "/0", "/Ann"}, "&type=0"},
+                                         {{"/1", "/x", "/1", "/Ann Lee&x=1"}, "&type=0&name=Ann+Lee%26x%3D1"}}) {
+        app->getArguments() = {"quarrytide"};
+        app->getArguments().insert(app->getArguments().end(), shell.begin(), shell.end());
         click("BUTTON_TITLE_HIGHSCORE");
         ASSERT_FALSE(compat::testing::recordedShellOpens().empty());
         const std::string opened = compat::testing::recordedShellOpens().back().back();
         EXPECT_EQ(opened.substr(opened.find("/interface/ScoreList.jsp?id=")),
                   "/interface/ScoreList.jsp?id=tbnq" + address);
     }
-    TitleScene::setSignedInUser("");
+    app->getArguments() = arguments;
 
     // Where no browser can be opened, one box says so and names the address; where one opens, none.
     compat::testing::recordShellOpens(false);
@@ -238,7 +243,7 @@ TEST_F(TitleSceneTest, TheSmallButtonsOpenTheirDialogsAndTheScoreListWithTheName
         if (opener)
             EXPECT_TRUE(path.ran());
         else
-            EXPECT_NE(boxes[0].text.find(TitleScene::scoreListAddress("")), std::string::npos) << boxes[0].text;
+            EXPECT_NE(boxes[0].text.find(signedInScoreListAddress()), std::string::npos) << boxes[0].text;
     }
     compat::testing::recordShellOpens(true);
 }
