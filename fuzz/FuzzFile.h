@@ -92,4 +92,19 @@ inline std::string scratchFile(const uint8_t* data, std::size_t size, const char
     return path;
 }
 
+// Removes the copies a damaged `file` (a host path) was kept aside as, "<file>.damaged", then ".2" and
+// on: each input starts without them, as a player meets a first damage, and they never pile up to the
+// most the game keeps (past which a damaged file stays where it is, unwritten).
+inline void removeDamagedCopies(const std::string& file)
+{
+    const std::filesystem::path path(file);
+    const std::string prefix = path.filename().string() + ".damaged";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) {
+            std::error_code ignored;
+            std::filesystem::remove(entry.path(), ignored);
+        }
+}
+
 } // namespace fuzzsupport

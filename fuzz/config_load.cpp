@@ -148,5 +148,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     playerConfig.setTree(nullptr);
     std::remove(file.c_str());
+    fuzzsupport::removeDamagedCopies(file);
     return 0;
 }

@@ -109,6 +109,8 @@ void removeGame(const std::string& path)
 {
     std::remove(compat::hostPath(path).c_str());
     std::remove(compat::hostPath(path + ".!").c_str());
+    fuzzsupport::removeDamagedCopies(compat::hostPath(path));
+    fuzzsupport::removeDamagedCopies(compat::hostPath(path + ".!"));
 }
 
 FuzzPlayScene* openClassic(GameSettings& settings)
