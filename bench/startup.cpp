@@ -19,10 +19,11 @@
 // decoded, at start-up, so it is in neither side), and "pacing_cpu_ms": what the frames' sleeps and
 // wake-ups alone cost, measured as that many bare sleeps of one frame period ("cpu_ratio_beyond_pacing"
 // leaves it out of ours); "bare_kept_cpu_ms" the same decoding keeping every picture until the end, as
-// the game must ("cpu_ratio_to_kept", ours over that, is the figure the goal holds: see main). After the last start the still title screen runs for a while
-// ("title_cpu_share_percent", the share of one core the process takes), then a classic game is started
-// through the title's buttons and its full field runs ("play_cpu_share_percent", "rss_play_MiB" the
-// resident memory at its end, "rss_peak_MiB" the highest of the whole run).
+// the game must ("cpu_ratio_to_kept", ours over that, is the figure the goal holds: see main). After the
+// last start the still title screen runs for a while ("title_cpu_share_percent", the share of one core
+// the process takes), then a classic game is started through the title's buttons and its full field
+// runs ("play_cpu_share_percent", "rss_play_MiB" the resident memory at its end, "rss_peak_MiB" the
+// highest of the whole run).
 //
 // For an exact before-and-after of the start-up's own work, whatever the machine's load:
 //   valgrind --tool=callgrind --collect-atstart=no bench/bench_startup

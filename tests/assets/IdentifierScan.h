@@ -6,8 +6,8 @@
 // look-up too, at that parameter's place: helpers are found in the sources themselves, so a new one
 // needs no entry here. So is a helper that looks up each element of a list parameter in a range-for
 // (`for (const std::string& id : buttonIds) layoutSpriteOr(id)`): a braced list of literals passed
-// there is looked up element by element. Keys built at run time ("RECT_" + mode) are not literals and are left to the
-// data's own checks. A line that holds the words "not a data id" is skipped.
+// there is looked up element by element. Keys built at run time ("RECT_" + mode) are not literals and
+// are left to the data's own checks. A line that holds the words "not a data id" is skipped.
 #pragma once
 
 #include <map>
@@ -51,8 +51,9 @@ using LookupHelpers = std::map<std::string, std::vector<ArgumentLookup>>;
 
 // The helpers defined in the sources: functions (free, member, template or constructor) with a
 // parameter that their body passes unchanged as a looked-up argument of a look-up or of another
-// helper, or whose elements it passes so from a range-for, followed to the end of such chains. A name whose definitions look one argument up as
-// different things (an overload of another meaning, a picture tried as a mask first) is left out.
+// helper, or whose elements it passes so from a range-for, followed to the end of such chains. A name
+// whose definitions look one argument up as different things (an overload of another meaning, a
+// picture tried as a mask first) is left out.
 LookupHelpers findLookupHelpers(const std::vector<std::string>& sources);
 
 // Source text with comments blanked (line breaks kept), so commented-out code does not count.
