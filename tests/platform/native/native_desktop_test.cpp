@@ -202,75 +202,30 @@ TEST_F(NativeDesktop, AFrameDestroyedWhileItShowsLeavesTheDesktopToTheNext)
 }
 
 // A shell whose check answers that there is no update once the test lets it.
-class DesktopShell : public UpdateDialogShell {
+std::vector<std::string> desktopTexts()
+{
+    std::vector<std::string> texts(35, "");
+    texts[0] = "Quarrytide";
+    texts[1] = "Update - ";
+    texts[5] = "Version%s%s";
+    texts[10] = "Quit";
+    texts[12] = "&Later";
+    texts[13] = "Download";
+    texts[15] = "Check now";
+    texts[16] = "Cancel";
+    texts[17] = "Continue";
+    texts[22] = "Look for a newer version of the game? It is looked for every %d days.";
+    texts[24] = "Looking for a newer version...";
+    texts[25] = "You have the newest version.";
+    texts[27] = "The check failed.";
+    texts[33] = "12";
+    texts[34] = "24";
+    return texts;
+}
+
+class DesktopShell : public ScriptedShell {
 public:
-    DesktopShell()
-    {
-        texts.assign(35, "");
-        texts[0] = "Quarrytide";
-        texts[1] = "Update - ";
-        texts[5] = "Version%s%s";
-        texts[10] = "Quit";
-        texts[12] = "&Later";
-        texts[13] = "Download";
-        texts[15] = "Check now";
-        texts[16] = "Cancel";
-        texts[17] = "Continue";
-        texts[22] = "Look for a newer version of the game? It is looked for every %d days.";
-        texts[24] = "Looking for a newer version...";
-        texts[25] = "You have the newest version.";
-        texts[27] = "The check failed.";
-        texts[33] = "12";
-        texts[34] = "24";
-    }
-    HINSTANCE instanceHandle() override { return nullptr; }
-    HICON icon() override { return nullptr; }
-    HBITMAP logoBitmap() override { return CreateBitmap(100, 80, 1, 32, nullptr); }
-    const char* caption() override { return "Update - Quarrytide"; }
-    bool isForced() override { return false; }
-    const char* text(int32_t index) override
-    {
-        return index >= 0 && index < static_cast<int32_t>(texts.size()) ? texts[index].c_str() : nullptr;
-    }
-    int32_t checkIntervalDays() override { return 7; }
-    std::string version() override { return "1.1.0"; }
-    void openDownloadPage() override {}
-    bool updateQuery(Query& query) override
-    {
-        query.updateUrl = "http://127.0.0.1/update";
-        query.version = "1.1.0";
-        return true;
-    }
-    void checkForUpdate(bool, const std::string&, int32_t, const std::string&, UiRecord* result) override
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        ++checking;
-        changed.wait_for(lock, std::chrono::seconds(10), [this] { return answered; });
-        result->set(0, "", "");
-        --checking;
-        changed.notify_all();
-    }
-    void answer()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        answered = true;
-        changed.notify_all();
-    }
-    // A check still under way (on a detached worker) ends before the shell goes.
-    ~DesktopShell() override
-    {
-        answer();
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return checking == 0; });
-    }
-
-    std::vector<std::string> texts;
-
-private:
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool answered = false;
-    int checking = 0;
+    DesktopShell() : ScriptedShell(desktopTexts(), "Update - Quarrytide", "1.1.0", false) {}
 };
 
 TEST_F(NativeDesktop, TheUpdateDialogShowsAndIsDrivenByRealKeysAndClicks)
@@ -318,7 +273,7 @@ TEST_F(NativeDesktop, TheUpdateDialogShowsAndIsDrivenByRealKeysAndClicks)
     ASSERT_TRUE(shownAt(GetDlgItem(frame, NativeDialog::AnimationId), shownSpinner));
     Sleep(300);
     screenshot("native_update_dialog_checking.png");
-    shell.answer();
+    shell.answer(0);
     ASSERT_TRUE(waitUntil([&] { return visible(frame, NativeDialog::NoUpdateId); }));
     DesktopRect shownContinue, shownNoUpdate;
     ASSERT_TRUE(shownAt(GetDlgItem(frame, NativeDialog::ContinueId), shownContinue));

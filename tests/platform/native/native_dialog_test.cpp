@@ -19,87 +19,23 @@ using namespace native_test;
 
 namespace {
 
-// Stands in for the online services: fixed texts, and a check that waits until the test answers it.
-class FakeShell : public UpdateDialogShell {
-public:
-    explicit FakeShell(bool isForced = false) : forced(isForced)
-    {
-        for (int i = 0; i < 35; ++i)
-            texts.push_back("e" + std::to_string(i));
-        texts[2] = "New %s! ";
-        texts[5] = "Version%s%s";
-        texts[22] = "Every %d days";
-        texts[33] = "9";
-        texts[34] = "24";
-    }
-
-    HINSTANCE instanceHandle() override { return nullptr; }
-    HICON icon() override { return nullptr; }
-    HBITMAP logoBitmap() override { return CreateBitmap(100, 80, 1, 32, nullptr); }
-    const char* caption() override { return "e1e0"; }
-    bool isForced() override { return forced; }
-    const char* text(int32_t index) override
-    {
-        return index >= 0 && index < static_cast<int32_t>(texts.size()) ? texts[index].c_str() : nullptr;
-    }
-    int32_t checkIntervalDays() override { return 7; }
-    std::string version() override { return "1.2.3"; }
-    void openDownloadPage() override { ++downloads; }
-
-    bool updateQuery(Query& query) override
-    {
-        query.updateUrl = "http://127.0.0.1/update";
-        query.version = "1.2.3";
-        return true;
-    }
-    void checkForUpdate(bool mergeAds, const std::string& url, int32_t gameSetId, const std::string& version,
-                        UiRecord* result) override
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        ++checks;
-        changed.notify_all();
-        // A test that fails before it answers would leave the dialog's worker here for ever.
-        if (!changed.wait_for(lock, std::chrono::seconds(60), [this] { return answered; }))
-            ADD_FAILURE() << "the test did not answer the update check within 60 s";
-        answered = false;
-        result->set(answerCode, answerText1, answerText2);
-        ++returned;
-        changed.notify_all();
-    }
-
-    // Lets the waiting check return with this outcome.
-    void answer(int32_t code, std::string text1 = "", std::string text2 = "")
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        answerCode = code;
-        answerText1 = std::move(text1);
-        answerText2 = std::move(text2);
-        answered = true;
-        changed.notify_all();
-    }
-    bool waitForCheck(int count)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return checks >= count; });
-    }
-    bool waitForReturn(int count)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return returned >= count; });
-    }
-
-    bool forced;
+// The online services with fixed texts.
+std::vector<std::string> fakeTexts()
+{
     std::vector<std::string> texts;
-    std::atomic<int> downloads{0};
+    for (int i = 0; i < 35; ++i)
+        texts.push_back("e" + std::to_string(i));
+    texts[2] = "New %s! ";
+    texts[5] = "Version%s%s";
+    texts[22] = "Every %d days";
+    texts[33] = "9";
+    texts[34] = "24";
+    return texts;
+}
 
-private:
-    std::mutex mutex;
-    std::condition_variable changed;
-    int checks = 0;
-    int returned = 0;
-    bool answered = false;
-    int32_t answerCode = 0;
-    std::string answerText1, answerText2;
+class FakeShell : public ScriptedShell {
+public:
+    explicit FakeShell(bool isForced = false) : ScriptedShell(fakeTexts(), "e1e0", "1.2.3", isForced) {}
 };
 
 // The owner's steps up to the wait: the dialog is built on the check-offer page when show returns.
