@@ -1,5 +1,7 @@
-// The framework's exceptions. Messages are one line ending in "\n" so they can go to the log or a
-// report as they stand. Nothing catches them by type: an uncaught one reaches the terminate handler.
+// The framework's exceptions: data the game cannot do without is missing or broken. Messages are one line
+// ending in "\n" so they can go to the log or a box as they stand. The start and the program entry catch
+// them to name the file in a box and end; a reader that has a fallback (a stored option, a colour table,
+// a text of the start, the end of a configuration file) catches them to use it; elsewhere they travel up.
 #pragma once
 
 class GameException {
