@@ -33,7 +33,7 @@
 #include "bench/support/Goals.h"
 #include "compat/win32/system/machine/timer.h"
 #include "frontend/app/GameApp.h"
-#include "frontend/app/GameMain.h"
+#include "frontend/app/entry/GameMain.h"
 #include "platform/app/Scene.h"
 #include "platform/app/Screen.h"
 #include "runtime/properties/Properties.h"
@@ -180,20 +180,12 @@ double peakResidentMiB()
     return peak;
 }
 
-// One turn of the program's message loop: a waiting message is dispatched, else one frame runs.
-// False once the loop would end.
+// One turn of the program's own message loop: the messages waiting, then one frame. False once the
+// loop would end.
 bool loopOnce(Application& app)
 {
-    MSG msg;
-    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-        app.tick();
-        return true;
-    }
-    if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
-        return false;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-    return true;
+    int status = 0;
+    return runLoopTurn(app, status);
 }
 
 bool currentIs(Application& app, const char* name)
@@ -269,18 +261,12 @@ bool startOnce(bool stillTitleAndGame, Figures& figures, std::string& why)
     const auto wallStart = std::chrono::steady_clock::now();
     const double cpuStart = cpuSeconds();
     auto* app = new GameApp();
-    bool ok = SUCCEEDED(app->init());
-    if (ok) {
-        app->createSoundManager();
-        app->createInputManager();
-        ok = SUCCEEDED(app->createScreen(nullptr, WndProc, 1));
-    }
-    if (!ok) {
+    // The program's own start, in a window.
+    if (startApplication(*app, StartDisplay::InAWindow) != StartOutcome::Started) {
         why = "the game could not start";
         delete app;
         return false;
     }
-    app->setDisplayState(Application::Active);
     const double setupCpu = cpuSeconds() - cpuStart;
     // A returning player: the title opens without asking for a name.
     app->playerConfig().tree().setString("currentplayer", "Bench");

@@ -12,10 +12,11 @@
 // (window, a word, the sign-in number, the quoted or plain user name), argument vectors of a process
 // started by the shell or with "/update", quotes in odd places, more than 25 words, a name longer than
 // the shell's field.
-#include "frontend/app/CommandLine.h"
-#include "frontend/app/EntryShellLink.h"
+#include "frontend/app/entry/CommandLine.h"
+#include "frontend/app/entry/EntryShellLink.h"
 
 #include "compat/win32/window/window.h"
+#include "toolkit/dialog/PortalShell.h"
 
 #include <algorithm>
 #include <array>
@@ -49,13 +50,13 @@ void checkShellArguments(const CommandLine& line)
               "the user name is not read from the fourth argument's second character");
     // The program entry greets the shell window and the game later posts to it through the link; a
     // number that names no window gets nothing, and nothing may break.
-    SendMessageA(reinterpret_cast<HWND>(shell.shellWindow), 0x2B1C, 0, 0);
+    SendMessageA(reinterpret_cast<HWND>(shell.shellWindow), ShellMessageId::GameStarted, 0, 0);
+    setPortalShellWindow(reinterpret_cast<HWND>(shell.shellWindow));
     EntryShellLink& link = EntryShellLink::instance();
-    link.shellWindow = shell.shellWindow;
     link.signedOut = shell.signedOut;
     link.userName = shell.userName;
     check(link.hasShellWindow() == (shell.shellWindow != 0), "the link's shell window is not the line's");
-    link.postToShell(0x2B1B, 0, 0);
+    link.postToShell(ShellMessageId::GameClosing, 0, 0);
     MSG message;
     check(!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE), "a message to no window came back to the game");
 }

@@ -50,22 +50,6 @@ SoundManager* sound()
 
 } // namespace
 
-std::string formatString3(const char* format, const std::string& a, const std::string& b, const std::string& extension)
-{
-    int length = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str(), extension.c_str());
-    std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 0) + 1);
-    std::snprintf(text.data(), text.size(), format, a.c_str(), b.c_str(), extension.c_str());
-    return text.data();
-}
-
-std::string formatString2(const char* format, const std::string& a, const std::string& extension)
-{
-    int length = std::snprintf(nullptr, 0, format, a.c_str(), extension.c_str());
-    std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 0) + 1);
-    std::snprintf(text.data(), text.size(), format, a.c_str(), extension.c_str());
-    return text.data();
-}
-
 namespace {
 
 // Runs that must repeat themselves (the play-through under a virtual display) name a seed in
@@ -133,8 +117,8 @@ void GameApp::updateAndDraw(Surface* target, const FrameTime& frameTime)
 namespace {
 
 // Every screen is built from the two layout documents: a game without one would show screens without
-// their buttons. The reader has told the player which file it could not read; the game then ends as it
-// does for any other data file it cannot do without.
+// their buttons. The reader has told the player which file it could not read, by its whole path; the
+// game then ends without a second box.
 void requireLayoutDocuments(PropertyManager* store)
 {
     const struct {
@@ -148,7 +132,7 @@ void requireLayoutDocuments(PropertyManager* store)
             // with backslashes.
             const std::string named = propertyText(store, document.property, document.property);
             const std::string file = std::filesystem::absolute(compat::hostPath(named)).lexically_normal().string();
-            throw GameTextException(0, "ERROR - Could not load layout document: %s.\n", file.c_str());
+            throw AlreadyToldFailure(0, "ERROR - Could not load layout document: %s.\n", file.c_str());
         }
     }
 }
@@ -161,6 +145,7 @@ int GameApp::initGame()
     installFileMessages();
     removeStaleTemporaries();
     players->setTree(std::make_unique<Properties>());
+    // The screens the load screen makes enter through this transition: its tag is there before them.
     registerQuarrytideTransitionCreator();
     GameFieldServices::instance().install(*players);
     GameFieldServices::instance().setMainMenuOpener(openMainMenu);

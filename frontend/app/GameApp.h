@@ -8,6 +8,7 @@
 
 #include "frontend/app/PlayerConfig.h"
 #include "platform/app/Application.h"
+#include "runtime/GameException.h"
 
 class GameApp : public Application {
 public:
@@ -51,6 +52,9 @@ private:
     std::unique_ptr<PlayerConfig> players;
 };
 
-// printf-style formatting of the two path builders (`extension` is the last, plain text argument).
-std::string formatString3(const char* format, const std::string& a, const std::string& b, const std::string& extension);
-std::string formatString2(const char* format, const std::string& a, const std::string& extension);
+// The game cannot go on, and the player has already been told why in a box of its own: the program
+// entry ends the game with status 1 and tells nothing more. The text is for the log.
+class AlreadyToldFailure : public GameTextException {
+public:
+    using GameTextException::GameTextException;
+};

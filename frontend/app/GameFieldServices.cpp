@@ -1,8 +1,8 @@
 #include "frontend/app/GameFieldServices.h"
 
-#include "frontend/app/EntryShellLink.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/app/PlayerConfig.h"
+#include "frontend/app/entry/EntryShellLink.h"
 #include "frontend/dialogs/play/GameOverStatsDialog.h"
 #include "frontend/scores/Highscores.h"
 #include "game/stats/StatsManager.h"

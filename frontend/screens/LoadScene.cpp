@@ -3,9 +3,8 @@
 #include "compat/ddraw/display.h"
 #include "compat/win32/system/machine/timer.h"
 #include "frontend/app/AdSdk.h"
-#include "frontend/app/EntryShellLink.h"
 #include "frontend/app/GameApp.h"
-#include "frontend/screens/QuarrytideTransition.h"
+#include "frontend/app/entry/EntryShellLink.h"
 #include "frontend/screens/TitleScene.h"
 #include "frontend/screens/TreasureScene.h"
 #include "game/screen/GameScene.h"
@@ -105,7 +104,6 @@ void LoadScene::onAdded()
         sdk.updateAdLogo(adMovieState.path, logo, text);
         AdSdkClient::instance().setChosen(0, logo);
     }
-    registerQuarrytideTransitionCreator();
     if (ResourceManager* catalogue = ResourceManager::instance()) {
         for (const char* id : {"IMAGE_LOADSCREEN", "IMAGE_LOADBAR", "FONT_SMALL", "FONT_TINY"})
             catalogue->loadById(id);

@@ -44,5 +44,6 @@ private:
     int direction = Down;
 };
 
-// Registers the "quarrytidetransition" tag; the screens call it so the tag is there before they build.
+// Registers the "quarrytidetransition" tag (once, however often it is called): the application calls it
+// before the load screen makes the screens that enter through it; a test of one screen calls it itself.
 void registerQuarrytideTransitionCreator();

@@ -46,8 +46,6 @@ namespace {
 
 // Looking for a lit point of a glow's mask gives up after this many tries (a dark mask makes no sparkle).
 constexpr int kSparkleTries = 64;
-// The portal shell is told that the game closes.
-constexpr unsigned kShellGameClosing = 0x2B1B;
 
 bool sameName(const std::string& a, const char* b)
 {
@@ -386,7 +384,7 @@ void TitleScene::onDialogClosed(Dialog* dialog)
     if (sameName(name, "DIALOG_EXIT_GAME")) {
         if (sameName(pressed, "BUTTON_YES")) {
             if (ShellLink::get().hasShellWindow())
-                ShellLink::get().postToShell(kShellGameClosing, 0, 0);
+                ShellLink::get().postToShell(ShellMessageId::GameClosing, 0, 0);
             if (Application* app = getOwner())
                 app->requestQuit();
         }

@@ -5,20 +5,11 @@
 // the hand-over is never offered and an exchange that is started anyway fails at once.
 #pragma once
 
+#include "toolkit/dialog/PortalShell.h"
+
 #include <cstdint>
 
 class Sprite;
-
-// Messages agreed with the shell.
-namespace ShellMessageId {
-enum : unsigned {
-    Request = 0x2B13,
-    Ready = 0x2B14,
-    Score = 0x2B15,
-    Answer = 0x2B16,
-    Failure = 0x2B19,
-};
-} // namespace ShellMessageId
 
 // One received window message, as the front end's message loop copies it.
 struct ShellMessage {

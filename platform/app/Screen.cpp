@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::uint32_t movieFinishedMessage = 11045;
-constexpr std::uint32_t movieClickedMessage = 11044;
 constexpr int movieWidth = 410;
 constexpr int movieHeight = 184;
 
@@ -545,8 +543,8 @@ void Screen::showFlashWindow(HWND, int kind)
             path = movie.overridePath;
         }
     }
-    ShowIEWindow(instance, window, movie.x, movie.y, movieWidth, movieHeight, path.c_str(), movieFinishedMessage,
-                 movieClickedMessage);
+    ShowIEWindow(instance, window, movie.x, movie.y, movieWidth, movieHeight, path.c_str(), MovieMessage::Finished,
+                 MovieMessage::Clicked);
     if (windowed == 0 && directDraw != nullptr) {
         IDirectDrawClipper* clipper = nullptr;
         if (SUCCEEDED(directDraw->CreateClipper(0, &clipper, nullptr))) {

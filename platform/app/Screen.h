@@ -106,6 +106,12 @@ void describePixelFormat(std::string& text, const PixelFormat& format);
 // The main window, published for the window procedure and the program entry; null when none.
 HWND getGameWindow();
 
+// What the movie window posts to the game's window: the movie was clicked, or has finished. The
+// screen names them when it shows a movie; the entry's message loop takes them.
+namespace MovieMessage {
+enum : std::uint32_t { Clicked = 11044, Finished = 11045 };
+} // namespace MovieMessage
+
 // What the front end keeps about the movie shown over the game: the screen reads it when it shows a
 // movie and when it rebuilds the display.
 struct MovieState {

@@ -1,5 +1,6 @@
 #include "resources/layout/LayoutDocument.h"
 
+#include "compat/win32/path.h"
 #include "resources/layout/XmlAttr.h"
 #include "resources/properties/PropertyManager.h"
 #include "runtime/DebugLog.h"
@@ -9,7 +10,9 @@
 #include <tinyxml.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -177,17 +180,28 @@ void refreshDropped(int slot, const std::vector<std::string>& dropped)
     }
 }
 
+// A document the game cannot read is told by its whole path: the player looks for it from wherever
+// they are, not from the folder the game runs in.
+std::string wholePath(const std::string& path)
+{
+    std::error_code ignored;
+    const std::filesystem::path whole = std::filesystem::absolute(compat::hostPath(path), ignored);
+    return whole.empty() ? compat::hostPath(path) : whole.lexically_normal().string();
+}
+
 bool readAndMerge(int slot, const std::string& path)
 {
     TiXmlDocument& document = *slots[slot];
-    if (!loadXMLDocument(document, path, kReadError, true))
+    if (!loadXMLDocument(document, path, kReadError, false)) {
+        reportXMLMessage(kReadError, wholePath(path), "STRING_ERROR_READING_XML_HEADER");
         return false;
+    }
     if (document.Error() || !document.RootElement()) {
         std::string problem = document.Error() ? document.ErrorDesc() : "no root element";
         DebugLog::instance().log("Layout document " + path + ": " + problem + " (row " +
                                  std::to_string(document.ErrorRow()) + ", column " +
                                  std::to_string(document.ErrorCol()) + ")\n");
-        reportXMLMessage(kReadError, path, "STRING_ERROR_READING_XML_HEADER");
+        reportXMLMessage(kReadError, wholePath(path), "STRING_ERROR_READING_XML_HEADER");
         // A half-parsed document is not merged: its entries would depend on where the damage starts.
         document.Clear();
         return false;

@@ -62,7 +62,8 @@ std::string storeText(const std::string& id);
 void loadAll(bool force);
 // Replaces the slot's document by the file named by the String property `propertyId` and merges its
 // entries. An identifier the store lacks throws its "ID not found: %s\n" GameTextException; a file
-// that cannot be read or parsed is reported ("Error reading main XML file: %s") and adds no entries.
+// that cannot be read or parsed is reported by its whole path ("Error reading main XML file: %s") and
+// adds no entries.
 void load(int slot, const std::string& propertyId);
 // The same with the file name given; true when the document was read and merged.
 bool loadFile(int slot, const std::string& path);

@@ -1,14 +1,15 @@
-// The whole game program for tests that drive it as a player does: the program entry's start-up
-// without its endless message loop (the test runs the frames), the virtual clock making every frame's
-// time exact, a first start in a data home of its own, and helpers that reach screens and dialogs
-// through the player's input. On the headless host the mouse and the keyboard arrive as window
-// messages; a test on a host with a real window derives and sends the pointer through that host.
+// The whole game program for tests that drive it as a player does: the program entry's own start
+// (startApplication) without its endless message loop (the test runs the loop's turns, one frame each),
+// the virtual clock making every frame's time exact, a first start in a data home of its own, and
+// helpers that reach screens and dialogs through the player's input. On the headless host the mouse and
+// the keyboard arrive as window messages; a test on a host with a real window derives and sends the
+// pointer through that host.
 #pragma once
 
 // First: the registry's declarations clash with a name ACE's headers define as a macro.
 #include "compat/win32/registry/registry.h"
 #include "frontend/app/GameApp.h"
-#include "frontend/app/GameMain.h"
+#include "frontend/app/entry/GameMain.h"
 #include "frontend/dialogs/play/GameOverStatsDialog.h"
 #include "game/field/PlayScene.h"
 #include "game/screen/GameScene.h"
@@ -76,13 +77,7 @@ protected:
     {
         std::srand(1);
         app = new GameApp();
-        ASSERT_TRUE(SUCCEEDED(app->init()));
-        ASSERT_EQ(app->createSoundManager(), 0);
-        ASSERT_EQ(app->createInputManager(), 0);
-        Settings::instance().getFullscreen();
-        Settings::instance().setFullscreen(0);
-        ASSERT_TRUE(SUCCEEDED(app->createScreen(nullptr, WndProc, 1)));
-        app->setDisplayState(Application::Active);
+        ASSERT_EQ(startApplication(*app, StartDisplay::InAWindow), StartOutcome::Started);
     }
     // The program closed as the player closes it, and started again in the same home.
     void restartProgram()
@@ -113,17 +108,23 @@ protected:
             setenv("XDG_DATA_HOME", previousDataHome.c_str(), 1);
     }
 
+    // One turn of the program's own message loop: the messages waiting, then a frame.
+    void frame()
+    {
+        int status = 0;
+        runLoopTurn(*app, status);
+    }
     void frames(int n)
     {
         for (int i = 0; i < n; ++i)
-            apptest::pumpAndTick(*app);
+            frame();
     }
     bool runUntil(const std::function<bool()>& done, int maxFrames)
     {
         for (int i = 0; i < maxFrames; ++i) {
             if (done())
                 return true;
-            apptest::pumpAndTick(*app);
+            frame();
         }
         return done();
     }

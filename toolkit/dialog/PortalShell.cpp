@@ -27,5 +27,5 @@ void handOverToPortalShell()
     // A null handle would post to this thread's own queue, where the message loop would take it for
     // the shell's: with no shell known there is no one to tell.
     if (shellWindow != nullptr)
-        PostMessageA(shellWindow, PortalShellHandOverMessage, 1, 0);
+        PostMessageA(shellWindow, ShellMessageId::HandOver, 1, 0);
 }

@@ -20,7 +20,7 @@
 #include "compat/win32/system/process/shell.h"
 #include "compat/win32/window/messages.h"
 #include "compat/win32/window/window.h"
-#include "frontend/app/GameMain.h"
+#include "frontend/app/entry/GameMain.h"
 #include "game/field/PlayScene.h"
 #include "game/level/Level.h"
 #include "game/screen/GameScene.h"

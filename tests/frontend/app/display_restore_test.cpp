@@ -60,7 +60,7 @@ protected:
     void frozenFrames(int n)
     {
         for (int i = 0; i < n; ++i) {
-            apptest::pumpAndTick(*app);
+            frame();
             if (SpriteCanvas* shown = canvas())
                 shown->removeObsolete();
         }

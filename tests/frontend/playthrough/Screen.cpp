@@ -1,7 +1,7 @@
 #include "Screen.h"
 
 #include "compat/host/dialog/NativePresenter.h"
-#include "frontend/app/LockStep.h"
+#include "frontend/app/entry/LockStep.h"
 
 #include "support/PictureCompare.h"
 

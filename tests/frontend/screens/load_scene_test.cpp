@@ -7,7 +7,7 @@
 #include "compat/fmod/testing.h"
 #include "compat/win32/registry/registry.h"
 #include "frontend/app/GameApp.h"
-#include "frontend/app/GameMain.h"
+#include "frontend/app/entry/GameMain.h"
 #include "frontend/screens/LoadScene.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/font/BitmapFont.h"
@@ -62,11 +62,7 @@ protected:
         std::filesystem::current_path(std::filesystem::path(QUARRY_PROGRAM).parent_path());
         compat::testing::clearPlayedSounds();
         app = new WatchedApp();
-        ASSERT_EQ(app->init(), 0);
-        ASSERT_EQ(app->createSoundManager(), 0);
-        ASSERT_EQ(app->createInputManager(), 0);
-        ASSERT_EQ(app->createScreen(nullptr, WndProc, 1), 0);
-        app->setDisplayState(Application::Active);
+        ASSERT_EQ(startApplication(*app, StartDisplay::InAWindow), StartOutcome::Started);
     }
     void TearDown() override
     {
@@ -79,8 +75,9 @@ protected:
     }
     void tick(int frames = 1)
     {
+        int status = 0;
         for (int i = 0; i < frames; ++i)
-            apptest::pumpAndTick(*app);
+            runLoopTurn(*app, status);
     }
     LoadScene* load() const { return dynamic_cast<LoadScene*>(app->getCurrentScene()); }
     // Ticks until the bar shows all that is loaded: the next frame only runs a step, and shows what

@@ -1,6 +1,6 @@
 // An exception nothing catches ends in the fatal-error handler: the crash report is offered (the
 // headless answer is No, so nothing is sent) and the process ends with status 1.
-#include "frontend/app/GameMain.h"
+#include "frontend/app/entry/GameMain.h"
 #include "runtime/DebugLog.h"
 
 #include <gtest/gtest.h>

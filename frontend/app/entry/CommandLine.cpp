@@ -1,4 +1,4 @@
-#include "frontend/app/CommandLine.h"
+#include "frontend/app/entry/CommandLine.h"
 
 #include <cstdlib>
 

@@ -101,7 +101,7 @@ TEST_P(StartUpRefused, SaysWhyOnceAndEndsWithStatusOne)
 
     const std::string said = readFile(home.file("stderr"));
     const std::string box = std::string("Message box \"") + c.caption + "\": ";
-    EXPECT_EQ(said.find(box), said.rfind(box)) << "told more than once: " << said;
+    EXPECT_EQ(said.find("Message box \""), said.rfind("Message box \"")) << "told more than once: " << said;
     const std::size_t at = said.find(box);
     ASSERT_NE(at, std::string::npos) << said;
     const std::string line = said.substr(at, said.find('\n', at) - at);
@@ -173,16 +173,16 @@ const Case kCases[] = {
          testsupport::OwnRunDirectory run(QUARRY_PROGRAM, home.path() / "run", {{"layout/base.xml", std::nullopt}});
          return Launch{run.program()};
      },
-     {"Could not load layout document: /", "/run/layout/base.xml."},
-     "Fatal exception."},
+     {"Error reading main XML file: /", "/run/layout/base.xml"},
+     "Quarrytide - a file could not be read"},
     {"MissingLanguageLayout",
      false,
      [](const testsupport::TempDir& home) {
          testsupport::OwnRunDirectory run(QUARRY_PROGRAM, home.path() / "run", {{"layout/lang_en.xml", std::nullopt}});
          return Launch{run.program()};
      },
-     {"Could not load layout document: /", "/run/layout/lang_en.xml."},
-     "Fatal exception."},
+     {"Error reading main XML file: /", "/run/layout/lang_en.xml"},
+     "Quarrytide - a file could not be read"},
     {"MissingDefaultProperties",
      false,
      [](const testsupport::TempDir& home) {
@@ -208,6 +208,21 @@ const Case kCases[] = {
                        stranger};
      },
      {"no place for your files", "HOME is not set", "uid "},
+     "Quarrytide"},
+    // The same with a relative HOME: what the player set is named, and why it was not taken.
+    {"RelativeHomeAnywhere",
+     true,
+     [](const testsupport::TempDir& home) {
+         const uid_t stranger = testsupport::userTheDatabaseDoesNotKnow();
+         testsupport::OwnRunDirectory run(QUARRY_PROGRAM, home.path() / "run");
+         ::chown(run.folder().c_str(), stranger, stranger);
+         makeFolder(home.path() / "tmp", 01777, 0);
+         return Launch{run.program(),
+                       {"TMPDIR=" + home.file("tmp"), "HOME=relhome"},
+                       {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QUARRYTIDE_REGISTRY"},
+                       stranger};
+     },
+     {"no place for your files", "HOME (relhome) is not an absolute path", "uid "},
      "Quarrytide"},
 };
 

@@ -2,7 +2,7 @@
 // DISPLAY, no WAYLAND_DISPLAY, no XDG_RUNTIME_DIR, no host asked for) runs headless, and the terminal
 // hears only the game's own words: at most its one line about a missing audio device. The window
 // system's client libraries are not woken to say anything of their own.
-#include "frontend/app/LockStep.h"
+#include "frontend/app/entry/LockStep.h"
 #include "support/RunningProgram.h"
 #include "support/TempDir.h"
 

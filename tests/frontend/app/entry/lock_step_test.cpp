@@ -1,4 +1,4 @@
-#include "frontend/app/LockStep.h"
+#include "frontend/app/entry/LockStep.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The shell's command line: the split rule, the limit of 25 arguments and what the game reads from it.
-#include "frontend/app/CommandLine.h"
-#include "frontend/app/EntryShellLink.h"
 #include "frontend/app/GameFieldServices.h"
+#include "frontend/app/entry/CommandLine.h"
+#include "frontend/app/entry/EntryShellLink.h"
 
 #include <gtest/gtest.h>
 

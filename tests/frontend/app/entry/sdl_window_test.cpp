@@ -1,7 +1,7 @@
 // The SDL host in a real window (run under a virtual X server by CTest): what the window shows is the
 // back buffer, SDL input reaches the input manager in client coordinates through the game's window
 // procedure, and the switch to full screen and back works. Skipped where the host shows no window.
-#include "frontend/app/GameMain.h"
+#include "frontend/app/entry/GameMain.h"
 #include "support/AppTestSupport.h"
 #include "support/PictureCompare.h"
 

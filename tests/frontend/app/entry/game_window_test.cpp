@@ -1,6 +1,6 @@
 // The application driven through the game's own main window procedure, as the program drives it:
 // window messages become display states, full-screen switches, the cursor and the end of the program.
-#include "frontend/app/GameMain.h"
+#include "frontend/app/entry/GameMain.h"
 
 #include "compat/win32/system/notify/messagebox.h"
 #include "support/AppTestSupport.h"

@@ -1,4 +1,4 @@
-#include "frontend/app/LockStep.h"
+#include "frontend/app/entry/LockStep.h"
 
 #include "compat/host/Host.h"
 #include "compat/win32/system/machine/timer.h"

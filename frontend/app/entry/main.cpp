@@ -1,5 +1,5 @@
 #include "compat/host/CloseSignals.h"
-#include "frontend/app/GameMain.h"
+#include "frontend/app/entry/GameMain.h"
 #include "runtime/DataDirectory.h"
 
 int main(int argc, char** argv)
