@@ -1,11 +1,9 @@
 #include "frontend/app/GameApp.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <vector>
 
 #include <tinyxml.h>
 
