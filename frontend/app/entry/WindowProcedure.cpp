@@ -1,6 +1,6 @@
 // The game's main window procedure: every message goes to the input manager first; a few window
-// events become application events, minimising keeps the display state in step, and the play screen's
-// two advertisement messages take the movie down.
+// events become application events, minimising keeps the display state in step, closing tells the
+// portal shell, and the play screen's two advertisement messages take the movie down.
 #include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/window/messages.h"
 #include "compat/win32/window/window.h"
@@ -8,6 +8,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/InputManager.h"
 #include "platform/app/Screen.h"
+#include "toolkit/dialog/PortalShell.h"
 
 LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -53,6 +54,10 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PAINT:
         if (screen != nullptr)
             screen->present();
+        break;
+    case WM_CLOSE:
+        // The shell that started the game hears that its window is going; without one nothing is sent.
+        SendMessageA(getPortalShellWindow(), ShellMessageId::GameClosing, 0, 0);
         break;
     case WM_DESTROY:
         if (screen == nullptr || screen->isDestroyingWindow() == 0)

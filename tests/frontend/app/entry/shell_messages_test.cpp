@@ -107,4 +107,19 @@ TEST_F(PortalShellWindow, TheHandOverReachesTheWindowOfTheMomentFromTheCommandLi
     EXPECT_EQ(received.back().message, static_cast<UINT>(ShellMessageId::Request));
 }
 
+TEST_F(PortalShellWindow, ClosingTheGamesWindowTellsTheShellOfTheMoment)
+{
+    installShellLink({"quarrytide", "/" + number(shells[0]), "/x", "/1", "/Ann"});
+    PostMessageA(app->getScreen()->getWindow(), ShellMessageId::NewShellWindow, reinterpret_cast<WPARAM>(shells[1]), 0);
+    frames(1);
+    received.clear();
+
+    SendMessageA(app->getScreen()->getWindow(), WM_CLOSE, 0, 0);
+    ASSERT_EQ(received.size(), 1u) << "closing the window sends the shell one message";
+    EXPECT_EQ(received[0].window, shells[1]);
+    EXPECT_EQ(received[0].message, static_cast<UINT>(ShellMessageId::GameClosing));
+    EXPECT_EQ(received[0].wParam, 0u);
+    EXPECT_EQ(received[0].lParam, 0);
+}
+
 } // namespace
