@@ -1,8 +1,12 @@
 #include "compat/host/window/SdlBoxProcess.h"
 
+#include "compat/host/window/BoxLines.h"
+
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+// Last: its macros (None, Bool, Status) would rewrite names above.
+#include <X11/Xlib.h>
 
 extern char** environ;
 
@@ -28,6 +34,14 @@ constexpr char kRole[] = "QUARRYTIDE_SHOW_BOX";
 // The box process's exit when SDL could not show the box, and when it was asked for nonsense.
 constexpr int kNotShown = 3;
 constexpr int kBadRequest = 4;
+
+// SDL's box on X writes with the font set this pattern names, in the locale the environment names, and
+// stands its text one line's height and two pixels in from each side.
+constexpr char kSdlBoxFont[] = "-*-*-medium-r-normal--*-120-*-*-*-*-*-*";
+// Where that font cannot be measured: the widest a character and the tallest a line of a 12-point font
+// is at 100 dots per inch, so that no line comes out wider than measured.
+constexpr int kWidestCharacter = 17;
+constexpr int kTallestLine = 17;
 
 // The request: the box's fields one after another, each as its length, a colon and its bytes.
 void put(std::string& out, const std::string& field)
@@ -71,9 +85,10 @@ bool takeNumber(const std::string& in, std::size_t& at, long& number)
     return take(in, at, field) && parseNumber(field, number);
 }
 
-std::string encode(const SDL_MessageBoxData& box)
+std::string encode(const SDL_MessageBoxData& box, int widest)
 {
     std::string out;
+    put(out, std::to_string(widest));
     put(out, std::to_string(box.flags));
     put(out, box.title != nullptr ? box.title : "");
     put(out, box.message != nullptr ? box.message : "");
@@ -120,10 +135,10 @@ void endGroup(int)
     if (!readAll(STDIN_FILENO, request))
         ::_exit(kBadRequest);
     std::size_t at = 0;
-    long flags = 0, count = 0;
+    long widest = 0, flags = 0, count = 0;
     std::string title, message;
-    if (!takeNumber(request, at, flags) || !take(request, at, title) || !take(request, at, message) ||
-        !takeNumber(request, at, count) || count < 0 || count > 64)
+    if (!takeNumber(request, at, widest) || !takeNumber(request, at, flags) || !take(request, at, title) ||
+        !take(request, at, message) || !takeNumber(request, at, count) || count < 0 || count > 64)
         ::_exit(kBadRequest);
     std::vector<std::string> texts(static_cast<std::size_t>(count));
     std::vector<SDL_MessageBoxButtonData> buttons(static_cast<std::size_t>(count));
@@ -136,7 +151,8 @@ void endGroup(int)
     SDL_MessageBoxData box{};
     box.flags = static_cast<Uint32>(flags);
     box.title = title.c_str();
-    box.message = message.c_str();
+    const std::string lines = fitSdlBoxMessage(message, static_cast<int>(std::min<long>(widest, 1 << 20)), true);
+    box.message = lines.c_str();
     box.numbuttons = static_cast<int>(count);
     box.buttons = buttons.data();
     int answer = -1;
@@ -158,9 +174,44 @@ __attribute__((constructor(101))) void serveBoxWhenAsked()
 
 } // namespace
 
-std::optional<int> showSdlBoxInOwnProcess(const SDL_MessageBoxData& box)
+std::string fitSdlBoxMessage(const std::string& message, int widest, bool measureOnScreen)
 {
-    const std::string request = encode(box);
+    if (widest <= 0)
+        return message;
+    Display* display = measureOnScreen ? XOpenDisplay(nullptr) : nullptr;
+    if (display == nullptr)
+        return breakIntoLines(message, widest - 2 * (kTallestLine + 2), widestCharacterMeasure(kWidestCharacter));
+    // The font set SDL's box will make, made the way it makes it.
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    const std::string locale = current != nullptr ? current : "C";
+    std::setlocale(LC_ALL, "");
+    char** missing = nullptr;
+    int missingCount = 0;
+    char* fallback = nullptr;
+    XFontSet fonts = XCreateFontSet(display, kSdlBoxFont, &missing, &missingCount, &fallback);
+    if (missing != nullptr)
+        XFreeStringList(missing);
+    std::string lines;
+    if (fonts != nullptr) {
+        // SDL's line height is its tallest line's, and two pixels; no line is taller than the set's tallest.
+        const int lineHeight = XExtentsOfFontSet(fonts)->max_logical_extent.height + 2;
+        lines = breakIntoLines(message, widest - 2 * lineHeight, [fonts](std::string_view text) {
+            XRectangle ink{}, logical{};
+            Xutf8TextExtents(fonts, text.data(), static_cast<int>(text.size()), &ink, &logical);
+            return static_cast<int>(logical.width);
+        });
+        XFreeFontSet(display, fonts);
+    } else {
+        lines = breakIntoLines(message, widest - 2 * (kTallestLine + 2), widestCharacterMeasure(kWidestCharacter));
+    }
+    std::setlocale(LC_ALL, locale.c_str());
+    XCloseDisplay(display);
+    return lines;
+}
+
+std::optional<int> showSdlBoxInOwnProcess(const SDL_MessageBoxData& box, int widest)
+{
+    const std::string request = encode(box, widest);
     std::vector<std::string> settings;
     const std::size_t roleLength = std::strlen(kRole);
     for (char** entry = environ; *entry != nullptr; ++entry)

@@ -12,13 +12,22 @@
 
 #include <atomic>
 #include <optional>
+#include <string>
 #include <sys/types.h>
 
 namespace compat::host {
 
 // Shows the box from a fresh process and answers the chosen button's id (-1: closed without an
-// answer, or SDL could not show it there). Empty when no such process could be started.
-std::optional<int> showSdlBoxInOwnProcess(const SDL_MessageBoxData& box);
+// answer, or SDL could not show it there). Empty when no such process could be started. Its message is
+// broken into lines there, so that the box is no wider than `widest` pixels (0: as wide as it likes).
+std::optional<int> showSdlBoxInOwnProcess(const SDL_MessageBoxData& box, int widest);
+
+// SDL's box breaks no line of its message and grows as wide as the longest: the message with the breaks
+// put in that keep the box no wider than `widest` pixels (0: as it is). Measured with the font SDL's box
+// on X writes with when `measureOnScreen` and the X server has it, else with the widest a character of
+// it may be. Measuring sets the program's locale for a moment, as SDL's box does, so only the box
+// process, which runs nothing else, measures on the screen.
+std::string fitSdlBoxMessage(const std::string& message, int widest, bool measureOnScreen);
 
 namespace hooks {
 // The process group of the box process while one shows; 0 otherwise.

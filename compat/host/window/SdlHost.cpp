@@ -305,13 +305,17 @@ public:
     // should be before it shows. SDL's own box is the fallback, and it gets no parent: SDL places a box
     // with a parent from the parent's position counted twice (on X11 both the window's offset and its
     // translation to the screen), which sends it past the screen's edge for a window away from the top
-    // left corner; without one it is centred on the screen.
+    // left corner; without one it is centred on the screen. It grows as wide as its message's longest
+    // line, so the message is broken into lines as the toolkit's box breaks its own: the box fits the
+    // screen, and the game's window where that is narrower, with room for a window manager's frame.
     int showMessageBox(const MessageBox& box) override
     {
         Rect screen, game;
         boxSurroundings(screen, game);
         if (const std::optional<int> answer = showToolkitMessageBox(box, screen, game, ownerWindowId()))
             return *answer;
+        constexpr int kFrameRoom = 16; // each side
+        const int widest = std::max(std::min(screen.width, game.width) - 2 * kFrameRoom, 0);
         std::vector<SDL_MessageBoxButtonData> buttons;
         for (std::size_t i = 0; i < box.buttons.size(); ++i) {
             Uint32 flags = 0;
@@ -330,9 +334,12 @@ public:
         data.message = box.text.c_str();
         data.numbuttons = static_cast<int>(buttons.size());
         data.buttons = buttons.data();
-        if (const std::optional<int> answer = showSdlBoxInOwnProcess(data))
+        if (const std::optional<int> answer = showSdlBoxInOwnProcess(data, widest))
             return *answer;
-        int answer = -1; // no process of its own: SDL's fork is the last resort
+        // No process of its own: SDL's fork is the last resort, its message measured without the font.
+        const std::string lines = fitSdlBoxMessage(box.text, widest, false);
+        data.message = lines.c_str();
+        int answer = -1;
         if (SDL_ShowMessageBox(&data, &answer) != 0)
             return -1;
         return answer;

@@ -3,9 +3,9 @@
 // the box is shown as the game shows its notices, and its window's geometry is read from the X server
 // while it waits for an answer. It lies on the screen and, where the screen leaves room, is centred on
 // the game's window; Enter answers its default button. SDL's own box, the fallback without the
-// toolkit, comes and answers a click even while another thread holds Xlib's lock, and goes with a game
-// killed while it shows. A box that does not come is ended by the test, which says so. Skipped without
-// an X display.
+// toolkit, comes and answers a click even while another thread holds Xlib's lock, breaks a long message
+// into lines that fit, and goes with a game killed while it shows. A box that does not come is ended by
+// the test, which says so. Skipped without an X display.
 #include "compat/host/Host.h"
 #include "compat/host/dialog/NativePresenter.h"
 #include "compat/host/window/SdlHost.h"
@@ -223,14 +223,16 @@ protected:
         }
     }
 
-    // Shows the notice as the game shows it; a second hand finds the box on the X screen, notes where
-    // it is, and presses Enter over it.
-    int showAndAnswer(Seen& seen)
+    // Shows the notice (or another text) as the game shows it; a second hand finds the box on the X
+    // screen, notes where it is, and presses Enter over it.
+    int showAndAnswer(Seen& seen,
+                      const std::string& text = "Once you close this message, Quarrytide fills the whole screen.\n\n"
+                                                "To play in a window again, press Alt+Enter. The same keys bring "
+                                                "you back to full screen.")
     {
         MessageBox box;
         box.caption = "Quarrytide - full screen";
-        box.text = "Once you close this message, Quarrytide fills the whole screen.\n\nTo play in a window again, "
-                   "press Alt+Enter. The same keys bring you back to full screen.";
+        box.text = text;
         box.icon = MessageBox::Icon::Information;
         box.buttons = {{1, "OK"}};
         box.defaultButton = 0;
@@ -354,10 +356,34 @@ TEST_F(MessageBoxUnderXvfb, WithoutTheToolkitSdlsOwnBoxStillLiesOnTheScreen)
     Seen seen;
     const int answer = showAndAnswer(seen);
     ASSERT_TRUE(seen.found) << "no box showed";
-    // SDL centres it on the screen; one wider than a small screen cannot lie on it whole.
+    // SDL centres it on the screen.
     EXPECT_LE(std::abs((2 * seen.x + seen.width) - screenWidth), 2) << seen.x << " " << seen.width;
-    if (seen.width <= screenWidth && seen.height <= screenHeight)
-        expectOnScreen(seen);
+    expectOnScreen(seen);
+    EXPECT_EQ(answer, 1) << "the click on OK did not come back as the box's answer";
+}
+
+// SDL's own box breaks no line and grows as wide as its longest: given the damaged configuration's
+// message in one line, it stood wider than a large screen, cut off at both ends. Broken into lines, it
+// fits the game's window (and the screen, where that is smaller), and uses the room it has: measured
+// with another font than the box's, it would stand far narrower or still too wide.
+TEST_F(MessageBoxUnderXvfb, SdlsOwnBoxBreaksALongMessageToFitTheGameWindow)
+{
+    NoToolkit none;
+    compat::testing::presentWith(&none);
+    clickSdlButton = true;
+    ASSERT_NO_FATAL_FAILURE(openGame(std::max(0, screenWidth - 640) / 2, std::max(0, screenHeight - 480) / 2));
+    const std::string text =
+        "Your players and highscores could not all be read: the file is damaged or not the game's. It is kept as "
+        "/home/a-player/.local/share/Quarrytide/a-folder-whose-name-is-longer-than-any-line-of-the-box-could-hold-"
+        "on-its-own-even-on-the-largest-screen/Quarrytide.cfg.damaged, and the game goes on with what it could read "
+        "from it.";
+    Seen seen;
+    const int answer = showAndAnswer(seen, text);
+    ASSERT_TRUE(seen.found) << "no box showed";
+    const int room = std::min(640, screenWidth);
+    EXPECT_LE(seen.width, room) << "the box is wider than the game's window";
+    EXPECT_GE(seen.width, room * 3 / 4) << "the box's lines are far shorter than the room they have";
+    expectOnScreen(seen);
     EXPECT_EQ(answer, 1) << "the click on OK did not come back as the box's answer";
 }
 
