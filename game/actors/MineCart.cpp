@@ -230,6 +230,9 @@ void MineCart::tick()
     if (!map)
         return;
     Ref<Sparkle> sparkle = makeRef<Sparkle>(gold.get(), map, x, y, -1, false);
+    // Where the gold is cut off, so is its light.
+    if (const Rect* clip = gold->getClipRect())
+        sparkle->setClipRectFrom(clip);
     sparkle->setName("SPRITE_SPARKLE");
     sparkle->setAnchor(AnchorCenter);
     getCanvas()->addSpriteBefore(sparkle.get(), getCanvas()->findSprite("LAYER_SPARKLES"));

@@ -26,8 +26,9 @@ MineCartEndless::MineCartEndless(int, Jack* rider)
 {
     // The cart's picture holds its rope up to its top edge: drawn only in the shaft below the top bar,
     // the rope runs out of the bar at every height of the ride and leaves with the cart. The miner
-    // riding in it is kept in the shaft too, so neither stands in the bar's frame while the elevator
-    // lowers them from above the screen or a full cart rises out of it.
+    // riding in it and the gold it carries (with its sparkles) are kept in the shaft too, so none stands
+    // in the bar's frame while the elevator lowers them from above the screen or a full cart rises out
+    // of it.
     const int shaftTop = getResourceInt("INT_ENDLESS_SHAFT_TOP");
     const auto keepInShaft = [shaftTop](Sprite* sprite) {
         if (sprite == nullptr || shaftTop <= 0)
@@ -36,6 +37,7 @@ MineCartEndless::MineCartEndless(int, Jack* rider)
         sprite->setClipRect(0, shaftTop, getResourceInt("INT_GAME_WIDTH"), std::max(0, gameHeight - shaftTop));
     };
     keepInShaft(this);
+    keepInShaft(getGoldSprite());
     if (rider) {
         jack.reset(rider);
         jack->setParent(this);

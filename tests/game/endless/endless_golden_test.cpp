@@ -95,4 +95,74 @@ TEST_F(EndlessGoldenTest, SeededStartLooksAsKept)
     canvas->removeSprite(cart);
 }
 
+// The cart's picture holds its rope up to its top edge, and the elevator lowers cart and miner from
+// above the screen and lifts a full cart out of it: every picture of theirs, the gold and its sparkles
+// too, is drawn in the shaft only, so the rope runs out of the top bar and nothing of theirs stands in
+// the bar or over its pulley. At every height of the ride the rows above the shaft keep the background,
+// pixel for pixel, and the shaft's first row shows the cart where the cart reaches it.
+TEST_F(EndlessGoldenTest, TheCartItsRopeItsMinerAndItsGoldAreDrawnOnlyInTheShaft)
+{
+    const int shaftTop = getResourceInt("INT_ENDLESS_SHAFT_TOP");
+    ASSERT_GT(shaftTop, 0) << "the data set's shaft top";
+    constexpr std::uint32_t kBackground = 0x1B1410;
+    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(kWidth, kHeight, kWidth, kHeight);
+    auto* miner = new JackEndless;
+    miner->addStateFlags(Sprite::StateRelative);
+    auto* cart = new MineCartEndless(1, miner);
+    cart->setGoldLevel(cart->getStageCount()); // a full cart, as it rises out of the shaft
+    canvas->addSprite(cart);
+    canvas->addSpriteAfter(miner, cart);
+    Surface* backBuffer = make32(kWidth, kHeight);
+    const int x = getResourceInt("INT_GAME_WIDTH") - cart->getWidth() - 40;
+    // One frame drawn whole on the background; the pixels drawn above the shaft are counted, the first
+    // few named.
+    const auto drawnInTheBar = [&] {
+        backBuffer->fill(kBackground);
+        canvas->invalidateAll(true);
+        canvas->update(0.02f, 20, 50.0f);
+        canvas->render(backBuffer);
+        int drawn = 0;
+        for (int row = 0; row < shaftTop; ++row)
+            for (int column = 0; column < kWidth; ++column)
+                if ((peek(backBuffer, column, row) & 0xFFFFFF) != kBackground && ++drawn <= 3)
+                    ADD_FAILURE() << "pixel (" << column << ", " << row << ") above the shaft's top " << shaftTop
+                                  << " is drawn";
+        return drawn;
+    };
+
+    // From wholly above the screen, through the gold, the miner and the rope reaching into the bar, to
+    // the cart standing in the shaft.
+    for (const int y : {-cart->getHeight() - 10, -cart->getHeight() / 2, 0, shaftTop - cart->getHeight() / 2,
+                        shaftTop - 20, shaftTop + 40})
+        for (int pose = 0; pose < Jack::PoseCount; ++pose) {
+            SCOPED_TRACE("cart at y " + std::to_string(y) + ", miner's pose " + std::to_string(pose));
+            cart->setPosition(x, y);
+            miner->setPose(pose);
+            EXPECT_EQ(drawnInTheBar(), 0) << "pixels drawn in the top bar";
+            if (y <= shaftTop && y + cart->getHeight() > shaftTop) {
+                bool shown = false;
+                for (int column = x; column < x + cart->getWidth() && !shown; ++column)
+                    shown = (peek(backBuffer, column, shaftTop) & 0xFFFFFF) != kBackground;
+                EXPECT_TRUE(shown) << "nothing of the cart is drawn on the shaft's first row";
+            }
+        }
+
+    // The gold half in the bar, sparkling now and then (the program-wide Random is seeded): no sparkle
+    // lights the part of the gold the bar hides.
+    const Sprite* gold = cart->getGoldSprite();
+    ASSERT_NE(gold, nullptr);
+    cart->setPosition(x, x);
+    cart->setY(cart->getY() + shaftTop - gold->getAbsoluteY() - gold->getHeight() / 2);
+    int sparklesInTheBar = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        SCOPED_TRACE("sparkling frame " + std::to_string(frame));
+        ASSERT_EQ(drawnInTheBar(), 0) << "pixels drawn in the top bar";
+        for (Sprite* sprite : canvas->getSprites())
+            if (sprite->getName() == "SPRITE_SPARKLE" && sprite->getAbsoluteY() < shaftTop)
+                ++sparklesInTheBar;
+    }
+    EXPECT_GT(sparklesInTheBar, 0) << "no sparkle came on the gold in the bar to be hidden";
+    canvas->removeSprite(cart);
+}
+
 } // namespace
