@@ -171,6 +171,33 @@ TEST_F(DialogRectangles, TheNameListAndItsButtonsStandInTheMiddleOfTheirDialog)
     }
 }
 
+// A score table shown with no line marked (no newest result, or the newest is another table's) keeps
+// the room of the marking bar on both sides of its columns: opened so, each table's columns stand in the
+// middle of the dialog, where a marked table's stand. The tour only opens tables with a marked line.
+TEST_F(DialogRectangles, AScoreTableWithNoLineMarkedStandsInTheMiddleOfItsDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
+    ASSERT_NO_FATAL_FAILURE(openHighscores("CLASSIC", 3));
+    const int markedColumns = highscoreColumnsX();
+    ASSERT_GE(markedColumns, 0);
+    click("BUTTON_OK");
+    for (const char* mode : {"CLASSIC", "ENDLESS"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_NO_FATAL_FAILURE(openHighscores(mode, 0));
+        auto* dialog = dynamic_cast<HighscoreDialog*>(dialogNamed("DIALOG_HIGHSCORE"));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->getTable(), nullptr);
+        ASSERT_EQ(dialog->getTable()->getName(), mode);
+        for (Sprite* child : dialog->getTable()->getChildren())
+            ASSERT_NE(child->getName(), "IMAGE_HIGHSCORE_HIGHLIGHT") << "a line is marked";
+        for (const testsupport::LayoutFault& fault : testsupport::tableFaults(*canvas(), painted))
+            ADD_FAILURE() << fault.text;
+        EXPECT_EQ(highscoreColumnsX(), markedColumns) << "the columns stand elsewhere than a marked table's";
+        click("BUTTON_OK");
+        EXPECT_EQ(dialogNamed("DIALOG_HIGHSCORE"), nullptr);
+    }
+}
+
 // A player who has every choice: each choice box of the start dialog, the difficulties and the group
 // sizes, has its label at the one distance the options' boxes have theirs, and the tips of the choices
 // the others never see (the group sizes) stay on the screen and off the dialog's buttons.
