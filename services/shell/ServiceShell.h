@@ -68,7 +68,8 @@ public:
     void forceUpdateCheck(UpdateResult& result);
     // The outcome of a check in a line or two of plain text, in the dialog's own words: no update, the
     // update offered (its version, its description and where to get it), or a check that did not work.
-    // What the server sent is shown without its control characters. Ends with a line feed.
+    // What the server sent is shown without its control characters, and a byte of it that is no part of
+    // a UTF-8 character as \xHH. Ends with a line feed.
     std::string describeUpdateResult(const UpdateResult& result) const;
     virtual bool isUpdateCheckDue();
     virtual void runUpdateCheck(UpdateResult& result, bool merge);
