@@ -247,6 +247,34 @@ UpdateReply readUpdateReplyFrom(ReplyReader& reader, const HttpLimits& limits)
     return reply;
 }
 
+// The download itself: true with the body read in full; false, with no word of it, on any failure.
+bool fetchBody(const std::string& url, std::vector<unsigned char>& body, const HttpLimits& limits)
+{
+    HttpTarget target;
+    if (!splitPostUrl(url, target))
+        return false;
+    try {
+        Connection connection(target, limits);
+        connection.send(buildDownloadRequest(target));
+        std::string status = connection.reader().readLine();
+        // An error page is not an archive: only a 2xx status counts.
+        size_t blank = status.find(' ');
+        bool overflow = false;
+        long long code = blank == std::string::npos ? 0 : leadingNumber(status.substr(blank + 1), overflow);
+        long length = connection.reader().readHeaders();
+        if (overflow || code < 200 || code > 299 || length <= 0 ||
+            static_cast<unsigned long>(length) > limits.maxBodyBytes)
+            return false;
+        std::vector<unsigned char> data(static_cast<size_t>(length));
+        connection.reader().readFully(data.data(), data.size());
+        body.swap(data);
+        return true;
+    } catch (const java::Exception&) {
+        // Refused, reset, cut short, timed out or cut off as the program ends.
+        return false;
+    }
+}
+
 } // namespace
 
 bool readReplyNumber(const std::string& text, int& value)
@@ -344,37 +372,20 @@ bool httpPost(const std::string& text, const std::string& url, const HttpLimits&
 bool httpDownload(const std::string& url, std::vector<unsigned char>& body, const HttpLimits& limits)
 {
     body.clear();
-    HttpTarget target;
-    if (!splitPostUrl(url, target))
-        return false;
-    try {
-        Connection connection(target, limits);
-        connection.send(buildDownloadRequest(target));
-        std::string status = connection.reader().readLine();
-        // An error page is not an archive: only a 2xx status counts.
-        size_t blank = status.find(' ');
-        bool overflow = false;
-        long long code = blank == std::string::npos ? 0 : leadingNumber(status.substr(blank + 1), overflow);
-        long length = connection.reader().readHeaders();
-        if (overflow || code < 200 || code > 299 || length <= 0 ||
-            static_cast<unsigned long>(length) > limits.maxBodyBytes)
-            return false;
-        std::vector<unsigned char> data(static_cast<size_t>(length));
-        connection.reader().readFully(data.data(), data.size());
-        body.swap(data);
+    if (fetchBody(url, body, limits))
         return true;
-    } catch (const java::EOFException&) {
-    } catch (const java::InterruptedIOException&) {
-        // Cut off by the exchange's deadline or by the program ending: the check's own outcome tells the
-        // player, so the terminal hears nothing more.
-        DebugLog::instance().log("The update download was cut off: " + url + "\n");
-    } catch (const java::Exception&) {
-        // The failure's one line on standard error, and in the log; a check takes a bounded number of
-        // packages, so a server offering hundreds that all fail cannot flood the terminal.
-        std::fputs(kDownloadFailed, stderr);
-        DebugLog::instance().log(kDownloadFailed);
-    }
     body.clear();
+    if (limits.cancelled && limits.cancelled->load()) {
+        // The program is ending, as the player asked: that is no failure to tell.
+        DebugLog::instance().log("The update download was cut off: " + url + "\n");
+        return false;
+    }
+    // Whatever kept the package away (an address that is no plain http one, a refused connection, an
+    // error status, a reply without a usable length, a connection reset or ended mid-body, a time-out),
+    // the player hears of it in the same one line, on standard error and in the log. A check takes a
+    // bounded number of packages, so a server offering hundreds that all fail cannot flood the terminal.
+    std::fputs(kDownloadFailed, stderr);
+    DebugLog::instance().log(kDownloadFailed);
     return false;
 }
 

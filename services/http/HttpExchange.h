@@ -57,7 +57,8 @@ bool httpPost(const std::string& text, const std::string& url, const HttpLimits&
 inline constexpr const char* kDownloadFailed = "Exception on update (E3)!\n";
 
 // Fetches a package archive into body. True only for a 2xx status and a positive content length within
-// the download cap, read in full.
+// the download cap, read in full. Every other outcome writes kDownloadFailed once, except a download the
+// program's closing cut off: the player asked for that.
 bool httpDownload(const std::string& url, std::vector<unsigned char>& body, const HttpLimits& limits = HttpLimits());
 
 // One package named in the update reply.

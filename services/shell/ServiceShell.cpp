@@ -32,7 +32,14 @@ std::string number(std::uintptr_t value)
     return std::to_string(value);
 }
 
+std::chrono::steady_clock::time_point steadyNow()
+{
+    return std::chrono::steady_clock::now();
+}
+
 } // namespace
+
+std::chrono::steady_clock::time_point (*ServiceShell::budgetClock)() = steadyNow;
 
 ServiceShell& ServiceShell::instance()
 {
@@ -182,11 +189,12 @@ void ServiceShell::mergeAds(const std::vector<OfferedPackage>& offered)
             it = table.erase(it);
         }
     }
-    // The budget is counted on a steady clock in milliseconds: a check started just before a second
-    // turns over gets no second more than its budget, and a system clock set back does not prolong it.
+    // The budget is in seconds, counted on a steady clock in milliseconds: a check started just before a
+    // second turns over gets no second more than its budget, and a system clock set back does not prolong
+    // it.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline =
-        Clock::now() + std::chrono::milliseconds(std::max<long long>(parameters->getValue1(), 0) * 1000);
+        budgetClock() + std::chrono::seconds(std::max<long long>(parameters->getValue1(), 0));
     // The settings' clock, which the check's dates come from, keeps the budget too.
     const std::time_t settingsDeadline = ServiceSettings::clock() + parameters->getValue1();
     std::string directory = settings ? settings->getAdsDirectory() : std::string();
@@ -200,7 +208,8 @@ void ServiceShell::mergeAds(const std::vector<OfferedPackage>& offered)
         updater->setFileNameUrl(package.fileUrl);
         // No download outlasts what is left of the budget, though each one tried gets a second at least.
         HttpLimits bounded = exchangeLimits();
-        const long long leftMs = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const long long leftMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - budgetClock()).count();
         bounded.deadlineMs = static_cast<int>(
             std::min<long long>(bounded.exchangeDeadlineMs(), std::max<long long>(leftMs, kLeastDownloadMs)));
         if (updater->update(bounded)) {
@@ -210,7 +219,7 @@ void ServiceShell::mergeAds(const std::vector<OfferedPackage>& offered)
         }
         // At least one offered package is always tried, and no more than a check's share of them; the
         // rest wait for the next check. A closing program takes no more.
-        if (++taken >= kPackagesPerCheck || Clock::now() > deadline || ServiceSettings::clock() > settingsDeadline ||
+        if (++taken >= kPackagesPerCheck || budgetClock() > deadline || ServiceSettings::clock() > settingsDeadline ||
             closing)
             break;
     }

@@ -5,6 +5,7 @@
 #include "services/shell/ServiceSettings.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -106,6 +107,8 @@ public:
     HttpLimits limits;
     // The most offered packages one check fetches; the rest wait for the next check.
     static constexpr int kPackagesPerCheck = 16;
+    // The steady clock the package budget is counted on; tests replace it to move time themselves.
+    static std::chrono::steady_clock::time_point (*budgetClock)();
     // When set, called on the checking thread as soon as a check's answer is known, before any offered
     // package is fetched: whoever shows the answer need not wait for the packages.
     std::function<void(const UpdateResult&)> onAnswer;

@@ -33,10 +33,11 @@ inline int listenOnLoopback(int& listener)
 
 // A one-shot HTTP server on 127.0.0.1 with a port the system chooses. Each accepted connection reads
 // the request (until the blank line plus any announced body, or a short quiet spell), records it and
-// writes the canned reply. Every wait is bounded and the server stops by itself after its deadline.
+// writes the canned reply (Reset: then resets the connection instead of closing it). Every wait is
+// bounded and the server stops by itself after its deadline.
 class LoopbackServer {
 public:
-    enum class Mode { Reply, Silent };
+    enum class Mode { Reply, Silent, Reset };
 
     explicit LoopbackServer(std::string reply, Mode mode = Mode::Reply, int lifetimeMs = 5000)
         : reply_(std::move(reply)), mode_(mode), lifetimeMs_(lifetimeMs)
@@ -85,6 +86,11 @@ private:
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
             } else {
                 writeAll(client, deadline);
+            }
+            if (mode_ == Mode::Reset) {
+                // Closing with a zero linger time sends a reset, not an orderly end.
+                linger abort{1, 0};
+                ::setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
             }
             ::close(client);
         }

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,6 +38,24 @@ std::string packageArchive(const fs::path& scratch)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The budget's clock, moved by the test alone: each package a download server has been asked for so far
+// has taken `perDownload` of it. A check reads it before and after each download, and the server records
+// a request before it answers, so a download that has ended is always counted.
+struct DownloadTime {
+    static inline LoopbackServer* server = nullptr;
+    static inline std::chrono::seconds perDownload{0};
+    static std::chrono::steady_clock::time_point now()
+    {
+        const auto served = static_cast<long>(server != nullptr ? server->requests().size() : 0);
+        return std::chrono::steady_clock::time_point(std::chrono::hours(1000) + perDownload * served);
+    }
+};
+
+std::time_t frozenSettingsClock()
+{
+    return 1000000000;
+}
+
 class MergeAdsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -51,10 +71,22 @@ protected:
     }
     void TearDown() override
     {
+        services::ServiceShell::budgetClock = [] { return std::chrono::steady_clock::now(); };
+        services::ServiceSettings::clock = [] { return std::time(nullptr); };
+        DownloadTime::server = nullptr;
         setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
         compat::testing::setModuleFileName("");
         compat::testing::setRegistryFile("");
         fs::remove_all(root);
+    }
+    // Time moves only by the downloads from `server`, each taking `perDownload`, on both clocks a check
+    // keeps its budget on: however slow the machine, a check sees the same times.
+    static void timeDownloadsFrom(LoopbackServer* server, std::chrono::seconds perDownload)
+    {
+        DownloadTime::server = server;
+        DownloadTime::perDownload = perDownload;
+        services::ServiceShell::budgetClock = DownloadTime::now;
+        services::ServiceSettings::clock = frozenSettingsClock;
     }
     // Where the packages go: the player's cache, never the program's folder.
     fs::path ads() const { return root / "cache" / "quarrytide" / "ads"; }
@@ -251,6 +283,7 @@ TEST_F(MergeAdsTest, WithdrawnPackagesLoseKeyFilesAndPlaceAndTheNextStartSeesThe
 // a bounded number of them, and each failure is one line on the terminal and in the log.
 TEST_F(MergeAdsTest, ACheckTakesABoundedNumberOfPackagesAndTellsEachFailureInOneLine)
 {
+    timeDownloadsFrom(nullptr, std::chrono::seconds(0)); // the budget never runs out
     services::ServiceShell shell;
     shell.limits.connectTimeoutMs = 500;
     shell.loadServiceSettings(42);
@@ -271,11 +304,14 @@ TEST_F(MergeAdsTest, ACheckTakesABoundedNumberOfPackagesAndTellsEachFailureInOne
             ++n;
         return n;
     };
-    const std::size_t failures = count(said);
-    EXPECT_GE(failures, 1u) << said;
-    EXPECT_LE(failures, static_cast<std::size_t>(services::ServiceShell::kPackagesPerCheck)) << said;
-    EXPECT_EQ(said.size(), failures * line.size()) << "only the failures' own lines: " << said;
-    EXPECT_EQ(count(log.getText().substr(before)), failures);
+    // Every package tried fails and is told once: as many lines as a check takes packages, 16.
+    EXPECT_EQ(said, [&line] {
+        std::string lines;
+        for (int i = 0; i < 16; ++i)
+            lines += line;
+        return lines;
+    }());
+    EXPECT_EQ(count(log.getText().substr(before)), 16u);
     EXPECT_TRUE(shell.getSettings()->getAdTable().empty());
 }
 
@@ -294,4 +330,40 @@ TEST_F(MergeAdsTest, ADrippingPackageIsCutOffWhenTheBudgetIsSpent)
     // A second of budget takes some ten pieces; an exchange left to its own deadline takes hundreds.
     EXPECT_LT(drip.bytesSent() - head, 300) << "the download ran past the budget";
     EXPECT_FALSE(fs::exists(ads() / "5" / "index.html"));
+}
+
+// The budget ("adminseconds") is in seconds and is looked at only between packages: a download that
+// takes longer than the budget is never cut short for it, the next package is fetched while any of the
+// budget is left, and one ending exactly at the budget's end still lets the next one start. Each
+// download here takes two seconds of the test's own clock.
+TEST_F(MergeAdsTest, TheBudgetInSecondsDecidesHowManyPackagesAreFetched)
+{
+    const std::string zip = packageArchive(root / "made.zip");
+    const struct {
+        int budgetSeconds;
+        std::vector<int> fetched; // of the packages 1, 2, 3 and 4 offered in that order
+    } cases[] = {
+        {0, {1}}, // at least one is always tried
+        {1, {1}}, {3, {1, 2}}, {4, {1, 2, 3}}, {3600, {1, 2, 3, 4}},
+    };
+    int game = 50; // a game of its own for each case, so no case finds another's packages installed
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budgetSeconds);
+        LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(zip.size()) + "\r\n\r\n" + zip);
+        timeDownloadsFrom(&server, std::chrono::seconds(2));
+        services::ServiceShell shell;
+        shell.limits.readTimeoutMs = 2000;
+        shell.loadServiceSettings(game++);
+        shell.getParameters()->setValue1(c.budgetSeconds);
+        std::vector<services::OfferedPackage> offered;
+        for (int id = 1; id <= 4; ++id)
+            offered.push_back({id, "", server.url("/" + std::to_string(id) + ".zip")});
+        shell.mergeAds(offered);
+        EXPECT_EQ(idsOf(shell.getSettings()->getAdTable()), c.fetched);
+        std::vector<int> asked;
+        for (const std::string& request : server.requests())
+            asked.push_back(std::atoi(request.c_str() + 5)); // "GET /<id>.zip"
+        EXPECT_EQ(asked, c.fetched);
+        fs::remove_all(ads());
+    }
 }

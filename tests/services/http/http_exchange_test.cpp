@@ -2,9 +2,12 @@
 
 #include "tests/services/LoopbackServer.h"
 
+#include "runtime/DebugLog.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +39,46 @@ HttpLimits quickLimits()
 std::string ok(const std::string& body)
 {
     return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// How often text holds the line a failed package download is told by.
+size_t failureLines(const std::string& text)
+{
+    const std::string line = services::kDownloadFailed;
+    size_t n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size()))
+        ++n;
+    return n;
+}
+
+// What an exchange said on standard error and in the log while it ran; the log's own copy on standard
+// error is held back meanwhile, so standard error shows only what the player sees.
+struct Said {
+    std::string terminal;
+    std::string log;
+};
+
+Said whatIsSaid(const std::function<void()>& exchange)
+{
+    DebugLog& log = DebugLog::instance();
+    log.setDebuggerOutput(false);
+    const size_t before = log.getText().size();
+    testing::internal::CaptureStderr();
+    exchange();
+    Said said;
+    said.terminal = testing::internal::GetCapturedStderr();
+    log.setDebuggerOutput(true);
+    said.log = log.getText().substr(before);
+    return said;
+}
+
+// A port on 127.0.0.1 where nothing listens: a connection there is refused.
+int closedPort()
+{
+    int listener = -1;
+    const int port = services::testing::listenOnLoopback(listener);
+    ::close(listener);
+    return port;
 }
 
 } // namespace
@@ -133,36 +176,64 @@ TEST(HttpDownload, ReadsTheAnnouncedBody)
     EXPECT_EQ(server.requests().at(0), "GET /p.zip HTTP/1.1\r\nconnection: close\r\nhost: 127.0.0.1\r\n\r\n");
 }
 
-// Each hostile reply ends in the failure result within the time-outs, with no body kept.
-TEST(HttpDownload, HostileRepliesFail)
+// Each hostile reply ends in the failure result within the time-outs, with no body kept, and every
+// package that could not be fetched, whatever the reason, is told in the same one line on standard
+// error and in the log.
+TEST(HttpDownload, HostileRepliesFailAndEachIsToldOnce)
 {
     std::string endlessHeader = "HTTP/1.1 200 OK\r\n";
     for (int i = 0; i < 200; ++i)
         endlessHeader += "X-Filler: " + std::to_string(i) + "\r\n";
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/p.zip";
     struct Case {
         const char* name;
         std::string reply;
         LoopbackServer::Mode mode;
+        std::string url = ""; // empty: the case's own server
     } cases[] = {
         {"error status with a body", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnope",
          LoopbackServer::Mode::Reply},
+        {"error status without a body", "HTTP/1.1 503 Service Unavailable\r\n\r\n", LoopbackServer::Mode::Reply},
         {"zero length", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", LoopbackServer::Mode::Reply},
         {"no length", "HTTP/1.1 200 OK\r\n\r\nbody", LoopbackServer::Mode::Reply},
         {"huge length", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\nx", LoopbackServer::Mode::Reply},
         {"lying length", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nshort", LoopbackServer::Mode::Reply},
+        {"reset mid-body", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nshort", LoopbackServer::Mode::Reset},
+        {"reset in the head", "HTTP/1.1 200 OK\r\nContent-Le", LoopbackServer::Mode::Reset},
         {"stops half-way", "HTTP/1.1 200 OK\r\nContent-Le", LoopbackServer::Mode::Reply},
         {"endless header", endlessHeader, LoopbackServer::Mode::Reply},
         {"endless line", "HTTP/1.1 200 OK\r\nX: " + std::string(70000, 'a'), LoopbackServer::Mode::Reply},
         {"never answers", "", LoopbackServer::Mode::Silent},
+        {"refused connection", "", LoopbackServer::Mode::Reply, refused},
+        {"no plain http address", "", LoopbackServer::Mode::Reply, "https://127.0.0.1/p.zip"},
     };
     for (const Case& c : cases) {
         LoopbackServer server(c.reply, c.mode, 3000);
         std::vector<unsigned char> body;
         auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(services::httpDownload(server.url("/p.zip"), body, quickLimits())) << c.name;
+        const Said said = whatIsSaid([&] {
+            EXPECT_FALSE(services::httpDownload(c.url.empty() ? server.url("/p.zip") : c.url, body, quickLimits()))
+                << c.name;
+        });
         EXPECT_TRUE(body.empty()) << c.name;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.name;
+        EXPECT_EQ(said.terminal, services::kDownloadFailed) << c.name;
+        EXPECT_EQ(failureLines(said.log), 1u) << c.name << ": " << said.log;
     }
+
+    // A package fetched says nothing; one cut off because the program is closing says nothing either:
+    // the player asked for the end.
+    LoopbackServer server(ok("PK-bytes"));
+    std::vector<unsigned char> body;
+    Said said = whatIsSaid([&] { EXPECT_TRUE(services::httpDownload(server.url("/p.zip"), body, quickLimits())); });
+    EXPECT_EQ(said.terminal, "");
+    EXPECT_EQ(failureLines(said.log), 0u);
+    std::atomic<bool> closing{true};
+    HttpLimits closingLimits = quickLimits();
+    closingLimits.cancelled = &closing;
+    said = whatIsSaid([&] { EXPECT_FALSE(services::httpDownload(server.url("/p.zip"), body, closingLimits)); });
+    EXPECT_EQ(said.terminal, "");
+    EXPECT_EQ(failureLines(said.log), 0u);
 }
 
 TEST(UpdateCheck, ReplyKinds)
@@ -334,8 +405,8 @@ TEST(HttpDownload, SizeCap)
 
 // A server that sends a byte every 100 ms would hold each exchange for a minute; the exchange's deadline
 // (1 s, or by default three times the read limit of 1 s) ends it as a time-out does. Reading is cut
-// off in the header, in the download's body and in the update description, with nothing on standard
-// error.
+// off in the header, in the download's body and in the update description. Only the package that could
+// not be fetched is told on standard error; a check cut off says so in its own words, later.
 TEST(HttpDeadline, DrippingServerIsCutOff)
 {
     const long drops = 600;
@@ -345,6 +416,7 @@ TEST(HttpDeadline, DrippingServerIsCutOff)
         std::string head;
         int deadlineMs;
         std::function<bool(const std::string&, const HttpLimits&)> exchange; // true when it failed
+        std::string told = "";                                               // on standard error
     } cases[] = {
         // The status line never ends, so no status is found.
         {"post, status line", "HTTP/1.1 200 OK ", 1000,
@@ -353,7 +425,8 @@ TEST(HttpDeadline, DrippingServerIsCutOff)
          [](const std::string& url, const HttpLimits& l) {
              std::vector<unsigned char> body;
              return !services::httpDownload(url, body, l) && body.empty();
-         }},
+         },
+         services::kDownloadFailed},
         {"update check, description", "HTTP/1.1 200 OK\r\n\r\nCheckDownloadableUpdate\ntrue\n2.0\n1\n", 1000,
          [](const std::string& url, const HttpLimits& l) {
              return services::fetchUpdateReply(url, 0, 0, "1", l).code == 3;
@@ -372,11 +445,8 @@ TEST(HttpDeadline, DrippingServerIsCutOff)
         limits.deadlineMs = c.deadlineMs;
         const long peakBefore = kilobytesOf("VmHWM:");
         const auto start = std::chrono::steady_clock::now();
-        // A run cut off says so in its own words; the exchange adds no line of its own (the test's debug log
-        // also writes to standard error).
-        testing::internal::CaptureStderr();
-        EXPECT_TRUE(c.exchange(server.url("/drip"), limits)) << c.name;
-        EXPECT_EQ(testing::internal::GetCapturedStderr().find("Exception"), std::string::npos) << c.name;
+        EXPECT_EQ(whatIsSaid([&] { EXPECT_TRUE(c.exchange(server.url("/drip"), limits)) << c.name; }).terminal, c.told)
+            << c.name;
         const double seconds = secondsSince(start);
         // Well before the drip would have ended (60 s), however busy the machine.
         EXPECT_LT(seconds, 20.0) << c.name;

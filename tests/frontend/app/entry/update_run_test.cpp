@@ -28,12 +28,23 @@ using testsupport::waitFor;
 
 constexpr int kServerLifetimeMs = 120 * 1000;
 
+// The installation script naming `url` for the update check, with a package budget of an hour, which
+// no run here reaches: a run takes as many packages as a check may.
+std::string setupFor(const std::string& url)
+{
+    std::string script = testsupport::OwnRunDirectory::setupWithUpdateUrl(QUARRY_PROGRAM, url);
+    const std::string budget = "\"adminseconds\"=dword:";
+    const std::size_t at = script.find(budget);
+    if (at != std::string::npos)
+        script.replace(at + budget.size(), 8, "00000e10");
+    return script;
+}
+
 // The program in a run directory whose installation script names `url` for the update check.
 class UpdateRun {
 public:
     UpdateRun(const testsupport::TempDir& home, const std::string& url, std::vector<std::string> settings)
-        : run(QUARRY_PROGRAM, home.path() / "run",
-              {{"setup.reg", testsupport::OwnRunDirectory::setupWithUpdateUrl(QUARRY_PROGRAM, url)}}),
+        : run(QUARRY_PROGRAM, home.path() / "run", {{"setup.reg", setupFor(url)}}),
           program(run.program(), home, std::move(settings), "/update")
     {
     }
@@ -51,6 +62,7 @@ struct Case {
     std::string body; // empty: nothing listens at the address
     std::string printed;
     int status;
+    int failedPackages = 0; // each told in one line on standard error
 };
 
 const char* const kFailed = "The check did not work. Please check your Internet connection and try again.\n";
@@ -75,8 +87,17 @@ const Case kCases[] = {
              body += std::to_string(id) + "\n1\nhttp://127.0.0.1:1/" + std::to_string(id) + ".zip\n";
          return body;
      }(),
-     "You have the newest version.\n", 0},
+     "You have the newest version.\n", 0, 16},
 };
+
+// The lines of so many packages that could not be fetched.
+std::string failureLines(int packages)
+{
+    std::string lines;
+    for (int i = 0; i < packages; ++i)
+        lines += "Exception on update (E3)!\n";
+    return lines;
+}
 
 // Cases print as their names in test listings.
 void PrintTo(const Case& c, std::ostream* out)
@@ -105,14 +126,8 @@ TEST_P(UpdateRunWithoutADesktop, PrintsTheOutcomeAndEnds)
     ASSERT_TRUE(update.program.started);
     EXPECT_EQ(update.program.waitForExit(60), c.status) << readFile(home.file("stderr"));
     EXPECT_EQ(readFile(home.file("stdout")), c.printed);
-    // Standard error holds only the failed packages' own lines, at most one a package a run may take.
-    std::string said = readFile(home.file("stderr"));
-    const std::string failed = "Exception on update (E3)!\n";
-    int failures = 0;
-    for (std::size_t at; (at = said.find(failed)) != std::string::npos; ++failures)
-        said.erase(at, failed.size());
-    EXPECT_EQ(said, "");
-    EXPECT_LE(failures, 16);
+    // Standard error holds only the failed packages' own lines, one for each package a run may take.
+    EXPECT_EQ(readFile(home.file("stderr")), failureLines(c.failedPackages));
     if (server) {
         ASSERT_EQ(server->requests().size(), 1u);
         EXPECT_EQ(server->requests()[0].rfind("GET /check?", 0), 0u) << server->requests()[0];
@@ -144,6 +159,42 @@ TEST(UpdateRunPackages, ADrippingPackageDoesNotHoldTheAnswerBack)
     ASSERT_EQ(0, kill(update.program.pid, SIGTERM));
     EXPECT_EQ(update.program.waitForExit(60), 0);
     EXPECT_EQ(readFile(home.file("stderr")), "");
+}
+
+// Whatever keeps a package away, an error status, a connection reset in the middle of the archive or a
+// refused connection, it is told in the same one line, once; the fetched package is not told.
+TEST(UpdateRunPackages, EachPackageThatCannotBeFetchedIsToldOnce)
+{
+    testsupport::TempDir home;
+    LoopbackServer missing("HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnope", LoopbackServer::Mode::Reply,
+                           kServerLifetimeMs);
+    LoopbackServer reset("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nPK", LoopbackServer::Mode::Reset,
+                         kServerLifetimeMs);
+    LoopbackServer fine("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nPK", LoopbackServer::Mode::Reply,
+                        kServerLifetimeMs);
+    int listener = -1;
+    const int refusedPort = services::testing::listenOnLoopback(listener);
+    ::close(listener);
+    const std::string packages[] = {missing.url("/1.zip"), reset.url("/2.zip"),
+                                    "http://127.0.0.1:" + std::to_string(refusedPort) + "/3.zip", fine.url("/4.zip")};
+    std::string body = "CheckDownloadableUpdate\nfalse\n1.1.0\n4\n";
+    for (int id = 1; id <= 4; ++id)
+        body += std::to_string(id) + "\n1\n" + packages[id - 1] + "\n";
+    LoopbackServer server(updateReply(body), LoopbackServer::Mode::Reply, kServerLifetimeMs);
+    UpdateRun update(home, server.url("/check"), {"QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(update.program.started);
+    EXPECT_EQ(update.program.waitForExit(60), 0) << readFile(home.file("stderr"));
+    EXPECT_EQ(readFile(home.file("stdout")), "You have the newest version.\n");
+    EXPECT_EQ(readFile(home.file("stderr")), failureLines(3));
+    // The log has each of them too.
+    const std::string log = readFile(home.file("quarrytide/game.log"));
+    std::size_t logged = 0;
+    for (std::size_t at = log.find(failureLines(1)); at != std::string::npos; at = log.find(failureLines(1), at + 1))
+        ++logged;
+    EXPECT_EQ(logged, 3u) << log;
+    EXPECT_EQ(missing.requests().size(), 1u);
+    EXPECT_EQ(reset.requests().size(), 1u);
+    EXPECT_EQ(fine.requests().size(), 1u);
 }
 
 // A server that takes the request and never answers: the check would wait for its time-out, but a
