@@ -108,7 +108,9 @@ PixelFontLabel* GameDialog::addLabel(const std::string& text, const std::string&
     fitChildWidth(label.get());
     label->invalidate();
     label->fitHeightToText();
+    // Placed as the whole column, so what follows stands where it would under any text.
     addChild(label.get(), PlaceBelowCenter);
+    label->shareLinesEvenly();
     return label.get();
 }
 

@@ -50,35 +50,13 @@ void drawPiece(SurfaceHolder* piece, Surface* target, Surface* targetMask, int y
 
 void fitHintText(PixelFontLabel& label)
 {
-    // Only a label that breaks its lines at its width has lines to even out and to keep.
-    const bool wraps =
-        label.getWrapStyle() == PixelFontLabel::WrapWord || label.getWrapStyle() == PixelFontLabel::WrapLine;
-    if (!wraps) {
-        label.fitSizeToText();
-        return;
-    }
-    label.invalidate();
-    const std::size_t lines = label.getLines().size();
-    // The narrowest width that still takes no more lines: the words then share the lines evenly.
-    // Fewer lines never come from a narrower label, so the search may halve the range.
-    if (lines > 1 && label.getWidth() > 1) {
-        int narrow = 1, wide = label.getWidth();
-        while (narrow < wide) {
-            const int width = narrow + (wide - narrow) / 2;
-            label.setSize(width, label.getHeight());
-            label.invalidate();
-            if (label.getLines().size() <= lines)
-                wide = width;
-            else
-                narrow = width + 1;
-        }
-        label.setSize(wide, label.getHeight());
-    }
+    label.shareLinesEvenly();
     label.fitSizeToText();
     // A line fits only while it is narrower than its label, and the label lays its text out again when
     // it is drawn: one pixel more keeps the widest line whole, or its last word would drop to a line of
     // its own below the panel's room.
-    label.setSize(label.getWidth() + 1, label.getHeight());
+    if (label.getWrapStyle() == PixelFontLabel::WrapWord || label.getWrapStyle() == PixelFontLabel::WrapLine)
+        label.setSize(label.getWidth() + 1, label.getHeight());
     label.invalidate();
 }
 

@@ -454,6 +454,64 @@ inline std::vector<LayoutFault> choiceLabelFaults(SpriteCanvas& canvas, PaintedA
     return faults;
 }
 
+namespace detail {
+
+inline std::vector<std::string> wordsOf(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+} // namespace detail
+
+// Every paragraph of a dialog's text that its label breaks into lines ends in a line of more than one
+// word, wherever sharing the words evenly could give it one: a last line of one word whose line above
+// has words to lend, and whose word fits beside the last of them.
+inline std::vector<LayoutFault> loneWordFaults(SpriteCanvas& canvas)
+{
+    std::vector<LayoutFault> faults;
+    for (Sprite* top : canvas.getSprites()) {
+        auto* dialog = dynamic_cast<Dialog*>(top);
+        if (dialog == nullptr || dialog->isObsolete() || !dialog->isVisible())
+            continue;
+        std::vector<Sprite*> parts;
+        for (Sprite* child : dialog->getChildren())
+            detail::collect(child, parts);
+        for (Sprite* part : parts) {
+            auto* label = dynamic_cast<PixelFontLabel*>(part);
+            if (label == nullptr || label->getFont() == nullptr || !label->isTextShown() ||
+                label->getWrapStyle() != PixelFontLabel::WrapWord)
+                continue;
+            const std::vector<std::string>& lines = label->getLines();
+            std::size_t next = 0; // the first line of the paragraph
+            std::istringstream paragraphs(label->getText());
+            for (std::string paragraph; std::getline(paragraphs, paragraph) && next < lines.size();) {
+                // The paragraph's lines: as many as hold its words.
+                const std::size_t words = detail::wordsOf(paragraph).size();
+                std::size_t taken = 0;
+                const std::size_t first = next;
+                while (next < lines.size() && (taken < words || next == first))
+                    taken += detail::wordsOf(lines[next++]).size();
+                if (next - first < 2)
+                    continue;
+                const std::vector<std::string> last = detail::wordsOf(lines[next - 1]);
+                const std::vector<std::string> above = detail::wordsOf(lines[next - 2]);
+                if (last.size() == 1 && above.size() >= 2 &&
+                    label->styledWidth(above.back() + " " + last.front()) < label->getWidth()) {
+                    std::ostringstream text;
+                    text << dialog->getName() << ": \"" << last.front() << "\" stands alone on the last line of \""
+                         << paragraph << "\" (" << label->getWidth() << " pixels wide)";
+                    faults.push_back({dialog->getName(), text.str()});
+                }
+            }
+        }
+    }
+    return faults;
+}
+
 // The rock of a dialog's inside as its tile paints it: the plain rock and its darker grains.
 inline bool insideRock(std::uint32_t pixel)
 {

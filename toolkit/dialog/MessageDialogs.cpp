@@ -27,7 +27,8 @@ int imageWidth(SurfaceHolder* image)
     return image && image->getSurface() ? static_cast<int>(image->getSurface()->getDesc().width) : 0;
 }
 
-// The text label of a message dialog, fitted to the dialog's inner width and to its text.
+// The text label of a message dialog, fitted to the dialog's inner width and to its text, its lines
+// shared evenly.
 Ref<PixelFontLabel> createTextLabel(FramedDialog* dialog, const std::string& text, const TiXmlElement* element,
                                     bool fitHeight)
 {
@@ -36,7 +37,9 @@ Ref<PixelFontLabel> createTextLabel(FramedDialog* dialog, const std::string& tex
     label->invalidate();
     if (fitHeight)
         label->fitHeightToText();
+    // Placed as the whole column, so what follows stands where it would under any text.
     dialog->addChild(label.get(), SpriteContainer::PlaceBelowCenter);
+    label->shareLinesEvenly();
     return label;
 }
 

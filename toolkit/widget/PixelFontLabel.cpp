@@ -372,6 +372,35 @@ void PixelFontLabel::fitSizeToText()
     setSize(textBounds.width, textBounds.height);
 }
 
+void PixelFontLabel::shareLinesEvenly()
+{
+    if (!font || (wrapStyle != WrapWord && wrapStyle != WrapLine))
+        return;
+    invalidate();
+    const std::size_t taken = lines.size();
+    if (taken < 2 || getWidth() < 2)
+        return;
+    // Fewer lines never come from a narrower label, so the search may halve the range.
+    const int before = getWidth();
+    int narrow = 1, wide = before;
+    while (narrow < wide) {
+        const int width = narrow + (wide - narrow) / 2;
+        setWidth(width);
+        invalidate();
+        if (lines.size() <= taken)
+            wide = width;
+        else
+            narrow = width + 1;
+    }
+    setWidth(wide);
+    // The label narrows about its alignment, so its lines stay where they stood.
+    if (alignH == AlignHCenter)
+        setX(getX() + (before - wide) / 2);
+    else if (alignH == AlignRight)
+        setX(getX() + before - wide);
+    invalidate();
+}
+
 void PixelFontLabel::drawLine(Surface* target, int x, int y, const std::string& line)
 {
     const std::uint8_t textAlpha = clampAlpha(alpha);
@@ -407,4 +436,26 @@ void PixelFontLabel::drawAt(Surface* target, int x, int y)
     }
     for (std::size_t i = 0; i < lines.size() && i < linePositions.size(); ++i)
         drawLine(target, x + linePositions[i].x, y + linePositions[i].y, lines[i]);
+}
+
+std::string cutWithEllipsis(const std::string& text, const std::function<bool(const std::string&)>& fits)
+{
+    if (fits(text))
+        return text;
+    const std::string ellipsis = "...";
+    std::string prefix = text;
+    do {
+        // A double-byte character goes whole.
+        const bool pair =
+            prefix.size() >= 2 && static_cast<unsigned char>(prefix.back()) >= 161 &&
+            std::count_if(prefix.begin(), prefix.end(), [](char c) { return static_cast<unsigned char>(c) >= 161; }) %
+                    2 ==
+                0;
+        prefix.pop_back();
+        if (pair)
+            prefix.pop_back();
+        while (!prefix.empty() && prefix.back() == ' ')
+            prefix.pop_back();
+    } while (!prefix.empty() && !fits(prefix + ellipsis));
+    return fits(prefix + ellipsis) ? prefix + ellipsis : std::string();
 }

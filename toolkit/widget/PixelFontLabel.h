@@ -11,6 +11,7 @@
 #include "toolkit/sprite/XMLSprite.h"
 #include "toolkit/widget/TextHolder.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ public:
     void invalidate();
     void fitHeightToText();
     void fitSizeToText();
+    // A label that breaks its lines at its width becomes the narrowest it can be without taking more
+    // lines: its words then share those lines evenly, so no paragraph leaves a word alone on its last
+    // line that a longer line above could have lent company. The label narrows about its alignment
+    // (a centred one keeps its middle), so its lines stay about where they stood; text on one line keeps
+    // the label as it is. The lines are laid out again; the height is left to the caller.
+    void shareLinesEvenly();
 
     void setAlignH(int value);
     void setAlignV(int value);
@@ -104,3 +111,9 @@ protected:
     // Markup code carried across line breaks during a layout.
     std::string prefix;
 };
+
+// A text shown where it may not fit (a name in a list, a cell, a greeting): the text itself when `fits`
+// takes it, else its longest beginning that `fits` takes with "..." after it, blanks before the dots
+// dropped ("Bartholomew..." reads as one cut name, "Bartholomew ..." as a name and a stray mark); empty
+// when not even the dots fit. The text the caller keeps stays whole.
+std::string cutWithEllipsis(const std::string& text, const std::function<bool(const std::string&)>& fits);

@@ -59,6 +59,7 @@ HelpDialog::HelpDialog() : GameDialog({"DIALOG_HELP", "IMAGE_DIALOG_HELP", "IMAG
         page->fitHeightToText();
         setReferenceBox(refX, refY, refW, refH);
         addChild(page.get(), PlaceBelowCenter);
+        page->shareLinesEvenly();
         page->setVisible(i == 0);
         pages.emplace_back(page.get());
         tallest = std::max(tallest, static_cast<int>(page->getHeight()));

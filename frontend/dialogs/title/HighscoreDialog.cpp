@@ -92,22 +92,14 @@ std::string cellText(const std::string& key, const HighscoreEntry& entry, int ra
     return std::string();
 }
 
-// The table shows a name too wide for its column as its longest prefix that fits followed by "...", so
-// it neither runs into the next column nor breaks its row; the name itself is kept whole. "Fits" is the
-// label's own rule, in its own font and style.
+// The table shows a name too wide for its column cut short with "...", so it neither runs into the next
+// column nor breaks its row; the name itself is kept whole. "Fits" is the label's own rule, in its own
+// font and style.
 std::string fittedCell(const PixelFontLabel& label, const std::string& text)
 {
-    const auto fits = [&](const std::string& s) { return label.styledWidth(s) < label.getWidth(); };
-    if (label.getFont() == nullptr || fits(text))
+    if (label.getFont() == nullptr)
         return text;
-    const std::string ellipsis = "...";
-    std::string prefix = text;
-    while (!prefix.empty() && !fits(prefix + ellipsis))
-        prefix.pop_back();
-    // "Bartholomew..." reads as one cut name; "Bartholomew ..." as a name and a stray mark.
-    while (!prefix.empty() && prefix.back() == ' ')
-        prefix.pop_back();
-    return fits(prefix + ellipsis) ? prefix + ellipsis : std::string();
+    return cutWithEllipsis(text, [&](const std::string& s) { return label.styledWidth(s) < label.getWidth(); });
 }
 
 // The highlight bar starts this far left of the table's columns.

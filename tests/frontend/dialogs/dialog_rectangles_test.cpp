@@ -6,8 +6,9 @@
 // screen; the endless cart and its miner are followed through whole rides of the elevator, and the
 // depth's words are measured against their boxes at every depth a player reaches. The score table
 // stands in the middle of its dialog and keeps its place when paged; labels stand one distance from
-// their choice boxes; a dialog ends with as much rock under its buttons as over its text; hints and
-// treasure descriptions leave no word alone on their last line.
+// their choice boxes; a dialog ends with as much rock under its buttons as over its text; no paragraph
+// of a dialog, no hint and no treasure description leaves a word alone on its last line where sharing
+// its words evenly gives it company.
 // The dialogs are reached by the same tour as the screens' pictures test takes under a virtual X server
 // (the same clicks, the same seeds); the tooltips known to stick out are the accepted exceptions, and one that no
 // longer does must come off their list.
@@ -62,6 +63,8 @@ protected:
         for (const testsupport::LayoutFault& fault : testsupport::tableFaults(*shown, painted))
             ADD_FAILURE() << stop << ": " << fault.text;
         for (const testsupport::LayoutFault& fault : testsupport::choiceLabelFaults(*shown, painted))
+            ADD_FAILURE() << stop << ": " << fault.text;
+        for (const testsupport::LayoutFault& fault : testsupport::loneWordFaults(*shown))
             ADD_FAILURE() << stop << ": " << fault.text;
         // The picture the headless host was given last: this frame's.
         const compat::host::Picture frame = compat::testing::headlessState().lastFrame;
@@ -199,7 +202,8 @@ TEST_F(DialogRectangles, AScoreTableWithNoLineMarkedStandsInTheMiddleOfItsDialog
 }
 
 // A player who has every choice: each choice box of the start dialog, the difficulties and the group
-// sizes, has its label at the one distance the options' boxes have theirs, and the tips of the choices
+// sizes, has its label at the one distance the options' boxes have theirs, the question about the group
+// leaves no word alone, and the tips of the choices
 // the others never see (the group sizes) stay on the screen and off the dialog's buttons.
 TEST_F(DialogRectangles, TheStartDialogWithEveryChoiceKeepsItsLabelsAndTooltipsInOrder)
 {
@@ -210,6 +214,8 @@ TEST_F(DialogRectangles, TheStartDialogWithEveryChoiceKeepsItsLabelsAndTooltipsI
     for (const char* choice : {"TOGGLE_HARD", "TOGGLE_THREE", "TOGGLE_FOUR"})
         ASSERT_NE(find(choice), nullptr) << choice;
     for (const testsupport::LayoutFault& fault : testsupport::choiceLabelFaults(*canvas(), painted))
+        ADD_FAILURE() << fault.text;
+    for (const testsupport::LayoutFault& fault : testsupport::loneWordFaults(*canvas()))
         ADD_FAILURE() << fault.text;
     for (const std::string& fault : testsupport::tooltipsOffScreen(*canvas(), kWidth, kHeight))
         ADD_FAILURE() << fault;
