@@ -258,10 +258,22 @@ void TitleScene::updateTexts()
             classicTip += savedNote;
         if (savedGameOf("ENDLESS"))
             endlessTip += savedNote;
-        welcome = formatDataText(getResourceString("STRING_TOOLTIP_WELCOME"), {player});
     }
-    if (auto* label = dynamic_cast<PixelFontLabel*>(canvas->findSprite("LABEL_TITLE_BALLOON")))
+    if (auto* label = dynamic_cast<PixelFontLabel*>(canvas->findSprite("LABEL_TITLE_BALLOON"))) {
+        if (!player.empty()) {
+            // A long name is cut short so the greeting keeps to the balloon's lines, clear of the button
+            // below it; the name itself stays whole.
+            const std::string greeting = getResourceString("STRING_TOOLTIP_WELCOME");
+            const std::string name = cutWithEllipsis(player, [&](const std::string& shortened) {
+                label->setText(formatDataText(greeting, {shortened}));
+                label->invalidate();
+                return label->getTextBounds().height <= label->getHeight() &&
+                       label->getTextBounds().width < label->getWidth();
+            });
+            welcome = formatDataText(greeting, {name});
+        }
         label->setText(welcome);
+    }
     if (auto* button = dynamic_cast<ButtonBlit*>(canvas->findSprite("BUTTON_TITLE_CLASSIC")))
         button->setTooltip(classicTip);
     if (auto* button = dynamic_cast<ButtonBlit*>(canvas->findSprite("BUTTON_TITLE_ENDLESS")))

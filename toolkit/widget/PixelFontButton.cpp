@@ -6,6 +6,7 @@
 #include "platform/surface/SurfaceHolder.h"
 #include "resources/layout/XmlAttr.h"
 #include "runtime/DebugLog.h"
+#include "toolkit/widget/PixelFontLabel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -97,17 +98,26 @@ void PixelFontButton::setStateColor(int forState, int colour)
     setDirty(true);
 }
 
+std::string PixelFontButton::shownCaption() const
+{
+    if (!font)
+        return caption;
+    // One wider than the button (a long name in a list) keeps clear of its sides.
+    return cutWithEllipsis(caption,
+                           [&](const std::string& s) { return font->measure(s) <= getWidth() - 2 * kCaptionInset; });
+}
+
 void PixelFontButton::drawAt(Surface* target, int x, int y)
 {
     PixelButton::drawAt(target, x, y);
     if (!target || !font || caption.empty())
         return;
-    // Each half is truncated on its own, as the layout data expects. A caption is plain text: a "^" is a
-    // character like any other, measured and drawn as such.
-    const int tx = x + getWidth() / 2 - font->measure(caption) / 2;
+    // A caption is plain text: a "^" is a character like any other, measured and drawn as such.
+    const std::string shown = shownCaption();
+    const int tx = x + getWidth() / 2 - font->measure(shown) / 2;
     const int ty = y + getHeight() / 2 - font->getLineHeight() / 2;
     if (drawShadow) {
-        font->drawStringTinted(target, tx + shadowOffsetX, ty + shadowOffsetY, caption, native(target, shadowColor),
+        font->drawStringTinted(target, tx + shadowOffsetX, ty + shadowOffsetY, shown, native(target, shadowColor),
                                clampAlpha((alpha * shadowAlpha) >> 8));
     }
     const bool pressed = state == StatePressed || state == StateSelectedPressed;
@@ -115,7 +125,7 @@ void PixelFontButton::drawAt(Surface* target, int x, int y)
     const int cy = pressed ? ty + pressedOffsetY : ty;
     SurfaceHolder* picture = font->getImage();
     if (colorDraw || !picture || !picture->getSurface())
-        font->drawStringTinted(target, cx, cy, caption, native(target, getStateColor(state)), clampAlpha(alpha));
+        font->drawStringTinted(target, cx, cy, shown, native(target, getStateColor(state)), clampAlpha(alpha));
     else
-        font->drawStringBlended(target, cx, cy, caption, clampAlpha(alpha));
+        font->drawStringBlended(target, cx, cy, shown, clampAlpha(alpha));
 }

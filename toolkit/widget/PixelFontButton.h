@@ -1,5 +1,6 @@
 // A PixelButton with a one-line caption in a bitmap font, centred on the button, in a colour chosen by
-// the state, with an optional drop shadow and a small shift while pressed. When the font has a picture
+// the state, with an optional drop shadow and a small shift while pressed. A caption wider than the button is
+// shown cut short with "..."; the caption itself stays whole. When the font has a picture
 // of its own, the caption is drawn in the picture's colours unless colordraw asks for the state colour.
 #pragma once
 
@@ -14,6 +15,8 @@ class PixelFontButton : public PixelButton, public TextHolder {
 public:
     static const ClassRecord classRecord;
     static constexpr int DefaultCaptionColor = 65535;
+    // The least room a caption keeps from each side of its button.
+    static constexpr int kCaptionInset = 4;
 
     PixelFontButton();
 
@@ -24,6 +27,8 @@ public:
     void drawAt(Surface* target, int x, int y) override;
 
     const std::string& getText() const override { return caption; }
+    // The caption as drawn: whole, or cut short with "..." where the button is too narrow for it.
+    std::string shownCaption() const;
     void setText(const std::string& text) override;
     BitmapFont* getFont() const override { return font; }
     void setFont(BitmapFont* newFont) override;

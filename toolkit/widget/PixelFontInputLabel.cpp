@@ -123,12 +123,38 @@ int PixelFontInputLabel::highBytesBefore(int count) const
 void PixelFontInputLabel::setCursor(int position)
 {
     cursor = std::clamp(position, 0, static_cast<int>(text.size()));
-    cursorX = textWidth(0, cursor);
+    scrollToCursor();
+    cursorX = textWidth(firstShown, cursor);
     blinker->restart();
     blinker->setSize(cursorWidth, font ? font->getLineHeight() : 0);
     if (selecting)
         setSelectionEnd(cursor);
     setDirty(true);
+}
+
+void PixelFontInputLabel::scrollToCursor()
+{
+    const int length = static_cast<int>(text.size());
+    const int room = getWidth() - cursorWidth;
+    firstShown = std::clamp(firstShown, 0, length);
+    if (highBytesBefore(firstShown) % 2 == 1)
+        firstShown = stepLeft(firstShown);
+    if (cursor < firstShown)
+        firstShown = cursor;
+    while (firstShown < cursor && textWidth(firstShown, cursor) > room)
+        firstShown = stepRight(firstShown);
+    // Room left at the end (the text got shorter) takes back the characters hidden on the left.
+    while (firstShown > 0 && textWidth(stepLeft(firstShown), length) <= room)
+        firstShown = stepLeft(firstShown);
+}
+
+int PixelFontInputLabel::lastShown() const
+{
+    const int length = static_cast<int>(text.size());
+    int end = firstShown;
+    while (end < length && textWidth(firstShown, stepRight(end)) <= getWidth())
+        end = stepRight(end);
+    return end;
 }
 
 void PixelFontInputLabel::setSelection(int start, int end)
@@ -307,7 +333,7 @@ void PixelFontInputLabel::onKeyTyped(int character)
 
 int PixelFontInputLabel::characterAt(int x) const
 {
-    const int rx = x - getAbsoluteX();
+    const int rx = x - getAbsoluteX() + textWidth(0, firstShown);
     const int length = static_cast<int>(text.size());
     if (rx >= textWidth(0, length))
         return length;
@@ -378,15 +404,24 @@ void PixelFontInputLabel::tick()
 
 void PixelFontInputLabel::drawAt(Surface* target, int x, int y)
 {
-    PixelFontLabel::drawAt(target, x, y);
-    if (!target)
+    if (!target || !font)
         return;
-    if (hasSelection() && focused && !readOnly && font) {
-        const int low = std::min(selectionStart, selectionEnd);
-        const int high = std::max(selectionStart, selectionEnd);
+    if (textChanged) {
+        textChanged = false;
+        invalidate();
+    }
+    // One line, moved along so the cursor stays inside the field: the characters that fit from the
+    // first one shown.
+    const int end = lastShown();
+    if (textShown && end > firstShown)
+        drawLine(target, x, y,
+                 text.substr(static_cast<std::size_t>(firstShown), static_cast<std::size_t>(end - firstShown)));
+    if (hasSelection() && focused && !readOnly) {
+        const int low = std::clamp(std::min(selectionStart, selectionEnd), firstShown, end);
+        const int high = std::clamp(std::max(selectionStart, selectionEnd), firstShown, end);
         const int width = textWidth(low, high);
         if (width > 0)
-            invertRect(target, x + textWidth(0, low), y, width, font->getLineHeight());
+            invertRect(target, x + textWidth(firstShown, low), y, width, font->getLineHeight());
     }
     blinker->draw(target, x + cursorX, y);
 }

@@ -3,6 +3,9 @@
 // Ctrl for word steps), selects with Shift or the mouse, shows the selection and a blinking cursor as
 // inverted rectangles, and refuses what its filter or its limit refuses with the exclamation beep.
 //
+// A text wider than the field is drawn on one line moved along with the cursor, which never leaves
+// the field; what is drawn is the characters that fit whole.
+//
 // Text is single-byte; a byte of 161 or more is half of a double-byte character, and the cursor moves
 // and deletes over such pairs whole.
 #pragma once
@@ -125,6 +128,9 @@ public:
 
     // The character index under a screen x.
     int characterAt(int x) const;
+    // The first character drawn: a text wider than the field is moved along so that the cursor stays
+    // inside it.
+    int getFirstShown() const { return firstShown; }
 
 protected:
     int textWidth(int from, int to) const;
@@ -136,6 +142,11 @@ protected:
     void erase(int position, int count);
     // Left or Right without Ctrl: a selection left behind by a finished Shift drag goes instead.
     bool dropsSelection();
+    // Moves the text along so the cursor (and its width) lies inside the field, and shows as much of
+    // the text as fits.
+    void scrollToCursor();
+    // One past the last character that fits in the field from the first one shown.
+    int lastShown() const;
 
     bool numbersOnly = false;
     int cursor = 0;
@@ -147,6 +158,8 @@ protected:
     int heldInput = 0;
     bool readOnly = false;
     bool focused = false;
+    int firstShown = 0;
+    // The cursor's x inside the field, the text moved along.
     int cursorX = 0;
     int cursorWidth = 2;
     std::unique_ptr<CursorBlinker> blinker;

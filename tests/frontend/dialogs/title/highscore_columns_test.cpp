@@ -1,5 +1,5 @@
 // The highscore tables as the game's own data set draws them: every value a column can hold, at its
-// widest in the real font, stands on one line inside its column, and no row ever breaks and pushes the
+// widest in the real font, stands on one line inside its column and clear of the next one, and no row ever breaks and pushes the
 // rows below it down; the table's title takes at most two lines, and the dialog stays on the screen.
 #include "support/WholeGameHeadless.h"
 
@@ -144,8 +144,9 @@ TEST_F(HighscoreColumns, TheWidestValueOfEveryColumnFitsItOnOneLine)
                 auto* values = dynamic_cast<PixelFontLabel*>(box->getChildren()[1]);
                 ASSERT_NE(heading, nullptr);
                 ASSERT_NE(values, nullptr);
-                // The right-aligned numbers keep clear of the column before them.
-                const int spare = columns >= 2 ? kColumnGap : 0;
+                // The right-aligned numbers keep clear of the column before them, and the rank, the
+                // first column, of the names after it.
+                const int spare = columns != 1 ? kColumnGap : 0;
                 const std::string what = "column " + std::to_string(columns++) + " \"" + heading->getText() + "\"";
                 expectRowsFit(heading, 1, spare, what + "'s heading");
                 expectRowsFit(values, static_cast<std::size_t>(rows), spare, what);
