@@ -116,8 +116,8 @@ inline Box frameOf(Dialog* dialog)
 {
     Box frame = boxOf(dialog);
     if (dynamic_cast<FramedDialog*>(dialog) != nullptr) {
-        frame.x += 13;
-        frame.width -= 26;
+        frame.x += FramedDialog::kSideInset;
+        frame.width -= 2 * FramedDialog::kSideInset;
     }
     return frame;
 }
@@ -136,8 +136,9 @@ inline Box placedTooltip(TooltipManagerSprite& manager, TooltipSource& source)
     TooltipSource* before = renderer->getSource();
     const int pointerX = renderer->getPointerX(), pointerY = renderer->getPointerY();
     const std::vector<Rect> keptClear = renderer->getKeepClear();
+    const Rect room = renderer->getRoom();
     const Rect rest = source.getTooltipRect();
-    renderer->setKeepClear(manager.otherControls(&source));
+    manager.prepareRenderer(&source);
     renderer->setSource(&source);
     renderer->setPosition(rest.x + rest.width / 2, rest.y + rest.height / 2);
     renderer->rebuild();
@@ -145,6 +146,7 @@ inline Box placedTooltip(TooltipManagerSprite& manager, TooltipSource& source)
     renderer->setSource(before);
     renderer->setPosition(pointerX, pointerY);
     renderer->setKeepClear(keptClear);
+    renderer->setRoom(room);
     renderer->setDirty(true); // rebuilt for its own source at the next draw
     return placed;
 }
@@ -738,57 +740,6 @@ inline std::vector<StandingFault> standingFaults(SpriteCanvas& canvas, int scree
     return faults;
 }
 
-// Tooltips the renderer places across a dialog's frame or over other text, as tooltips float over
-// what they explain: it keeps a tip on the screen and off the other controls, not inside the frame nor
-// off the labels' lines. Each is "<dialog> <control>". Mend one and take it off; a new one fails.
-inline const std::vector<std::string>& tooltipsStillOut()
-{
-    static const std::vector<std::string> known = {
-        "DIALOG_HELP BUTTON_PREV",
-        "DIALOG_HELP BUTTON_NEXT",
-        "DIALOG_OPTIONS SLIDER_SOUNDFX",
-        "DIALOG_OPTIONS SLIDER_MUSIC",
-        "DIALOG_OPTIONS TOGGLE_FULL_SCREEN",
-        "DIALOG_OPTIONS TOGGLE_SHOW_HINTS",
-        "DIALOG_OPTIONS BUTTON_INFO",
-        "DIALOG_START_GAME BUTTON_PREV",
-        "DIALOG_START_GAME BUTTON_NEXT",
-        "DIALOG_HIGHSCORE BUTTON_PREV",
-        "DIALOG_HIGHSCORE BUTTON_NEXT",
-        "DIALOG_HIGHSCORE BUTTON_CLEAR",
-        "DIALOG_STOP_GAME BUTTON_YES",
-        "DIALOG_STOP_GAME BUTTON_NO",
-        "DIALOG_STOP_GAME BUTTON_CANCEL",
-        "DIALOG_BONUS ",
-        "DIALOG_TREASURE_CLAIMED BUTTON_TREASURE_CHEST",
-        " BUTTON_TREASURE_DUMMY",
-        " BUTTON_TREASURE_CHEST_GEMSTONES",
-        " BUTTON_TREASURE_CHEST_ANTIQUITIES",
-    };
-    return known;
-}
-
-inline bool knownTooltipFault(const RectangleFault& fault)
-{
-    const auto& known = tooltipsStillOut();
-    return fault.tooltip && std::find(known.begin(), known.end(), fault.dialog + " " + fault.control) != known.end();
-}
-
-// The faults on the canvas that are not among the known tooltips; `seen`, when given, collects the
-// known ones met, so a caller that walks every dialog can tell which are mended.
-inline std::vector<RectangleFault> newDialogRectangleFaults(SpriteCanvas& canvas,
-                                                            std::vector<std::string>* seen = nullptr)
-{
-    std::vector<RectangleFault> fresh;
-    for (RectangleFault& fault : dialogRectangleFaults(canvas)) {
-        if (!knownTooltipFault(fault))
-            fresh.push_back(std::move(fault));
-        else if (seen != nullptr)
-            seen->push_back(fault.dialog + " " + fault.control);
-    }
-    return fresh;
-}
-
 // Every tooltip manager on the canvas: the screen's own and each dialog's.
 inline std::vector<TooltipManagerSprite*> tooltipManagers(SpriteCanvas& canvas)
 {
@@ -821,18 +772,6 @@ inline std::vector<std::string> tooltipsOffScreen(SpriteCanvas& canvas, int scre
     return faults;
 }
 
-// Tips that cannot help crossing a button: the chest's tabs stand right above the first row of its
-// slots and between the other buttons of the top row, so no place beside a tab is clear, and the tip
-// below it crosses the top edge of a slot. Each is "<control> <button covered>".
-inline bool knownTooltipOverButton(const std::string& control, const std::string& button)
-{
-    static const std::vector<std::string> known = {
-        "BUTTON_TREASURE_CHEST_GEMSTONES BUTTON_TREASURE_DUMMY",
-        "BUTTON_TREASURE_CHEST_ANTIQUITIES BUTTON_TREASURE_DUMMY",
-    };
-    return std::find(known.begin(), known.end(), control + " " + button) != known.end();
-}
-
 // Tooltips that the renderer would place over a button of an open dialog that the player can reach,
 // so the tip hides what the player is about to press.
 inline std::vector<std::string> tooltipsOverDialogButtons(SpriteCanvas& canvas)
@@ -850,8 +789,7 @@ inline std::vector<std::string> tooltipsOverDialogButtons(SpriteCanvas& canvas)
             if (box.empty())
                 continue;
             for (Sprite* button : buttons)
-                if (button != dynamic_cast<Sprite*>(source) && box.overlaps(boxOf(button)) &&
-                    !knownTooltipOverButton(nameOfSource(source), button->getName())) {
+                if (button != dynamic_cast<Sprite*>(source) && box.overlaps(boxOf(button))) {
                     std::ostringstream text;
                     text << "the tooltip \"" << source->getTooltip() << "\" of " << nameOfSource(source) << " at "
                          << box << " covers the button " << button->getName() << " " << boxOf(button) << " of "

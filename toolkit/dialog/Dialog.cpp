@@ -40,11 +40,16 @@ void Dialog::setUp()
     addStateFlags(StateInputBarrier);
     addInputFlags(DialogInputFlags);
     tooltipManager = layoutSpriteAs<TooltipManagerSprite>("TOOLTIPS_DEFAULT");
+    // The dialog's tips stay inside it, clear of its texts.
+    if (tooltipManager)
+        tooltipManager->setRoomSprite(this);
 }
 
 Dialog::~Dialog()
 {
     result.reset();
+    if (tooltipManager)
+        tooltipManager->setRoomSprite(nullptr);
     tooltipManager.reset();
 }
 
@@ -89,6 +94,7 @@ void Dialog::setObsolete(bool obsolete)
         return;
     Ref<TooltipManagerSprite> manager = std::move(tooltipManager);
     manager->clearSources();
+    manager->setRoomSprite(nullptr);
     if (SpriteCanvas* owner = manager->getCanvas())
         owner->removeSprite(manager.get());
 }

@@ -1,5 +1,7 @@
 #include "toolkit/dialog/FramedDialog.h"
 
+#include "toolkit/widget/TooltipManagerSprite.h"
+
 #include "platform/surface/Surface.h"
 #include "platform/surface/SurfaceHolder.h"
 
@@ -27,6 +29,9 @@ FramedDialog::FramedDialog(int x, int y, int width, int height, SurfaceHolder* l
     rightImage.reset(right);
     bottomImage.reset(bottom);
     insideImage.reset(inside);
+    // Tips stay between the frame's sides.
+    if (TooltipManagerSprite* tooltips = getTooltipManager())
+        tooltips->setRoomSprite(this, kSideInset);
 }
 
 FramedDialog::~FramedDialog()
@@ -58,7 +63,7 @@ void FramedDialog::draw(Surface* target)
     }
 
     // The sides, in rows from ay + 40 down the height less 60, clipped to that band.
-    const long long sy = ay + 40, sh = h - 60, sx = ax + 13, sw = w - 10;
+    const long long sy = ay + 40, sh = h - 60, sx = ax + kSideInset, sw = w - 10;
     int lw = 0, lh = 0, rw = 0, rh = 0;
     const bool hasLeft = imageSize(leftImage.get(), lw, lh);
     const bool hasRight = imageSize(rightImage.get(), rw, rh);

@@ -7,6 +7,10 @@
 
 class FramedDialog : public Dialog {
 public:
+    // The side images begin this far inside the dialog's rectangle: what the player sees of the dialog
+    // lies between them.
+    static constexpr int kSideInset = 13;
+
     // Each image is held (a null one is left out of the frame).
     FramedDialog(int x, int y, int width, int height, SurfaceHolder* left, SurfaceHolder* right, SurfaceHolder* top,
                  SurfaceHolder* bottom, SurfaceHolder* inside);

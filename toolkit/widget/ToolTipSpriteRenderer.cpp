@@ -118,7 +118,25 @@ bool ToolTipSpriteRenderer::clearOfOthers(int x, int y, int width, int height) c
     });
 }
 
-void ToolTipSpriteRenderer::place(int width, int height, int screenWidth, int screenHeight)
+void ToolTipSpriteRenderer::setRoom(const Rect& area)
+{
+    room = area;
+    setDirty(true);
+}
+
+Rect ToolTipSpriteRenderer::placeRoom(int screenWidth, int screenHeight) const
+{
+    const int m = screenMargin;
+    const Rect inside(m, m, screenWidth - 2 * m, screenHeight - 2 * m);
+    if (room.width <= 0 || room.height <= 0)
+        return inside;
+    const int left = std::max(inside.x, room.x), top = std::max(inside.y, room.y);
+    const int right = std::min(inside.x + inside.width, room.x + room.width);
+    const int bottom = std::min(inside.y + inside.height, room.y + room.height);
+    return Rect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+void ToolTipSpriteRenderer::placeBelowPointer(int width, int height, int screenWidth, int screenHeight)
 {
     const int m = screenMargin;
     int x = pointerX + offsetX;
@@ -137,32 +155,70 @@ void ToolTipSpriteRenderer::place(int width, int height, int screenWidth, int sc
         if (y < m)
             y = m;
     }
-    if (!source || clearOfOthers(x, y, width, height)) {
-        setX(x);
-        setY(y);
-        return;
-    }
-    // Beside the control: under it, over it, to its right, to its left; each kept on the screen.
-    const Rect own = source->getTooltipRect();
-    const int gap = 2;
-    const int alongX = std::clamp(x, m, std::max(m, screenWidth - width - m));
-    const int alongY = std::clamp(own.y + (own.height - height) / 2, m, std::max(m, screenHeight - height - m));
-    const std::pair<int, int> beside[] = {
-        {alongX, own.y + own.height + gap},
-        {alongX, own.y - height - gap},
-        {own.x + own.width + gap, alongY},
-        {own.x - width - gap, alongY},
-    };
-    for (const auto& [bx, by] : beside) {
-        const bool onScreen = bx >= m && by >= m && bx + width <= screenWidth - m && by + height <= screenHeight - m;
-        if (onScreen && clearOfOthers(bx, by, width, height)) {
-            setX(bx);
-            setY(by);
-            return;
-        }
-    }
     setX(x);
     setY(y);
+}
+
+bool ToolTipSpriteRenderer::placeClear(int width, int height, const Rect& area)
+{
+    const auto fits = [&](int x, int y) {
+        return x >= area.x && y >= area.y && x + width <= area.x + area.width && y + height <= area.y + area.height &&
+               clearOfOthers(x, y, width, height);
+    };
+    // Below the pointer first, where a tip is looked for.
+    if (fits(getX(), getY()))
+        return true;
+    if (!source)
+        return false;
+    // Moved away from the pointer, it leaves its own control in sight too.
+    const Rect own = source->getTooltipRect();
+    const auto offOwn = [&](int x, int y) {
+        return x >= own.x + own.width || own.x >= x + width || y >= own.y + own.height || own.y >= y + height;
+    };
+    // Else the clear place nearest to the control. A clear place, where there is one, slides until it
+    // meets an edge of the room, of the control or of something kept clear: lining the box up with
+    // each of those edges finds it.
+    const int gap = 2;
+    std::vector<int> xs{getX(),
+                        area.x,
+                        area.x + area.width - width,
+                        own.x,
+                        own.x + own.width - width,
+                        own.x + (own.width - width) / 2,
+                        own.x + own.width + gap,
+                        own.x - width - gap};
+    std::vector<int> ys{getY(),
+                        area.y,
+                        area.y + area.height - height,
+                        own.y + own.height + gap,
+                        own.y - height - gap,
+                        own.y + (own.height - height) / 2};
+    for (const Rect& r : keepClear) {
+        xs.push_back(r.x + r.width + gap);
+        xs.push_back(r.x - width - gap);
+        ys.push_back(r.y + r.height + gap);
+        ys.push_back(r.y - height - gap);
+    }
+    const long long centreX = 2LL * own.x + own.width, centreY = 2LL * own.y + own.height;
+    long long best = -1;
+    int bestX = 0, bestY = 0;
+    for (int y : ys)
+        for (int x : xs) {
+            if (!fits(x, y) || !offOwn(x, y))
+                continue;
+            const long long dx = 2LL * x + width - centreX, dy = 2LL * y + height - centreY;
+            const long long distance = dx * dx + dy * dy;
+            if (best < 0 || distance < best) {
+                best = distance;
+                bestX = x;
+                bestY = y;
+            }
+        }
+    if (best < 0)
+        return false;
+    setX(bestX);
+    setY(bestY);
+    return true;
 }
 
 void ToolTipSpriteRenderer::setFont(BitmapFont* font)
@@ -204,6 +260,25 @@ void ToolTipSpriteRenderer::setMaxWidth(int width)
     setDirty(true);
 }
 
+int ToolTipSpriteRenderer::layOut(int wrapWidth, int natural)
+{
+    if (wrapWidth >= natural) {
+        label->setWrapStyle(PixelFontLabel::WrapNormal);
+        label->fitSizeToText();
+        return label->getWidth();
+    }
+    // The label keeps its wrapping width (a narrower one would wrap its lines again); the box takes the
+    // widest line.
+    label->setWrapStyle(PixelFontLabel::WrapWord);
+    label->setWidth(wrapWidth);
+    label->shareLinesEvenly();
+    label->fitHeightToText();
+    int textWidth = 0;
+    for (const std::string& line : label->getLines())
+        textWidth = std::max(textWidth, label->styledWidth(line));
+    return textWidth;
+}
+
 void ToolTipSpriteRenderer::rebuild()
 {
     if (!source || !label)
@@ -217,31 +292,40 @@ void ToolTipSpriteRenderer::rebuild()
     int screenWidth = 0;
     int screenHeight = 0;
     Application::screenSize(screenWidth, screenHeight);
-    const int m = screenMargin;
-    // One line per paragraph: the box grows with its text, whatever maxwidth says, as long as the
-    // screen holds it. A text wider than the screen wraps at its words, at maxwidth, instead of being
-    // cut at an edge.
+    const Rect area = placeRoom(screenWidth, screenHeight);
+    // One line per paragraph: the box grows with its text, whatever maxwidth says, as long as its room
+    // (the dialog it explains, else the screen) holds it. A text wider than that wraps at its words, at
+    // maxwidth or the room's width; and where the box finds no place clear of the texts and controls around it, it
+    // wraps narrower, while that gives it one.
     label->setWrapStyle(PixelFontLabel::WrapNormal);
     label->setText(text);
     label->fitSizeToText();
-    int textWidth = label->getWidth();
-    const int widest = screenWidth - 2 * m - 2 * insetX;
-    if (textWidth > widest && widest > 0) {
-        // The label keeps the wrapping width (a narrower one would wrap its lines again); the box
-        // takes the widest line.
-        label->setWrapStyle(PixelFontLabel::WrapWord);
-        label->setWidth(maxWidth > 0 ? std::min(maxWidth, widest) : widest);
-        label->fitHeightToText();
-        textWidth = 0;
-        for (const std::string& line : label->getLines())
-            textWidth = std::max(textWidth, label->styledWidth(line));
+    const int natural = label->getWidth();
+    const int widest = area.width - 2 * insetX;
+    const int wrapAt = maxWidth > 0 ? std::min(maxWidth, widest) : widest;
+    std::vector<int> wraps{natural > widest && widest > 0 ? wrapAt : natural};
+    for (int narrower = wraps.front() * 3 / 4; narrower >= widest / 3 && narrower > 0; narrower = narrower * 3 / 4)
+        wraps.push_back(narrower);
+    int width = 0;
+    int height = 0;
+    bool clear = false;
+    for (std::size_t attempt = 0; attempt < wraps.size() && !clear; ++attempt) {
+        width = layOut(wraps[attempt], natural) + 2 * insetX;
+        height = label->getHeight() + 2 * insetY;
+        placeBelowPointer(width, height, screenWidth, screenHeight);
+        clear = placeClear(width, height, area);
     }
-
-    const int width = textWidth + 2 * insetX;
-    const int height = label->getHeight() + 2 * insetY;
+    if (!clear) {
+        // Nowhere clear: the first shape, below the pointer, inside the room where it fits.
+        width = layOut(wraps.front(), natural) + 2 * insetX;
+        height = label->getHeight() + 2 * insetY;
+        placeBelowPointer(width, height, screenWidth, screenHeight);
+        if (width <= area.width && height <= area.height) {
+            setX(std::clamp(getX(), area.x, area.x + area.width - width));
+            setY(std::clamp(getY(), area.y, area.y + area.height - height));
+        }
+    }
     setSize(width, height);
-
-    place(width, height, screenWidth, screenHeight);
     label->Sprite::setPosition(getX() + insetX, getY() + insetY);
 
     Surface* box = getSurface();

@@ -1,14 +1,17 @@
 // The tooltip box: a surface of its own, filled with the label's background colour and framed in the
 // border colour, with a pixel-font label (the layout child "label") on it, placed 20 pixels below the
-// pointer and kept inside the screen; a text too wide for the screen wraps at its words, at maxwidth. Where the box
-// there would cover another control the manager names, it stands beside its own control instead (below,
-// above, right or left of it, the first place that is clear), so a tip never hides the button the player
-// is about to press; where no place is clear, it stays below the pointer. The label is a sprite of its own, listed on the canvas right after
-// the box. The box is rebuilt when the source changes (or at every draw while the source says its text
-// changes) and stays where it appeared until the manager hands it another source.
+// pointer and kept inside the screen. A tip may be given a room (the dialog whose control it explains):
+// the box then stays inside it, and a text wider than its room wraps at its words. Where the box below
+// the pointer would cover a control or a text the manager names, it takes the clear place nearest to its
+// own control, wrapping narrower if that is what gives it one; where no place is clear, it stays below
+// the pointer. The label is a sprite of its own, listed on the canvas right after the box. The box is
+// rebuilt when the source changes (or at every draw while the source says its text changes) and stays
+// where it appeared until the manager hands it another source.
 #pragma once
 
 #include "toolkit/widget/ToolTipSpriteRendererAbstract.h"
+
+#include <string>
 
 class BitmapFont;
 class PixelFontLabel;
@@ -34,6 +37,8 @@ public:
     void bringToFront() override;
     void setKeepClear(const std::vector<Rect>& areas) override;
     const std::vector<Rect>& getKeepClear() const { return keepClear; }
+    void setRoom(const Rect& area) override;
+    const Rect& getRoom() const { return room; }
 
     TooltipSource* getSource() const { return source; }
     // Holds the label (null drops it).
@@ -63,12 +68,21 @@ public:
     void rebuild();
 
 private:
-    // The box's place: below the pointer, or beside the control when that covers another.
-    void place(int width, int height, int screenWidth, int screenHeight);
+    // The room the box is kept in: the one given, on the screen and off its margin.
+    Rect placeRoom(int screenWidth, int screenHeight) const;
+    // The label laid out on one line, or wrapped at `wrapWidth` when that is narrower than its one line
+    // (`natural`); the width of its widest line.
+    int layOut(int wrapWidth, int natural);
+    // The box below the pointer, kept on the screen.
+    void placeBelowPointer(int width, int height, int screenWidth, int screenHeight);
+    // From below the pointer, the nearest place to the control inside `area` and clear of what is kept
+    // clear; false, and the box left below the pointer, when there is none.
+    bool placeClear(int width, int height, const Rect& area);
     bool clearOfOthers(int x, int y, int width, int height) const;
 
     TooltipSource* source = nullptr;
     std::vector<Rect> keepClear;
+    Rect room;
     Ref<PixelFontLabel> label;
     int borderColor = 0;
     int maxWidth = 320;

@@ -1,6 +1,6 @@
 // What a tooltip manager asks of the box that shows a tooltip: the source whose text to show (none hides
-// it), the pointer position near which to show it, the places it should rather not cover, and a way to
-// come to the top of the drawing order.
+// it), the pointer position near which to show it, the places it should rather not cover, the room it
+// should stay in, and a way to come to the top of the drawing order.
 #pragma once
 
 #include "runtime/values/Rect.h"
@@ -24,4 +24,7 @@ public:
     virtual void bringToFront() = 0;
     // The screen rectangles of the other controls near the tip; a box that can stand clear of them does.
     virtual void setKeepClear(const std::vector<Rect>& areas) { (void)areas; }
+    // The screen rectangle the tip should stay inside (the dialog its control stands in); an empty one
+    // leaves it the screen.
+    virtual void setRoom(const Rect& area) { (void)area; }
 };

@@ -11,6 +11,7 @@
 #include "toolkit/sprite/SpriteContainer.h"
 #include "toolkit/sprite/TooltipSource.h"
 #include "toolkit/sprite/XmlCreation.h"
+#include "toolkit/widget/PixelFontLabel.h"
 #include "toolkit/widget/ToolTipSpriteRendererAbstract.h"
 
 #include <tinyxml.h>
@@ -127,20 +128,68 @@ bool TooltipManagerSprite::isCovered(TooltipSource* source)
                        [](Sprite* above) { return !above->isObsolete() && above->isInputBarrier(); });
 }
 
-std::vector<Rect> TooltipManagerSprite::otherControls(TooltipSource* shown) const
+namespace {
+
+bool insideOf(const Sprite* sprite, const Sprite* outer)
+{
+    for (const Sprite* up = sprite; up != nullptr; up = up->getParent())
+        if (up == outer)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<Rect> TooltipManagerSprite::keepClearOf(TooltipSource* shown) const
 {
     std::vector<Rect> areas;
     if (!canvas)
         return areas;
     for (Sprite* sprite : canvas->getSprites()) {
+        if (sprite->isObsolete() || !sprite->isVisible())
+            continue;
+        if (auto* text = dynamic_cast<PixelFontLabel*>(sprite)) {
+            if (roomSprite == nullptr || !insideOf(text, roomSprite) || !text->isTextShown() ||
+                text->getFont() == nullptr)
+                continue;
+            const auto& lines = text->getLines();
+            const auto& at = text->getLinePositions();
+            for (std::size_t i = 0; i < lines.size() && i < at.size(); ++i)
+                if (!lines[i].empty())
+                    areas.emplace_back(text->getAbsoluteX() + at[i].x, text->getAbsoluteY() + at[i].y,
+                                       text->styledWidth(lines[i]), text->styledHeight());
+            continue;
+        }
         auto* control = dynamic_cast<TooltipSource*>(sprite);
         // A container (a dialog, a row of buttons) is the room the controls stand in, not one of them.
-        if (control == nullptr || control == shown || sprite->isObsolete() || !sprite->isVisible() ||
-            dynamic_cast<SpriteContainer*>(sprite) != nullptr || isCovered(control))
+        if (control == nullptr || control == shown || dynamic_cast<SpriteContainer*>(sprite) != nullptr ||
+            isCovered(control))
             continue;
         areas.push_back(control->getTooltipRect());
     }
     return areas;
+}
+
+void TooltipManagerSprite::setRoomSprite(Sprite* sprite, int insetX)
+{
+    roomSprite = sprite;
+    roomInsetX = insetX;
+}
+
+Rect TooltipManagerSprite::room() const
+{
+    if (roomSprite == nullptr)
+        return {};
+    return Rect(roomSprite->getAbsoluteX() + roomInsetX, roomSprite->getAbsoluteY(),
+                roomSprite->getWidth() - 2 * roomInsetX, roomSprite->getHeight());
+}
+
+void TooltipManagerSprite::prepareRenderer(TooltipSource* shown)
+{
+    if (!renderer)
+        return;
+    renderer->setKeepClear(keepClearOf(shown));
+    renderer->setRoom(room());
 }
 
 void TooltipManagerSprite::tick()
@@ -194,7 +243,7 @@ void TooltipManagerSprite::tick()
     }
     if (changed && renderer) {
         if (shown)
-            renderer->setKeepClear(otherControls(shown));
+            prepareRenderer(shown);
         renderer->setSource(shown);
         renderer->setPosition(px, py);
     }

@@ -4,6 +4,8 @@
 // and starts the delay again; holding a mouse button down, leaving every source, a dialog opening over
 // the source or switching the manager off hides it.
 //
+// A manager of a dialog keeps its tips inside the dialog and off its texts as well as its controls.
+//
 // Sources are not owned: whoever registers one takes it off again (or clears the list) before it goes.
 // The renderer is held, and follows the manager onto and off its canvas.
 #pragma once
@@ -62,15 +64,26 @@ public:
     // Whether something that holds the input (a dialog) lies over the source on its canvas: a control
     // that cannot be reached shows no tooltip, so a tip does not lie across the dialog that just opened.
     static bool isCovered(TooltipSource* source);
-    // The screen rectangles of the controls on the manager's canvas that the player can reach, but for
-    // `shown`: the tip of `shown` stands clear of them where it can.
-    std::vector<Rect> otherControls(TooltipSource* shown) const;
+    // The screen rectangles the tip of `shown` stands clear of where it can: the controls on the
+    // manager's canvas that the player can reach, but for `shown`, and each line of text of the room's
+    // sprite (the dialog's labels).
+    std::vector<Rect> keepClearOf(TooltipSource* shown) const;
+    // The sprite whose controls the manager explains (a dialog): its tips stay inside its rectangle, less
+    // `insetX` on either side (a frame's sides), and clear of its texts. None: the screen is the room.
+    void setRoomSprite(Sprite* sprite, int insetX = 0);
+    // The room as a screen rectangle; empty without a room sprite.
+    Rect room() const;
+    // Hands the renderer what it needs to place the tip of `shown`: what to keep clear and the room.
+    void prepareRenderer(TooltipSource* shown);
 
 private:
     std::vector<TooltipSource*> sources;
     TooltipSource* shown = nullptr;
     TooltipSource* hovered = nullptr;
     Ref<ToolTipSpriteRendererAbstract> renderer;
+    // Not held: the room sprite holds the manager, and lets go of the manager's pointer before it goes.
+    Sprite* roomSprite = nullptr;
+    int roomInsetX = 0;
     int delayTime = DefaultDelayTime;
     int countdown = 0;
     bool active = true;

@@ -10,8 +10,7 @@
 // of a dialog, no hint and no treasure description leaves a word alone on its last line where sharing
 // its words evenly gives it company.
 // The dialogs are reached by the same tour as the screens' pictures test takes under a virtual X server
-// (the same clicks, the same seeds); the tooltips known to stick out are the accepted exceptions, and one that no
-// longer does must come off their list.
+// (the same clicks, the same seeds); every tooltip of every dialog is held to it, with no exception.
 #include "support/ScreenTour.h"
 
 #include "support/DialogRectangles.h"
@@ -45,12 +44,12 @@ constexpr int kHeight = 480;
 
 class DialogRectangles : public testsupport::ScreenTour {
 protected:
-    // The dialogs shown now are in order, but for the known tooltips.
+    // The dialogs shown now are in order, their tooltips too.
     void look(const std::string& stop, double, bool) override
     {
         SpriteCanvas* shown = canvas();
         ASSERT_NE(shown, nullptr) << stop;
-        for (const testsupport::RectangleFault& fault : testsupport::newDialogRectangleFaults(*shown, &knownSeen))
+        for (const testsupport::RectangleFault& fault : testsupport::dialogRectangleFaults(*shown))
             ADD_FAILURE() << stop << ": " << fault.text;
         for (const testsupport::StandingFault& fault : testsupport::standingFaults(*shown, kWidth, kHeight, painted))
             ADD_FAILURE() << stop << ": " << fault.text;
@@ -89,7 +88,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    std::vector<std::string> knownSeen;
     testsupport::PaintedAreas painted;
 };
 
@@ -98,12 +96,6 @@ TEST_F(DialogRectangles, EveryDialogOfEveryScreenKeepsItsButtonsAndTooltipsInIts
     ASSERT_NO_FATAL_FAILURE(tourTitle());
     ASSERT_NO_FATAL_FAILURE(tourTreasures());
     ASSERT_NO_FATAL_FAILURE(tourClassicGame());
-
-    // Every known tooltip still sticks out somewhere; one that no longer does is mended and comes off
-    // the list, so that it cannot come back unnoticed.
-    for (const std::string& known : testsupport::tooltipsStillOut())
-        EXPECT_NE(std::find(knownSeen.begin(), knownSeen.end(), known), knownSeen.end())
-            << "\"" << known << "\" is in order now: take it off the known tooltips in support/DialogRectangles.h";
 }
 
 TEST_F(DialogRectangles, AnEndlessGameAndTheTitleWithItsSavedGame)

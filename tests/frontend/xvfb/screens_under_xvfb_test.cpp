@@ -112,7 +112,7 @@ protected:
         SpriteCanvas* shown = canvas();
         if (shown == nullptr)
             return;
-        for (const testsupport::RectangleFault& fault : testsupport::newDialogRectangleFaults(*shown))
+        for (const testsupport::RectangleFault& fault : testsupport::dialogRectangleFaults(*shown))
             ADD_FAILURE() << name << ": " << fault.text;
         for (const testsupport::StandingFault& fault : testsupport::standingFaults(*shown, kWidth, kHeight, painted))
             ADD_FAILURE() << name << ": " << fault.text;

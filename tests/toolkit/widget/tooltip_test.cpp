@@ -279,7 +279,8 @@ TEST_F(TooltipTest, BoxStaysInsideTheScreen)
 // A text wider than the screen wraps at its words, at maxwidth, into a box the screen holds wherever
 // the pointer is: nothing is cut at an edge. Thirty words of nine characters (45 pixels, 50 with the
 // blank): six words to a line in the default 320 pixels; a maxwidth wider than the screen wraps at the
-// 624 pixels a 640-pixel screen leaves inside the margins and insets, twelve words to a line.
+// 624 pixels a 640-pixel screen leaves inside the margins and insets, where twelve words fit a line:
+// the three lines that takes share the words evenly, ten to a line.
 TEST_F(TooltipTest, ATextWiderThanTheScreenWrapsAtItsWordsAndStaysOnIt)
 {
     std::string text;
@@ -290,7 +291,7 @@ TEST_F(TooltipTest, ATextWiderThanTheScreenWrapsAtItsWordsAndStaysOnIt)
     struct Case {
         int maxWidth, words;
     };
-    for (const Case& c : {Case{320, 6}, Case{1000, 12}})
+    for (const Case& c : {Case{320, 6}, Case{1000, 10}})
         for (const auto& [px, py] : {std::pair{600, 100}, std::pair{0, 0}, std::pair{320, 479}}) {
             SCOPED_TRACE(::testing::Message() << "maxwidth " << c.maxWidth << ", pointer at " << px << "," << py);
             renderer->setMaxWidth(c.maxWidth);
@@ -299,7 +300,7 @@ TEST_F(TooltipTest, ATextWiderThanTheScreenWrapsAtItsWordsAndStaysOnIt)
             const PixelFontLabel* label = renderer->getLabel();
             const auto lines = static_cast<std::size_t>((30 + c.words - 1) / c.words);
             ASSERT_EQ(label->getLines().size(), lines);
-            EXPECT_EQ(label->getLines().back(), text.substr(240)) << "the last six words";
+            EXPECT_EQ(label->getLines().back(), text.substr(text.size() - (c.words * 10 - 1))) << "the last words";
             EXPECT_EQ(renderer->getWidth(), c.words * 50 - 5 + 6) << "the box takes the widest line";
             EXPECT_EQ(renderer->getHeight(), static_cast<int>(lines) * 5 + 4);
             EXPECT_GE(renderer->getX(), 5);
@@ -311,9 +312,9 @@ TEST_F(TooltipTest, ATextWiderThanTheScreenWrapsAtItsWordsAndStaysOnIt)
         }
 }
 
-// The box below the pointer would cover another button: it stands beside its own control instead, at
-// the first clear place of below, above, right and left of it; where none is clear it stays below the
-// pointer. A button under a dialog is not in the way.
+// The box below the pointer would cover another button: it stands at the clear place nearest to its own
+// control instead, off the control itself; where none is clear it stays below the pointer. A button
+// under a dialog is not in the way.
 TEST_F(TooltipTest, ATipStandsClearOfTheOtherButtonsWhereItCan)
 {
     auto* below = new ButtonBlit; // right under "PLAY", where its tip would go
@@ -341,7 +342,33 @@ TEST_F(TooltipTest, ATipStandsClearOfTheOtherButtonsWhereItCan)
     auto* right = new ButtonBlit; // the right taken too, and the left is off the screen
     right->setBounds(52, 10, 40, 20);
     canvas->addSprite(right);
+    EXPECT_EQ(tipAt(20, 15), (std::pair{52, 32})) << "the nearest clear place: off PLAY's corner";
+
+    auto* everything = new ButtonBlit; // every place taken
+    everything->setBounds(0, 0, 640, 480);
+    canvas->addSprite(everything);
     EXPECT_EQ(tipAt(20, 15), (std::pair{20, 35})) << "nothing clear: below the pointer";
+}
+
+// A tip given a room (the dialog of its control) stays inside it, and a text wider than the room wraps
+// at its words, its lines shared evenly, into a box the room holds.
+TEST_F(TooltipTest, ATipGivenARoomStaysInsideItAndWrapsToItsWidth)
+{
+    std::string text;
+    for (int i = 0; i < 6; ++i)
+        text += (i ? " " : "") + std::string("abcdefghi");
+    FixedSource wide({200, 100, 40, 20}, text);
+    renderer->setSource(&wide);
+    renderer->setRoom({150, 50, 200, 200});
+    renderer->setPosition(220, 110);
+    renderer->rebuild();
+    const PixelFontLabel* label = renderer->getLabel();
+    ASSERT_EQ(label->getLines().size(), 2u) << "six words of 45 pixels in a room of 200";
+    EXPECT_EQ(label->getLines().back(), text.substr(30)) << "three words to a line";
+    EXPECT_GE(renderer->getX(), 150);
+    EXPECT_LE(renderer->getX() + renderer->getWidth(), 350);
+    EXPECT_GE(renderer->getY(), 50);
+    EXPECT_LE(renderer->getY() + renderer->getHeight(), 250);
 }
 
 TEST(TooltipLayout, MissingChildrenLeaveWorkingEmptyParts)
