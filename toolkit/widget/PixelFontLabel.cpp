@@ -382,6 +382,7 @@ void PixelFontLabel::shareLinesEvenly()
         return;
     // Fewer lines never come from a narrower label, so the search may halve the range.
     const int before = getWidth();
+    const std::vector<std::string> first = lines;
     int narrow = 1, wide = before;
     while (narrow < wide) {
         const int width = narrow + (wide - narrow) / 2;
@@ -393,6 +394,13 @@ void PixelFontLabel::shareLinesEvenly()
             narrow = width + 1;
     }
     setWidth(wide);
+    invalidate();
+    if (lines == first) {
+        // Already even: the label stays as it was.
+        setWidth(before);
+        invalidate();
+        return;
+    }
     // The label narrows about its alignment, so its lines stay where they stood.
     if (alignH == AlignHCenter)
         setX(getX() + (before - wide) / 2);

@@ -175,10 +175,30 @@ bool ToolTipSpriteRenderer::placeClear(int width, int height, const Rect& area)
     const auto offOwn = [&](int x, int y) {
         return x >= own.x + own.width || own.x >= x + width || y >= own.y + own.height || own.y >= y + height;
     };
-    // Else the clear place nearest to the control. A clear place, where there is one, slides until it
+    const int gap = 2;
+    if (room.width <= 0 || room.height <= 0) {
+        // A tip of the screen's own stands beside its control: under it, over it, to its right, to its
+        // left; the first place clear.
+        const int alongX = std::clamp(getX(), area.x, std::max(area.x, area.x + area.width - width));
+        const int alongY =
+            std::clamp(own.y + (own.height - height) / 2, area.y, std::max(area.y, area.y + area.height - height));
+        const std::pair<int, int> beside[] = {
+            {alongX, own.y + own.height + gap},
+            {alongX, own.y - height - gap},
+            {own.x + own.width + gap, alongY},
+            {own.x - width - gap, alongY},
+        };
+        for (const auto& [x, y] : beside)
+            if (fits(x, y)) {
+                setX(x);
+                setY(y);
+                return true;
+            }
+        return false;
+    }
+    // A tip of a dialog takes the clear place nearest to its control. A clear place, where there is one, slides until it
     // meets an edge of the room, of the control or of something kept clear: lining the box up with
     // each of those edges finds it.
-    const int gap = 2;
     std::vector<int> xs{getX(),
                         area.x,
                         area.x + area.width - width,
@@ -295,8 +315,8 @@ void ToolTipSpriteRenderer::rebuild()
     const Rect area = placeRoom(screenWidth, screenHeight);
     // One line per paragraph: the box grows with its text, whatever maxwidth says, as long as its room
     // (the dialog it explains, else the screen) holds it. A text wider than that wraps at its words, at
-    // maxwidth or the room's width; and where the box finds no place clear of the texts and controls around it, it
-    // wraps narrower, while that gives it one.
+    // maxwidth or the room's width; and where a tip of a dialog finds no place clear of the texts and
+    // controls around it, it wraps narrower, while that gives it one.
     label->setWrapStyle(PixelFontLabel::WrapNormal);
     label->setText(text);
     label->fitSizeToText();
@@ -304,8 +324,9 @@ void ToolTipSpriteRenderer::rebuild()
     const int widest = area.width - 2 * insetX;
     const int wrapAt = maxWidth > 0 ? std::min(maxWidth, widest) : widest;
     std::vector<int> wraps{natural > widest && widest > 0 ? wrapAt : natural};
-    for (int narrower = wraps.front() * 3 / 4; narrower >= widest / 3 && narrower > 0; narrower = narrower * 3 / 4)
-        wraps.push_back(narrower);
+    if (room.width > 0 && room.height > 0)
+        for (int narrower = wraps.front() * 3 / 4; narrower >= widest / 3 && narrower > 0; narrower = narrower * 3 / 4)
+            wraps.push_back(narrower);
     int width = 0;
     int height = 0;
     bool clear = false;

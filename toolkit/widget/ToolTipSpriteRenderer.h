@@ -1,12 +1,14 @@
 // The tooltip box: a surface of its own, filled with the label's background colour and framed in the
 // border colour, with a pixel-font label (the layout child "label") on it, placed 20 pixels below the
-// pointer and kept inside the screen. A tip may be given a room (the dialog whose control it explains):
-// the box then stays inside it, and a text wider than its room wraps at its words. Where the box below
-// the pointer would cover a control or a text the manager names, it takes the clear place nearest to its
-// own control, wrapping narrower if that is what gives it one; where no place is clear, it stays below
-// the pointer. The label is a sprite of its own, listed on the canvas right after the box. The box is
-// rebuilt when the source changes (or at every draw while the source says its text changes) and stays
-// where it appeared until the manager hands it another source.
+// pointer and kept inside the screen. Where the box there would cover a control the manager names, a
+// tip of the screen's own stands beside its control instead (below, above, right or left of it, the
+// first place that is clear). A tip of a dialog is given the dialog as its room: it stays inside it, a
+// text wider than the room wraps at its words, and where the box below the pointer covers a control or a
+// text of the dialog it takes the clear place nearest to its own control, wrapping narrower if that is
+// what gives it one. Where no place is clear, the box stays below the pointer. The label is a sprite of
+// its own, listed on the canvas right after the box. The box is rebuilt when the source changes (or at
+// every draw while the source says its text changes) and stays where it appeared until the manager hands
+// it another source.
 #pragma once
 
 #include "toolkit/widget/ToolTipSpriteRendererAbstract.h"

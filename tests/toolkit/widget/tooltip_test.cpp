@@ -312,9 +312,9 @@ TEST_F(TooltipTest, ATextWiderThanTheScreenWrapsAtItsWordsAndStaysOnIt)
         }
 }
 
-// The box below the pointer would cover another button: it stands at the clear place nearest to its own
-// control instead, off the control itself; where none is clear it stays below the pointer. A button
-// under a dialog is not in the way.
+// The box below the pointer would cover another button: it stands beside its own control instead, at
+// the first clear place of below, above, right and left of it; where none is clear it stays below the
+// pointer. A button under a dialog is not in the way.
 TEST_F(TooltipTest, ATipStandsClearOfTheOtherButtonsWhereItCan)
 {
     auto* below = new ButtonBlit; // right under "PLAY", where its tip would go
@@ -342,16 +342,12 @@ TEST_F(TooltipTest, ATipStandsClearOfTheOtherButtonsWhereItCan)
     auto* right = new ButtonBlit; // the right taken too, and the left is off the screen
     right->setBounds(52, 10, 40, 20);
     canvas->addSprite(right);
-    EXPECT_EQ(tipAt(20, 15), (std::pair{52, 32})) << "the nearest clear place: off PLAY's corner";
-
-    auto* everything = new ButtonBlit; // every place taken
-    everything->setBounds(0, 0, 640, 480);
-    canvas->addSprite(everything);
     EXPECT_EQ(tipAt(20, 15), (std::pair{20, 35})) << "nothing clear: below the pointer";
 }
 
 // A tip given a room (the dialog of its control) stays inside it, and a text wider than the room wraps
-// at its words, its lines shared evenly, into a box the room holds.
+// at its words, its lines shared evenly, into a box the room holds; where it would cover a text it takes
+// the clear place nearest to its control.
 TEST_F(TooltipTest, ATipGivenARoomStaysInsideItAndWrapsToItsWidth)
 {
     std::string text;
@@ -369,6 +365,21 @@ TEST_F(TooltipTest, ATipGivenARoomStaysInsideItAndWrapsToItsWidth)
     EXPECT_LE(renderer->getX() + renderer->getWidth(), 350);
     EXPECT_GE(renderer->getY(), 50);
     EXPECT_LE(renderer->getY() + renderer->getHeight(), 250);
+
+    // Texts below and beside the control: the tip takes the clear place nearest to it, off the control.
+    const std::vector<Rect> texts{{150, 122, 200, 40}, {150, 100, 48, 20}, {242, 100, 108, 20}};
+    renderer->setKeepClear(texts);
+    renderer->rebuild();
+    const Rect box(renderer->getX(), renderer->getY(), renderer->getWidth(), renderer->getHeight());
+    const auto apart = [](const Rect& a, const Rect& b) {
+        return a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height || b.y >= a.y + a.height;
+    };
+    for (const Rect& text : texts)
+        EXPECT_TRUE(apart(box, text)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
+    EXPECT_TRUE(apart(box, {200, 100, 40, 20})) << "the tip hides its own control";
+    EXPECT_EQ(box.y + box.height + 2, 100) << "right above the control, the nearest clear place";
+    EXPECT_GE(box.x, 150);
+    EXPECT_LE(box.x + box.width, 350);
 }
 
 TEST(TooltipLayout, MissingChildrenLeaveWorkingEmptyParts)
