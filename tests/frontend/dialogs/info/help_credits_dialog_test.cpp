@@ -147,8 +147,12 @@ TEST_F(HelpCreditsTest, CreditsFillTheInsideAndOkCloses)
     ASSERT_EQ(children.size(), 6u);
     EXPECT_EQ(text(children[0]), "version 1.1.0");
     EXPECT_EQ(text(children[1]), "made by");
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(children[static_cast<std::size_t>(i)]->getWidth(), 300 - 120) << "label " << i;
+    // Each text takes the inside, or, where its lines are shared evenly, stands in its middle.
+    for (int i = 0; i < 5; ++i) {
+        const Sprite* label = children[static_cast<std::size_t>(i)];
+        EXPECT_LE(label->getWidth(), 300 - 120) << "label " << i;
+        EXPECT_NEAR(2 * label->getX() + label->getWidth(), 2 * 60 + 300 - 120, 1) << "label " << i;
+    }
     EXPECT_LT(credits->getHeight(), 450) << "fitted to the texts, not the frame's first height";
     EXPECT_EQ(children[5]->getName(), "BUTTON_OK");
     click(children[5]);
