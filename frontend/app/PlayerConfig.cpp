@@ -323,22 +323,25 @@ void PlayerConfig::selectPlayer(const std::string& name)
     if (const PropertiesValue* stored = config.getValue("currentplayer"); stored != nullptr && !stored->isString())
         config.remove("currentplayer");
     // A current player whose entry was deleted from the list stays deleted: its statistics are not
-    // written back and its entry does not return.
-    if (!current.empty() && players().getChild(current) != nullptr)
-        StatsManager::instance().save();
+    // written back and its entry does not return. The record goes with its player either way: loading
+    // the new one writes it into no file but its own player's.
+    StatsManager& stats = StatsManager::instance();
+    if (current.empty() || players().getChild(current) == nullptr)
+        stats.forgetPlayer();
     config.setString("currentplayer", name);
-    StatsManager::instance().load();
+    stats.load();
     Properties& known = players();
     if (known.getChild(name) == nullptr) {
         known.defineChild(name);
-        StatsManager::instance().save();
+        stats.save();
     }
     save();
 }
 
 void PlayerConfig::dropCurrentPlayer()
 {
-    // The deleted player's statistics are not written again, and no "players" child comes back.
+    // The deleted player's statistics are not written again, into its file or any other, and no
+    // "players" child comes back.
     tree().setString("currentplayer", "");
-    StatsManager::instance().load();
+    StatsManager::instance().forgetPlayer();
 }

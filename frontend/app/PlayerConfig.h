@@ -43,10 +43,12 @@ public:
     std::string currentPlayer();
     // The "players" child: one empty child per known player.
     Properties& players();
-    // Makes `name` the current player: saves the old player's statistics, loads the new one's and saves
-    // the configuration. A name equal to the current one but for case changes nothing.
+    // Makes `name` the current player: saves the old player's statistics into the old player's file
+    // (nowhere when that player was deleted or none played), loads the new one's and saves the
+    // configuration. A name equal to the current one but for case changes nothing.
     void selectPlayer(const std::string& name);
-    // Forgets the current player without saving its statistics again (used when it was deleted).
+    // Forgets the current player without saving its statistics again, into its file or any other (used
+    // when it was deleted).
     void dropCurrentPlayer();
 
 private:

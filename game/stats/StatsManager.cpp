@@ -124,14 +124,16 @@ const DifficultyStats* StatsManager::findStats(const std::string& mode, const st
     return nullptr;
 }
 
-std::string StatsManager::statsFilePath() const
+std::string StatsManager::filePathOf(const std::string& player) const
 {
-    if (playerFiles == nullptr)
-        return std::string();
-    std::string player = playerFiles->getCurrentPlayer();
-    if (player.empty())
+    if (playerFiles == nullptr || player.empty())
         return std::string();
     return playerFiles->getPlayerFilePath("data", player, ".cfg");
+}
+
+std::string StatsManager::statsFilePath() const
+{
+    return filePathOf(playerFiles != nullptr ? playerFiles->getCurrentPlayer() : std::string());
 }
 
 void StatsManager::resetToDefaults()
@@ -177,7 +179,8 @@ void StatsManager::load()
     save();
     resetToDefaults();
 
-    std::string path = statsFilePath();
+    owner = playerFiles != nullptr ? playerFiles->getCurrentPlayer() : std::string();
+    std::string path = filePathOf(owner);
     if (path.empty())
         return;
     // A player who has never played has no file yet: that is no error, and the record stays dirty so the
@@ -204,6 +207,12 @@ void StatsManager::load()
         unreadFile = path;
     else
         keepDamagedXMLDocument(path);
+}
+
+void StatsManager::forgetPlayer()
+{
+    owner.clear();
+    resetToDefaults();
 }
 
 void StatsManager::readDocument(const TiXmlDocument& document)
@@ -330,7 +339,8 @@ bool StatsManager::save()
 {
     if (!saveEnabled || !dirty)
         return true;
-    std::string path = statsFilePath();
+    // Only ever the file of the player the record was loaded for, whoever is current now.
+    std::string path = filePathOf(owner);
     if (path.empty())
         return true;
     if (path == unreadFile) {

@@ -4,6 +4,10 @@
 // (`instance`); it is filled from the player's statistics file when a player becomes current and written
 // back when its owners ask and something changed.
 //
+// The record belongs to the player it was loaded for, and is only ever written into that player's file:
+// a record of defaults made while nobody played, or one whose player was deleted, is written nowhere,
+// whoever plays next.
+//
 // The statistics file is the player's data: it is replaced through a temporary file, so a failed write
 // keeps the previous file, and the record stays dirty so the next save tries again.
 #pragma once
@@ -49,15 +53,20 @@ public:
     void setPlayerFiles(PlayerFiles* files) { playerFiles = files; }
     PlayerFiles* getPlayerFiles() const { return playerFiles; }
 
-    // Saves the player before, then starts the current player from the defaults and reads their file.
+    // Saves the record into its own player's file, then starts the current player from the defaults and
+    // reads their file; the record belongs to that player from then on (to nobody when none is current).
     // A player without a file starts silently from the defaults and stays dirty so the next save
     // creates it; a file that exists but cannot be read or parsed is reported and the defaults stand
     // (a damaged file is kept aside under its name with ".damaged" added; one the player may not open
     // stays and is never written over while the player plays); damaged entries keep their defaults.
     void load();
-    // Writes the file when saving is enabled and something changed. False only when a write failed or
-    // was refused: the message "STRING_ERROR_WRITING_STATS_TEXT" was reported (a refusal once), the
-    // previous file is untouched and the record stays dirty.
+    // Lets go of the record without writing it anywhere (its player was deleted): the defaults stand and
+    // belong to nobody until the next load.
+    void forgetPlayer();
+    // Writes the file of the player the record belongs to when saving is enabled and something changed;
+    // a record of nobody's is not written. False only when a write failed or was refused: the message
+    // "STRING_ERROR_WRITING_STATS_TEXT" was reported (a refusal once), the previous file is untouched
+    // and the record stays dirty.
     bool save();
     // The statistics file's path for the current player (without the ".!" of its stored form); empty
     // when no player is current.
@@ -132,7 +141,12 @@ private:
     void resetToDefaults();
 
     std::vector<ModeStats> modeStats;
+    // The path of `player`'s statistics file; empty without a player or a place for the files.
+    std::string filePathOf(const std::string& player) const;
+
     PlayerFiles* playerFiles = nullptr;
+    // The player whose record this is: its file is the only one it is written into.
+    std::string owner;
     // The current player's file when it could not be opened at load: never written over.
     std::string unreadFile;
 };

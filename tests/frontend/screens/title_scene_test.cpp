@@ -6,8 +6,11 @@
 #include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/system/process/shell.h"
 #include "frontend/app/GameApp.h"
+#include "frontend/app/GameFieldServices.h"
 #include "frontend/app/PlayerConfig.h"
 #include "frontend/dialogs/play/MainMenuPanel.h"
+#include "frontend/dialogs/title/NameEntryDialog.h"
+#include "frontend/dialogs/title/NameSelectDialog.h"
 #include "frontend/scores/Highscores.h"
 #include "frontend/screens/QuarrytideTransition.h"
 #include "frontend/screens/TitleScene.h"
@@ -33,6 +36,7 @@
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/widget/ButtonBlit.h"
+#include "toolkit/widget/ListBoxComponent.h"
 #include "toolkit/widget/PixelFontLabel.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +47,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +129,11 @@ protected:
     {
         Sprite* target = find(name);
         ASSERT_NE(target, nullptr) << name;
+        click(target);
+    }
+    void click(Sprite* target)
+    {
+        ASSERT_NE(target, nullptr);
         const int x = target->getAbsoluteX() + target->getWidth() / 2;
         const int y = target->getAbsoluteY() + target->getHeight() / 2;
         canvas()->mouseMoved(x, y, 0);
@@ -558,4 +569,175 @@ TEST_F(TitleSceneTest, ASavedGameThePlayerMayNotOpenIsToldAndKept)
         std::filesystem::remove(stored);
         app->switchScene(nullptr);
     }
+}
+
+namespace {
+
+// A statistics file holding `taken` treasures, as the player's own record would be stored.
+void writeTreasures(const std::string& player, int taken)
+{
+    TiXmlDocument document;
+    document.Parse(("<Root><TreasureStats><Item treasureid=\"2\" aquirecount=\"" + std::to_string(taken) +
+                    "\" dropcount=\"" + std::to_string(taken) + "\"/></TreasureStats></Root>")
+                       .c_str());
+    ASSERT_TRUE(saveXMLDocument(document, GameApp::getPlayerFilePath(player, "data"), "%s"));
+}
+
+// The treasures taken in the player's statistics file; -1 when the player has no file.
+int treasuresIn(const std::string& player)
+{
+    const std::string path = GameApp::getPlayerFilePath(player, "data");
+    if (!std::filesystem::exists(compat::hostPath(path) + ".!") && !std::filesystem::exists(compat::hostPath(path)))
+        return -1;
+    TiXmlDocument document;
+    if (!loadXMLDocument(document, path, "%s", false) || document.RootElement() == nullptr)
+        return -2;
+    int taken = 0;
+    const TiXmlElement* list = document.RootElement()->FirstChildElement("TreasureStats");
+    for (const TiXmlElement* item = list ? list->FirstChildElement() : nullptr; item;
+         item = item->NextSiblingElement()) {
+        int count = 0;
+        item->QueryIntAttribute("aquirecount", &count);
+        taken += count;
+    }
+    return taken;
+}
+
+} // namespace
+
+// Every way the player who plays changes or goes, driven as a player drives it: a statistics record is
+// only ever written into the file of the player it belongs to. Deleting the player who plays and then
+// choosing another (the name the list moved to, or one picked), a start without a current player (its
+// player was deleted) and a known or a new name typed, a change to another known player and a new one
+// added in the list: afterwards every remaining player's file holds that player's own treasures, the
+// deleted player's file stays gone, and the record in play is the chosen player's.
+TEST_F(TitleSceneTest, ChangingOrDeletingThePlayerKeepsEachPlayersTreasuresInTheirOwnFile)
+{
+    const std::map<std::string, int> stored = {{"ann", 3}, {"bob", 5}, {"cid", 7}};
+    auto select = [this]() { return find<NameSelectDialog>("DIALOG_NAME_SELECT"); };
+    auto openList = [this, select] {
+        click("BUTTON_TITLE_CHANGENAME");
+        ASSERT_NE(select(), nullptr);
+    };
+    auto pick = [this, select](const std::string& name) {
+        ListBoxComponent* list = select()->getNameList();
+        for (int i = 0; i < list->getItemCount(); ++i)
+            if (list->getItem(i)->getText() == name)
+                click(list->getItem(i));
+        ASSERT_EQ(select()->getSelectedName(), name);
+    };
+    auto clearSelected = [this, select] {
+        click(select()->getClearButton());
+        click("BUTTON_YES");
+        canvas()->update(0.02f, 20, 50.0f);
+        canvas()->removeObsolete();
+    };
+    auto type = [this](const std::string& name) {
+        auto* entry = find<NameEntryDialog>("DIALOG_NAME_ENTRY");
+        ASSERT_NE(entry, nullptr);
+        for (char c : name)
+            canvas()->keyTyped(c);
+        entry->tick();
+        click(entry->getOkButton());
+        canvas()->update(0.02f, 20, 50.0f);
+        canvas()->removeObsolete();
+    };
+    auto ok = [this, select] {
+        click(select()->getOkButton());
+        canvas()->removeObsolete();
+        ASSERT_EQ(select(), nullptr);
+    };
+    struct Case {
+        const char* what;
+        const char* playing; // empty: a start without a current player
+        std::function<void()> drive;
+        const char* chosen;
+        std::map<std::string, int> after; // -1: no file
+    };
+    const Case cases[] = {
+        {"the player who plays deleted, OK on the name the list moved to",
+         "bob",
+         [&] {
+             openList();
+             clearSelected();
+             ASSERT_EQ(select()->getSelectedName(), "cid");
+             ok();
+         },
+         "cid",
+         {{"ann", 3}, {"bob", -1}, {"cid", 7}}},
+        {"the player who plays deleted, another one picked",
+         "bob",
+         [&] {
+             openList();
+             clearSelected();
+             pick("ann");
+             ok();
+         },
+         "ann",
+         {{"ann", 3}, {"bob", -1}, {"cid", 7}}},
+        {"a start without a current player, a known name typed",
+         "",
+         [&] { type("cid"); },
+         "cid",
+         {{"ann", 3}, {"bob", 5}, {"cid", 7}}},
+        {"a start without a current player, a new name typed",
+         "",
+         [&] { type("dan"); },
+         "dan",
+         {{"ann", 3}, {"bob", 5}, {"cid", 7}, {"dan", 0}}},
+        {"another known player picked",
+         "bob",
+         [&] {
+             openList();
+             pick("ann");
+             ok();
+         },
+         "ann",
+         {{"ann", 3}, {"bob", 6}, {"cid", 7}}},
+        {"a new player added in the list",
+         "bob",
+         [&] {
+             openList();
+             click(select()->getAddButton());
+             type("dan");
+             ASSERT_EQ(select()->getSelectedName(), "dan");
+             ok();
+         },
+         "dan",
+         {{"ann", 3}, {"bob", 6}, {"cid", 7}, {"dan", 0}}},
+    };
+    GameFieldServices::instance().install(playerConfig);
+    StatsManager::instance().loadTreasureDescs();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(home.path() / "quarrytide" / "data");
+        playerConfig.setTree(std::make_unique<Properties>());
+        for (const auto& [player, taken] : stored) {
+            playerConfig.players().defineChild(player);
+            writeTreasures(player, taken);
+        }
+        // The start: the configuration names who plays (nobody, after that player was deleted), and the
+        // statistics are loaded for them.
+        playerConfig.tree().setString("currentplayer", c.playing);
+        StatsManager::instance().load();
+        if (!std::string(c.playing).empty()) {
+            ASSERT_EQ(StatsManager::instance().totalTaken, stored.at(c.playing));
+            // One more treasure in play, not saved yet.
+            StatsManager::instance().currentTreasure = 2;
+            StatsManager::instance().acquireTreasure();
+        }
+        app->switchScene(title);
+        c.drive();
+        EXPECT_EQ(playerConfig.currentPlayer(), c.chosen);
+        EXPECT_EQ(StatsManager::instance().totalTaken, c.after.at(c.chosen)) << "the record in play";
+        // The game's next save, as progress or the exit makes it.
+        StatsManager::instance().save();
+        for (const auto& [player, taken] : c.after)
+            EXPECT_EQ(treasuresIn(player), taken) << player;
+        // Left as the next screen leaves it: its canvas cleared.
+        app->switchScene(nullptr);
+        canvas()->removeAll();
+        canvas()->removeObsolete();
+    }
+    GameFieldServices::instance().uninstall();
 }

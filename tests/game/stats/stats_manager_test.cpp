@@ -85,6 +85,39 @@ TEST_F(StatsFile, NoPlayerMeansNoFile)
     EXPECT_EQ(stats.statsFilePath(), "");
 }
 
+// A record is written into the file of the player it was loaded for and no other: after the current
+// player changed, its save still goes to its own file; a record of nobody's (loaded while nobody played,
+// or let go of when its player was deleted) is written nowhere, not even by the next player's load.
+TEST_F(StatsFile, ARecordIsOnlyEverWrittenIntoItsOwnPlayersFile)
+{
+    const std::string anna = storedFile();
+    const std::string bert = dir.file("home") + "/quarrytide/data/Bert.cfg.!";
+    stats.load();
+    stats.totalTaken = 5;
+    files.player = "Bert";
+    ASSERT_TRUE(stats.save());
+    EXPECT_TRUE(std::filesystem::exists(anna));
+    EXPECT_FALSE(std::filesystem::exists(bert)) << "Anna's record went into Bert's file";
+
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "its player deleted" : "loaded while nobody played");
+        std::filesystem::remove(anna);
+        std::filesystem::remove(bert);
+        files.player = deleted ? "Anna" : "";
+        stats.load();
+        if (deleted)
+            stats.forgetPlayer();
+        EXPECT_TRUE(stats.dirty);
+        ASSERT_TRUE(stats.save());
+        files.player = "Bert";
+        stats.load();
+        EXPECT_FALSE(std::filesystem::exists(anna));
+        EXPECT_FALSE(std::filesystem::exists(bert)) << "nobody's record went into Bert's file";
+        ASSERT_TRUE(stats.save());
+        EXPECT_TRUE(std::filesystem::exists(bert)) << "Bert's own record makes his file";
+    }
+}
+
 TEST_F(StatsFile, EverythingRemembersComesBackFromTheFile)
 {
     LayoutValues values;
