@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "frontend/scores/Highscores.h"
@@ -19,6 +20,7 @@
 #include "runtime/strings/StringUtils.h"
 
 #include "compat/win32/path.h"
+#include "compat/win32/unique_fd.h"
 #include "compat/win32/window/userdata.h"
 
 namespace {
@@ -28,6 +30,7 @@ const char kConfigFile[] = "Quarrytide.cfg";
 const char kConfigWriteError[] = "STRING_ERROR_WRITING_CONFIG_TEXT";
 const char kConfigReadError[] = "STRING_ERROR_READING_CONFIG_TEXT";
 const char kConfigDamaged[] = "STRING_ERROR_DAMAGED_CONFIG_TEXT";
+const char kConfigDamagedInPlace[] = "STRING_ERROR_DAMAGED_CONFIG_IN_PLACE_TEXT";
 const char kConfigRefusal[] = "STRING_ERROR_NOT_WRITING_CONFIG_TEXT";
 
 std::string configFile()
@@ -195,6 +198,23 @@ bool readConfigWhole(Properties& config, const std::string& file)
     }
 }
 
+// Whether the file ends in a seal: the mark, then a digest, whatever the digest and the bytes before it
+// are. Found from the file's end rather than after its tree, so a flipped bit that throws the tree's
+// reading off (in a string's length, say) still leaves the file the game's own.
+bool endsInSeal(const std::string& file)
+{
+    std::uint64_t length = 0;
+    const compat::UniqueFd fd(openRegularFile(file, &length));
+    constexpr std::uint64_t kSealSize = 12;
+    unsigned char bytes[4] = {};
+    if (!fd || length < kSealSize ||
+        ::pread(fd.get(), bytes, sizeof bytes, static_cast<off_t>(length - kSealSize)) != sizeof bytes)
+        return false;
+    const std::uint32_t mark =
+        (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) | bytes[3];
+    return mark == kSealMark;
+}
+
 } // namespace
 
 Properties& configChild(Properties& parent, const std::string& name)
@@ -248,22 +268,26 @@ void PlayerConfig::load()
         // A file larger than any the game writes is damaged, and is not read.
         const bool whole = !playerFileOversized(configFile()) && readConfigWhole(config, configFile());
         const bool ours = config.getString("cfgversion") == kConfigVersion;
-        // A file is not the game's when its version, read, names another, or when it is whole without
-        // the game's version; a damaged file whose version went with the damage may still be the game's.
-        const bool foreign = !ours && (whole || config.getValue("cfgversion") != nullptr);
+        // A file is not the game's when it is whole without the game's version, or when its version,
+        // read, names another and it does not end in a seal: a sealed file is the game's own whatever
+        // byte the damage hit, its version's included. A damaged file whose version went with the damage
+        // may still be the game's.
+        const bool foreign =
+            !ours && (whole || (config.getValue("cfgversion") != nullptr && !endsInSeal(configFile())));
         damaged = !whole;
         if (!whole || !ours) {
             // It may hold players and highscores the game could not take, so it is kept aside byte for
             // byte and told. The game goes on with what it did read, but takes nothing from a file that
-            // is not the game's. Should it not move, it stays unwritten like an unreadable one.
+            // is not the game's. Should it not move, it stays where it is, unwritten like an unreadable
+            // one, and the player is told so rather than a name it was never given.
             if (foreign)
                 config.clear();
             std::string keptAs = configFile();
             const bool kept = keepDamagedFile(configFile(), &keptAs);
             unread = !kept;
             DebugLog::instance().log("The configuration file is damaged\n");
-            reportXMLMessage(LayoutDocument::storeText(kConfigDamaged).c_str(), compat::hostPath(keptAs),
-                             "STRING_ERROR_READING_XML_HEADER");
+            reportXMLMessage(LayoutDocument::storeText(kept ? kConfigDamaged : kConfigDamagedInPlace).c_str(),
+                             compat::hostPath(keptAs), "STRING_ERROR_READING_XML_HEADER");
         }
     }
     // What was read keeps its players and highscores, with or without a current player (the player

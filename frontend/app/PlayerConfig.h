@@ -28,7 +28,9 @@ public:
 
     // Reads "Quarrytide.cfg" from the player's data folder. A file that does not read whole (cut short,
     // a flipped bit, too large) or is not the game's is kept aside under its damaged name and told once;
-    // the game goes on with what was read of a damaged one. A file without a current player keeps its
+    // the game goes on with what was read of a damaged one. A file that ends in the game's seal is the
+    // game's, damaged wherever its digest fails to match, its version included. One that cannot be kept
+    // aside is told as left where it is, and is not written over. A file without a current player keeps its
     // players and highscores ("firstplay" 1: the game asks who plays). A missing file starts a first run
     // with made-up highscores; one that is there but cannot be opened is told, left as it is, and counts
     // as missing.

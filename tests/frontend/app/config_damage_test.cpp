@@ -1,8 +1,8 @@
 // Nothing in the configuration is lost in silence: the game's own "Quarrytide.cfg" of two players with
 // results in every highscore table, cut short at a spread of lengths or with one bit flipped at a spread
-// of places, goes through a start and a clean exit of the program. Afterwards either every player and
-// every result is in the file the game wrote, or the damaged file is kept beside it byte for byte and
-// the player was told exactly once.
+// of places and at every bit of its version string, goes through a start and a clean exit of the
+// program. Afterwards either every player and every result is in the file the game wrote, or the
+// damaged file is kept beside it byte for byte and the player was told exactly once.
 #include "support/WholeGameHeadless.h"
 
 #include "compat/fmod/testing.h"
@@ -122,6 +122,8 @@ TEST_F(DamagedConfiguration, EveryCutOrFlippedBitKeepsThePlayersOrIsKeptAsideAnd
     struct Case {
         std::string what;
         std::string bytes;
+        // The damage left the tree reading whole: every player and result stays in play.
+        bool readWhole = false;
     };
     std::vector<Case> cases;
     const std::size_t spread = 300;
@@ -146,6 +148,17 @@ TEST_F(DamagedConfiguration, EveryCutOrFlippedBitKeepsThePlayersOrIsKeptAsideAnd
         bytes[flip / 8] = static_cast<char>(bytes[flip / 8] ^ (1 << (flip % 8)));
         cases.push_back({"bit " + std::to_string(flip % 8) + " of byte " + std::to_string(flip / 8), bytes});
     }
+    // Every bit of the version string: the seal makes the file the game's own, "1.1.1" or not, so it is
+    // read as far as it goes, which is everything.
+    const std::size_t version = original.find("1.1.0", original.find("cfgversion"));
+    ASSERT_NE(version, std::string::npos);
+    for (std::size_t byte = version; byte < version + 5; ++byte)
+        for (std::size_t bit = 0; bit < 8; ++bit) {
+            std::string bytes = original;
+            bytes[byte] = static_cast<char>(bytes[byte] ^ (1 << bit));
+            cases.push_back(
+                {"bit " + std::to_string(bit) + " of the version's byte " + std::to_string(byte), bytes, true});
+        }
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,6 +174,9 @@ TEST_F(DamagedConfiguration, EveryCutOrFlippedBitKeepsThePlayersOrIsKeptAsideAnd
             std::filesystem::exists(damaged) && testsupport::readFile(damaged) == c.bytes && boxes == 1;
         EXPECT_TRUE(allThere || keptAndTold)
             << after.players.size() << " players, " << boxes << " boxes, kept: " << std::filesystem::exists(damaged);
+        if (c.readWhole) {
+            EXPECT_TRUE(allThere && keptAndTold) << after.players.size() << " players, " << boxes << " boxes";
+        }
     }
 }
 

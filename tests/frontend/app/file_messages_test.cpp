@@ -46,6 +46,7 @@ const char* const kProperties = R"xml(<String id="STRING_ERROR_READING_XML_HEADE
 <String id="STRING_ERROR_NOT_WRITING_CONFIG_TEXT">Players not written over at %s, which was not read.</String>
 <String id="STRING_ERROR_READING_CONFIG_TEXT">Players unreadable at %s.</String>
 <String id="STRING_ERROR_DAMAGED_CONFIG_TEXT">Players damaged, kept as %s.</String>
+<String id="STRING_ERROR_DAMAGED_CONFIG_IN_PLACE_TEXT">Players damaged, left in place at %s.</String>
 <String id="STRING_ERROR_WRITING_SETTINGS_TEXT">Settings not saved to %s.</String>
 )xml";
 
@@ -302,6 +303,74 @@ TEST_F(FileMessages, ADamagedConfigurationIsKeptAsideAndTold)
         EXPECT_EQ(std::filesystem::file_size(damaged), size);
     }
     GameFieldServices::instance().uninstall();
+}
+
+// The game keeps a thousand copies of a damaged configuration, and no more: with the first 999 names
+// taken, the file goes to the last one and is told as kept there; damaged once more, it has nowhere to
+// go, so it is left where it is, told as such (not as kept under a name it never got), and never
+// written over, while every earlier copy stays as it was.
+TEST_F(FileMessages, TheThousandthCopyIsTheLastAndPastItTheFileStaysUnwritten)
+{
+    const std::string config = compat::hostPath(PlayerConfig::path());
+    const std::string damaged = damagedName(config);
+    testsupport::writeFile(damaged, "");
+    for (int copy = 2; copy <= 999; ++copy)
+        testsupport::writeFile(damaged + "." + std::to_string(copy), "");
+    const std::string zeros(4096, '\0');
+    GameFieldServices::instance().install(playerConfig);
+
+    testsupport::writeFile(config, zeros);
+    auto boxes = loadAsOnAFirstRun();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Players damaged, kept as " + damaged + ".1000.");
+    EXPECT_EQ(testsupport::readFile(damaged + ".1000"), zeros);
+    EXPECT_FALSE(std::filesystem::exists(config));
+    playerConfig.selectPlayer("Bert");
+    EXPECT_TRUE(playerConfig.save());
+
+    const std::string again(2048, '\0');
+    testsupport::writeFile(config, again);
+    boxes = loadAsOnAFirstRun();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Read failed");
+    EXPECT_EQ(boxes[0].text, "Players damaged, left in place at " + config + ".");
+    EXPECT_FALSE(std::filesystem::exists(damaged + ".1001"));
+    playerConfig.selectPlayer("Bert");
+    EXPECT_FALSE(playerConfig.save());
+    GameFieldServices::instance().uninstall();
+    boxes = compat::testing::takeShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Players not written over at " + config + ", which was not read.");
+    EXPECT_EQ(testsupport::readFile(config), again);
+    EXPECT_EQ(testsupport::readFile(damaged + ".1000"), zeros);
+    EXPECT_EQ(testsupport::readFile(damaged + ".999"), "");
+}
+
+// A damaged configuration in a folder the user may not write cannot be moved aside: it is told as left
+// where it is, never as kept under a damaged name, and the game does not write over it. Run as an
+// unprivileged user, for whom the folder's mode holds.
+TEST_F(FileMessages, ADamagedConfigurationInAReadOnlyFolderIsToldAsLeftWhereItIs)
+{
+    const std::string config = compat::hostPath(PlayerConfig::path());
+    const std::string zeros(4096, '\0');
+    testsupport::writeFile(config, zeros);
+    testsupport::giveToCaseUser(dir.path());
+    const std::filesystem::path folder = std::filesystem::path(config).parent_path();
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    auto asUser = [&] {
+        GameFieldServices::instance().install(playerConfig);
+        auto boxes = loadAsOnAFirstRun();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Read failed");
+        EXPECT_EQ(boxes[0].text, "Players damaged, left in place at " + config + ".");
+        playerConfig.selectPlayer("Bert");
+        EXPECT_FALSE(playerConfig.save());
+        GameFieldServices::instance().uninstall();
+    };
+    RUN_UNPRIVILEGED(asUser);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(testsupport::readFile(config), zeros);
+    EXPECT_FALSE(std::filesystem::exists(damagedName(config)));
 }
 
 // A FIFO in the configuration's place is met without waiting on it, and told and left as a file the
