@@ -78,7 +78,7 @@ void repairConfig(Properties& config, bool cut)
                 playersLost = true;
         }
     }
-    Properties& players = configChild(config, "players");
+    Properties& players = childGroup(config, "players");
     std::vector<std::string> names;
     for (const auto& [name, value] : players.entries())
         if (!value->isChild())
@@ -217,15 +217,6 @@ bool endsInSeal(const std::string& file)
 
 } // namespace
 
-Properties& configChild(Properties& parent, const std::string& name)
-{
-    if (Properties* child = parent.getChild(name))
-        return *child;
-    parent.remove(name);
-    parent.defineChild(name);
-    return *parent.getChild(name);
-}
-
 PlayerConfig::PlayerConfig(Highscores& scores) : scores(scores)
 {
     scores.keepIn(this);
@@ -334,7 +325,7 @@ std::string PlayerConfig::currentPlayer()
 
 Properties& PlayerConfig::players()
 {
-    return configChild(tree(), "players");
+    return childGroup(tree(), "players");
 }
 
 void PlayerConfig::selectPlayer(const std::string& name)

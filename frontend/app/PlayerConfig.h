@@ -4,13 +4,14 @@
 // application.
 #pragma once
 
+#include "frontend/scores/Highscores.h"
+
 #include <memory>
 #include <string>
 
-class Highscores;
 class Properties;
 
-class PlayerConfig {
+class PlayerConfig final : public ScoreStore {
 public:
     // `scores` are the tables this configuration stores under "highscores": read into them when the
     // file is loaded, written from them when it is saved. They record their results here while this
@@ -21,7 +22,7 @@ public:
     PlayerConfig& operator=(const PlayerConfig&) = delete;
 
     // The tree, made empty when there is none.
-    Properties& tree();
+    Properties& tree() override;
     // Replaces the tree (null: the next reader finds an empty one).
     void setTree(std::unique_ptr<Properties> tree);
     Highscores& highscores() { return scores; }
@@ -38,7 +39,7 @@ public:
     // Writes the highscores into the tree and the tree, sealed with its digest, to the file (replacing it
     // whole); false when the file could not be written (the old one is kept), and when the file loaded
     // was there but could not be opened or kept aside: it is never written over (told once).
-    bool save();
+    bool save() override;
     // The file's path inside the player's data folder.
     static std::string path();
 
@@ -60,7 +61,3 @@ private:
     // the game never saw, so it is never written over.
     bool unread = false;
 };
-
-// The child `name` of a configuration tree, made when absent. A value of another kind under that name
-// (a damaged or hand-edited file) is replaced by an empty child, so readers always get a group.
-Properties& configChild(Properties& parent, const std::string& name);

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "frontend/app/PlayerConfig.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/properties/PropertiesValue.h"
@@ -160,11 +159,11 @@ void Highscores::read(Properties& config)
     resetToDummies(config);
     // Every level of the tree may have been damaged into a value of another kind: such a node is
     // replaced by an empty group and its tables keep their made-up entries.
-    Properties& root = configChild(config, "highscores");
+    Properties& root = childGroup(config, "highscores");
     for (auto& [mode, groups] : tables_) {
-        Properties& modeChild = configChild(root, mode);
+        Properties& modeChild = childGroup(root, mode);
         for (auto& [quattro, list] : groups) {
-            Properties& group = configChild(modeChild, groupKey(quattro));
+            Properties& group = childGroup(modeChild, groupKey(quattro));
             const unsigned count = group.size();
             for (unsigned i = 1; i <= count && i <= list.size(); ++i) {
                 const Properties* stored = group.getChild(std::to_string(i));
@@ -188,14 +187,14 @@ void Highscores::read(Properties& config)
 
 void Highscores::write(Properties& config) const
 {
-    Properties& root = configChild(config, "highscores");
+    Properties& root = childGroup(config, "highscores");
     for (const auto& [mode, groups] : tables_) {
-        Properties& modeChild = configChild(root, mode);
+        Properties& modeChild = childGroup(root, mode);
         for (const auto& [quattro, list] : groups) {
-            Properties& group = configChild(modeChild, groupKey(quattro));
+            Properties& group = childGroup(modeChild, groupKey(quattro));
             group.clear();
             for (std::size_t i = 0; i < list.size(); ++i) {
-                Properties& stored = configChild(group, std::to_string(i + 1));
+                Properties& stored = childGroup(group, std::to_string(i + 1));
                 const HighscoreEntry& entry = list[i];
                 stored.setString("name", entry.name);
                 stored.setInt("level", entry.level);

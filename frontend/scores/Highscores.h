@@ -7,8 +7,18 @@
 #include <string>
 #include <vector>
 
-class PlayerConfig;
 class Properties;
+
+// Where the tables are kept: the tree their results are recorded in, and the save that writes it (the
+// program's configuration, PlayerConfig).
+class ScoreStore {
+public:
+    virtual Properties& tree() = 0;
+    virtual bool save() = 0;
+
+protected:
+    ~ScoreStore() = default;
+};
 
 struct HighscoreEntry {
     std::string name;
@@ -33,8 +43,8 @@ public:
     void init();
     // The configuration that stores these tables: results are recorded in it and it is saved after
     // each. Without one a result only takes its place.
-    void keepIn(PlayerConfig* config) { configuration = config; }
-    PlayerConfig* keptIn() const { return configuration; }
+    void keepIn(ScoreStore* config) { configuration = config; }
+    ScoreStore* keptIn() const { return configuration; }
 
     // Fills the tables from the configuration's "highscores" (made-up entries where it holds none).
     void read(Properties& config);
@@ -58,5 +68,5 @@ public:
 
 private:
     std::map<std::string, std::map<bool, Table>> tables_;
-    PlayerConfig* configuration = nullptr;
+    ScoreStore* configuration = nullptr;
 };

@@ -200,3 +200,12 @@ void Properties::readTree(DataReader& reader, int depth)
         }
     }
 }
+
+Properties& childGroup(Properties& parent, const std::string& name)
+{
+    if (Properties* child = parent.getChild(name))
+        return *child;
+    parent.remove(name);
+    parent.defineChild(name);
+    return *parent.getChild(name);
+}

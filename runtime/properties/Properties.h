@@ -68,3 +68,7 @@ private:
 
     Map values;
 };
+
+// The child `name` of a tree, made when absent. A value of another kind under that name (a damaged or
+// hand-edited file) is replaced by an empty child, so readers always get a group.
+Properties& childGroup(Properties& parent, const std::string& name);
