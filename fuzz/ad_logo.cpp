@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                        static_cast<DWORD>(text.size()));
         RegCloseKey(key);
     }
-    AdSdkClient::setFunctions(&unpackingSdk);
+    AdSdk::setFunctions(&unpackingSdk);
     return 0;
 }
 
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string logo;
     std::string text;
     // An object of its own: the operation uses no state of the program-wide one.
-    AdSdkClient sdk;
+    AdSdk sdk;
     sdk.updateAdLogo(archive, logo, text);
 
     check(!fs::exists(logoFolder / "previous.jpg") && !fs::exists(logoFolder / "previous.txt"),

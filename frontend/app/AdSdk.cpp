@@ -15,9 +15,9 @@ AdMovieState adMovieState;
 namespace {
 
 const char* const kAdKey = "SOFTWARE\\CorvelChina\\tbnq";
-const char* const kValueNames[AdSdkClient::kEntries] = {"Index1", "Index2", "Index3", "Index4", "LoginAD", "UploadAD"};
-const char* const kDefaultFiles[AdSdkClient::kEntries] = {"logo.jpg",     "AdUpload.jpg", "AdBuy.jpg",
-                                                          "AdCommon.swf", "AdLogin.swf",  "AdUpload.swf"};
+const char* const kValueNames[AdSdk::kEntries] = {"Index1", "Index2", "Index3", "Index4", "LoginAD", "UploadAD"};
+const char* const kDefaultFiles[AdSdk::kEntries] = {"logo.jpg",     "AdUpload.jpg", "AdBuy.jpg",
+                                                    "AdCommon.swf", "AdLogin.swf",  "AdUpload.swf"};
 
 const AdSdkFunctions ownSdk{vqGameSDK_Init, vqGameSDK_QueryAdEx, vqGameSDK_SetFocus, vqGameSDK_Unzip};
 const AdSdkFunctions* installed = nullptr;
@@ -26,7 +26,7 @@ const AdSdkFunctions* installed = nullptr;
 int queryAd(int index)
 {
     adMovieState.path[0] = '\0';
-    const int result = AdSdkClient::functions().queryAdEx(index, &adMovieState.sdkHandle, adMovieState.path, 0, 0);
+    const int result = AdSdk::functions().queryAdEx(index, &adMovieState.sdkHandle, adMovieState.path, 0, 0);
     adMovieState.path[sizeof adMovieState.path - 1] = '\0';
     return result;
 }
@@ -52,28 +52,27 @@ std::filesystem::path firstWithSuffix(const std::filesystem::path& folder, const
 
 } // namespace
 
-AdSdkClient& AdSdkClient::instance()
-{
-    static AdSdkClient client;
-    return client;
-}
-
 namespace {
-// The SDK's object answers with the one client from the program's start.
-const bool clientBehindTheSdk = (AdSdk::setOperations(&AdSdkClient::instance()), true);
+// Constructed by the static initialisation of this file, before the program entry.
+AdSdk theAdSdk;
 } // namespace
 
-void AdSdkClient::setFunctions(const AdSdkFunctions* functions)
+AdSdk& AdSdk::instance()
+{
+    return theAdSdk;
+}
+
+void AdSdk::setFunctions(const AdSdkFunctions* functions)
 {
     installed = functions;
 }
 
-const AdSdkFunctions& AdSdkClient::functions()
+const AdSdkFunctions& AdSdk::functions()
 {
     return installed != nullptr ? *installed : ownSdk;
 }
 
-void AdSdkClient::initAdSdk(int)
+void AdSdk::initAdSdk(int)
 {
     functions().init(1018, 0, 0, 120, 0, 0, 0);
     for (int i = 0; i < kEntries; ++i) {
@@ -94,7 +93,7 @@ void AdSdkClient::initAdSdk(int)
     }
 }
 
-void AdSdkClient::updateAdLogo(const std::string& archivePath, std::string& logoPath, std::string& text)
+void AdSdk::updateAdLogo(const std::string& archivePath, std::string& logoPath, std::string& text)
 {
     const std::string base = readAdInstallDir();
     // Without the SDK's folder there is no logo folder to clear: never empty one relative to wherever the
@@ -153,7 +152,7 @@ std::string readAdInstallDir()
 
 void writeAdRegistryValue(int index, const std::string& text)
 {
-    if (index < 0 || index >= AdSdkClient::kEntries)
+    if (index < 0 || index >= AdSdk::kEntries)
         return;
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAdKey, 0, KEY_WRITE, &key) != ERROR_SUCCESS)
@@ -166,5 +165,5 @@ void writeAdRegistryValue(int index, const std::string& text)
 void adMovieClicked()
 {
     if (adMovieState.sdkFocus != 0)
-        AdSdkClient::functions().setFocus(adMovieState.sdkHandle, 0, 0);
+        AdSdk::functions().setFocus(adMovieState.sdkHandle, 0, 0);
 }

@@ -1,12 +1,10 @@
-// The game's side of the advertising SDK: the start-up the load screen runs, the default and chosen
-// advertisement files, their registry copies and the logo package. The SDK's own program-wide object,
-// made before the program entry, is the runtime's AdSdk; the one client stands behind it from the
-// program's start, so the start-up's calls through AdSdk::instance() reach it.
+// The advertising SDK's program-wide object (`AdSdk::instance()`, made by a static initialiser before the
+// program entry, its tick cleared): the start-up the load screen runs, the default and chosen
+// advertisement files, their registry copies and the logo package.
 #pragma once
 
-#include "runtime/AdSdk.h"
-
 #include <array>
+#include <cstdint>
 #include <string>
 
 // The SDK's four functions. The game calls them through this table so a test can stand in for the SDK.
@@ -17,16 +15,16 @@ struct AdSdkFunctions {
     int (*unzip)(const char*, const char*);
 };
 
-class AdSdkClient final : public AdSdkOperations {
+class AdSdk final {
 public:
     static constexpr int kEntries = 6;
 
-    AdSdkClient() = default;
-    AdSdkClient(const AdSdkClient&) = delete;
-    AdSdkClient& operator=(const AdSdkClient&) = delete;
+    AdSdk() = default;
+    AdSdk(const AdSdk&) = delete;
+    AdSdk& operator=(const AdSdk&) = delete;
 
     // The one the load screen starts.
-    static AdSdkClient& instance();
+    static AdSdk& instance();
 
     // Null puts back our own SDK library.
     static void setFunctions(const AdSdkFunctions* functions);
@@ -34,15 +32,18 @@ public:
 
     // Starts the SDK and chooses the login and upload movies, each the SDK's or the default, and
     // stores the choice in the registry.
-    void initAdSdk(int signedOut) override;
+    void initAdSdk(int signedOut);
     // Unpacks the logo package into the logo folder below the SDK's installation folder: the first
     // picture becomes "logo.jpg" (its path in logoPath) and the first text file's start (at most 255
     // characters) goes to text. Nothing happens when the installation folder is unknown.
-    void updateAdLogo(const std::string& archivePath, std::string& logoPath, std::string& text) override;
+    void updateAdLogo(const std::string& archivePath, std::string& logoPath, std::string& text);
 
     const std::string& getDefault(int index) const { return defaults[index]; }
     const std::string& getChosen(int index) const { return chosen[index]; }
     void setChosen(int index, const std::string& path) { chosen[index] = path; }
+
+    // The tick value, cleared when the object is made; no operation uses it.
+    std::uint32_t tick = 0;
 
 private:
     std::array<std::string, kEntries> defaults;

@@ -96,13 +96,13 @@ void LoadScene::onAdded()
     AdSdk& sdk = AdSdk::instance();
     sdk.initAdSdk(EntryShellLink::instance().signedOut ? 1 : 0);
     adMovieState.path[0] = '\0';
-    const int answer = AdSdkClient::functions().queryAdEx(0, &adMovieState.sdkHandle, adMovieState.path, 0, 0);
+    const int answer = AdSdk::functions().queryAdEx(0, &adMovieState.sdkHandle, adMovieState.path, 0, 0);
     adMovieState.path[sizeof adMovieState.path - 1] = '\0';
     if (answer > 0) {
         std::string logo;
         std::string text;
         sdk.updateAdLogo(adMovieState.path, logo, text);
-        AdSdkClient::instance().setChosen(0, logo);
+        AdSdk::instance().setChosen(0, logo);
     }
     if (ResourceManager* catalogue = ResourceManager::instance()) {
         for (const char* id : {"IMAGE_LOADSCREEN", "IMAGE_LOADBAR", "FONT_SMALL", "FONT_TINY"})

@@ -1,4 +1,3 @@
-#include "runtime/AdSdk.h"
 #include "runtime/ClassRecord.h"
 #include "runtime/DebugLog.h"
 #include "runtime/ObjectFactory.h"
@@ -138,12 +137,6 @@ TEST(StringUtil, EqualsFoldsCaseOnlyWhenNotExact)
         EXPECT_EQ(StringUtil::equals(c.text, c.other, c.exact), c.equal)
             << c.text << " / " << c.other << " exact " << c.exact;
     EXPECT_FALSE(StringUtil::equals("x", nullptr, false));
-}
-
-TEST(AdSdk, TheOneInstanceStartsWithItsTickCleared)
-{
-    EXPECT_EQ(&AdSdk::instance(), &AdSdk::instance());
-    EXPECT_EQ(AdSdk::instance().tick, 0u);
 }
 
 TEST(ObjectFactory, AFamilyAskedForIsTheOnlyOneMade)

@@ -45,7 +45,7 @@ protected:
     void SetUp() override { compat::testing::setRegistryFile(home.path().string() + "/registry"); }
     void TearDown() override
     {
-        AdSdkClient::setFunctions(nullptr);
+        AdSdk::setFunctions(nullptr);
         compat::testing::setRegistryFile("");
     }
 
@@ -77,6 +77,12 @@ protected:
     testsupport::TempDir home;
 };
 
+TEST(AdSdk, TheOneInstanceStartsWithItsTickCleared)
+{
+    EXPECT_EQ(&AdSdk::instance(), &AdSdk::instance());
+    EXPECT_EQ(AdSdk::instance().tick, 0u);
+}
+
 TEST_F(AdSdkStartUp, OurSdkHasNoAdvertisementSoTheDefaultsAreStored)
 {
     int handle = 7;
@@ -89,13 +95,13 @@ TEST_F(AdSdkStartUp, OurSdkHasNoAdvertisementSoTheDefaultsAreStored)
     AdSdk::instance().initAdSdk(1);
     EXPECT_EQ(value("LoginAD"), ".\\AdLogin.swf");
     EXPECT_EQ(value("UploadAD"), ".\\AdUpload.swf");
-    EXPECT_EQ(AdSdkClient::instance().getDefault(3), ".\\AdCommon.swf");
+    EXPECT_EQ(AdSdk::instance().getDefault(3), ".\\AdCommon.swf");
 }
 
 TEST_F(AdSdkStartUp, OfferedMoviesAreChosenAndABareNameLivesInTheSdksFolder)
 {
     createKey("D:\\Games\\Sdk");
-    AdSdkClient::setFunctions(&offering);
+    AdSdk::setFunctions(&offering);
     AdSdk::instance().initAdSdk(0);
     EXPECT_EQ(value("LoginAD"), "D:\\Games\\Sdk\\VequoraAd\\login.swf");
     EXPECT_EQ(value("UploadAD"), "C:\\ads\\upload.swf");
@@ -105,7 +111,7 @@ TEST_F(AdSdkStartUp, OfferedMoviesAreChosenAndABareNameLivesInTheSdksFolder)
     const std::string longDir(259, 'd');
     createKey(longDir);
     AdSdk::instance().initAdSdk(0);
-    EXPECT_EQ(AdSdkClient::instance().getChosen(4), longDir + "\\VequoraAd\\login.swf");
+    EXPECT_EQ(AdSdk::instance().getChosen(4), longDir + "\\VequoraAd\\login.swf");
 }
 
 TEST_F(AdSdkStartUp, LogoPackageKeepsItsLogoAndBoundsTheText)
@@ -114,7 +120,7 @@ TEST_F(AdSdkStartUp, LogoPackageKeepsItsLogoAndBoundsTheText)
     std::filesystem::create_directories(install / "logo");
     std::ofstream(install / "logo" / "old.jpg") << "old";
     createKey(install.string());
-    AdSdkClient::setFunctions(&offering);
+    AdSdk::setFunctions(&offering);
 
     std::string logo;
     std::string text;
@@ -144,7 +150,7 @@ TEST_F(AdSdkStartUp, ALogoThatCannotTakeItsNameGivesNoLogoPath)
 {
     const std::filesystem::path install = home.path() / "sdk";
     createKey(install.string());
-    AdSdkClient::setFunctions(&folderInTheWay);
+    AdSdk::setFunctions(&folderInTheWay);
     std::string logo;
     std::string text;
     AdSdk::instance().updateAdLogo("package.zip", logo, text);
@@ -158,7 +164,7 @@ TEST_F(AdSdkStartUp, UnknownSdkFolderLeavesTheWorkingFolderAlone)
     testsupport::TempDir working(true);
     std::filesystem::create_directories("logo");
     std::ofstream("logo/keep.jpg") << "mine";
-    AdSdkClient::setFunctions(&offering);
+    AdSdk::setFunctions(&offering);
     std::string logo;
     std::string text;
     AdSdk::instance().updateAdLogo("package.zip", logo, text);
