@@ -18,6 +18,7 @@
 #include "platform/surface/DirectDrawSurface.h"
 #include "platform/surface/SurfaceFactory.h"
 #include "platform/surface/SurfaceHolder.h"
+#include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
 #include "toolkit/component/AnimationComponent.h"
 #include "toolkit/component/Label.h"
@@ -120,8 +121,7 @@ void LoadScene::makeLabel()
 {
     PropertyManager* store = getOwner()->getPropertyManager();
     BitmapFont* font = ResourceManager::getFont("FONT_SMALL");
-    const std::string* message = store != nullptr ? store->findString("MESSAGE_LOADING_THE_GAME") : nullptr;
-    if (label != nullptr || font == nullptr || message == nullptr)
+    if (label != nullptr || font == nullptr || store == nullptr)
         return;
     // The label draws its text through the font's mask, so the words lie on the picture: a plain copy
     // of the glyph cells would bring their black with them. It keeps the font's own colours: a tint
@@ -133,7 +133,7 @@ void LoadScene::makeLabel()
     if (const std::string* properties = store->findString("LABEL_LOADING_MESSAGE"))
         readTextComponentProperties(label.get(), *properties);
     label->setColourMode(Label::FontColours);
-    label->setText(*message);
+    label->setText(LayoutDocument::storeText("MESSAGE_LOADING_THE_GAME"));
     // It does not pulse: fully shown.
     label->setSpeed(0.0f);
     label->setPhase(1.0f);
@@ -160,10 +160,8 @@ void LoadScene::makeBar()
 
 void LoadScene::showProgress()
 {
-    if (label != nullptr) {
-        PropertyManager* store = getOwner()->getPropertyManager();
-        label->setText(store->getString("MESSAGE_LOADING_THE_GAME"));
-    }
+    if (label != nullptr)
+        label->setText(LayoutDocument::storeText("MESSAGE_LOADING_THE_GAME"));
     if (bar == nullptr)
         return;
     // The bar uncovers its image from the left.

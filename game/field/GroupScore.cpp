@@ -27,14 +27,14 @@ int clampToInt(std::int64_t value)
 
 } // namespace
 
-ScoreValues ScoreValues::read(PropertyManager& store)
+ScoreValues ScoreValues::read(PropertyManager* store)
 {
     ScoreValues values;
-    values.init = store.getInteger("INT_SCORE_INIT");
-    values.perBlock = store.getInteger("INT_SCORE_PER_BLOCK");
-    values.perGold = store.getInteger("INT_SCORE_PER_GOLD");
-    values.perTreasure = store.getInteger("INT_SCORE_PER_TREASURE");
-    values.perSpecial = store.getInteger("INT_SCORE_PER_SPECIAL");
+    values.init = propertyInteger(store, "INT_SCORE_INIT");
+    values.perBlock = propertyInteger(store, "INT_SCORE_PER_BLOCK");
+    values.perGold = propertyInteger(store, "INT_SCORE_PER_GOLD");
+    values.perTreasure = propertyInteger(store, "INT_SCORE_PER_TREASURE");
+    values.perSpecial = propertyInteger(store, "INT_SCORE_PER_SPECIAL");
     return values;
 }
 

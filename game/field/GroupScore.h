@@ -20,8 +20,8 @@ struct ScoreValues {
     int perTreasure = 0; // "INT_SCORE_PER_TREASURE"
     int perSpecial = 0;  // "INT_SCORE_PER_SPECIAL": every tool and bomb
 
-    // Throws the store's "ID not found" exception for a missing value.
-    static ScoreValues read(PropertyManager& store);
+    // Throws "ID not found" naming the first value missing, or the first value with no store at all.
+    static ScoreValues read(PropertyManager* store);
 };
 
 // Points before the difficulty factor: `selected` blocks are selected, `minimum` is the smallest group

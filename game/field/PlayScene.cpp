@@ -332,10 +332,7 @@ void PlayScene::requirePlayable(const char* field, const char* kind, bool levelO
 int PlayScene::propertyInt(const char* id)
 {
     Application* app = Application::instance();
-    PropertyManager* store = app ? app->getPropertyManager() : nullptr;
-    if (!store)
-        throw GameTextException(0, "ID not found: %s\n", id);
-    return store->getInteger(id);
+    return propertyInteger(app ? app->getPropertyManager() : nullptr, id);
 }
 
 Sprite* PlayScene::takeGoldIcon(Block* block, Sprite* cartGold, double delay)

@@ -14,8 +14,6 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/surface/SurfaceHolder.h"
 #include "resources/layout/LayoutDocument.h"
-#include "resources/properties/PropertyManager.h"
-#include "runtime/GameException.h"
 #include "runtime/Ref.h"
 #include "toolkit/modifier/Modifier.h"
 #include "toolkit/modifier/ModifierAlpha.h"
@@ -31,15 +29,6 @@ namespace {
 
 // The colour of the score floaters; the floater's colour bar tints it as it rises.
 constexpr std::uint32_t kFloaterColour = 0xFFFFFF;
-
-PropertyManager& fieldProperties()
-{
-    Application* app = Application::instance();
-    PropertyManager* store = app ? app->getPropertyManager() : nullptr;
-    if (!store)
-        throw GameTextException(0, "ID not found: %s\n", "INT_SCORE_INIT");
-    return *store;
-}
 
 // The mean of the selected cells' top-left corners, x moved to the cell's middle; false when nothing is
 // selected.
@@ -101,7 +90,8 @@ int PlayScene::computeGroupScore()
 {
     if (!level)
         return 0;
-    const ScoreValues values = ScoreValues::read(fieldProperties());
+    Application* app = Application::instance();
+    const ScoreValues values = ScoreValues::read(app ? app->getPropertyManager() : nullptr);
     const Block* block = level->getBlock(mouseCellX, mouseCellY);
     std::int64_t points = values.init;
     if (block) {

@@ -8,7 +8,6 @@
 #include "resources/layout/LayoutDocument.h"
 #include "resources/layout/XmlAttr.h"
 #include "resources/properties/PropertyManager.h"
-#include "runtime/GameException.h"
 #include "runtime/Random.h"
 #include "toolkit/modifier/Modifier.h"
 #include "toolkit/modifier/ModifierAlpha.h"
@@ -30,10 +29,7 @@ constexpr int kMaxColourSearches = 256;
 int maxMultiplier()
 {
     Application* app = Application::instance();
-    PropertyManager* store = app ? app->getPropertyManager() : nullptr;
-    if (!store)
-        throw GameTextException(0, "ID not found: %s\n", "INT_MAX_MULTIPLIER");
-    return store->getInteger("INT_MAX_MULTIPLIER");
+    return propertyInteger(app ? app->getPropertyManager() : nullptr, "INT_MAX_MULTIPLIER");
 }
 
 int drawIndex(std::size_t size)

@@ -168,18 +168,11 @@ bool Application::checkDirectX(std::uint32_t version)
         version = getDirectXVersion();
     if (version >= 0x600)
         return true;
-    std::string caption = "DirectX", text = "DirectX 6 or newer is needed.";
-    if (propertyManager != nullptr) {
-        try {
-            PropertyManager::StringArray* texts = propertyManager->getArrayString("RES_INCORRECT_DIRECTX");
-            if (texts != nullptr && texts->size() >= 2) {
-                caption = *texts->elementAt(0);
-                text = *texts->elementAt(1);
-            }
-        } catch (const GameTextException&) {
-        }
-    }
-    MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    // Told even when the property files could not be read.
+    std::vector<std::string> texts = propertyTexts(propertyManager.get(), "RES_INCORRECT_DIRECTX");
+    if (texts.size() < 2)
+        texts = {"DirectX", "DirectX 6 or newer is needed."};
+    MessageBoxA(nullptr, texts[1].c_str(), texts[0].c_str(), MB_OK | MB_ICONERROR);
     return false;
 }
 
@@ -438,18 +431,13 @@ void Application::setModeSwitchEnabled(int flag)
 
 void Application::showHelp()
 {
-    if (Settings::instance().getFullscreenWarning() == 0 || propertyManager == nullptr)
+    if (Settings::instance().getFullscreenWarning() == 0)
         return;
-    PropertyManager::StringArray* texts = nullptr;
-    try {
-        texts = propertyManager->getArrayString("RES_HELP_TEXT");
-    } catch (const GameTextException&) {
-        return;
-    }
-    if (texts == nullptr || texts->size() < 2)
+    const std::vector<std::string> texts = propertyTexts(propertyManager.get(), "RES_HELP_TEXT");
+    if (texts.size() < 2)
         return;
     Settings::instance().setFullscreenWarning(0);
-    MessageBoxA(nullptr, texts->elementAt(1)->c_str(), texts->elementAt(0)->c_str(), MB_OK | MB_ICONINFORMATION);
+    MessageBoxA(nullptr, texts[1].c_str(), texts[0].c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 bool Application::hasArgument(const std::string& text)

@@ -197,8 +197,46 @@ const std::string* PropertyManager::findString(const std::string& id) const
     return found != stringValues.end() ? &found->second : nullptr;
 }
 
+const PropertyManager::StringArray* PropertyManager::findArrayString(const std::string& id) const
+{
+    auto found = stringArrays.find(id);
+    return found != stringArrays.end() ? found->second.get() : nullptr;
+}
+
+const PropertyManager::IntegerArray* PropertyManager::findArrayInteger(const std::string& id) const
+{
+    auto found = integerArrays.find(id);
+    return found != integerArrays.end() ? found->second.get() : nullptr;
+}
+
+int propertyInteger(PropertyManager* store, const std::string& id)
+{
+    if (store == nullptr)
+        throw GameTextException(0, "ID not found: %s\n", id.c_str());
+    return store->getInteger(id);
+}
+
 std::string propertyText(const PropertyManager* store, const std::string& id, const std::string& fallback)
 {
     const std::string* text = store != nullptr ? store->findString(id) : nullptr;
     return text != nullptr ? *text : fallback;
+}
+
+std::vector<std::string> propertyTexts(const PropertyManager* store, const std::string& id)
+{
+    std::vector<std::string> texts;
+    if (const PropertyManager::StringArray* list = store != nullptr ? store->findArrayString(id) : nullptr)
+        for (unsigned i = 0; i < list->size(); ++i)
+            if (const std::string* text = list->elementAt(i))
+                texts.push_back(*text);
+    return texts;
+}
+
+std::vector<int> propertyIntegers(const PropertyManager* store, const std::string& id)
+{
+    std::vector<int> values;
+    if (const PropertyManager::IntegerArray* list = store != nullptr ? store->findArrayInteger(id) : nullptr)
+        for (unsigned i = 0; i < list->size(); ++i)
+            values.push_back(list->elementAt(i));
+    return values;
 }

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class Archive;
 class ResourceQueue;
@@ -60,6 +61,9 @@ public:
     // The String of that identifier, or null when the store holds none: the lookup for callers that
     // have a fallback, where getString would throw.
     const std::string* findString(const std::string& id) const;
+    // The arrays of that identifier, or null when the store holds none.
+    const StringArray* findArrayString(const std::string& id) const;
+    const IntegerArray* findArrayInteger(const std::string& id) const;
     // Whether the current start tag has the attribute.
     virtual int hasAttribute(const std::string& name);
     // At a `name` tag: the text up to its closing tag (empty for an empty element) into `out`, and 1;
@@ -155,7 +159,17 @@ private:
     ResourceQueue* resourceManager;
 };
 
-// The text a caller shows for a String identifier: the store's String, or `fallback` while there is no
-// store or it lacks the identifier (a message must still be shown when the property files could not
-// be read).
+// The readers for callers outside the store, which may have none yet (before the property files are
+// read, in a test of one part). Each has one rule for a miss, the same with no store as with a store
+// that lacks the identifier.
+
+// The Integer of `id`, for a value the game cannot go on without: a miss throws the getters'
+// GameTextException "ID not found: <id>\n", naming the identifier asked for.
+int propertyInteger(PropertyManager* store, const std::string& id);
+// The text a caller shows for a String identifier: the store's String, or `fallback` on a miss (a
+// message must still be shown when the property files could not be read).
 std::string propertyText(const PropertyManager* store, const std::string& id, const std::string& fallback);
+// The entries of an ArrayString or ArrayInteger, in order; empty on a miss, so that a caller falls
+// back to what it does without them.
+std::vector<std::string> propertyTexts(const PropertyManager* store, const std::string& id);
+std::vector<int> propertyIntegers(const PropertyManager* store, const std::string& id);

@@ -35,41 +35,6 @@ std::string headerText(std::size_t index)
     return index < headers.size() ? headers[index] : std::string();
 }
 
-// A column list the property file lacks is read as empty: the table is then built without columns
-// rather than stopping the game.
-std::vector<std::string> propertyStrings(const std::string& id)
-{
-    std::vector<std::string> out;
-    PropertyManager* store = Application::instance() ? Application::instance()->getPropertyManager() : nullptr;
-    if (!store)
-        return out;
-    try {
-        if (PropertyManager::StringArray* list = store->getArrayString(id))
-            for (unsigned i = 0; i < list->size(); ++i)
-                if (const std::string* item = list->elementAt(i))
-                    out.push_back(*item);
-    } catch (...) {
-        out.clear();
-    }
-    return out;
-}
-
-std::vector<int> propertyIntegers(const std::string& id)
-{
-    std::vector<int> out;
-    PropertyManager* store = Application::instance() ? Application::instance()->getPropertyManager() : nullptr;
-    if (!store)
-        return out;
-    try {
-        if (PropertyManager::IntegerArray* list = store->getArrayInteger(id))
-            for (unsigned i = 0; i < list->size(); ++i)
-                out.push_back(list->elementAt(i));
-    } catch (...) {
-        out.clear();
-    }
-    return out;
-}
-
 bool sameText(const std::string& a, const std::string& b)
 {
     return equalsIgnoringCase(a, b);
@@ -190,8 +155,11 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
     table->setName(mode + (quattro ? "QUATTRO" : ""));
 
     const LayoutStringList& headings = getResourceList(mode + "_HIGHSCORE_HEADER_TEXTS");
-    const std::vector<std::string> keys = propertyStrings(mode + "_HIGHSCORE_COLUMNS");
-    const std::vector<int> widths = propertyIntegers(mode + "_HIGHSCORE_LABEL_WIDTHS");
+    // A column list the property file lacks is read as empty: the table is then built without columns
+    // rather than stopping the game.
+    const PropertyManager* store = Application::instance() ? Application::instance()->getPropertyManager() : nullptr;
+    const std::vector<std::string> keys = propertyTexts(store, mode + "_HIGHSCORE_COLUMNS");
+    const std::vector<int> widths = propertyIntegers(store, mode + "_HIGHSCORE_LABEL_WIDTHS");
     const Highscores::Table& entries = config.highscores().table(mode, quattro);
     // Only as many columns as every list describes.
     const std::size_t columns = std::min({headings.size(), keys.size(), widths.size()});

@@ -6,7 +6,10 @@
 #include "game/field/BlinkPlan.h"
 #include "game/field/GroupScore.h"
 #include "game/field/TreasureDrop.h"
+#include "resources/properties/PropertyManager.h"
+#include "runtime/GameException.h"
 #include "runtime/Random.h"
+#include "support/TestApplication.h"
 #include "toolkit/sprite/Sprite.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +122,31 @@ TEST_F(ClickScoreTest, HugeGroupsAndProductsStayInsideTheIntRange)
         eights.push_back({x, 0, 8});
     Level* level = selectedGroup("RRRRRRRRRRRR", 0, 0, eights);
     EXPECT_EQ(groupMultiplier(*level), INT_MAX);
+}
+
+// The score values come from the property store; one it lacks stops the game with a message naming that
+// value, and so does a game with no store at all (naming the first value read).
+TEST(ScoreValuesTest, AMissingValueIsNamedInTheError)
+{
+    PropertyManager store(nullptr);
+    ASSERT_EQ(
+        store.parse(testsupport::TestApplication::propertyDocument(
+                        "<Integer id=\"INT_SCORE_INIT\">10</Integer><Integer id=\"INT_SCORE_PER_BLOCK\">5</Integer>")
+                        .c_str()),
+        1);
+    const struct {
+        PropertyManager* store;
+        const char* named;
+    } cases[] = {{&store, "INT_SCORE_PER_GOLD"}, {nullptr, "INT_SCORE_INIT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        try {
+            ScoreValues::read(c.store);
+            ADD_FAILURE() << "no exception";
+        } catch (const GameTextException& e) {
+            EXPECT_EQ(std::string(e.getText()), std::string("ID not found: ") + c.named + "\n");
+        }
+    }
 }
 
 TEST(BlinkPlanTest, BlinksSpeedUpWithoutNegativeWaits)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -256,6 +257,46 @@ TEST(PropertyReader, ATextLookupFallsBackWithoutThrowing)
     EXPECT_EQ(propertyText(&store, "EMPTY", "fallback"), "") << "an empty String is still the store's";
     EXPECT_EQ(propertyText(&store, "I", "fallback"), "fallback");
     EXPECT_EQ(propertyText(nullptr, "S", "fallback"), "fallback");
+}
+
+// A number the game cannot go on without fails naming the identifier that was asked for, whether the
+// store lacks it, holds it only under another type, or there is no store at all.
+TEST(PropertyReader, AMissingIntegerThrowsNamingTheIdentifierAskedFor)
+{
+    PropertyManager store(nullptr);
+    ASSERT_EQ(store.parse(document("<Integer id=\"I\">4</Integer><String id=\"S\">5</String>").c_str()), 1);
+    EXPECT_EQ(propertyInteger(&store, "I"), 4);
+    const struct {
+        PropertyManager* store;
+        const char* id;
+    } misses[] = {{&store, "INT_SCORE_PER_GOLD"}, {&store, "S"}, {nullptr, "INT_MAX_MULTIPLIER"}};
+    for (const auto& miss : misses) {
+        SCOPED_TRACE(miss.id);
+        try {
+            propertyInteger(miss.store, miss.id);
+            ADD_FAILURE() << "no exception";
+        } catch (const GameTextException& e) {
+            EXPECT_EQ(std::string(e.getText()), std::string("ID not found: ") + miss.id + "\n");
+        }
+    }
+}
+
+// The lists are read in order, texts and integers alike, and a miss (no list of that type, or no
+// store) is an empty list rather than an exception.
+TEST(PropertyReader, ListsAreReadInOrderAndAMissIsEmpty)
+{
+    PropertyManager store(nullptr);
+    ASSERT_EQ(store.parse(document("<ArrayString id=\"T\"><String>one</String><String>two</String></ArrayString>"
+                                   "<ArrayInteger id=\"N\"><Integer>7</Integer><Integer>-2</Integer></ArrayInteger>")
+                              .c_str()),
+              1);
+    EXPECT_EQ(propertyTexts(&store, "T"), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(propertyIntegers(&store, "N"), (std::vector<int>{7, -2}));
+    EXPECT_TRUE(propertyTexts(&store, "N").empty()) << "an integer list is no list of texts";
+    EXPECT_TRUE(propertyIntegers(&store, "T").empty());
+    EXPECT_TRUE(propertyTexts(&store, "MISSING").empty());
+    EXPECT_TRUE(propertyTexts(nullptr, "T").empty());
+    EXPECT_TRUE(propertyIntegers(nullptr, "N").empty());
 }
 
 TEST(PropertyReader, ResourceEntriesAreReadWithTheirSyntax)
