@@ -1,5 +1,7 @@
 #include "game/block/BlockKind.h"
 
+#include "game/stats/Hints.h"
+
 #include <iterator>
 
 namespace {
@@ -12,8 +14,6 @@ constexpr int kUnlockTnt = 6;
 using A = BlockArea;
 using S = BlockScore;
 
-constexpr int kNoHint = -1;
-
 // What most kinds' looks share: their layer, and the tools' frame count.
 constexpr const char* kBlocks = "LAYER_BLOCKS";
 constexpr const char* kSpecial = "LAYER_SPECIALBLOCKS";
@@ -22,33 +22,33 @@ constexpr BlockLook kNoLook = {nullptr, false, kSpecial, nullptr, false, false, 
 
 // clang-format off
 constexpr BlockKind kKinds[] = {
-//   type                word         area           score        tool   paints colour joins  dealt  tools  unlocked by     sound               star colour                    hint  stops treasure
+//   type                word         area           score        tool   paints colour joins  dealt  tools  unlocked by     sound               star colour                    hint            stops treasure
 //   look: background                sheet  layer     icon                    selected per colour  icon offset x / y                                              icon layer                frames
-    {BlockTypeNone,      "invalid",   A::Group,      S::Start,    false, false, false, false, false, false, kNoUnlock,      nullptr,            nullptr,                       kNoHint, false,
+    {BlockTypeNone,      "invalid",   A::Group,      S::Start,    false, false, false, false, false, false, kNoUnlock,      nullptr,            nullptr,                       kNoHint,        false,
      kNoLook},
-    {BlockTypeColour,    "invalid",   A::Group,      S::Group,    false, false, true,  true,  false, false, kNoUnlock,      "SOUND_GAME6",      nullptr,                       kNoHint, false,
+    {BlockTypeColour,    "invalid",   A::Group,      S::Group,    false, false, true,  true,  false, false, kNoUnlock,      "SOUND_GAME6",      nullptr,                       kNoHint,        false,
      {"IMAGE_BLOCKS",           true,  kBlocks,  nullptr,                false, false, nullptr,                       nullptr,                       nullptr,                  nullptr}},
-    {BlockTypeGold,      "gold",      A::Group,      S::Gold,     false, false, false, false, false, false, kNoUnlock,      nullptr,            "COLOR_REMOVE_STAR_GOLD",      kNoHint, true,
+    {BlockTypeGold,      "gold",      A::Group,      S::Gold,     false, false, false, false, false, false, kNoUnlock,      nullptr,            "COLOR_REMOVE_STAR_GOLD",      kNoHint,        true,
      {nullptr,                  false, kSpecial, "IMAGE_GOLD",           true,  false, "INT_BLOCK_GOLD_XOFFSET",      "INT_BLOCK_GOLD_YOFFSET",      "LAYER_GOLD",             "INT_GOLD_ICON_FRAME_COUNT"}},
-    {BlockTypeBlocker,   "blocker",   A::Nothing,    S::Start,    false, false, false, false, false, false, kNoUnlock,      nullptr,            "COLOR_REMOVE_STAR_BLOCKER",   6,       true,
+    {BlockTypeBlocker,   "blocker",   A::Nothing,    S::Start,    false, false, false, false, false, false, kNoUnlock,      nullptr,            "COLOR_REMOVE_STAR_BLOCKER",   kHintBlocker,   true,
      {"IMAGE_BLOCKER",          false, kSpecial, nullptr,                false, false, nullptr,                       nullptr,                       nullptr,                  nullptr}},
-    {BlockTypeTreasure,  "invalid",   A::BottomRow,  S::Treasure, false, false, false, false, false, false, kNoUnlock,      nullptr,            "COLOR_REMOVE_STAR_TREASURE",  7,       false,
+    {BlockTypeTreasure,  "invalid",   A::BottomRow,  S::Treasure, false, false, false, false, false, false, kNoUnlock,      nullptr,            "COLOR_REMOVE_STAR_TREASURE",  kHintTreasure,  false,
      {nullptr,                  false, kSpecial, "IMAGE_BLOCK_TREASURE", true,  false, "INT_BLOCK_TREASURE_XOFFSET",  "INT_BLOCK_TREASURE_YOFFSET",  "LAYER_TREASURES",        "INT_TREASURE_ICON_FRAME_COUNT"}},
-    {BlockTypeBomb,      "bomb",      A::Blast,      S::Tool,     true,  false, false, false, false, true,  kNoUnlock,      "SOUND_DYNAMITE",   "COLOR_REMOVE_STAR_BOMB",      9,       true,
+    {BlockTypeBomb,      "bomb",      A::Blast,      S::Tool,     true,  false, false, false, false, true,  kNoUnlock,      "SOUND_DYNAMITE",   "COLOR_REMOVE_STAR_BOMB",      kHintDynamite,  true,
      {"IMAGE_BLOCK_BACK_BLACK", false, kSpecial, "IMAGE_BLOCK_DYNAMITE", false, false, "INT_BLOCK_DYNAMITE_XOFFSET",  "INT_BLOCK_DYNAMITE_YOFFSET",  "LAYER_SMALL_BLOCKICONS", kToolFrames}},
-    {BlockTypeColorBomb, "colorbomb", A::SameColour, S::Tool,     true,  false, true,  true,  true,  false, kNoUnlock,      "SOUND_USE_TOOL",   nullptr,                       8,       false,
+    {BlockTypeColorBomb, "colorbomb", A::SameColour, S::Tool,     true,  false, true,  true,  true,  false, kNoUnlock,      "SOUND_USE_TOOL",   nullptr,                       kHintPickaxe,   false,
      {"IMAGE_BLOCK_BACK_COLOR", true,  kSpecial, "IMAGE_BLOCK_PICKAXE",  false, false, "INT_BLOCK_PICKAXE_XOFFSET",   "INT_BLOCK_PICKAXE_YOFFSET",   "LAYER_SMALL_BLOCKICONS", kToolFrames}},
-    {BlockTypeLineBomb,  "linebomb",  A::Row,        S::Tool,     true,  false, false, false, false, true,  kNoUnlock,      "SOUND_USE_TOOL",   "COLOR_REMOVE_STAR_SHOVEL",    11,      false,
+    {BlockTypeLineBomb,  "linebomb",  A::Row,        S::Tool,     true,  false, false, false, false, true,  kNoUnlock,      "SOUND_USE_TOOL",   "COLOR_REMOVE_STAR_SHOVEL",    kHintShovel,    false,
      {"IMAGE_BLOCK_BACK_BLACK", false, kSpecial, "IMAGE_BLOCK_SHOVEL",   false, false, "INT_BLOCK_SHOVEL_XOFFSET",    "INT_BLOCK_SHOVEL_YOFFSET",    "LAYER_SMALL_BLOCKICONS", kToolFrames}},
-    {BlockTypeHammer,    "hammer",    A::Below,      S::Tool,     true,  false, false, false, false, true,  kNoUnlock,      "SOUND_USE_TOOL",   "COLOR_REMOVE_STAR_HAMMER",    13,      false,
+    {BlockTypeHammer,    "hammer",    A::Below,      S::Tool,     true,  false, false, false, false, true,  kNoUnlock,      "SOUND_USE_TOOL",   "COLOR_REMOVE_STAR_HAMMER",    kHintHammer,    false,
      {"IMAGE_BLOCK_BACK_BLACK", false, kSpecial, "IMAGE_BLOCK_HAMMER",   false, false, "INT_BLOCK_HAMMER_XOFFSET",    "INT_BLOCK_HAMMER_YOFFSET",    "LAYER_SMALL_BLOCKICONS", kToolFrames}},
-    {BlockTypeBucket,    "bucket",    A::Square,     S::Tool,     true,  true,  true,  false, true,  true,  kNoUnlock,      "SOUND_USE_TOOL",   nullptr,                       12,      true,
+    {BlockTypeBucket,    "bucket",    A::Square,     S::Tool,     true,  true,  true,  false, true,  true,  kNoUnlock,      "SOUND_USE_TOOL",   nullptr,                       kHintBucket,    true,
      {nullptr,                  false, kSpecial, "IMAGE_BLOCK_BUCKET",   true,  true,  "INT_BLOCK_BUCKET_XOFFSET",    "INT_BLOCK_BUCKET_YOFFSET",    "LAYER_LARGE_BLOCKICONS", kToolFrames}},
-    {BlockTypeHourglass, "hourglass", A::Single,     S::Tool,     true,  false, false, false, false, false, kNoUnlock,      "SOUND_USE_TOOL",   "COLOR_REMOVE_STAR_HOURGLASS", 14,      false,
+    {BlockTypeHourglass, "hourglass", A::Single,     S::Tool,     true,  false, false, false, false, false, kNoUnlock,      "SOUND_USE_TOOL",   "COLOR_REMOVE_STAR_HOURGLASS", kHintHourglass, false,
      {"IMAGE_BLOCK_BACK_BLACK", false, kSpecial, "IMAGE_BLOCK_HOURGLASS", false, false, "INT_BLOCK_HOURGLASS_XOFFSET", "INT_BLOCK_HOURGLASS_YOFFSET", "LAYER_LARGE_BLOCKICONS", kToolFrames}},
-    {BlockTypeRainbow,   "rainbow",   A::SameColour, S::Tool,     true,  false, true,  false, true,  false, kUnlockRainbow, "SOUND_USE_TOOL",   nullptr,                       15,      false,
+    {BlockTypeRainbow,   "rainbow",   A::SameColour, S::Tool,     true,  false, true,  false, true,  false, kUnlockRainbow, "SOUND_USE_TOOL",   nullptr,                       kHintRainbow,   false,
      {"IMAGE_BLOCK_BACK_COLOR", true,  kSpecial, "IMAGE_BLOCK_PICKAXE",  false, false, "INT_BLOCK_PICKAXE_XOFFSET",   "INT_BLOCK_PICKAXE_YOFFSET",   "LAYER_SMALL_BLOCKICONS", kToolFrames}},
-    {BlockTypeTnt,       "tnt",       A::Field,      S::Tool,     true,  false, false, false, false, true,  kUnlockTnt,     "SOUND_DYNAMITE",   "COLOR_REMOVE_STAR_TNT",       10,      true,
+    {BlockTypeTnt,       "tnt",       A::Field,      S::Tool,     true,  false, false, false, false, true,  kUnlockTnt,     "SOUND_DYNAMITE",   "COLOR_REMOVE_STAR_TNT",       kHintTnt,       true,
      {nullptr,                  false, kSpecial, "IMAGE_BLOCK_TNT",      false, false, "INT_BLOCK_TNT_XOFFSET",       "INT_BLOCK_TNT_YOFFSET",       "LAYER_LARGE_BLOCKICONS", kToolFrames}},
 };
 // clang-format on

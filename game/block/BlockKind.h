@@ -100,7 +100,8 @@ struct BlockKind {
     // The colour property of its removal stars when it has one colour of its own; null for the coloured
     // kinds (and the empty kind).
     const char* starColour;
-    // The hint that points at the lowest block of the kind; -1: none (gold's hint depends on the mode).
+    // The hint that points at the lowest block of the kind (game/stats/Hints.h); kNoHint: none (gold's is
+    // the mode's, game/mode/GameMode.h).
     int hint;
     // A column holding one does not take a dropped treasure.
     bool stopsTreasure;

@@ -190,7 +190,7 @@ bool ClassicPlayScene::onClick(ButtonBlit* button)
 {
     if (button && button->getName() == "BUTTON_NEW_ROW") {
         sendEvent(PlayEvent::SpeedUp);
-        spendHint(1);
+        spendHint(kHintNewRow);
         return false;
     }
     return PlayScene::onClick(button);

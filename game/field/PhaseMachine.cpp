@@ -209,9 +209,9 @@ void PlayScene::settleField()
     if (level && level->getBlockCount() == 0 && clearBonusAllowed) {
         levelStats.clearcount.set(levelStats.clearcount.get() + 1);
         hideHint();
-        StatsManager::instance().useHint(5);
-        if (hintCounts[5] > 0)
-            --hintCounts[5];
+        StatsManager::instance().useHint(kHintClearTheField);
+        if (hintCounts[kHintClearTheField] > 0)
+            --hintCounts[kHintClearTheField];
         setPhase(PlayPhase::FieldCleared);
         return;
     }

@@ -20,6 +20,7 @@
 #include "game/level/Level.h"
 #include "game/stats/GameStats.h"
 #include "game/stats/GameTimer.h"
+#include "game/stats/Hints.h"
 #include "platform/app/InputListener.h"
 #include "runtime/Ref.h"
 #include "runtime/scramble/ScrambledInt.h"
@@ -139,7 +140,6 @@ public:
     static const ClassRecord classRecord;
 
     static constexpr int kLayerCount = 22;
-    static constexpr int kHintKinds = 16;
     static constexpr int kStarTypes = 13;
     static constexpr int kStarColours = 5;
     // Room of the list that showHint fills; blinking stops there.
@@ -181,7 +181,7 @@ public:
     virtual int clearBonusFactor() = 0;
     // Builds the dialog of the kind and holds it as the open dialog; shows nothing.
     virtual void openDialog(PlayDialog kind);
-    // Builds the hint for a request (16: whichever applies first) and lists the blocks it points at;
+    // Builds the hint for a request (kAnyHint: whichever applies first) and lists the blocks it points at;
     // null when no hint applies.
     virtual Ref<HintSprite> showHint(std::vector<Block*>& blocks, int id);
     virtual void onChar(int character);

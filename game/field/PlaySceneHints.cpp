@@ -21,8 +21,7 @@
 
 namespace {
 
-constexpr int kAnyHint = 16;
-// Idle time after which the idle hints (0, 1 and 5) are offered.
+// Idle time after which the idle hints (a first group, a new row, clearing the field) are offered.
 constexpr std::uint32_t kIdleMs = 3000;
 
 // The kinds whose hint points at their lowest block, in the order they are tried after gold: a treasure
@@ -98,13 +97,14 @@ Ref<HintSprite> PlayScene::showHint(std::vector<Block*>& blocks, int id)
         }
     }
     const int blockCount = level->getBlockCount();
-    if (chosen < 0 && idle && !hasClicked && isHintInStock(0))
-        chosen = 0;
-    if (chosen < 0 && idle && !speedUpUsed && blockCount < 26 && isHintInStock(1))
-        chosen = 1;
-    if (chosen < 0 && level->getLevelNumber() > 1 && idle && blockCount >= 1 && blockCount <= 15 && isHintInStock(5))
-        chosen = 5;
-    if (chosen < 0 && isHintInStock(2)) {
+    if (chosen < 0 && idle && !hasClicked && isHintInStock(kHintClickAGroup))
+        chosen = kHintClickAGroup;
+    if (chosen < 0 && idle && !speedUpUsed && blockCount < 26 && isHintInStock(kHintNewRow))
+        chosen = kHintNewRow;
+    if (chosen < 0 && level->getLevelNumber() > 1 && idle && blockCount >= 1 && blockCount <= 15 &&
+        isHintInStock(kHintClearTheField))
+        chosen = kHintClearTheField;
+    if (chosen < 0 && isHintInStock(kHintMultiplier)) {
         const BlockGrid& grid = level->getGrid();
         for (int x = 0; x < grid.getWidth(); ++x)
             for (int y = grid.getHeight() - 1; y >= 0; --y) {
@@ -113,7 +113,7 @@ Ref<HintSprite> PlayScene::showHint(std::vector<Block*>& blocks, int id)
                     blocks.push_back(block);
             }
         if (!blocks.empty())
-            chosen = 2;
+            chosen = kHintMultiplier;
     }
     if (chosen < 0)
         return nullptr;

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int kAnyHint = 16;
 // Time between two automatic hint requests while no hint shows.
 constexpr int kHintIntervalMs = 2000;
 // The shine sweeps at most once in this many frames, and then only half of the time.

@@ -40,7 +40,6 @@ void PlayScene::writeSavedGame(TiXmlElement& saveGame)
     TiXmlElement gameRecord("GameStats");
     gameStats.saveXML(&gameRecord);
     saveGame.InsertEndChild(gameRecord);
-    static_assert(kHintKinds == StatsManager::kHintKinds, "a game keeps the player's kinds of hint");
     StatsManager::appendHintStats(saveGame, hintCounts);
 
     const bool inProgress = saveState == SaveState::Playing;

@@ -144,7 +144,7 @@ bool PlayScene::dropTreasure()
     droppedTreasure = std::move(treasure);
     if (first) {
         hideHint();
-        requestHint(7);
+        requestHint(kHintTreasure);
     }
     return true;
 }

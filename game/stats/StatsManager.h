@@ -14,6 +14,7 @@
 
 #include "game/field/GameSettings.h"
 #include "game/stats/GameStats.h"
+#include "game/stats/Hints.h"
 #include "game/stats/TreasureDesc.h"
 
 #include <cstdint>
@@ -30,7 +31,6 @@ class TiXmlElement;
 class StatsManager {
 public:
     static constexpr int kTreasureCount = 24;
-    static constexpr int kHintKinds = 16;
 
     // The totals of one mode, difficulties in the order they were first met.
     struct ModeStats {

@@ -40,7 +40,7 @@ TEST_F(PlaySceneTest, ANewGameStartsFromNothing)
         EXPECT_EQ(field->getPhase(), PlayPhase::Created);
         EXPECT_TRUE(field->isClearBonusAllowed());
         // Sixteen counts from the longer list, in order.
-        for (int id = 0; id < PlayScene::kHintKinds; ++id)
+        for (int id = 0; id < kHintKinds; ++id)
             EXPECT_EQ(field->getHintCount(id), id + 1);
         EXPECT_FALSE(field->getHourglassTimer().isEnabled());
         EXPECT_FALSE(field->getTreasureTimer().isEnabled());

@@ -66,7 +66,7 @@ protected:
     void setStocks(bool enabled, int player, int game)
     {
         stats().hintsEnabled = enabled;
-        for (int i = 0; i < PlayScene::kHintKinds; ++i)
+        for (int i = 0; i < kHintKinds; ++i)
             stats().hintCounts[i] = player;
         gameStock = game;
     }
