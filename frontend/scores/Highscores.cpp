@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/mode/GameMode.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/properties/PropertiesValue.h"
@@ -132,13 +133,14 @@ void Highscores::resetToDummies(Properties& config)
                 entry.score = 500 * k;
                 entry.gold = 2 * k;
                 entry.time = 0;
-                entry.level = mode == "ENDLESS" ? 0 : k;
-                entry.depth = mode == "CLASSIC" ? 0.0 : 5.0 * k;
+                const GameMode* known = findGameMode(mode);
+                entry.level = known && known->countsDepth ? 0 : k;
+                entry.depth = known && !known->countsDepth ? 0.0 : 5.0 * k;
                 list.push_back(entry);
             }
         }
     }
-    config.setString("lastscoregame", "CLASSIC");
+    config.setString("lastscoregame", classicMode().word);
     config.setInt("lastscorequattro", 0);
     config.setInt("lastscorerank", 0);
 }

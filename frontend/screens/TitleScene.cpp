@@ -12,6 +12,7 @@
 #include "game/effects/Sparkle.h"
 #include "game/field/SavedGameCheck.h"
 #include "game/field/ScoreHandOver.h"
+#include "game/mode/GameMode.h"
 #include "game/screen/GameScene.h"
 #include "game/stats/StatsManager.h"
 #include "platform/app/Application.h"
@@ -76,7 +77,7 @@ TitleMode modeOfButton(const std::string& buttonName)
 
 const char* modeName(TitleMode mode)
 {
-    return mode == TitleMode::Classic ? "CLASSIC" : "ENDLESS";
+    return mode == TitleMode::Classic ? classicMode().word : endlessMode().word;
 }
 
 } // namespace
@@ -254,9 +255,9 @@ void TitleScene::updateTexts()
     } else {
         // The layout reader drops the note's leading blank, so the words are kept apart here.
         const std::string savedNote = " " + getResourceString("TOOLTIP_SAVEGAME");
-        if (savedGameOf("CLASSIC"))
+        if (savedGameOf(classicMode().word))
             classicTip += savedNote;
-        if (savedGameOf("ENDLESS"))
+        if (savedGameOf(endlessMode().word))
             endlessTip += savedNote;
     }
     if (auto* label = dynamic_cast<PixelFontLabel*>(canvas->findSprite("LABEL_TITLE_BALLOON"))) {

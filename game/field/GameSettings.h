@@ -8,7 +8,7 @@
 struct GameSettings {
     // Non-zero: continue the saved game instead of starting anew.
     uint8_t continueSaved = 0;
-    // "CLASSIC" or "ENDLESS".
+    // The word of one of the modes (game/mode/GameMode.h).
     std::string mode;
     std::string difficulty;
     int blockset = 0;

@@ -11,6 +11,7 @@
 #include "game/field/GroupScore.h"
 #include "game/field/ScoreHandOver.h"
 #include "game/level/Level.h"
+#include "game/mode/GameMode.h"
 #include "game/stats/StatsManager.h"
 #include "platform/app/Application.h"
 #include "platform/app/Screen.h"
@@ -104,8 +105,7 @@ PlayScene::PlayScene(GameSettings* gameSettings) : settings(gameSettings)
     config.setInt("game_width", getWidth());
     config.setInt("game_height", getHeight());
 
-    const std::string levelId = "LEVEL_" + difficulty + "_" + mode;
-    level = layoutSpriteAs<Level>(levelId);
+    level = layoutSpriteAs<Level>(levelId(difficulty, mode));
     if (level) {
         level->setPosition(getX(), getY());
         level->setPlayField(this);
@@ -220,7 +220,7 @@ void PlayScene::createButtonsAndLabel()
         scoreLabel->invalidate();
     }
 
-    if (mode == "CLASSIC") {
+    if (const GameMode* known = findGameMode(mode); known && known->newRowButton) {
         newRowButton = layoutSpriteAs<ButtonBlit>("BUTTON_NEW_ROW");
         if (newRowButton)
             newRowButton->setListener(this);
@@ -317,12 +317,12 @@ int PlayScene::phaseFrames() const
 void PlayScene::requirePlayable(const char* field, const char* kind, bool levelOfKind) const
 {
     const std::string prefix = std::string(field) + " field: ";
-    const std::string levelId = "LEVEL_" + settings->difficulty + "_" + settings->mode;
+    const std::string levelName = levelId(settings->difficulty, settings->mode);
     if (!level)
-        throw GameTextException(0, (prefix + "the layout has no level \"%s\"\n").c_str(), levelId.c_str());
+        throw GameTextException(0, (prefix + "the layout has no level \"%s\"\n").c_str(), levelName.c_str());
     if (!levelOfKind)
         throw GameTextException(0, (prefix + "the layout's level \"%s\" is not " + kind + " level\n").c_str(),
-                                levelId.c_str());
+                                levelName.c_str());
     if (!menuButton) {
         const std::string id = "BUTTON_GAME_MENU_" + settings->mode;
         throw GameTextException(0, (prefix + "the layout has no menu button \"%s\"\n").c_str(), id.c_str());

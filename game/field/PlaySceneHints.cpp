@@ -6,6 +6,7 @@
 #include "game/block/Block.h"
 #include "game/effects/HintSprite.h"
 #include "game/field/PlayScene.h"
+#include "game/mode/GameMode.h"
 #include "game/stats/StatsManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "toolkit/modifier/Modifier.h"
@@ -82,7 +83,8 @@ Ref<HintSprite> PlayScene::showHint(std::vector<Block*>& blocks, int id)
     auto offered = [&](int hintId) { return id == hintId || (id == kAnyHint && isHintInStock(hintId)); };
 
     int chosen = -1;
-    const int goldHint = getName() == "CLASSIC" ? 3 : 4;
+    const GameMode* mode = findGameMode(getName());
+    const int goldHint = mode ? mode->goldHint : kHintGoldEndless;
     if (Block* gold = level->getLowestBlockOfType(BlockTypeGold); gold && offered(goldHint)) {
         chosen = goldHint;
         blocks.push_back(gold);

@@ -1,6 +1,7 @@
 #include "game/field/SavedGameCheck.h"
 
 #include "game/block/Block.h"
+#include "game/mode/GameMode.h"
 #include "resources/layout/LayoutDocument.h"
 
 #include <tinyxml.h>
@@ -38,7 +39,7 @@ bool readPlayableSavedGame(TiXmlDocument& document, const std::string& mode, Pla
     if (difficulty == nullptr || *difficulty == '\0')
         return false;
     // The field is built from this level: a difficulty or mode the layout has none for cannot be played.
-    const TiXmlElement* level = findLayoutElement(std::string("LEVEL_") + difficulty + "_" + mode);
+    const TiXmlElement* level = findLayoutElement(levelId(difficulty, mode));
     if (level == nullptr)
         return false;
 
@@ -57,7 +58,7 @@ bool readPlayableSavedGame(TiXmlDocument& document, const std::string& mode, Pla
         return false;
 
     double shown = levelNumber;
-    if (mode != "CLASSIC") {
+    if (const GameMode* known = findGameMode(mode); !known || known->countsDepth) {
         const TiXmlElement* stats = save->FirstChildElement("GameStats");
         if (stats == nullptr || stats->QueryDoubleAttribute("depth", &shown) != TIXML_SUCCESS ||
             !std::isfinite(shown) || shown < 0.0)

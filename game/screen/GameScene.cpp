@@ -1,9 +1,8 @@
 #include "game/screen/GameScene.h"
 
-#include "game/endless/EndlessPlayScene.h"
-#include "game/field/ClassicPlayScene.h"
 #include "game/field/FieldServices.h"
 #include "game/field/PlayScene.h"
+#include "game/mode/GameMode.h"
 #include "game/stats/StatsManager.h"
 #include "platform/app/AppEvent.h"
 #include "platform/app/Application.h"
@@ -29,11 +28,8 @@ void GameScene::setPlayFieldFactory(PlayFieldFactory factory)
 
 Ref<PlayScene> GameScene::createGameField(GameSettings* settings)
 {
-    if (settings->mode == "CLASSIC")
-        return makeRef<ClassicPlayScene>(settings);
-    if (settings->mode == "ENDLESS")
-        return makeRef<EndlessPlayScene>(settings);
-    return nullptr;
+    const GameMode* mode = findGameMode(settings->mode);
+    return mode ? mode->makeField(settings) : nullptr;
 }
 
 int GameScene::allowedBlockSet(int blockSet)

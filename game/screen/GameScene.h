@@ -27,7 +27,7 @@ public:
 
     // Installs the maker of play fields; null puts the game's own back.
     static void setPlayFieldFactory(PlayFieldFactory factory);
-    // The game's own maker: the classic field for "CLASSIC", the endless one for "ENDLESS".
+    // The game's own maker: the field of the settings' mode, from the modes' table.
     static Ref<PlayScene> createGameField(GameSettings* settings);
 
     // Lowers a block set the player has not unlocked yet, makes the field and chooses the transition.

@@ -4,6 +4,7 @@
 #include "assets/DataSet.h"
 #include "assets/IdentifierScan.h"
 #include "game/block/BlockKind.h"
+#include "game/mode/GameMode.h"
 
 #include "runtime/GameException.h"
 
@@ -286,6 +287,10 @@ TEST(IdentifierCheck, EveryIdentifierTheCodeLooksUpIsInTheDataSet)
         add(Store::Layout, "Integer", kind.look.iconOffsetY);
         add(Store::Layout, "Integer", kind.look.iconFrames);
     }
+    // So is the picture over each mode's start dialog.
+    for (int index = 0; index < kGameModeCount; ++index)
+        lookups.push_back(
+            {Store::Catalogue, "Surface", "gameMode", gameMode(index).startHeader, "game/mode/GameMode.cpp", 0});
 
     const std::set<std::string> missing =
         missingIdentifiers(Stores{data.properties(), data.layout(), data.resources()}, lookups);

@@ -3,6 +3,7 @@
 #include "frontend/app/PlayerConfig.h"
 #include "frontend/dialogs/DialogOpeners.h"
 #include "frontend/scores/Highscores.h"
+#include "game/mode/GameMode.h"
 #include "game/stats/StatsManager.h"
 #include "platform/app/Application.h"
 #include "platform/catalogue/ResourceManager.h"
@@ -27,7 +28,23 @@
 
 namespace {
 
-const char* const kTableNames[] = {"CLASSIC", "ENDLESS", "CLASSICQUATTRO", "ENDLESSQUATTRO"};
+// The score tables in the order of "HIGHSCORE_HEADERS": each mode's threes, then each mode's fours.
+constexpr std::size_t kTableCount = 2 * kGameModeCount;
+
+const GameMode& modeOfTable(std::size_t index)
+{
+    return gameMode(static_cast<int>(index % kGameModeCount));
+}
+
+bool tableOfFours(std::size_t index)
+{
+    return index >= kGameModeCount;
+}
+
+const char* tableName(std::size_t index)
+{
+    return modeOfTable(index).tableNames[tableOfFours(index) ? 1 : 0];
+}
 
 std::string headerText(std::size_t index)
 {
@@ -210,8 +227,8 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
     }
 
     const std::string name = table->getName();
-    for (std::size_t k = 0; k < 4; ++k)
-        if (name == kTableNames[k])
+    for (std::size_t k = 0; k < kTableCount; ++k)
+        if (name == tableName(k))
             headerLabel->setText(headerText(k));
 
     if (!marked)
@@ -243,14 +260,17 @@ bool HighscoreDialog::onClick(ButtonBlit* button)
         const bool next = name == "BUTTON_NEXT";
         const bool fours = StatsManager::instance().isUnlocked(5);
         const std::string shown = getTableName();
-        if (shown == "CLASSIC")
-            showTable("ENDLESS", next ? false : fours, true);
-        else if (shown == "ENDLESS")
-            showTable("CLASSIC", next ? fours : false, true);
-        else if (shown == "CLASSICQUATTRO")
-            showTable("ENDLESS", next, true);
+        // Threes of each mode, then fours of each mode, around.
+        const GameMode& classic = classicMode();
+        const GameMode& endless = endlessMode();
+        if (shown == classic.tableNames[0])
+            showTable(endless.word, next ? false : fours, true);
+        else if (shown == endless.tableNames[0])
+            showTable(classic.word, next ? fours : false, true);
+        else if (shown == classic.tableNames[1])
+            showTable(endless.word, next, true);
         else
-            showTable("CLASSIC", !next, true);
+            showTable(classic.word, !next, true);
         return true;
     }
     return GameDialog::onClick(button);
@@ -265,11 +285,9 @@ void HighscoreDialog::onDialogClosed(Dialog* dialog)
     // The newest result is gone with the clear: no made-up line is marked.
     lastScoreRank = 0;
     const std::string shown = getTableName();
-    for (const char* known : kTableNames)
-        if (shown == known) {
-            const bool quattro = shown.size() > 7 && shown.compare(shown.size() - 7, 7, "QUATTRO") == 0;
-            showTable(shown.substr(0, shown.size() - (quattro ? 7 : 0)), quattro, true);
-        }
+    for (std::size_t k = 0; k < kTableCount; ++k)
+        if (shown == tableName(k))
+            showTable(modeOfTable(k).word, tableOfFours(k), true);
 }
 
 Ref<Dialog> openHighscoreDialog(PlayerConfig& config)

@@ -2,6 +2,7 @@
 
 #include "frontend/dialogs/DialogOpeners.h"
 #include "game/field/GameSettings.h"
+#include "game/mode/GameMode.h"
 #include "game/stats/StatsManager.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/font/BitmapFont.h"
@@ -56,8 +57,8 @@ void choose(ButtonBlit* chosen, std::initializer_list<ButtonBlit*> others)
 
 StartGameDialog::StartGameDialog(const std::string& modeName)
     : GameDialog({"DIALOG_START_GAME",
-                  StringUtil::equals(modeName, "CLASSIC", false) ? "IMAGE_DIALOG_DIG_FOR_GOLD"
-                                                                 : "IMAGE_DIALOG_DEEPER_AND_DEEPER",
+                  StringUtil::equals(modeName, classicMode().word, false) ? classicMode().startHeader
+                                                                          : endlessMode().startHeader,
                   "IMAGE_DIALOG_BOTTOM_MIDDLE", 0, 0, 450, false})
 {
     // Both modes' frames are as wide as the classic header, so the two dialogs line up.
