@@ -63,6 +63,16 @@ constexpr bool inTypeOrder()
     return true;
 }
 static_assert(inTypeOrder(), "the rows are in type order");
+// A click does what its kind scores for (PlayScene::clickBlock): the tools are exactly the kinds that
+// score as one.
+constexpr bool toolsScoreAsTools()
+{
+    for (const BlockKind& kind : kKinds)
+        if (kind.tool != (kind.score == BlockScore::Tool))
+            return false;
+    return true;
+}
+static_assert(toolsScoreAsTools(), "a kind is a tool exactly when it scores as one");
 
 } // namespace
 

@@ -65,7 +65,8 @@ enum class BlockArea {
     SameColour, // every block of its colour that joins a colour (the level shuffles their removal)
 };
 
-// How the points of a click on the kind are counted (GroupScore).
+// How the points of a click on the kind are counted (GroupScore), and what the click does: a group is
+// removed, gold fills the cart, a treasure is taken, a tool acts; the starting kinds do nothing.
 enum class BlockScore {
     Start,    // the starting points only
     Group,    // the starting points, and more for each block past the minimum group

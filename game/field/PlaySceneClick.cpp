@@ -235,21 +235,29 @@ void PlayScene::clickBlock(bool refreshMouse)
     // Read before a tool acts: a bucket repaints the block it stands on.
     const int type = block->getType();
     const BlockKind& kind = blockKind(type);
-    if (kind.tool) {
+    // What the click does follows how the kind scores: a colour group goes, gold fills the cart, a
+    // treasure is taken, a tool acts.
+    switch (kind.score) {
+    case BlockScore::Tool:
         useTool(block, icon.get());
         sendEvent(PlayEvent::ToolUsed);
-    } else if (type == BlockTypeColour) {
+        break;
+    case BlockScore::Group:
         level->removeGroup(block, 0);
         playSound(kind.sound, 255);
         levelStats.biggestgroup = std::max(levelStats.biggestgroup, selected);
         levelStats.biggestscore = std::max(levelStats.biggestscore, total);
         sendEvent(PlayEvent::GroupRemoved);
-    } else if (type == BlockTypeGold) {
+        break;
+    case BlockScore::Gold:
         levelStats.gold += selected;
         sendEvent(PlayEvent::GoldComplete);
-    } else if (type == BlockTypeTreasure) {
+        break;
+    case BlockScore::Treasure:
         takeTreasure(block, icon.get());
         sendEvent(PlayEvent::TreasureTaken);
+        break;
+    case BlockScore::Start: break;
     }
 
     icon.reset();
