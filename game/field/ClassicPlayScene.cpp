@@ -40,9 +40,6 @@ namespace {
 // The colour of the score floaters, as the group click's.
 constexpr std::uint32_t kFloaterColour = 0xFFFFFF;
 
-// Phase-timer reading of the last line-bonus step, shared like the other counters of the program.
-double lineBonusLastStep = 0.0;
-
 void setOpacity(Sprite* sprite, int alpha)
 {
     if (auto* bitmap = dynamic_cast<BitmapSprite*>(sprite))

@@ -67,8 +67,10 @@ protected:
     Ref<Sprite> pipeTop;
     Ref<Sprite> pipeBottom;
     std::vector<Ref<TempBlock>> pipe;
-    // The line bonus: empty cells seen in the current row, and the cell it has reached.
+    // The line bonus: empty cells seen in the current row, the cell it has reached, and the phase timer's
+    // reading at its last step (set as the bonus starts).
     int lineEmpty = 0;
     int lineColumn = 0;
     int lineRow = 0;
+    double lineBonusLastStep = 0.0;
 };

@@ -41,7 +41,6 @@
 const ClassRecord PlayScene::classRecord("PlayScene", &Sprite::classRecord);
 
 int PlayScene::shineFrameCounter = 0;
-int PlayScene::treasureBlinkStart = 0;
 BitmapFont* PlayScene::floaterFont = nullptr;
 BitmapFont* PlayScene::bigFont = nullptr;
 

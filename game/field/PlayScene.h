@@ -310,10 +310,10 @@ public:
     // The phase timer's reading in nominal frames.
     int phaseFrames() const;
 
-    // Counts calls of updateGame since the program started (the gold shine's rhythm).
+    // Counts calls of updateGame since the program started (the gold shine's rhythm). It outlives every
+    // field on purpose: each shine chance draws from the game's random source, so a new field goes on
+    // with the count rather than starting it again, or a seeded run would deal other blocks.
     static int shineFrameCounter;
-    // "INT_TREASURE_BLINK_START_TIME", read at its first use (0 until then).
-    static int treasureBlinkStart;
     // The fonts of the floaters and of the bonus texts, loaded by every new field.
     static BitmapFont* floaterFont;
     static BitmapFont* bigFont;
@@ -406,6 +406,9 @@ protected:
     Ref<ButtonBlit> menuButton;
     Ref<ButtonBlit> newRowButton;
     Ref<Sprite> droppedTreasure;
+    // "INT_TREASURE_BLINK_START_TIME", read at the first treasure's countdown (0 until then).
+    int treasureBlinkStart = 0;
+    bool treasureBlinkStartRead = false;
     Ref<Sprite> treasureSprite;
     Ref<Sprite> hourglassSprite;
     GameSettings* settings = nullptr;

@@ -155,10 +155,9 @@ void PlayScene::updateTreasure()
     if (timers.treasure.isRunning()) {
         const int elapsed = timers.treasure.getElapsed();
         if (elapsed < 0) {
-            static bool blinkStartRead = false;
-            if (!blinkStartRead) {
+            if (!treasureBlinkStartRead) {
                 treasureBlinkStart = getResourceInt("INT_TREASURE_BLINK_START_TIME");
-                blinkStartRead = true;
+                treasureBlinkStartRead = true;
             }
             if (droppedTreasure && elapsed >= -treasureBlinkStart && droppedTreasure->getModifiers().empty())
                 applyBlinkPlan(droppedTreasure.get(),
