@@ -13,6 +13,7 @@
 #include "runtime/GameException.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -129,13 +130,11 @@ void describePixelFormat(std::string& text, const PixelFormat& format)
 HRESULT probeDirectDraw(IDirectDraw4** directDraw)
 {
     *directDraw = nullptr;
-    IDirectDraw* first = nullptr;
-    HRESULT result = DirectDrawCreate(nullptr, &first, nullptr);
+    compat::ComRef<IDirectDraw> first;
+    HRESULT result = DirectDrawCreate(nullptr, first.put(), nullptr);
     if (FAILED(result))
         return result;
-    result = first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(directDraw));
-    first->Release();
-    return result;
+    return first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(directDraw));
 }
 
 Screen::Screen(int useBlitPresent) : useBlitPresent(useBlitPresent)
@@ -149,10 +148,7 @@ Screen::Screen(int useBlitPresent) : useBlitPresent(useBlitPresent)
 Screen::~Screen()
 {
     releaseDirectDraw();
-    if (flashClipper != nullptr) {
-        flashClipper->Release();
-        flashClipper = nullptr;
-    }
+    flashClipper.reset();
     primary.reset();
     backBuffer.reset();
     if (depthScreen == this) {
@@ -213,8 +209,8 @@ HRESULT Screen::present()
         return frontInterface->Flip(nullptr, DDFLIP_WAIT);
     if (backSurface == nullptr || backSurface->getInterface() == nullptr)
         return DDERR_SURFACELOST;
-    if (windowed == 0 && flashClipper != nullptr)
-        frontInterface->SetClipper(flashClipper);
+    if (windowed == 0 && flashClipper)
+        frontInterface->SetClipper(flashClipper.get());
     RECT target = targetRect;
     RECT source = clientRect;
     return frontInterface->Blt(&target, backSurface->getInterface(), &source, DDBLT_WAIT, nullptr);
@@ -222,13 +218,13 @@ HRESULT Screen::present()
 
 HRESULT Screen::checkDisplay()
 {
-    HRESULT result = directDraw != nullptr ? directDraw->TestCooperativeLevel() : DD_OK;
+    HRESULT result = directDraw ? directDraw->TestCooperativeLevel() : DD_OK;
     if (result == DDERR_EXCLUSIVEMODEALREADYSET)
         return result;
-    IDirectDraw4* probe = nullptr;
-    if (SUCCEEDED(probeDirectDraw(&probe))) {
-        displayDepth = static_cast<int>(getDisplayBitDepth(probe));
-        probe->Release();
+    {
+        compat::ComRef<IDirectDraw4> probe;
+        if (SUCCEEDED(probeDirectDraw(probe.put())))
+            displayDepth = static_cast<int>(getDisplayBitDepth(probe.get()));
     }
     destroyWindow();
     result = open();
@@ -307,12 +303,12 @@ HRESULT Screen::open()
         windowed = 0;
     }
 
-    IDirectDraw4* probe = nullptr;
-    HRESULT result = probeDirectDraw(&probe);
+    compat::ComRef<IDirectDraw4> probe;
+    HRESULT result = probeDirectDraw(probe.put());
     if (FAILED(result))
         return result;
-    const std::uint32_t depth = getDisplayBitDepth(probe);
-    probe->Release();
+    const std::uint32_t depth = getDisplayBitDepth(probe.get());
+    probe.reset();
     if (depth != 16 && depth != 32) {
         modeSwitchAllowed = 0;
         windowed = 0;
@@ -389,10 +385,10 @@ HWND Screen::createFullScreenWindow()
 
 HRESULT Screen::createDirectDraw()
 {
-    HRESULT result = probeDirectDraw(&directDraw);
+    HRESULT result = probeDirectDraw(directDraw.put());
     if (FAILED(result))
         return result;
-    displayDepth = static_cast<int>(getDisplayBitDepth(directDraw));
+    displayDepth = static_cast<int>(getDisplayBitDepth(directDraw.get()));
     return windowed != 0 ? setNormalMode() : setExclusiveMode();
 }
 
@@ -421,12 +417,11 @@ HRESULT Screen::setNormalMode()
     updateWindowRects();
     HRESULT result = initWindowed();
     if (SUCCEEDED(result)) {
-        IDirectDrawClipper* clipper = nullptr;
-        if (SUCCEEDED(directDraw->CreateClipper(0, &clipper, nullptr))) {
+        compat::ComRef<IDirectDrawClipper> clipper;
+        if (SUCCEEDED(directDraw->CreateClipper(0, clipper.put(), nullptr))) {
             auto* front = dynamic_cast<DirectDrawSurface*>(primary->getSurface());
             if (SUCCEEDED(clipper->SetHWnd(0, window)) && front != nullptr && front->getInterface() != nullptr)
-                front->getInterface()->SetClipper(clipper);
-            clipper->Release();
+                front->getInterface()->SetClipper(clipper.get());
         }
     }
     return result;
@@ -444,14 +439,14 @@ HRESULT Screen::createSurfaces(bool fullScreen, int backBufferCount)
     } else {
         desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_VIDEOMEMORY;
     }
-    IDirectDrawSurface4* front = nullptr;
-    HRESULT result = directDraw->CreateSurface(&desc, &front, nullptr);
+    compat::ComRef<IDirectDrawSurface4> front;
+    HRESULT result = directDraw->CreateSurface(&desc, front.put(), nullptr);
     auto primaryOnly = [&](DWORD caps) {
         desc.dwFlags = DDSD_CAPS;
         desc.dwBackBufferCount = 0;
         desc.ddsCaps.dwCaps = caps;
         useBlitPresent = 1;
-        return directDraw->CreateSurface(&desc, &front, nullptr);
+        return directDraw->CreateSurface(&desc, front.put(), nullptr);
     };
     if (result == DDERR_NODIRECTDRAWHW || result == DDERR_OUTOFVIDEOMEMORY)
         result = primaryOnly(DDSCAPS_PRIMARYSURFACE | DDSCAPS_SYSTEMMEMORY);
@@ -461,9 +456,9 @@ HRESULT Screen::createSurfaces(bool fullScreen, int backBufferCount)
         result = primaryOnly(DDSCAPS_PRIMARYSURFACE | DDSCAPS_SYSTEMMEMORY | DDSCAPS_ALPHA);
     if (FAILED(result))
         throwSurfaceFailure(result);
-    wrapInto(primary.get(), front, "PrimaryBuffer", fullScreen);
+    wrapInto(primary.get(), front.get(), "PrimaryBuffer", fullScreen);
 
-    IDirectDrawSurface4* back = nullptr;
+    compat::ComRef<IDirectDrawSurface4> back;
     auto separate = [&](DWORD memory) {
         DDSURFACEDESC2 b{};
         b.dwSize = 124;
@@ -471,11 +466,11 @@ HRESULT Screen::createSurfaces(bool fullScreen, int backBufferCount)
         b.dwWidth = static_cast<DWORD>(width);
         b.dwHeight = static_cast<DWORD>(height);
         b.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | memory;
-        return directDraw->CreateSurface(&b, &back, nullptr);
+        return directDraw->CreateSurface(&b, back.put(), nullptr);
     };
     if (fullScreen && useBlitPresent == 0) {
         DDSCAPS2 caps{DDSCAPS_BACKBUFFER, 0, 0, 0};
-        result = front->GetAttachedSurface(&caps, &back);
+        result = front->GetAttachedSurface(&caps, back.put());
         if (result == DDERR_OUTOFVIDEOMEMORY) {
             useBlitPresent = 1;
             result = separate(DDSCAPS_SYSTEMMEMORY);
@@ -489,11 +484,11 @@ HRESULT Screen::createSurfaces(bool fullScreen, int backBufferCount)
             result = separate(DDSCAPS_SYSTEMMEMORY);
         }
     }
-    front->Release();
+    // The wrappers hold their own counts.
+    front.reset();
     if (FAILED(result))
         throwSurfaceFailure(result);
-    wrapInto(backBuffer.get(), back, "BackBuffer", true);
-    back->Release();
+    wrapInto(backBuffer.get(), back.get(), "BackBuffer", true);
     return DD_OK;
 }
 
@@ -520,13 +515,12 @@ HRESULT Screen::restoreSurfaces()
 
 HRESULT Screen::releaseDirectDraw()
 {
-    if (directDraw == nullptr)
+    if (!directDraw)
         return 0;
     directDraw->SetCooperativeLevel(window, DDSCL_NORMAL);
     primary->setSurface(nullptr);
     backBuffer->setSurface(nullptr);
-    directDraw->Release();
-    directDraw = nullptr;
+    directDraw.reset();
     return 0;
 }
 
@@ -545,13 +539,11 @@ void Screen::showFlashWindow(HWND, int kind)
     }
     ShowIEWindow(instance, window, movie.x, movie.y, movieWidth, movieHeight, path.c_str(), MovieMessage::Finished,
                  MovieMessage::Clicked);
-    if (windowed == 0 && directDraw != nullptr) {
-        IDirectDrawClipper* clipper = nullptr;
-        if (SUCCEEDED(directDraw->CreateClipper(0, &clipper, nullptr))) {
+    if (windowed == 0 && directDraw) {
+        compat::ComRef<IDirectDrawClipper> clipper;
+        if (SUCCEEDED(directDraw->CreateClipper(0, clipper.put(), nullptr))) {
             clipper->SetHWnd(0, window);
-            if (flashClipper != nullptr)
-                flashClipper->Release();
-            flashClipper = clipper;
+            flashClipper = std::move(clipper);
         }
         directDraw->FlipToGDISurface();
     }
@@ -559,9 +551,6 @@ void Screen::showFlashWindow(HWND, int kind)
 
 void Screen::hideFlashWindow()
 {
-    if (flashClipper != nullptr) {
-        flashClipper->Release();
-        flashClipper = nullptr;
-    }
+    flashClipper.reset();
     HideIEWindow();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "compat/ddraw/ddraw.h"
+#include "compat/win32/com_ref.h"
 #include "compat/win32/window/window.h"
 #include "runtime/Ref.h"
 
@@ -26,7 +27,7 @@ public:
                            int windowed);
     virtual HRESULT toggleMode();
     virtual HRESULT reopen();
-    virtual IDirectDraw4* getDirectDraw() { return directDraw; }
+    virtual IDirectDraw4* getDirectDraw() { return directDraw.get(); }
     virtual SurfaceHolder* getPrimary() { return primary.get(); }
     virtual SurfaceHolder* getBackBuffer() { return backBuffer.get(); }
     virtual HWND getWindow() { return window; }
@@ -68,7 +69,7 @@ private:
     // Makes the primary (with its fallbacks) and the back buffer; throws on failure.
     HRESULT createSurfaces(bool fullScreen, int backBufferCount);
 
-    IDirectDraw4* directDraw = nullptr;
+    compat::ComRef<IDirectDraw4> directDraw;
     Ref<SurfaceHolder> primary;
     Ref<SurfaceHolder> backBuffer;
     RECT savedWindowRect{};
@@ -85,10 +86,11 @@ private:
     std::string title;
     int displayDepth = 0;
     int useBlitPresent;
-    IDirectDrawClipper* flashClipper = nullptr;
+    compat::ComRef<IDirectDrawClipper> flashClipper;
 };
 
-// DirectDrawCreate with the default device, asked for IDirectDraw4; the first object is released.
+// DirectDrawCreate with the default device, asked for IDirectDraw4; the first object is released. The
+// device comes out with one count, for the caller (an owner's put()).
 HRESULT probeDirectDraw(IDirectDraw4** directDraw);
 // The display's channel layout, read by the software blitters.
 void setDisplayPixelFormat(std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask,

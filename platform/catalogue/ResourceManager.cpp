@@ -1,6 +1,7 @@
 #include "platform/catalogue/ResourceManager.h"
 
 #include "compat/ddraw/PixelBlockPool.h"
+#include "compat/win32/com_ref.h"
 #include "platform/catalogue/CatalogueHost.h"
 #include "platform/catalogue/ResourceDescriptor.h"
 #include "platform/font/BitmapFont.h"
@@ -18,7 +19,14 @@
 namespace {
 
 ResourceManager* current = nullptr;
-IDirectDraw4* displayDirectDraw = nullptr;
+
+// The display's DirectDraw object, held for the whole run. The owner is never destroyed: a last release
+// at exit would reach for the display's state, which may be gone by then.
+compat::ComRef<IDirectDraw4>& displayDirectDraw()
+{
+    static auto* held = new compat::ComRef<IDirectDraw4>();
+    return *held;
+}
 
 void post(int value1, int value2)
 {
@@ -118,23 +126,18 @@ Archive* ResourceManager::currentResourceArchive()
 
 void ResourceManager::setDirectDraw(IDirectDraw4* directDraw)
 {
-    if (directDraw)
-        directDraw->AddRef();
-    if (displayDirectDraw)
-        displayDirectDraw->Release();
-    displayDirectDraw = directDraw;
+    displayDirectDraw() = compat::ComRef<IDirectDraw4>(directDraw);
 }
 
 IDirectDraw4* ResourceManager::getDirectDraw()
 {
-    if (!displayDirectDraw) {
-        IDirectDraw* first = nullptr;
-        if (DirectDrawCreate(nullptr, &first, nullptr) == DD_OK && first) {
-            first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&displayDirectDraw));
-            first->Release();
-        }
+    compat::ComRef<IDirectDraw4>& held = displayDirectDraw();
+    if (!held) {
+        compat::ComRef<IDirectDraw> first;
+        if (DirectDrawCreate(nullptr, first.put(), nullptr) == DD_OK && first)
+            first->QueryInterface(IID_IDirectDraw4, held.putVoid());
     }
-    return displayDirectDraw;
+    return held.get();
 }
 
 int ResourceManager::lookupSound(const std::string& id)

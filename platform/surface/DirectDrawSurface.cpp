@@ -29,19 +29,14 @@ DirectDrawSurface::DirectDrawSurface(IDirectDrawSurface4* existing) : surface(ex
     wrapped = 1;
     description.kind = SurfaceDesc::DirectDrawKind;
     freshDDSD();
-    if (surface != nullptr) {
-        surface->AddRef();
+    if (surface) {
         createResult = refreshDesc();
     } else {
         createResult = E_FAIL;
     }
 }
 
-DirectDrawSurface::~DirectDrawSurface()
-{
-    if (surface != nullptr)
-        surface->Release();
-}
+DirectDrawSurface::~DirectDrawSurface() = default;
 
 void DirectDrawSurface::freshDDSD()
 {
@@ -56,7 +51,7 @@ void* DirectDrawSurface::pixels()
 
 HRESULT DirectDrawSurface::lock()
 {
-    if (surface == nullptr)
+    if (!surface)
         return E_FAIL;
     const HRESULT result = surface->Lock(nullptr, ddsd.get(), DDLOCK_WAIT, nullptr);
     description.updateFromDDSD(*ddsd);
@@ -65,7 +60,7 @@ HRESULT DirectDrawSurface::lock()
 
 HRESULT DirectDrawSurface::lockToOverwrite()
 {
-    if (surface == nullptr)
+    if (!surface)
         return E_FAIL;
     const HRESULT result =
         surface->Lock(nullptr, ddsd.get(), DDLOCK_WAIT | DDLOCK_WRITEONLY | DDLOCK_DISCARDCONTENTS, nullptr);
@@ -75,18 +70,18 @@ HRESULT DirectDrawSurface::lockToOverwrite()
 
 void DirectDrawSurface::unlock()
 {
-    if (surface != nullptr)
+    if (surface)
         surface->Unlock(nullptr);
 }
 
 HRESULT DirectDrawSurface::restore()
 {
-    return surface != nullptr ? surface->Restore() : S_OK;
+    return surface ? surface->Restore() : S_OK;
 }
 
 HRESULT DirectDrawSurface::fill(std::uint32_t value)
 {
-    if (surface == nullptr)
+    if (!surface)
         return E_FAIL;
     DDBLTFX effects{};
     effects.dwSize = 100;
@@ -97,7 +92,7 @@ HRESULT DirectDrawSurface::fill(std::uint32_t value)
 void DirectDrawSurface::setColorKey(const std::uint32_t* colour)
 {
     description.setColorKey(colour);
-    if (surface == nullptr)
+    if (!surface)
         return;
     if (colour == nullptr) {
         surface->SetColorKey(DDCKEY_SRCBLT, nullptr);
@@ -145,10 +140,10 @@ HRESULT DirectDrawSurface::create(IDirectDraw4* directDraw)
     request.dwWidth = description.width;
     request.dwHeight = description.height;
 
-    HRESULT result = directDraw->CreateSurface(&request, &surface, nullptr);
+    HRESULT result = directDraw->CreateSurface(&request, surface.put(), nullptr);
     if (FAILED(result) && fallsBackToSystemMemory(result, videoMemory)) {
         request.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-        result = directDraw->CreateSurface(&request, &surface, nullptr);
+        result = directDraw->CreateSurface(&request, surface.put(), nullptr);
     }
     if (result == E_OUTOFMEMORY)
         throw GameTextException(0, "ERROR - There is not enough memory to continue the game!\n");
@@ -162,41 +157,31 @@ HRESULT DirectDrawSurface::create(IDirectDraw4* directDraw)
 
 HRESULT DirectDrawSurface::recreate()
 {
-    if (surface == nullptr)
+    if (!surface)
         return E_FAIL;
-    IDirectDraw4* directDraw = nullptr;
-    HRESULT result = surface->GetDDInterface(reinterpret_cast<LPVOID*>(&directDraw));
+    compat::ComRef<IDirectDraw4> directDraw;
+    HRESULT result = surface->GetDDInterface(directDraw.putVoid());
     if (FAILED(result))
         return result;
-    surface->Release();
-    surface = nullptr;
+    surface.reset();
     // A zero format makes the new surface take the display's current format.
     description.format.set(0, 0, 0, 0, 0);
     description.kind = SurfaceDesc::DirectDrawKind;
     freshDDSD();
-    try {
-        result = create(directDraw);
-    } catch (...) {
-        directDraw->Release();
-        throw;
-    }
-    directDraw->Release();
-    return result;
+    return create(directDraw.get());
 }
 
 bool DirectDrawSurface::isStale()
 {
-    if (surface == nullptr)
+    if (!surface)
         return false;
     if (surface->IsLost() != DD_OK)
         return true;
     // Every DirectDraw object shares the one display, so the surface's own creator tells its depth.
-    IDirectDraw4* directDraw = nullptr;
-    if (FAILED(surface->GetDDInterface(reinterpret_cast<LPVOID*>(&directDraw))))
+    compat::ComRef<IDirectDraw4> directDraw;
+    if (FAILED(surface->GetDDInterface(directDraw.putVoid())))
         return false;
-    const std::uint32_t depth = getDisplayBitDepth(directDraw);
-    directDraw->Release();
-    return depth != description.format.bitsPerPixel;
+    return getDisplayBitDepth(directDraw.get()) != description.format.bitsPerPixel;
 }
 
 void DirectDrawSurface::restoreLost()

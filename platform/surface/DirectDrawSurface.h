@@ -3,6 +3,7 @@
 #pragma once
 
 #include "compat/ddraw/ddraw.h"
+#include "compat/win32/com_ref.h"
 #include "platform/surface/Surface.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@ public:
     // Creates a DirectDraw surface for the description; a failure leaves the object without an
     // interface (see creationResult()); running out of memory throws GameTextException.
     DirectDrawSurface(IDirectDraw4* directDraw, const SurfaceDesc& desc);
-    // Wraps a surface made elsewhere (the display's primary and back buffers); adds a reference.
+    // Wraps a surface made elsewhere (the display's primary and back buffers) with a count of its own.
     explicit DirectDrawSurface(IDirectDrawSurface4* existing);
     ~DirectDrawSurface() override;
 
@@ -36,13 +37,13 @@ public:
     HRESULT refreshDesc();
 
     // null when DirectDraw refused the surface.
-    IDirectDrawSurface4* getInterface() const { return surface; }
+    IDirectDrawSurface4* getInterface() const { return surface.get(); }
     HRESULT creationResult() const { return createResult; }
 
 private:
     void freshDDSD();
 
-    IDirectDrawSurface4* surface = nullptr;
+    compat::ComRef<IDirectDrawSurface4> surface;
     std::unique_ptr<DDSURFACEDESC2> ddsd;
     HRESULT createResult = S_OK;
 };

@@ -1,5 +1,6 @@
 #include "platform/surface/SurfaceHolder.h"
 
+#include "compat/win32/com_ref.h"
 #include "platform/raster/Convert.h"
 #include "platform/surface/DirectDrawSurface.h"
 #include "platform/surface/ImageLoader.h"
@@ -50,18 +51,11 @@ public:
     DecodedSource(IDirectDraw4* directDraw, const std::string& fileName, DirectDrawSurface* decoded)
         : Surface(decoded->getDesc()), directDraw(directDraw), fileName(fileName), picture(decoded)
     {
-        directDraw->AddRef();
     }
     // A source whose pixels are not decoded yet: the picture was decoded straight into its surface.
     DecodedSource(IDirectDraw4* directDraw, const std::string& fileName, std::uint32_t width, std::uint32_t height)
         : Surface(describe(width, height)), directDraw(directDraw), fileName(fileName)
     {
-        directDraw->AddRef();
-    }
-    ~DecodedSource() override
-    {
-        forget();
-        directDraw->Release();
     }
 
     void* pixels() override { return picture ? picture->pixels() : nullptr; }
@@ -69,7 +63,7 @@ public:
     {
         if (!picture) {
             SurfaceDesc desc = sourceImageDesc();
-            Ref<DirectDrawSurface> decoded = decodeImageFromFile(directDraw, fileName, desc);
+            Ref<DirectDrawSurface> decoded = decodeImageFromFile(directDraw.get(), fileName, desc);
             if (!decoded)
                 return E_FAIL;
             // The file changed under the game: not the picture the surface was made for.
@@ -102,7 +96,8 @@ private:
         return desc;
     }
 
-    IDirectDraw4* directDraw;
+    // Declared first, so the decoded picture goes before the device it was made on.
+    compat::ComRef<IDirectDraw4> directDraw;
     std::string fileName;
     Ref<DirectDrawSurface> picture;
 };
@@ -216,13 +211,13 @@ HRESULT SurfaceHolder::keepSurfaceAsSource()
 HRESULT SurfaceHolder::separateFromSource()
 {
     auto* drawn = dynamic_cast<DirectDrawSurface*>(surface.get());
-    IDirectDraw4* directDraw = nullptr;
-    if (!drawn || !drawn->getInterface() ||
-        FAILED(drawn->getInterface()->GetDDInterface(reinterpret_cast<LPVOID*>(&directDraw))))
+    compat::ComRef<IDirectDraw4> directDraw;
+    if (!drawn || !drawn->getInterface() || FAILED(drawn->getInterface()->GetDDInterface(directDraw.putVoid())))
         return E_FAIL;
     // No format: the new surface takes the display's.
-    DirectDrawSurface* created = createDirectDrawSurface(directDraw, source->getDesc().width, source->getDesc().height);
-    directDraw->Release();
+    DirectDrawSurface* created =
+        createDirectDrawSurface(directDraw.get(), source->getDesc().width, source->getDesc().height);
+    directDraw.reset();
     setSurface(created);
     return creationResult(created);
 }

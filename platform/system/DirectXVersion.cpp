@@ -1,6 +1,7 @@
 #include "platform/system/DirectXVersion.h"
 
 #include "compat/ole/dxdiag.h"
+#include "compat/win32/com_ref.h"
 #include "compat/win32/system/machine/version.h"
 
 #include <cctype>
@@ -117,29 +118,27 @@ HRESULT queryDxDiag(DWORD* major, DWORD* minor, char* letter)
 {
     const bool initialized = SUCCEEDED(CoInitialize(nullptr));
     bool gotMajor = false, gotMinor = false, gotLetter = false;
-    IDxDiagProvider* provider = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_DxDiagProvider, nullptr, CLSCTX_INPROC_SERVER, IID_IDxDiagProvider,
-                                   reinterpret_cast<LPVOID*>(&provider)))) {
+    {
+        // Let go of, the innermost first, before COM is uninitialised.
+        compat::ComRef<IDxDiagProvider> provider;
+        compat::ComRef<IDxDiagContainer> root;
+        compat::ComRef<IDxDiagContainer> system;
         DXDIAG_INIT_PARAMS params = {16, DXDIAG_DX9_SDK_VERSION, FALSE, nullptr};
-        IDxDiagContainer* root = nullptr;
-        if (SUCCEEDED(provider->Initialize(&params)) && SUCCEEDED(provider->GetRootContainer(&root))) {
-            IDxDiagContainer* system = nullptr;
-            if (SUCCEEDED(root->GetChildContainer(L"DxDiag_SystemInfo", &system))) {
-                VARIANT value;
-                if ((gotMajor = readProperty(system, L"dwDirectXVersionMajor", VT_UI4, &value)))
-                    *major = value.ulVal;
-                VariantClear(&value);
-                if ((gotMinor = readProperty(system, L"dwDirectXVersionMinor", VT_UI4, &value)))
-                    *minor = value.ulVal;
-                VariantClear(&value);
-                if ((gotLetter = readProperty(system, L"szDirectXVersionLetter", VT_BSTR, &value)))
-                    *letter = toAnsi(value.bstrVal[0]);
-                VariantClear(&value);
-                system->Release();
-            }
-            root->Release();
+        if (SUCCEEDED(CoCreateInstance(CLSID_DxDiagProvider, nullptr, CLSCTX_INPROC_SERVER, IID_IDxDiagProvider,
+                                       provider.putVoid())) &&
+            SUCCEEDED(provider->Initialize(&params)) && SUCCEEDED(provider->GetRootContainer(root.put())) &&
+            SUCCEEDED(root->GetChildContainer(L"DxDiag_SystemInfo", system.put()))) {
+            VARIANT value;
+            if ((gotMajor = readProperty(system.get(), L"dwDirectXVersionMajor", VT_UI4, &value)))
+                *major = value.ulVal;
+            VariantClear(&value);
+            if ((gotMinor = readProperty(system.get(), L"dwDirectXVersionMinor", VT_UI4, &value)))
+                *minor = value.ulVal;
+            VariantClear(&value);
+            if ((gotLetter = readProperty(system.get(), L"szDirectXVersionLetter", VT_BSTR, &value)))
+                *letter = toAnsi(value.bstrVal[0]);
+            VariantClear(&value);
         }
-        provider->Release();
     }
     if (initialized)
         CoUninitialize();
