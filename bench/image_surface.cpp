@@ -136,9 +136,9 @@ struct TextFixture {
         const std::uint32_t w = 2 + static_cast<std::uint32_t>(glyphs) * 9, h = 14;
         image = new SurfaceHolder;
         image->addRef();
-        image->setSurface(createDirectDrawSurface(directDraw(), w, h));
+        image->setSurface(createDirectDrawSurface(directDraw(), w, h).get());
         image->getSurface()->fill(0x00FFFFFF);
-        MemorySurface* map = createMemorySurface(w, h);
+        Ref<MemorySurface> map = createMemorySurface(w, h);
         auto* bytes = static_cast<std::uint8_t*>(map->pixels());
         std::memset(bytes, 0, w * h);
         bytes[12 * w] = 0xFF; // closes the band of rows 0-11
@@ -147,12 +147,11 @@ struct TextFixture {
                 for (int x = 0; x < 8; ++x)
                     bytes[static_cast<std::uint32_t>(y) * w + 2 + static_cast<std::uint32_t>(g * 9 + x)] =
                         static_cast<std::uint8_t>(((x + y + g) % 3) ? 0xFF : 0x60);
-        image->setMask(map);
+        image->setMask(map.get());
         image->getOptions()->flags |= BlitOptions::BlendMask;
         font = new BitmapFont(image, characters);
         font->addRef();
-        target = createDirectDrawSurface(directDraw(), width, height);
-        target->addRef();
+        target = createDirectDrawSurface(directDraw(), width, height).detach();
     }
     ~TextFixture()
     {

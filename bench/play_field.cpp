@@ -96,10 +96,8 @@ struct Field {
         Random::global().setSeed(11);
         Block::setBlockSet(0);
         IDirectDraw4* dd = ResourceManager::getDirectDraw();
-        back = createDirectDrawSurface(dd, kWidth, kHeight);
-        back->addRef();
-        background = createDirectDrawSurface(dd, kWidth, kHeight);
-        background->addRef();
+        back = createDirectDrawSurface(dd, kWidth, kHeight).detach();
+        background = createDirectDrawSurface(dd, kWidth, kHeight).detach();
         background->fill(0x3A2A20);
         canvas = new SpriteCanvas(kWidth, kHeight, kWidth, kHeight);
         canvas->addRef();

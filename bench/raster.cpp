@@ -121,8 +121,7 @@ struct OurSurface {
         desc.width = kWidth;
         desc.height = kHeight;
         desc.format.set(0, f.red, f.green, f.blue, f.bytes * 8);
-        surface = createDirectDrawSurfaceFromDesc(directDraw(), desc);
-        surface->addRef();
+        surface = createDirectDrawSurfaceFromDesc(directDraw(), desc).detach();
         surface->lock();
         auto* base = static_cast<std::uint8_t*>(surface->pixels());
         for (int y = 0; y < kHeight; ++y)
@@ -138,12 +137,8 @@ struct OurSurface {
 };
 
 struct OurMask {
-    MemorySurface* surface = createMemorySurface(kWidth, kHeight);
-    OurMask()
-    {
-        surface->addRef();
-        std::memcpy(surface->pixels(), pictures().mask.data(), pictures().mask.size());
-    }
+    MemorySurface* surface = createMemorySurface(kWidth, kHeight).detach();
+    OurMask() { std::memcpy(surface->pixels(), pictures().mask.data(), pictures().mask.size()); }
     ~OurMask() { surface->release(); }
     OurMask(const OurMask&) = delete;
     OurMask& operator=(const OurMask&) = delete;

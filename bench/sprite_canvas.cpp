@@ -19,6 +19,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,8 +50,7 @@ struct Scene {
         for (int size : kSizes) {
             Surface* image = hold(createDirectDrawSurface(dd, size, size));
             image->fill(rng() & 0xFFFFFF);
-            MemorySurface* mask = createMemorySurface(size, size);
-            hold(mask);
+            MemorySurface* mask = hold(createMemorySurface(size, size));
             auto* bytes = static_cast<std::uint8_t*>(mask->pixels());
             for (int y = 0; y < size; ++y)
                 for (int x = 0; x < size; ++x) {
@@ -74,23 +74,18 @@ struct Scene {
             placed.push_back(p);
         }
     }
-    ~Scene()
+    template <class T> T* hold(Ref<T> s)
     {
-        for (Surface* s : held)
-            s->release();
-    }
-    Surface* hold(Surface* s)
-    {
-        s->addRef();
-        held.push_back(s);
-        return s;
+        T* kept = s.get();
+        held.emplace_back(std::move(s));
+        return kept;
     }
 
     Surface* back = nullptr;
     Surface* background = nullptr;
     std::vector<Surface*> images;
     std::vector<Surface*> masks;
-    std::vector<Surface*> held;
+    std::vector<Ref<Surface>> held;
     std::vector<Placed> placed;
 };
 

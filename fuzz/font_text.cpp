@@ -29,8 +29,8 @@ struct Fixture {
         const std::uint32_t w = 40, h = 14;
         image = new SurfaceHolder;
         image->addRef();
-        image->setSurface(createDirectDrawSurface(dd, w, h));
-        MemorySurface* map = createMemorySurface(w, h);
+        image->setSurface(createDirectDrawSurface(dd, w, h).get());
+        Ref<MemorySurface> map = createMemorySurface(w, h);
         auto* bytes = static_cast<std::uint8_t*>(map->pixels());
         std::memset(bytes, 0, w * h);
         bytes[12 * w] = 0xFF;
@@ -38,12 +38,10 @@ struct Fixture {
             for (std::uint32_t y = 0; y < 12; ++y)
                 for (std::uint32_t x = 0; x < 5; ++x)
                     bytes[y * w + 2 + g * 7 + x] = static_cast<std::uint8_t>(0x40 + 0x30 * ((x + y) % 3));
-        image->setMask(map);
+        image->setMask(map.get());
         image->getOptions()->flags |= BlitOptions::BlendMask;
-        screen = createDirectDrawSurface(dd, 64, 32);
-        screen->addRef();
-        coverage = createMemorySurface(64, 32);
-        coverage->addRef();
+        screen = createDirectDrawSurface(dd, 64, 32).detach();
+        coverage = createMemorySurface(64, 32).detach();
     }
 
     IDirectDraw4* dd = nullptr;

@@ -44,20 +44,19 @@ struct Setup {
         DebugLog::instance().setDebuggerOutput(false);
         catalogue = new ResourceManager(0);
         IDirectDraw4* dd = ResourceManager::getDirectDraw();
-        MemorySurface* mask = createMemorySurface(16, 12);
+        Ref<MemorySurface> mask = createMemorySurface(16, 12);
         std::memset(mask->pixels(), 0x80, 16 * 12);
         for (const char* id : {"IMAGE_A", "IMAGE_B"}) {
             auto* holder = new SurfaceHolder;
-            Surface* image = createDirectDrawSurface(dd, 16, 12);
+            Ref<DirectDrawSurface> image = createDirectDrawSurface(dd, 16, 12);
             image->fill(0x336699);
-            holder->setSurface(image);
+            holder->setSurface(image.get());
             if (std::strcmp(id, "IMAGE_A") == 0)
-                holder->setMask(mask);
+                holder->setMask(mask.get());
             catalogue->storeImage(id, holder);
         }
-        catalogue->storeMask("MASK_A", mask);
-        target = createDirectDrawSurface(dd, 64, 48);
-        target->addRef();
+        catalogue->storeMask("MASK_A", mask.get());
+        target = createDirectDrawSurface(dd, 64, 48).detach();
         tags = ObjectFactory::registeredKeys();
     }
     ResourceManager* catalogue;

@@ -80,10 +80,11 @@ MineCart::MineCart(const std::string& cartImageId, const std::string& goldImageI
     if (Surface* picture = cartImage ? cartImage->getSurface() : nullptr) {
         setMask(cartImage->getMask());
         // A copy of its own, so that the level number can be painted on it.
-        DirectDrawSurface* own = createDirectDrawSurfaceFromDesc(ResourceManager::getDirectDraw(), picture->getDesc());
+        Ref<DirectDrawSurface> own =
+            createDirectDrawSurfaceFromDesc(ResourceManager::getDirectDraw(), picture->getDesc());
         if (own) {
-            bltFastClipped(picture, 0, 0, widthOf(picture), heightOf(picture), own, 0, 0);
-            setSurface(own);
+            bltFastClipped(picture, 0, 0, widthOf(picture), heightOf(picture), own.get(), 0, 0);
+            setSurface(own.get());
             // The copy is kept twice, as every picture is, so that it comes back after a lost display.
             copyToOwnSurface();
         }
@@ -99,14 +100,14 @@ MineCart::MineCart(const std::string& cartImageId, const std::string& goldImageI
         stageCount = stages;
         stageHeight = stripHeight / stages;
         const int w = widthOf(strip);
-        DirectDrawSurface* own = createDirectDrawSurface(
+        Ref<DirectDrawSurface> own = createDirectDrawSurface(
             ResourceManager::getDirectDraw(), static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(stageHeight));
         if (own) {
-            gold->setSurface(own);
+            gold->setSurface(own.get());
             gold->copyToOwnSurface();
         }
         if (goldImage->getMask()) {
-            goldMask.reset(createMemorySurface(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(stageHeight)));
+            goldMask = createMemorySurface(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(stageHeight));
             if (goldMask)
                 gold->setMask(goldMask.get());
         }

@@ -63,14 +63,14 @@ int surfaceHeight(Surface* surface)
     return surface ? static_cast<int>(surface->getDesc().height) : 0;
 }
 
-// An 8-bit map of the size, all zero (nothing of the surface under it shows); reference count 0.
-MemorySurface* clearMap(int width, int height)
+// A new 8-bit map of the size, all zero (nothing of the surface under it shows).
+Ref<MemorySurface> clearMap(int width, int height)
 {
     if (width < 1 || height < 1)
         return nullptr;
-    MemorySurface* map = createMemorySurface(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+    Ref<MemorySurface> map = createMemorySurface(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
     if (map)
-        fillRect8(map, 0, 0, width, height, 0);
+        fillRect8(map.get(), 0, 0, width, height, 0);
     return map;
 }
 
@@ -150,13 +150,13 @@ void Block::invalidatePicture()
 
 void Block::makeOwnSurface()
 {
-    Surface* own = nullptr;
+    Ref<Surface> own;
     if (getWidth() > 0 && getHeight() > 0)
         own = createDirectDrawSurface(ResourceManager::getDirectDraw(), static_cast<std::uint32_t>(getWidth()),
                                       static_cast<std::uint32_t>(getHeight()));
     if (own)
         own->fill(0);
-    setSurface(own);
+    setSurface(own.get());
 }
 
 void Block::setType(int newType)
@@ -166,19 +166,19 @@ void Block::setType(int newType)
         rainbowTimer = std::make_unique<GameTimer>();
 
     const BlockLook& look = lookOf(type);
-    MemorySurface* newMask = nullptr;
+    Ref<MemorySurface> newMask;
     if (type == BlockTypeColour || !look.background) {
         // Colour blocks copy their cell of the sheet's mask into this one when rendered.
         newMask = clearMap(getWidth(), getHeight());
     } else if (imageSurface(look.background)) {
-        newMask = imageMask(look.background);
+        newMask = Ref<MemorySurface>(imageMask(look.background));
     } else {
         // Without its background the block shows nothing of its own surface.
         reportMissing(look.background);
         newMask = clearMap(getWidth(), getHeight());
     }
     // Held for the call: a new map has no other holder until the sprite takes one.
-    setMask(Ref<MemorySurface>(newMask).get());
+    setMask(newMask.get());
 
     refreshIcon();
     invalidatePicture();

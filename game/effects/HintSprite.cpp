@@ -96,9 +96,9 @@ void HintSprite::compose(const std::string& text)
     Ref<DirectDrawSurface> image;
     Ref<MemorySurface> mask;
     if (width > 0 && height > 0) {
-        image.reset(createDirectDrawSurface(ResourceManager::getDirectDraw(), static_cast<std::uint32_t>(width),
-                                            static_cast<std::uint32_t>(height)));
-        mask.reset(createMemorySurface(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)));
+        image = createDirectDrawSurface(ResourceManager::getDirectDraw(), static_cast<std::uint32_t>(width),
+                                        static_cast<std::uint32_t>(height));
+        mask = createMemorySurface(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
     }
     if (image && mask) {
         image->fill(0);

@@ -43,8 +43,7 @@ void Shine::makeWhiteSurface()
     Surface* mask = shineMask();
     if (!mask || mask->getDesc().width == 0 || mask->getDesc().height == 0)
         return;
-    white.reset(
-        createDirectDrawSurface(ResourceManager::getDirectDraw(), mask->getDesc().width, mask->getDesc().height));
+    white = createDirectDrawSurface(ResourceManager::getDirectDraw(), mask->getDesc().width, mask->getDesc().height);
     if (!white)
         return;
     const std::uint32_t colour = 0xFFFFFF;

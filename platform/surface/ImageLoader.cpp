@@ -132,7 +132,7 @@ protected:
         checkedStorage(newWidth, newHeight, newBpp, (std::int64_t(newWidth) * newBpp + 31) / 32 * 4);
         desc.width = static_cast<std::uint32_t>(newWidth);
         desc.height = static_cast<std::uint32_t>(newHeight);
-        surface.reset(createDirectDrawSurfaceFromDesc(directDraw, desc));
+        surface = createDirectDrawSurfaceFromDesc(directDraw, desc);
         // A decoder that writes every row needs no cleared surface; any other finds it black.
         if (surface && surface->getInterface() && (!forDisplay || takesDibRowsAsTheyAre(surface->getDesc())) &&
             SUCCEEDED(fillingWhole ? surface->lockToOverwrite() : surface->lock()) && surface->pixels()) {
@@ -242,7 +242,7 @@ Ref<DirectDrawSurface> decodeImage(IDirectDraw4* directDraw, SurfaceDesc& desc, 
     if (!surface) {
         desc.width = static_cast<std::uint32_t>(bitmap.getWidth());
         desc.height = static_cast<std::uint32_t>(bitmap.getHeight());
-        surface.reset(createDirectDrawSurfaceFromDesc(directDraw, desc));
+        surface = createDirectDrawSurfaceFromDesc(directDraw, desc);
         // A surface that DirectDraw refused has nothing to draw on: no picture.
         if (!surface || !surface->getInterface() || FAILED(drawBitmap(surface.get(), bitmap)))
             return nullptr;
@@ -307,7 +307,7 @@ protected:
             return;
         }
         checkedStorage(newWidth, newHeight, newBpp, newWidth);
-        mask.reset(createMemorySurface(static_cast<std::uint32_t>(newWidth), static_cast<std::uint32_t>(newHeight)));
+        mask = createMemorySurface(static_cast<std::uint32_t>(newWidth), static_cast<std::uint32_t>(newHeight));
         if (!mask) {
             // The decoder still needs somewhere to put the rows; the map is dropped afterwards.
             refused = true;

@@ -169,9 +169,9 @@ HRESULT SurfaceHolder::setSurface(Surface* newSurface)
 HRESULT SurfaceHolder::createSurface(IDirectDraw4* directDraw, const SurfaceDesc& desc)
 {
     setSurface(nullptr);
-    DirectDrawSurface* created = createDirectDrawSurfaceFromDesc(directDraw, desc);
-    setSurface(created);
-    return creationResult(created);
+    Ref<DirectDrawSurface> created = createDirectDrawSurfaceFromDesc(directDraw, desc);
+    setSurface(created.get());
+    return creationResult(created.get());
 }
 
 HRESULT SurfaceHolder::buildFromSource(IDirectDraw4* directDraw, const SurfaceDesc& desc)
@@ -196,9 +196,9 @@ HRESULT SurfaceHolder::setSource(Surface* newSource)
 HRESULT SurfaceHolder::createSource(IDirectDraw4* directDraw, const SurfaceDesc& desc)
 {
     setSource(nullptr);
-    DirectDrawSurface* created = createDirectDrawSurfaceFromDesc(directDraw, desc);
-    setSource(created);
-    return creationResult(created);
+    Ref<DirectDrawSurface> created = createDirectDrawSurfaceFromDesc(directDraw, desc);
+    setSource(created.get());
+    return creationResult(created.get());
 }
 
 HRESULT SurfaceHolder::keepSurfaceAsSource()
@@ -215,11 +215,11 @@ HRESULT SurfaceHolder::separateFromSource()
     if (!drawn || !drawn->getInterface() || FAILED(drawn->getInterface()->GetDDInterface(directDraw.putVoid())))
         return E_FAIL;
     // No format: the new surface takes the display's.
-    DirectDrawSurface* created =
+    Ref<DirectDrawSurface> created =
         createDirectDrawSurface(directDraw.get(), source->getDesc().width, source->getDesc().height);
     directDraw.reset();
-    setSurface(created);
-    return creationResult(created);
+    setSurface(created.get());
+    return creationResult(created.get());
 }
 
 HRESULT SurfaceHolder::setMask(MemorySurface* newMask)
@@ -233,7 +233,7 @@ HRESULT SurfaceHolder::makeCheckerMask()
     setMask(nullptr);
     std::uint32_t width = surface ? surface->getDesc().width : 0;
     std::uint32_t height = surface ? surface->getDesc().height : 0;
-    MemorySurface* checker = createMemorySurface(width, height);
+    Ref<MemorySurface> checker = createMemorySurface(width, height);
     if (!checker)
         return S_OK;
     if (auto* bytes = static_cast<std::uint8_t*>(checker->pixels())) {
@@ -241,7 +241,7 @@ HRESULT SurfaceHolder::makeCheckerMask()
             for (std::uint32_t x = 0; x < width; ++x)
                 *bytes++ = ((x >> 3) & 1) == ((y >> 3) & 1) ? 0x80 : 0x40;
     }
-    setMask(checker);
+    setMask(checker.get());
     return S_OK;
 }
 

@@ -66,10 +66,10 @@ void Label::createBuffer()
         surface->setName("LabelBuffer[" + fontName + "]");
     }
     if (!isCaptureBackground()) {
-        MemorySurface* mask = createMemorySurface(desc.width, desc.height);
+        Ref<MemorySurface> mask = createMemorySurface(desc.width, desc.height);
         if (mask) {
-            clearMask(mask);
-            buffer->setMask(mask);
+            clearMask(mask.get());
+            buffer->setMask(mask.get());
             buffer->getOptions()->flags |= BlitOptions::BlendMask;
         }
     }

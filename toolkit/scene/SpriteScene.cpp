@@ -40,12 +40,11 @@ Surface* SpriteScene::snapshotCanvas()
     IDirectDraw4* display = ResourceManager::getDirectDraw();
     if (!display || !canvas)
         return nullptr;
-    DirectDrawSurface* picture = createDirectDrawSurface(display, static_cast<std::uint32_t>(canvas->getWidth()),
-                                                         static_cast<std::uint32_t>(canvas->getHeight()));
-    if (!picture)
+    Ref<DirectDrawSurface> made = createDirectDrawSurface(display, static_cast<std::uint32_t>(canvas->getWidth()),
+                                                          static_cast<std::uint32_t>(canvas->getHeight()));
+    if (!made)
         return nullptr;
-    Ref<DirectDrawSurface> made(picture);
     canvas->invalidateAll(true);
-    canvas->render(picture);
+    canvas->render(made.get());
     return made.detach(); // the caller's count
 }

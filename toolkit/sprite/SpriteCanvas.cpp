@@ -101,8 +101,8 @@ void SpriteCanvas::init(int newWidth, int newHeight, int newTileWidth, int newTi
     area = Rect(0, 0, columns * tileWidth, rows * tileHeight);
     if (tiled && area.width > 0 && area.height > 0) {
         IDirectDraw4* directDraw = ResourceManager::getDirectDraw();
-        presentation.reset(createDirectDrawSurface(directDraw, area.width, area.height));
-        composition.reset(createDirectDrawSurface(directDraw, area.width, area.height));
+        presentation = createDirectDrawSurface(directDraw, area.width, area.height);
+        composition = createDirectDrawSurface(directDraw, area.width, area.height);
     }
     grid.resize(columns, rows);
     invalidateAll(true);

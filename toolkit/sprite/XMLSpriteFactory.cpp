@@ -101,9 +101,9 @@ void SliceXMLSpriteFactory::readXML(const TiXmlElement* element)
 namespace {
 
 // A new byte map of the slice's size with the slice of `mask` copied in (rows outside the map stay 0).
-MemorySurface* sliceMask(MemorySurface* mask, std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h)
+Ref<MemorySurface> sliceMask(MemorySurface* mask, std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h)
 {
-    MemorySurface* slice = createMemorySurface(w, h);
+    Ref<MemorySurface> slice = createMemorySurface(w, h);
     if (!slice)
         return nullptr;
     auto* to = static_cast<std::uint8_t*>(slice->pixels());
@@ -143,7 +143,7 @@ Sprite* SliceXMLSpriteFactory::create(int index)
 
     Ref<Surface> sliceImage;
     if (whole && sliceWidth > 0 && sliceHeight > 0) {
-        sliceImage.reset(createDirectDrawSurface(ResourceManager::getDirectDraw(), sliceWidth, sliceHeight));
+        sliceImage = createDirectDrawSurface(ResourceManager::getDirectDraw(), sliceWidth, sliceHeight);
         if (sliceImage) {
             bltFastClipped(whole, static_cast<int>(x), static_cast<int>(y), static_cast<int>(sliceWidth),
                            static_cast<int>(sliceHeight), sliceImage.get(), 0, 0);
@@ -151,7 +151,7 @@ Sprite* SliceXMLSpriteFactory::create(int index)
     }
     Ref<MemorySurface> sliceMap;
     if (wholeMask && sliceWidth > 0 && sliceHeight > 0)
-        sliceMap.reset(sliceMask(wholeMask, x, y, sliceWidth, sliceHeight));
+        sliceMap = sliceMask(wholeMask, x, y, sliceWidth, sliceHeight);
 
     Sprite* sprite = templateElement ? createSpriteFromXml(templateElement) : nullptr;
     if (auto* bitmap = dynamic_cast<BitmapSprite*>(sprite)) {

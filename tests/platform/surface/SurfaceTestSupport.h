@@ -8,10 +8,12 @@
 #include "platform/surface/DrawError.h"
 #include "platform/surface/MemorySurface.h"
 #include "platform/surface/SurfaceFactory.h"
+#include "runtime/Ref.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 class DisplayTest : public ::testing::Test {
@@ -27,8 +29,7 @@ protected:
     }
     void TearDown() override
     {
-        for (Surface* s : held)
-            s->release();
+        held.clear();
         dd->Release();
         compat::testing::resetDisplay();
         resetDrawError();
@@ -37,9 +38,14 @@ protected:
     // The surface is released at the end of the test.
     template <class T> T* hold(T* surface)
     {
-        surface->addRef();
-        held.push_back(surface);
+        held.emplace_back(surface);
         return surface;
+    }
+    template <class T> T* hold(Ref<T> surface)
+    {
+        T* kept = surface.get();
+        held.emplace_back(std::move(surface));
+        return kept;
     }
 
     static SurfaceDesc describe(std::uint32_t width, std::uint32_t height, std::uint32_t bits = 0,
@@ -85,7 +91,7 @@ protected:
     }
 
     IDirectDraw4* dd = nullptr;
-    std::vector<Surface*> held;
+    std::vector<Ref<Surface>> held;
 };
 
 // Writes and reads native pixels by coordinates, whatever the depth.
