@@ -11,11 +11,12 @@
 //
 // How a count comes into a Ref, and how it leaves:
 //   auto sprite = makeRef<Sprite>(x, y);     // a new object of any root, held with exactly one count
-//   auto shot = Ref<Surface>::adopt(scene->takeSnapshot());  // takes over a count returned to us
+//   Ref<Surface> shot = scene->takeSnapshot(caller);        // a maker's Ref: its count is ours now
 //   Ref<Sprite> seen(canvas->spriteAt(x, y));               // takes a count of its own on a shared one
 //   field.reset(other);                      // holds `other` (a count of its own), lets the old one go
 //   canvas->addSprite(sprite.get());         // the canvas takes a count of its own
-//   return sprite.detach();                  // hands our count to the caller, who releases it
+//   return sprite;                           // hands our count to the caller in the returned Ref
+//   auto kept = Ref<Buffer>::adopt(raw);     // takes over a count a plain pointer carried to us
 // A Ref never turns into a plain pointer by itself: get() marks each place a pointer leaves its owner.
 // New objects are made with makeRef, never `new` into a Ref by hand: the roots are born differently
 // (RefCounted and RefObject with no count, java::Object with its creator's), and the wrong way in

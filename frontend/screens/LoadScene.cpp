@@ -259,7 +259,7 @@ void LoadScene::requestTitle()
         app->setPendingScene(title);
 }
 
-Surface* LoadScene::takeSnapshot(const std::string&)
+Ref<Surface> LoadScene::takeSnapshot(const std::string&)
 {
     IDirectDraw4* display = ResourceManager::getDirectDraw();
     if (display == nullptr)
@@ -270,7 +270,7 @@ Surface* LoadScene::takeSnapshot(const std::string&)
         return nullptr;
     // Drawn whole, past the check that keeps the back buffer's last frame.
     Scene::draw(picture.get(), FrameTime());
-    return picture.detach(); // the caller's count
+    return picture;
 }
 
 void LoadScene::draw(Surface* target, const FrameTime& frameInfo)

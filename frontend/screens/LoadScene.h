@@ -38,7 +38,7 @@ public:
     void mousePressed(int x, int y, int buttons, int doubleClick) override;
 
     // The screen as it stands, drawn into a new surface of its size (one reference for the caller).
-    Surface* takeSnapshot(const std::string& callerName) override;
+    Ref<Surface> takeSnapshot(const std::string& callerName) override;
     const std::string& getSceneName() const override { return getName(); }
 
     const LoadProgress* getProgress() const { return progress.get(); }

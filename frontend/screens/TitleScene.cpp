@@ -238,7 +238,7 @@ void TitleScene::updateSelf(Surface* target, const FrameTime& frameInfo)
     animateChest();
 }
 
-Surface* TitleScene::takeSnapshot(const std::string&)
+Ref<Surface> TitleScene::takeSnapshot(const std::string&)
 {
     return snapshotCanvas();
 }

@@ -28,7 +28,7 @@ public:
     void onTransitionFinished() override;
     // The screen's frame, then the chest's glow and sparkles.
     void updateSelf(Surface* target, const FrameTime& frameInfo) override;
-    Surface* takeSnapshot(const std::string& callerName) override;
+    Ref<Surface> takeSnapshot(const std::string& callerName) override;
 
     bool onClick(ButtonBlit* button) override;
     bool onEnter(ButtonBlit* button) override;

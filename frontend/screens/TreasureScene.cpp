@@ -58,7 +58,7 @@ void TreasureScene::onDialogClosed(Dialog*)
     app->setPendingScene(title);
 }
 
-Surface* TreasureScene::takeSnapshot(const std::string&)
+Ref<Surface> TreasureScene::takeSnapshot(const std::string&)
 {
     return snapshotCanvas();
 }

@@ -15,5 +15,5 @@ public:
     void onTransitionFinished() override;
     // The chest closed, whatever its answer: back to the title screen.
     void onDialogClosed(Dialog* dialog) override;
-    Surface* takeSnapshot(const std::string& callerName) override;
+    Ref<Surface> takeSnapshot(const std::string& callerName) override;
 };

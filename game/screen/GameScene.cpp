@@ -120,7 +120,7 @@ void GameScene::leave()
     FieldServices::get().fadeMusicOut(2.0f);
 }
 
-Surface* GameScene::takeSnapshot(const std::string&)
+Ref<Surface> GameScene::takeSnapshot(const std::string&)
 {
     return snapshotCanvas();
 }

@@ -41,7 +41,7 @@ public:
     // Empties the screen that was left, starts the field and listens to the input.
     void onTransitionFinished() override;
     // The whole canvas drawn into a new display surface, for every caller.
-    Surface* takeSnapshot(const std::string& callerName) override;
+    Ref<Surface> takeSnapshot(const std::string& callerName) override;
 
     // Writes the running field's saved game; also called when the program is asked to quit.
     void storeGame();

@@ -2,9 +2,10 @@
 // and the load screen implement it.
 #pragma once
 
-#include <string>
+#include "platform/surface/Surface.h"
+#include "runtime/Ref.h"
 
-class Surface;
+#include <string>
 
 class SceneSnapshot {
 public:
@@ -13,9 +14,9 @@ public:
 
     virtual ~SceneSnapshot() = default;
 
-    // A new surface of snapshot width by height with the scene drawn on it (one reference, which the
-    // caller releases). The caller's name lets the scene decide what the picture shows.
-    virtual Surface* takeSnapshot(const std::string& callerName) = 0;
+    // A new surface of snapshot width by height with the scene drawn on it, held by the caller alone,
+    // or empty. The caller's name lets the scene decide what the picture shows.
+    virtual Ref<Surface> takeSnapshot(const std::string& callerName) = 0;
     // The owning scene's name.
     virtual const std::string& getSceneName() const = 0;
 

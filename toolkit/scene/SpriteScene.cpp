@@ -35,7 +35,7 @@ void SpriteScene::paint(Surface* target, const FrameTime& frameInfo)
     canvas->render(target);
 }
 
-Surface* SpriteScene::snapshotCanvas()
+Ref<Surface> SpriteScene::snapshotCanvas()
 {
     IDirectDraw4* display = ResourceManager::getDirectDraw();
     if (!display || !canvas)
@@ -46,5 +46,5 @@ Surface* SpriteScene::snapshotCanvas()
         return nullptr;
     canvas->invalidateAll(true);
     canvas->render(made.get());
-    return made.detach(); // the caller's count
+    return made;
 }

@@ -38,9 +38,9 @@ public:
     void setTooltipManager(Sprite* manager);
 
 protected:
-    // The whole canvas drawn afresh into a new display surface of its size (one reference for the
-    // caller), or null without a display or a canvas. Screens answer snapshot requests with it.
-    Surface* snapshotCanvas();
+    // The whole canvas drawn afresh into a new display surface of its size, held by the caller alone,
+    // or empty without a display or a canvas. Screens answer snapshot requests with it.
+    Ref<Surface> snapshotCanvas();
 
     Ref<SpriteCanvas> canvas;
     Ref<Sprite> tooltipManager;

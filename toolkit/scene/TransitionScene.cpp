@@ -64,9 +64,9 @@ void TransitionScene::enter()
         onTransitionFinished();
         return;
     }
-    // Each snapshot comes with one count for us; the transition sprite takes its own.
-    auto previous = Ref<Surface>::adopt(previousScene->takeSnapshot(getName()));
-    auto own = Ref<Surface>::adopt(takeSnapshot(SelfCaller));
+    // Each snapshot is ours alone; the transition sprite takes its own count.
+    Ref<Surface> previous = previousScene->takeSnapshot(getName());
+    Ref<Surface> own = takeSnapshot(SelfCaller);
     transitionSprite->setImages(previous.get(), own.get());
     previous.reset();
     own.reset();

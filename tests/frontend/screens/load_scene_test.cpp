@@ -148,10 +148,10 @@ TEST_F(LoadScreen, EveryFrameLeavesWhatDrawingTheWholeScreenWouldShow)
         tick();
         if (app->getCurrentScene() != scene)
             break;
-        Surface* whole = scene->takeSnapshot("");
+        Ref<Surface> whole = scene->takeSnapshot("");
         ASSERT_NE(whole, nullptr);
-        const std::string difference = firstDifference(back(), whole);
-        whole->release();
+        const std::string difference = firstDifference(back(), whole.get());
+        whole.reset();
         ASSERT_EQ(difference, "") << "frame " << i << ", " << scene->getProgress()->getShown() << " %";
         ++compared;
     }

@@ -25,7 +25,7 @@ public:
         : TransitionScene(owner, name, 640, 480, 640, 480)
     {
     }
-    Surface* takeSnapshot(const std::string&) override { return nullptr; }
+    Ref<Surface> takeSnapshot(const std::string&) override { return nullptr; }
     void onTransitionFinished() override {}
 };
 

@@ -32,7 +32,7 @@ Ref<PlayScene> makeNoField(GameSettings*)
 class TitleScreen : public TransitionScene {
 public:
     explicit TitleScreen(Application* owner) : TransitionScene(owner, "SCENE_TITLE", 640, 480, 640, 480) {}
-    Surface* takeSnapshot(const std::string&) override { return nullptr; }
+    Ref<Surface> takeSnapshot(const std::string&) override { return nullptr; }
     void onTransitionFinished() override { ++entries; }
     int entries = 0;
 };
@@ -196,11 +196,10 @@ TEST_F(GameSceneTest, ItsPictureIsTheWholeScreenWhoeverAsks)
     startFromTitle();
     for (const char* caller : {"SCENE_TITLE", SceneSnapshot::SelfCaller}) {
         SCOPED_TRACE(caller);
-        Surface* picture = play->takeSnapshot(caller);
+        Ref<Surface> picture = play->takeSnapshot(caller);
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->getDesc().width, 640u);
         EXPECT_EQ(picture->getDesc().height, 480u);
-        picture->release();
     }
 }
 

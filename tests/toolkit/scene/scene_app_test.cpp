@@ -18,7 +18,7 @@ using Log = std::vector<std::string>;
 class LoadScreen : public SpriteScene, public SceneSnapshot {
 public:
     LoadScreen(Application* owner, Log* log) : SpriteScene(owner, "SCENE_LOAD", 640, 480, 640, 480), log(log) {}
-    Surface* takeSnapshot(const std::string& callerName) override
+    Ref<Surface> takeSnapshot(const std::string& callerName) override
     {
         log->push_back("load photographed for " + callerName);
         return nullptr;
@@ -49,7 +49,7 @@ public:
             setTransition(new ShortTransition);
         TransitionScene::enter();
     }
-    Surface* takeSnapshot(const std::string& callerName) override { return nullptr; }
+    Ref<Surface> takeSnapshot(const std::string& callerName) override { return nullptr; }
     void onTransitionFinished() override { log->push_back("title entered"); }
     Log* log;
 };

@@ -62,15 +62,14 @@ QUARRY_REGISTER_XML_CREATOR("testfadetransition", createFade);
 // Makes the display's 8 x 8 pictures for the scenes below.
 class Painter : public DisplayTest {
 public:
-    // A new surface of one colour with one reference for the caller.
-    Surface* picture(std::uint32_t colour)
+    // A new surface of one colour, held by the fixture and by the caller.
+    Ref<Surface> picture(std::uint32_t colour)
     {
         Surface* s = make32(8, 8);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
                 poke(s, x, y, colour);
-        s->addRef();
-        return s;
+        return Ref<Surface>(s);
     }
 };
 
@@ -80,15 +79,17 @@ public:
         : TransitionScene(nullptr, name, 8, 8, 8, 8), display(display), colour(colour)
     {
     }
-    Surface* takeSnapshot(const std::string& callerName) override
+    Ref<Surface> takeSnapshot(const std::string& callerName) override
     {
         callers.push_back(callerName);
-        return shot = picture(display, colour);
+        Ref<Surface> made = picture(display, colour);
+        shot = made.get();
+        return made;
     }
     void onTransitionFinished() override { ++entries; }
 
-    // Null without a display.
-    static Surface* picture(Painter* display, std::uint32_t colour)
+    // Empty without a display.
+    static Ref<Surface> picture(Painter* display, std::uint32_t colour)
     {
         return display ? display->picture(colour) : nullptr;
     }
@@ -107,10 +108,12 @@ public:
         : name(name), display(display), colour(colour)
     {
     }
-    Surface* takeSnapshot(const std::string& callerName) override
+    Ref<Surface> takeSnapshot(const std::string& callerName) override
     {
         callers.push_back(callerName);
-        return shot = PictureScene::picture(display, colour);
+        Ref<Surface> made = PictureScene::picture(display, colour);
+        shot = made.get();
+        return made;
     }
     const std::string& getSceneName() const override { return name; }
 
@@ -146,7 +149,7 @@ TEST_F(SceneTest, ASpriteSceneHandsTheFrameToItsCanvasAndDrawsItIntoTheBackBuffe
         Plain() : SpriteScene(nullptr, "SCENE_PLAIN", 8, 8, 8, 8) {}
     };
     Ref<Plain> scene = makeRef<Plain>();
-    scene->getCanvas()->setBackground(PictureScene::picture(this, Red));
+    scene->getCanvas()->setBackground(PictureScene::picture(this, Red).get());
     scene->getCanvas()->getBackground()->release();
     EXPECT_FALSE(scene->getCanvas()->isTiled());
     EXPECT_EQ(scene->getTooltipManager(), nullptr);
@@ -161,7 +164,7 @@ TEST_F(SceneTest, ASpriteSceneHandsTheFrameToItsCanvasAndDrawsItIntoTheBackBuffe
     EXPECT_FLOAT_EQ(rate.getMeasuredRate(), 25.0f);
     EXPECT_EQ(pixel(), Red) << "no sprites: only the background";
 
-    auto* square = new BitmapSprite(PictureScene::picture(this, Blue), nullptr, 2, 2);
+    auto* square = new BitmapSprite(PictureScene::picture(this, Blue).get(), nullptr, 2, 2);
     square->getSurface()->release();
     square->setSize(3, 3);
     scene->getCanvas()->addSprite(square);
@@ -173,7 +176,7 @@ TEST_F(SceneTest, ASpriteSceneHandsTheFrameToItsCanvasAndDrawsItIntoTheBackBuffe
 TEST_F(SceneTest, ATransitionPlaysThroughItsStatesAndBlendsThePicturesOnScreen)
 {
     Ref<PictureScene> scene = makeRef<PictureScene>("SCENE_TITLE", this, Blue);
-    auto* own = new BitmapSprite(PictureScene::picture(this, Green), nullptr, 0, 0);
+    auto* own = new BitmapSprite(PictureScene::picture(this, Green).get(), nullptr, 0, 0);
     own->getSurface()->release();
     own->fitSizeToImage();
     scene->getCanvas()->addSprite(own);
@@ -288,7 +291,7 @@ TEST_F(SceneTest, ATransitionSpriteTakesItsPicturesWithItWhenItLeavesItsCanvas)
 {
     Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(8, 8, 8, 8);
     auto* fade = new FadeTransition;
-    fade->setImages(PictureScene::picture(this, Red), PictureScene::picture(this, Blue));
+    fade->setImages(PictureScene::picture(this, Red).get(), PictureScene::picture(this, Blue).get());
     fade->getFromImage()->getSurface()->release();
     fade->getToImage()->getSurface()->release();
     canvas->addSprite(fade);
@@ -356,7 +359,7 @@ TEST_F(TransitionLayoutTest, TheTransitionComesFromTheLayoutAndAMissingOneMeansN
 TEST_F(SceneTest, AStillScreenComesBackWholeAfterALostDisplay)
 {
     Ref<PictureScene> scene = makeRef<PictureScene>("SCENE_PLAIN", this, Red);
-    auto* square = new BitmapSprite(PictureScene::picture(this, Blue), nullptr, 0, 0);
+    auto* square = new BitmapSprite(PictureScene::picture(this, Blue).get(), nullptr, 0, 0);
     square->getSurface()->release();
     square->copyToOwnSurface();
     scene->getCanvas()->addSprite(square);
