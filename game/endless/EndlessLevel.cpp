@@ -70,10 +70,10 @@ void EndlessLevel::setScrollPosition(double y)
 
 Block* EndlessLevel::makeWaitingBlock()
 {
-    Block* block = makeNextBlock();
+    Ref<Block> block = makeNextBlock();
     if (block)
         block->setY(getY() + getRows() * blockHeight);
-    return block;
+    return block.get(); // held by the waiting row
 }
 
 float EndlessLevel::getSpeed() const

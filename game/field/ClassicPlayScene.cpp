@@ -263,8 +263,11 @@ void ClassicPlayScene::addPipeBlock(Block* block)
     const int blockWidth = level->getBlockWidth();
     const bool fresh = block == nullptr;
     const int slot = fresh ? static_cast<int>(level->getNewRow().size()) : block->getColumn();
-    if (fresh)
-        block = level->makeNextBlock();
+    Ref<Block> made;
+    if (fresh) {
+        made = level->makeNextBlock();
+        block = made.get();
+    }
     if (!block)
         return;
     const int targetX = shift.x - slot * blockWidth;

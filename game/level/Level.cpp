@@ -384,14 +384,14 @@ void Level::appendNewRowBlock(Block* block)
     newRow.emplace_back(block);
 }
 
-Block* Level::makeNextBlock()
+Ref<Block> Level::makeNextBlock()
 {
     StatsManager::instance().treasureCountdown -= 1;
     const int n = static_cast<int>(newRow.size());
     Ref<Block> block = createNextBlock(getColumns() - n - 1, getRows() - 1);
     if (block)
         appendNewRowBlock(block.get());
-    return block.get();
+    return block;
 }
 
 void Level::clear()

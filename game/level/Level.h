@@ -153,7 +153,8 @@ public:
     void fadeOutBlocks();
     void fadeInBlocks(float speed);
     void appendNewRowBlock(Block* block);
-    Block* makeNextBlock();
+    // A new block for the waiting row, which holds it too, or empty.
+    Ref<Block> makeNextBlock();
     void clear();
 
     // What a click on the block affects (marked selected) and its removal, starting at `delay` frames.

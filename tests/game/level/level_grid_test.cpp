@@ -468,13 +468,13 @@ TEST_F(LevelGridTest, MakeNextBlockFillsTheWaitingRowFromTheRightAndCountsDownTr
     level->setLevelNumber(2);
     level->startLevel();
     StatsManager::instance().treasureCountdown = 10;
-    Block* first = level->makeNextBlock();
-    Block* second = level->makeNextBlock();
+    Ref<Block> first = level->makeNextBlock();
+    Ref<Block> second = level->makeNextBlock();
     EXPECT_EQ(StatsManager::instance().treasureCountdown, 8);
     EXPECT_EQ(first->getColumn(), 2);
     EXPECT_EQ(second->getColumn(), 1);
     EXPECT_EQ(first->getRow(), 3);
-    EXPECT_EQ(level->getNewRowBlock(1), second);
+    EXPECT_EQ(level->getNewRowBlock(1), second.get());
     EXPECT_EQ(level->getNewRowBlock(2), nullptr);
     EXPECT_TRUE(level->isNewRowSettled());
 }
