@@ -150,7 +150,6 @@ TEST_F(SceneTest, ASpriteSceneHandsTheFrameToItsCanvasAndDrawsItIntoTheBackBuffe
     };
     Ref<Plain> scene = makeRef<Plain>();
     scene->getCanvas()->setBackground(PictureScene::picture(this, Red).get());
-    scene->getCanvas()->getBackground()->release();
     EXPECT_FALSE(scene->getCanvas()->isTiled());
     EXPECT_EQ(scene->getTooltipManager(), nullptr);
     EXPECT_FALSE(scene->onClick(nullptr));
@@ -165,7 +164,6 @@ TEST_F(SceneTest, ASpriteSceneHandsTheFrameToItsCanvasAndDrawsItIntoTheBackBuffe
     EXPECT_EQ(pixel(), Red) << "no sprites: only the background";
 
     auto* square = new BitmapSprite(PictureScene::picture(this, Blue).get(), nullptr, 2, 2);
-    square->getSurface()->release();
     square->setSize(3, 3);
     scene->getCanvas()->addSprite(square);
     scene->draw(target, time);
@@ -177,7 +175,6 @@ TEST_F(SceneTest, ATransitionPlaysThroughItsStatesAndBlendsThePicturesOnScreen)
 {
     Ref<PictureScene> scene = makeRef<PictureScene>("SCENE_TITLE", this, Blue);
     auto* own = new BitmapSprite(PictureScene::picture(this, Green).get(), nullptr, 0, 0);
-    own->getSurface()->release();
     own->fitSizeToImage();
     scene->getCanvas()->addSprite(own);
     Photo left("SCENE_LOAD", this, Red);
@@ -292,8 +289,6 @@ TEST_F(SceneTest, ATransitionSpriteTakesItsPicturesWithItWhenItLeavesItsCanvas)
     Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(8, 8, 8, 8);
     auto* fade = new FadeTransition;
     fade->setImages(PictureScene::picture(this, Red).get(), PictureScene::picture(this, Blue).get());
-    fade->getFromImage()->getSurface()->release();
-    fade->getToImage()->getSurface()->release();
     canvas->addSprite(fade);
     canvas->update(0.02f, 20, 50.0f);
     EXPECT_EQ(canvas->getSpriteCount(), 3);
@@ -360,7 +355,6 @@ TEST_F(SceneTest, AStillScreenComesBackWholeAfterALostDisplay)
 {
     Ref<PictureScene> scene = makeRef<PictureScene>("SCENE_PLAIN", this, Red);
     auto* square = new BitmapSprite(PictureScene::picture(this, Blue).get(), nullptr, 0, 0);
-    square->getSurface()->release();
     square->copyToOwnSurface();
     scene->getCanvas()->addSprite(square);
     ::frame::set(1);
