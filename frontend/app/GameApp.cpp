@@ -93,6 +93,10 @@ GameApp::GameApp()
 GameApp::~GameApp()
 {
     uninstallFileMessages();
+    // The field's services and the statistics answer from this application's players: an application
+    // that goes without its orderly exit (a start that failed half-way) leaves them none to answer from.
+    if (players)
+        GameFieldServices::instance().forget(*players);
     // The layouts keep a plain pointer to this application's property store; a later reader must not
     // find one that is gone.
     if (LayoutDocument::propertyStore() == getPropertyManager())

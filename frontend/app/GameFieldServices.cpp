@@ -35,6 +35,12 @@ void GameFieldServices::uninstall()
     config = nullptr;
 }
 
+void GameFieldServices::forget(const PlayerConfig& players)
+{
+    if (config == &players)
+        uninstall();
+}
+
 Properties& GameFieldServices::getConfig()
 {
     return config->tree();

@@ -24,6 +24,8 @@ public:
     // `config` answers for the configuration, the current player and the highscores.
     void install(PlayerConfig& config);
     void uninstall();
+    // Uninstalls when `config` is the configuration installed: it is going.
+    void forget(const PlayerConfig& config);
 
     void setMainMenuOpener(MainMenuOpener opener) { mainMenuOpener = std::move(opener); }
     void setTreasureClaimedOpener(TreasureClaimedOpener opener) { treasureOpener = std::move(opener); }

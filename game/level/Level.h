@@ -113,7 +113,7 @@ public:
     virtual void startLevel();
     virtual void extendLevel(int k) = 0;
     virtual void createInitialLines() = 0;
-    // A new block for the cell (x, y) (reference count 0).
+    // A new block for the cell (x, y), held by the Ref that hands it out.
     virtual Ref<Block> createNextBlock(int x, int y) = 0;
     // The vertical offset added to every block's drawn y; 0 for a level that does not scroll.
     virtual double scrollRemainder() { return 0.0; }
