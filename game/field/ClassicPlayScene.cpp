@@ -392,7 +392,7 @@ void ClassicPlayScene::updateLevelUp()
         lineEmpty = 0;
         lineColumn = 0;
         lineRow = 0;
-        ScoreHandOver::scorePending = true;
+        ScoreHandOver::instance().setPending(true);
         showHeaderText("STRING_STATS_HEADER");
         addSpriteAtLayer(headerSprite.get(), "LAYER_FLOATERS");
     }
@@ -515,7 +515,7 @@ void ClassicPlayScene::updateLevelSummary()
 
 void ClassicPlayScene::cartLeaves()
 {
-    ScoreHandOver::scorePending = false;
+    ScoreHandOver::instance().setPending(false);
     if (jack)
         jack->setPose(1);
     if (auto* miner = dynamic_cast<JackClassic*>(jack.get())) {

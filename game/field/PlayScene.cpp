@@ -303,8 +303,9 @@ void PlayScene::tick()
             scoreLabel->setText(intToString(next));
     }
 
-    ScoreHandOver::uploadScore = shownScore.get();
-    if (ScoreHandOver::scorePending)
+    ScoreHandOver& handOver = ScoreHandOver::instance();
+    handOver.setScore(shownScore.get());
+    if (handOver.isPending())
         updateScoreUpload();
 }
 

@@ -34,10 +34,10 @@ void PlayScene::openDialog(PlayDialog kind)
         FieldServices::get().postGameWindowMessage(kMessageShowAdvert, 1, 0);
         break;
     case PlayDialog::SinglePlayer:
-        dialog = showOkSliderDialog(
-            "DIALOG_SINGLE_PLAYER", "IMAGE_DIALOG_UPDATE_CONFIRM",
-            formatDataText(getResourceString("STRING_SINGLE_PLAYER"), {intToString(ScoreHandOver::uploadScore)}),
-            getResourceString("STRING_SINGLE_PLAYER_AD"), true);
+        dialog = showOkSliderDialog("DIALOG_SINGLE_PLAYER", "IMAGE_DIALOG_UPDATE_CONFIRM",
+                                    formatDataText(getResourceString("STRING_SINGLE_PLAYER"),
+                                                   {intToString(ScoreHandOver::instance().getScore())}),
+                                    getResourceString("STRING_SINGLE_PLAYER_AD"), true);
         break;
     case PlayDialog::Waiting:
         dialog =

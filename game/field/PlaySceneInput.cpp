@@ -115,6 +115,7 @@ void PlayScene::onDialogClosed(Dialog* dialog)
     const ButtonBlit* pressed = dialog->getResult();
     const std::string button = pressed ? pressed->getName() : std::string();
     const std::string& name = dialog->getName();
+    ScoreHandOver& handOver = ScoreHandOver::instance();
 
     // The menu and the hand-over question answered without a button change nothing.
     if (!pressed && (name == "DIALOG_INGAME_MENU" || name == "DIALOG_UPDATE_SCORES"))
@@ -132,7 +133,7 @@ void PlayScene::onDialogClosed(Dialog* dialog)
             sendEvent(PlayEvent::DialogClosed);
         }
     } else if (name == "DIALOG_HIGHSCORE_STATS") {
-        if (ScoreHandOver::uploadScore == 0) {
+        if (handOver.getScore() == 0) {
             sendEvent(PlayEvent::DialogClosed);
         } else {
             closeAnsweredDialog(dialog);
@@ -142,28 +143,28 @@ void PlayScene::onDialogClosed(Dialog* dialog)
         if (button == "BUTTON_YES") {
             closeAnsweredDialog(dialog);
             showDialogOfKind(PlayDialog::Waiting);
-            ScoreHandOver::scoreUploadState = 1;
+            handOver.request();
         } else if (button == "BUTTON_NO") {
-            if (ScoreHandOver::scorePending)
+            if (handOver.isPending())
                 closeAnsweredDialog(dialog);
             sendEvent(PlayEvent::DialogClosed);
         }
         FieldServices::get().postGameWindowMessage(kMessageHideAdvert, 0, 0);
     } else if (name == "DIALOG_SINGLE_PLAYER") {
-        if (ScoreHandOver::scorePending)
+        if (handOver.isPending())
             closeAnsweredDialog(dialog);
         sendEvent(PlayEvent::DialogClosed);
     } else if (name == "DIALOG_WAITING") {
         closeAnsweredDialog(dialog);
-        if (ScoreHandOver::scoreUploadResult == 1)
+        if (handOver.getResult() == ScoreUploadResult::Accepted)
             showDialogOfKind(PlayDialog::UpdateSuccess);
-        else if (ScoreHandOver::scoreUploadResult == 2)
+        else if (handOver.getResult() == ScoreUploadResult::Failed)
             showDialogOfKind(PlayDialog::UpdateFail);
     } else if (name == "DIALOG_UPDATE_SUCCESS" || name == "DIALOG_UPDATEA_FAIL") {
-        if (ScoreHandOver::scorePending)
+        if (handOver.isPending())
             closeAnsweredDialog(dialog);
         sendEvent(PlayEvent::DialogClosed);
-    } else if (ScoreHandOver::scorePending && ScoreHandOver::uploadScore != 0) {
+    } else if (handOver.isPending() && handOver.getScore() != 0) {
         // A statistics dialog of the mode gives way to the hand-over question.
         if (statsDialog && statsDialog->getCanvas())
             statsDialog->getCanvas()->removeSprite(statsDialog.get());

@@ -6,18 +6,9 @@
 #include "toolkit/dialog/Dialog.h"
 
 #include <climits>
+#include <utility>
 
 ShellMessageLog shellMessageLog;
-
-namespace ScoreHandOver {
-bool scorePending = false;
-int uploadScore = 0;
-int scoreUploadState = 0;
-int scoreUploadResult = 0;
-int scoreUploadStep = ScoreUploadStep::Start;
-std::uint32_t scoreUploadTime = 0;
-Sprite* scoreUploadDialog = nullptr;
-} // namespace ScoreHandOver
 
 namespace {
 
@@ -32,16 +23,6 @@ ShellLink* installedLink = nullptr;
 std::uint32_t clockNow()
 {
     return static_cast<std::uint32_t>(timeGetTime());
-}
-
-// Ends the exchange with the result and tells the waiting dialog's listener.
-void finishUpload(int result)
-{
-    ScoreHandOver::scoreUploadResult = result;
-    ScoreHandOver::scoreUploadStep = ScoreUploadStep::Start;
-    ScoreHandOver::scoreUploadState = 3;
-    if (auto* dialog = dynamic_cast<Dialog*>(ScoreHandOver::scoreUploadDialog))
-        dialog->notifyListener();
 }
 
 } // namespace
@@ -88,66 +69,107 @@ bool PlayScene::peekShellMessage(ShellMessageLog& log, unsigned message, ShellMe
     return false;
 }
 
-void PlayScene::updateScoreUpload()
+ScoreHandOver::ScoreHandOver() = default;
+
+ScoreHandOver::~ScoreHandOver() = default;
+
+ScoreHandOver& ScoreHandOver::instance()
 {
-    switch (ScoreHandOver::scoreUploadState) {
-    case 1: ScoreHandOver::scoreUploadState = 2; return;
-    case 3:
-        shellMessageLog.count = 0;
-        ScoreHandOver::scoreUploadState = 0;
+    static ScoreHandOver handOver;
+    return handOver;
+}
+
+void ScoreHandOver::setWaitingDialog(Dialog* dialog)
+{
+    waitingDialog.reset(dialog);
+}
+
+void ScoreHandOver::reset()
+{
+    pending = false;
+    score = 0;
+    state = ScoreUploadState::Idle;
+    result = ScoreUploadResult::None;
+    step = ScoreUploadStep::Start;
+    waitStart = 0;
+    waitingDialog.reset();
+}
+
+// Ends the exchange with the result and tells the waiting dialog's listener.
+void ScoreHandOver::finish(int outcome)
+{
+    result = outcome;
+    step = ScoreUploadStep::Start;
+    state = ScoreUploadState::Finished;
+    // Let go before telling: the listener may hand over a new dialog for the next exchange.
+    const Ref<Dialog> dialog = std::move(waitingDialog);
+    if (dialog)
+        dialog->notifyListener();
+}
+
+void ScoreHandOver::advance(ShellMessageLog& log, ShellLink& shell, std::uint32_t now)
+{
+    switch (state) {
+    case ScoreUploadState::Requested: state = ScoreUploadState::Running; return;
+    case ScoreUploadState::Finished:
+        log.count = 0;
+        state = ScoreUploadState::Idle;
         return;
-    case 2: break;
+    case ScoreUploadState::Running: break;
     default: return;
     }
 
-    ShellLink& shell = ShellLink::get();
     ShellMessage reply;
-    const std::uint32_t now = clockNow();
-    switch (ScoreHandOver::scoreUploadStep) {
+    switch (step) {
     case ScoreUploadStep::Start:
-        shellMessageLog.count = 0;
+        log.count = 0;
         // Nobody to hand the score to: fail at once rather than wait out the time limits.
         if (!shell.hasShellWindow()) {
-            ScoreHandOver::scoreUploadStep = ScoreUploadStep::Failed;
+            step = ScoreUploadStep::Failed;
             return;
         }
         shell.postToShell(ShellMessageId::Request, 0, 0);
-        ScoreHandOver::scoreUploadStep = ScoreUploadStep::Pause;
-        ScoreHandOver::scoreUploadTime = now;
+        step = ScoreUploadStep::Pause;
+        waitStart = now;
         return;
     case ScoreUploadStep::Pause:
-        if (now - ScoreHandOver::scoreUploadTime > ScoreHandOver::kRequestPauseMs) {
-            ScoreHandOver::scoreUploadStep = ScoreUploadStep::AwaitReady;
-            ScoreHandOver::scoreUploadTime = now;
+        if (now - waitStart > kRequestPauseMs) {
+            step = ScoreUploadStep::AwaitReady;
+            waitStart = now;
         }
         return;
     case ScoreUploadStep::AwaitReady:
-        if (peekShellMessage(shellMessageLog, ShellMessageId::Ready, &reply, true))
-            ScoreHandOver::scoreUploadStep = ScoreUploadStep::SendScore;
-        else if (now - ScoreHandOver::scoreUploadTime > ScoreHandOver::kReadyTimeoutMs)
-            ScoreHandOver::scoreUploadStep = ScoreUploadStep::Failed;
+        if (PlayScene::peekShellMessage(log, ShellMessageId::Ready, &reply, true))
+            step = ScoreUploadStep::SendScore;
+        else if (now - waitStart > kReadyTimeoutMs)
+            step = ScoreUploadStep::Failed;
         return;
     case ScoreUploadStep::SendScore:
-        shell.postToShell(ShellMessageId::Score, 0, ScoreHandOver::uploadScore);
-        ScoreHandOver::scoreUploadStep = ScoreUploadStep::AwaitAnswer;
-        ScoreHandOver::scoreUploadTime = now;
+        shell.postToShell(ShellMessageId::Score, 0, score);
+        step = ScoreUploadStep::AwaitAnswer;
+        waitStart = now;
         return;
     case ScoreUploadStep::AwaitAnswer:
-        if (peekShellMessage(shellMessageLog, ShellMessageId::Answer, &reply, true)) {
-            ScoreHandOver::scoreUploadStep = reply.wParam == 1 ? ScoreUploadStep::Accepted : ScoreUploadStep::Failed;
+        if (PlayScene::peekShellMessage(log, ShellMessageId::Answer, &reply, true)) {
+            step = reply.wParam == 1 ? ScoreUploadStep::Accepted : ScoreUploadStep::Failed;
             return;
         }
         // Other values of the failure message are the window's own restore requests.
-        if (peekShellMessage(shellMessageLog, ShellMessageId::Failure, &reply, true) && reply.wParam == 3) {
-            ScoreHandOver::scoreUploadStep = ScoreUploadStep::Failed;
+        if (PlayScene::peekShellMessage(log, ShellMessageId::Failure, &reply, true) && reply.wParam == 3) {
+            step = ScoreUploadStep::Failed;
             return;
         }
         // A shell that never answers must not hold the game-over screen for ever.
-        if (now - ScoreHandOver::scoreUploadTime > ScoreHandOver::kAnswerTimeoutMs)
-            ScoreHandOver::scoreUploadStep = ScoreUploadStep::Failed;
+        if (now - waitStart > kAnswerTimeoutMs)
+            step = ScoreUploadStep::Failed;
         return;
-    case ScoreUploadStep::Accepted: finishUpload(1); return;
-    case ScoreUploadStep::Failed: finishUpload(2); return;
-    default: ScoreHandOver::scoreUploadStep = ScoreUploadStep::Start; return;
+    case ScoreUploadStep::Accepted: finish(ScoreUploadResult::Accepted); return;
+    case ScoreUploadStep::Failed: finish(ScoreUploadResult::Failed); return;
+    default: step = ScoreUploadStep::Start; return;
     }
+}
+
+void PlayScene::updateScoreUpload()
+{
+    ScoreHandOver::instance().advance(shellMessageLog, ShellLink::get(), clockNow());
 }

@@ -5,11 +5,12 @@
 // the hand-over is never offered and an exchange that is started anyway fails at once.
 #pragma once
 
+#include "runtime/Ref.h"
 #include "toolkit/dialog/PortalShell.h"
 
 #include <cstdint>
 
-class Sprite;
+class Dialog;
 
 // One received window message, as the front end's message loop copies it.
 struct ShellMessage {
@@ -48,27 +49,76 @@ public:
 
 extern ShellMessageLog shellMessageLog;
 
+// Stages of the hand-over on the field's side.
+namespace ScoreUploadState {
+enum : int { Idle = 0, Requested = 1, Running = 2, Finished = 3 };
+} // namespace ScoreUploadState
+
 // Steps of the exchange.
 namespace ScoreUploadStep {
 enum : int { Start = 0, AwaitReady = 1, SendScore = 4, AwaitAnswer = 6, Accepted = 10, Failed = 11, Pause = 12 };
 } // namespace ScoreUploadStep
 
-namespace ScoreHandOver {
-// Pause after the request before the shell's readiness counts, and how long it may then take.
-constexpr std::uint32_t kRequestPauseMs = 500;
-constexpr std::uint32_t kReadyTimeoutMs = 5000;
-// How long the shell may take to answer the score before the hand-over is given up as failed.
-constexpr std::uint32_t kAnswerTimeoutMs = 10000;
+// Results of the last exchange.
+namespace ScoreUploadResult {
+enum : int { None = 0, Accepted = 1, Failed = 2 };
+} // namespace ScoreUploadResult
 
-// The hand-over's state, shared by the whole program: a hand-over is due, the score shown last, the
-// hand-over's stage on the field's side and its result (1 success, 2 failure).
-extern bool scorePending;
-extern int uploadScore;
-extern int scoreUploadState;
-extern int scoreUploadResult;
-// The step of the running exchange, the clock when the current wait began, and the dialog that waits
-// for the result (told through its listener when the exchange ends).
-extern int scoreUploadStep;
-extern std::uint32_t scoreUploadTime;
-extern Sprite* scoreUploadDialog;
-} // namespace ScoreHandOver
+// The score hand-over: whether one is due, the score it would hand over, and the exchange with the shell.
+// There is one for the program, beside the shell's message log that it reads: the game has one window
+// and so one hand-over at a time, and a hand-over made due by one play field (a classic level's end) is
+// still due for the field after it, so it cannot belong to a field.
+class ScoreHandOver {
+public:
+    // Pause after the request before the shell's readiness counts, and how long it may then take.
+    static constexpr std::uint32_t kRequestPauseMs = 500;
+    static constexpr std::uint32_t kReadyTimeoutMs = 5000;
+    // How long the shell may take to answer the score before the hand-over is given up as failed.
+    static constexpr std::uint32_t kAnswerTimeoutMs = 10000;
+
+    ScoreHandOver();
+    ~ScoreHandOver();
+    ScoreHandOver(const ScoreHandOver&) = delete;
+    ScoreHandOver& operator=(const ScoreHandOver&) = delete;
+
+    // The program's one hand-over.
+    static ScoreHandOver& instance();
+
+    // A score may be handed over now: a classic level's end sets it, closing that level's statistics
+    // clears it. While it is set the play field runs one step of the exchange each frame.
+    bool isPending() const { return pending; }
+    void setPending(bool due) { pending = due; }
+    // The score to hand over: the play field copies its shown score here every frame.
+    int getScore() const { return score; }
+    void setScore(int shown) { score = shown; }
+
+    // The field's stage (ScoreUploadState), the exchange's step (ScoreUploadStep) and the result of the
+    // last exchange (ScoreUploadResult), which stays until the next one ends.
+    int getState() const { return state; }
+    int getStep() const { return step; }
+    int getResult() const { return result; }
+    // Puts a result in place as if an exchange had ended with it, for the dialogs that read it.
+    void setResult(int outcome) { result = outcome; }
+
+    // The player agreed: the exchange starts with the next step.
+    void request() { state = ScoreUploadState::Requested; }
+    // The dialog told through its listener when the exchange ends (null for none). It is held until then,
+    // so that it cannot vanish under the exchange, and let go once told.
+    void setWaitingDialog(Dialog* dialog);
+    // One step of the exchange with the shell over its message log, at the clock's time `now`.
+    void advance(ShellMessageLog& log, ShellLink& shell, std::uint32_t now);
+    // Back to how the program starts: nothing due, no score, idle, no result, no dialog.
+    void reset();
+
+private:
+    void finish(int outcome);
+
+    bool pending = false;
+    int score = 0;
+    int state = ScoreUploadState::Idle;
+    int result = ScoreUploadResult::None;
+    int step = ScoreUploadStep::Start;
+    // The clock when the current wait began.
+    std::uint32_t waitStart = 0;
+    Ref<Dialog> waitingDialog;
+};

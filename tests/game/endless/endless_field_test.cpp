@@ -374,8 +374,7 @@ TEST_F(EndlessFieldTest, ALostGameShowsTheDepthReachedAndLeavesThroughTheEndless
     EXPECT_LE(menuButton->getX(), -menuButton->getWidth() + 1);
     EXPECT_EQ(menuButton->getCanvas(), nullptr);
     EXPECT_EQ(scene->getMenuButton(), nullptr);
-    ScoreHandOver::scorePending = false;
-    ScoreHandOver::uploadScore = 0;
+    ScoreHandOver::instance().reset();
     FieldServices::install(&services);
 }
 
@@ -470,8 +469,7 @@ TEST_F(EndlessFieldTest, ALostGameDropsTheCartWithItsMinerOutOfTheScreen)
     EXPECT_TRUE(cart->getModifiers().empty());
     EXPECT_EQ(cart->getY(), 480);
     EXPECT_EQ(miner->getAbsoluteY(), 480 + riderY);
-    ScoreHandOver::scorePending = false;
-    ScoreHandOver::uploadScore = 0;
+    ScoreHandOver::instance().reset();
 }
 
 TEST_F(EndlessFieldTest, ANonPositiveCountdownEndsABlockedGameAtOnce)

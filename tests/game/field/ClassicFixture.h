@@ -103,8 +103,7 @@ protected:
     {
         dropField(classic);
         // The hand-over state is program-wide; a level end leaves it set.
-        ScoreHandOver::scorePending = false;
-        ScoreHandOver::uploadScore = 0;
+        ScoreHandOver::instance().reset();
         FieldFixture::TearDown();
     }
 

@@ -58,7 +58,7 @@ TEST_F(ClassicLevelEndTest, AWholeLevelFromTheFirstRowToLevelTwo)
     // Each landed piece adds 25: 170 once the cart holds all three.
     ASSERT_TRUE(runUntil([&] { return field->getPhase() == PlayPhase::LineBonus; }, 500));
     EXPECT_EQ(field->getScore(), 170);
-    EXPECT_TRUE(ScoreHandOver::scorePending);
+    EXPECT_TRUE(ScoreHandOver::instance().isPending());
 
     // Five empty rows: 5 x 40 x level 1.
     ASSERT_TRUE(runUntil([&] { return field->getPhase() == PlayPhase::LevelSummary; }, 500));
@@ -73,7 +73,7 @@ TEST_F(ClassicLevelEndTest, AWholeLevelFromTheFirstRowToLevelTwo)
     ASSERT_NE(field->getOpenDialog(), nullptr);
     answer(field->getOpenDialog(), "BUTTON_NO");
     EXPECT_EQ(field->getPhase(), PlayPhase::CartLeaves);
-    EXPECT_FALSE(ScoreHandOver::scorePending);
+    EXPECT_FALSE(ScoreHandOver::instance().isPending());
     EXPECT_EQ(field->getSaveState(), SaveState::Ended);
     EXPECT_EQ(field->getLevel()->getLevelNumber(), 2);
     EXPECT_NE(field->getMineCart(), oldCart);

@@ -230,7 +230,7 @@ TEST_F(PlaySceneTest, TheShownScoreCountsUpInSteps)
     frame();
     EXPECT_EQ(field->getShownScore(), 2500);
     EXPECT_EQ(field->getScoreLabel()->getText(), "2500");
-    EXPECT_EQ(ScoreHandOver::uploadScore, 2500);
+    EXPECT_EQ(ScoreHandOver::instance().getScore(), 2500);
     // A long frame takes a longer step, but never past the score.
     field->setScore(2600);
     frame(200);

@@ -36,17 +36,11 @@ protected:
         FieldFixture::SetUp();
         guest.saveDirectory = services.saveDirectory;
         FieldServices::install(&guest);
-        ScoreHandOver::scorePending = false;
-        ScoreHandOver::uploadScore = 0;
-        ScoreHandOver::scoreUploadState = 0;
-        ScoreHandOver::scoreUploadResult = 0;
+        ScoreHandOver::instance().reset();
     }
     void TearDown() override
     {
-        ScoreHandOver::scorePending = false;
-        ScoreHandOver::uploadScore = 0;
-        ScoreHandOver::scoreUploadState = 0;
-        ScoreHandOver::scoreUploadResult = 0;
+        ScoreHandOver::instance().reset();
         FieldFixture::TearDown();
     }
 
@@ -121,11 +115,12 @@ TEST_F(PlayInputTest, TheScoreHandOverDialogsLeadFromOneToTheNext)
         SCOPED_TRACE(std::string(c.dialog) + " " + c.button + " pending " + std::to_string(c.pending) + " score " +
                      std::to_string(c.score) + " result " + std::to_string(c.result));
         DialogScene* field = dialogScene();
-        ScoreHandOver::scorePending = c.pending;
+        ScoreHandOver& handOver = ScoreHandOver::instance();
+        handOver.reset();
+        handOver.setPending(c.pending);
         // The field hands its shown score over every frame.
         field->setShownScore(c.score);
-        ScoreHandOver::scoreUploadState = 0;
-        ScoreHandOver::scoreUploadResult = c.result;
+        handOver.setResult(c.result);
         guest.guest = c.isGuest;
         guest.calls.clear();
         Dialog* answered = showAnswerable(field, c.dialog);
@@ -135,7 +130,7 @@ TEST_F(PlayInputTest, TheScoreHandOverDialogsLeadFromOneToTheNext)
 
         answer(answered, c.button);
         // The hand-over, once started, moves on in the field's frames.
-        const int uploadState = ScoreHandOver::scoreUploadState;
+        const int uploadState = handOver.getState();
         frame();
         EXPECT_EQ(field->events, c.events);
         EXPECT_EQ(openName(field), c.follows);
@@ -147,7 +142,7 @@ TEST_F(PlayInputTest, TheScoreHandOverDialogsLeadFromOneToTheNext)
         EXPECT_EQ(answered->getListener(), nullptr) << "the field no longer hears the answered dialog";
         // The answer requests the hand-over; its exchange has begun by the end of the frame.
         EXPECT_EQ(uploadState, std::string(c.follows) == "DIALOG_WAITING" ? 1 : 0);
-        EXPECT_EQ(ScoreHandOver::scoreUploadState, std::string(c.follows) == "DIALOG_WAITING" ? 2 : 0);
+        EXPECT_EQ(handOver.getState(), std::string(c.follows) == "DIALOG_WAITING" ? 2 : 0);
         std::vector<std::string> posts;
         for (const std::string& call : guest.calls)
             if (call.compare(0, 5, "post ") == 0)
@@ -170,7 +165,7 @@ TEST_F(PlayInputTest, TheMenuAndTheQuestionAnsweredWithoutAButtonChangeNothing)
     for (const char* name : {"DIALOG_INGAME_MENU", "DIALOG_UPDATE_SCORES"}) {
         SCOPED_TRACE(name);
         DialogScene* field = dialogScene();
-        ScoreHandOver::scorePending = true;
+        ScoreHandOver::instance().setPending(true);
         field->setShownScore(50);
         guest.calls.clear();
         Dialog* answered = showAnswerable(field, name);
@@ -235,7 +230,7 @@ TEST_F(PlayInputTest, TheFieldBuildsItsDialogsWithoutShowingThem)
         {PlayDialog::UpdateFail, "DIALOG_UPDATEA_FAIL", 0},
     };
     DialogScene* field = dialogScene();
-    ScoreHandOver::uploadScore = 4321;
+    ScoreHandOver::instance().setScore(4321);
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name);
         guest.calls.clear();

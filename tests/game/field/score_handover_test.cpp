@@ -47,32 +47,31 @@ protected:
         ShellLink::install(&shell);
         waiting = keep(new Dialog(0, 0, 40, 40));
         waiting->setListener(&listener);
-        ScoreHandOver::scoreUploadDialog = waiting;
         shellMessageLog.count = 0;
-        ScoreHandOver::scoreUploadStep = ScoreUploadStep::Start;
-        ScoreHandOver::scoreUploadResult = 0;
-        ScoreHandOver::uploadScore = 4321;
+        handOver.reset();
+        handOver.setScore(4321);
         field = makeScene();
     }
     void TearDown() override
     {
-        ScoreHandOver::scoreUploadDialog = nullptr;
-        ScoreHandOver::scoreUploadState = 0;
+        handOver.reset();
         ShellLink::install(nullptr);
         FieldFixture::TearDown();
     }
 
-    // Requests the exchange and runs steps every 20 ms with the replies given at their step numbers
-    // (the step they arrive in), until it ends or `limitMs` has passed; the milliseconds it took.
+    // Requests the exchange with the waiting dialog and runs steps every 20 ms with the replies given at
+    // their step numbers (the step they arrive in), until it ends or `limitMs` has passed; the
+    // milliseconds it took.
     int run(const std::vector<std::pair<int, ShellMessage>>& replies, int limitMs = 30000)
     {
-        ScoreHandOver::scoreUploadState = 1;
+        handOver.setWaitingDialog(waiting);
+        handOver.request();
         std::vector<bool> sent(replies.size(), false);
         int elapsed = 0;
-        while (ScoreHandOver::scoreUploadState != 3 && elapsed < limitMs) {
+        while (handOver.getState() != ScoreUploadState::Finished && elapsed < limitMs) {
             for (std::size_t i = 0; i < replies.size(); ++i)
-                if (!sent[i] && replies[i].first == ScoreHandOver::scoreUploadStep &&
-                    ScoreHandOver::scoreUploadState == 2) {
+                if (!sent[i] && replies[i].first == handOver.getStep() &&
+                    handOver.getState() == ScoreUploadState::Running) {
                     shellMessageLog.append(replies[i].second);
                     sent[i] = true;
                 }
@@ -83,6 +82,7 @@ protected:
         return elapsed;
     }
 
+    ScoreHandOver& handOver = ScoreHandOver::instance();
     FakeShell shell;
     CountingListener listener;
     Dialog* waiting = nullptr;
@@ -154,8 +154,8 @@ TEST_F(ScoreHandOverTest, TheShellsRepliesAndTheTimeLimitsDecideTheResult)
         if (c.staleReady)
             shellMessageLog.append(reply(ShellMessageId::Ready, 0));
         const int took = run(c.replies);
-        EXPECT_EQ(ScoreHandOver::scoreUploadState, 3);
-        EXPECT_EQ(ScoreHandOver::scoreUploadResult, c.result);
+        EXPECT_EQ(handOver.getState(), 3);
+        EXPECT_EQ(handOver.getResult(), c.result);
         EXPECT_EQ(shell.posts, c.posts);
         EXPECT_GE(took, c.minMs);
         EXPECT_LE(took, c.maxMs);
@@ -163,9 +163,9 @@ TEST_F(ScoreHandOverTest, TheShellsRepliesAndTheTimeLimitsDecideTheResult)
         // The next step tidies up: the log is emptied and the hand-over is idle, the result kept.
         shellMessageLog.append(reply(ShellMessageId::Ready, 0));
         field->updateScoreUpload();
-        EXPECT_EQ(ScoreHandOver::scoreUploadState, 0);
+        EXPECT_EQ(handOver.getState(), 0);
         EXPECT_EQ(shellMessageLog.count, 0);
-        EXPECT_EQ(ScoreHandOver::scoreUploadResult, c.result);
+        EXPECT_EQ(handOver.getResult(), c.result);
     }
 }
 
