@@ -3,6 +3,8 @@
 #include "FieldFixture.h"
 
 #include "game/field/ScoreHandOver.h"
+#include "runtime/Ref.h"
+#include "toolkit/dialog/Dialog.h"
 #include "toolkit/dialog/DialogListener.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,16 @@ class CountingListener : public DialogListener {
 public:
     void onDialogClosed(Dialog*) override { ++closed; }
     int closed = 0;
+};
+
+// A dialog that says when it is destroyed.
+class WatchedDialog : public Dialog {
+public:
+    explicit WatchedDialog(bool* gone) : Dialog(0, 0, 40, 40), gone(gone) {}
+    ~WatchedDialog() override { *gone = true; }
+
+private:
+    bool* gone;
 };
 
 ShellMessage reply(unsigned message, long wParam)
@@ -167,6 +179,25 @@ TEST_F(ScoreHandOverTest, TheShellsRepliesAndTheTimeLimitsDecideTheResult)
         EXPECT_EQ(shellMessageLog.count, 0);
         EXPECT_EQ(handOver.getResult(), c.result);
     }
+}
+
+// The waiting dialog may be let go by everyone else while the exchange runs: the hand-over still tells it,
+// and lets it go once told.
+TEST_F(ScoreHandOverTest, TheWaitingDialogIsHeldUntilItIsToldAndThenLetGo)
+{
+    bool gone = false;
+    Ref<Dialog> dialog = makeRef<WatchedDialog>(&gone);
+    dialog->setListener(&listener);
+    shell.window = false;
+    handOver.setWaitingDialog(dialog.get());
+    handOver.request();
+    dialog.reset();
+    EXPECT_FALSE(gone) << "held by the hand-over";
+    for (int i = 0; i < 10 && handOver.getState() != ScoreUploadState::Finished; ++i)
+        field->updateScoreUpload();
+    EXPECT_EQ(handOver.getResult(), ScoreUploadResult::Failed);
+    EXPECT_EQ(listener.closed, 1);
+    EXPECT_TRUE(gone) << "let go once told";
 }
 
 TEST_F(ScoreHandOverTest, TakingAMessageOutOfTheLogKeepsTheOthersInOrder)
