@@ -15,6 +15,12 @@ class Dialog;
 class Properties;
 struct GameSettings;
 
+// The game window's private messages that the field posts: show the advertisement beside the
+// hand-over question (wParam, its number), and take it down again. The window procedure answers them.
+namespace AdvertMessage {
+enum : unsigned { Show = 0x5220, Hide = 0x5221 };
+} // namespace AdvertMessage
+
 class FieldServices {
 public:
     virtual ~FieldServices() = default;
@@ -56,7 +62,7 @@ public:
     // The absolute y of a statistics dialog's header label (the field slides its own header there).
     virtual int getStatsDialogHeaderY(Dialog* dialog) = 0;
 
-    // Posts a private message to the game's own window.
+    // Posts a private message to the game's own window: one of `AdvertMessage`.
     virtual void postGameWindowMessage(unsigned message, long wParam, long lParam) = 0;
 
     // Writes what the game keeps of the player's progress (the statistics when they changed, the

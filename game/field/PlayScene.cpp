@@ -138,6 +138,10 @@ PlayScene::~PlayScene()
         if (auto* dialog = dynamic_cast<Dialog*>(openDialogSprite.get()))
             if (dialog->getListener() == this)
                 dialog->setListener(nullptr);
+        // The waiting dialog goes with its field; an exchange still under way tells no one.
+        ScoreHandOver& handOver = ScoreHandOver::instance();
+        if (handOver.getWaitingDialog() == openDialogSprite.get())
+            handOver.setWaitingDialog(nullptr);
     }
     if (menuButton)
         menuButton->setListener(nullptr);

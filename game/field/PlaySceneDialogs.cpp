@@ -15,12 +15,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-// Shows the advertisement beside the hand-over question.
-constexpr unsigned kMessageShowAdvert = 0x5220;
-
-} // namespace
-
 void PlayScene::openDialog(PlayDialog kind)
 {
     Ref<Dialog> dialog;
@@ -31,7 +25,7 @@ void PlayScene::openDialog(PlayDialog kind)
     case PlayDialog::UpdateScores:
         dialog = showYesNoDialogLarge("DIALOG_UPDATE_SCORES", "IMAGE_DIALOG_UPDATE_SCORES",
                                       getResourceString("STRING_UPDATE_QUESTION"), true);
-        FieldServices::get().postGameWindowMessage(kMessageShowAdvert, 1, 0);
+        FieldServices::get().postGameWindowMessage(AdvertMessage::Show, 1, 0);
         break;
     case PlayDialog::SinglePlayer:
         dialog = showOkSliderDialog("DIALOG_SINGLE_PLAYER", "IMAGE_DIALOG_UPDATE_CONFIRM",

@@ -12,11 +12,6 @@
 
 #include <string>
 
-namespace {
-// Takes the advertisement beside the hand-over question down again.
-constexpr unsigned kMessageHideAdvert = 0x5221;
-} // namespace
-
 void PlayScene::onKeyTyped(int character)
 {
     onChar(character);
@@ -143,13 +138,15 @@ void PlayScene::onDialogClosed(Dialog* dialog)
         if (button == "BUTTON_YES") {
             closeAnsweredDialog(dialog);
             showDialogOfKind(PlayDialog::Waiting);
+            // The waiting dialog is the one the exchange tells when it ends, so that it closes by itself.
+            handOver.setWaitingDialog(dynamic_cast<Dialog*>(openDialogSprite.get()));
             handOver.request();
         } else if (button == "BUTTON_NO") {
             if (handOver.isPending())
                 closeAnsweredDialog(dialog);
             sendEvent(PlayEvent::DialogClosed);
         }
-        FieldServices::get().postGameWindowMessage(kMessageHideAdvert, 0, 0);
+        FieldServices::get().postGameWindowMessage(AdvertMessage::Hide, 0, 0);
     } else if (name == "DIALOG_SINGLE_PLAYER") {
         if (handOver.isPending())
             closeAnsweredDialog(dialog);

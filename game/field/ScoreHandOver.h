@@ -105,6 +105,7 @@ public:
     // The dialog told through its listener when the exchange ends (null for none). It is held until then,
     // so that it cannot vanish under the exchange, and let go once told.
     void setWaitingDialog(Dialog* dialog);
+    Dialog* getWaitingDialog() const { return waitingDialog.get(); }
     // One step of the exchange with the shell over its message log, at the clock's time `now`.
     void advance(ShellMessageLog& log, ShellLink& shell, std::uint32_t now);
     // Back to how the program starts: nothing due, no score, idle, no result, no dialog.

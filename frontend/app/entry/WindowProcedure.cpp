@@ -5,6 +5,7 @@
 #include "compat/win32/window/messages.h"
 #include "compat/win32/window/window.h"
 #include "frontend/app/entry/GameMain.h"
+#include "game/field/FieldServices.h"
 #include "platform/app/Application.h"
 #include "platform/app/InputManager.h"
 #include "platform/app/Screen.h"
@@ -63,8 +64,8 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (screen == nullptr || screen->isDestroyingWindow() == 0)
             app->requestQuit();
         return 0;
-    case 21024:
-    case 21025:
+    case AdvertMessage::Show:
+    case AdvertMessage::Hide:
         if (screen != nullptr)
             screen->hideFlashWindow();
         return 1;

@@ -143,6 +143,9 @@ TEST_F(PlayInputTest, TheScoreHandOverDialogsLeadFromOneToTheNext)
         // The answer requests the hand-over; its exchange has begun by the end of the frame.
         EXPECT_EQ(uploadState, std::string(c.follows) == "DIALOG_WAITING" ? 1 : 0);
         EXPECT_EQ(handOver.getState(), std::string(c.follows) == "DIALOG_WAITING" ? 2 : 0);
+        if (std::string(c.follows) == "DIALOG_WAITING") {
+            EXPECT_EQ(handOver.getWaitingDialog(), field->getOpenDialog()) << "the exchange tells the waiting dialog";
+        }
         std::vector<std::string> posts;
         for (const std::string& call : guest.calls)
             if (call.compare(0, 5, "post ") == 0)

@@ -3,6 +3,7 @@
 #include "frontend/app/entry/GameMain.h"
 
 #include "compat/win32/system/notify/messagebox.h"
+#include "game/field/FieldServices.h"
 #include "support/AppTestSupport.h"
 
 namespace apptest {
@@ -160,8 +161,8 @@ TEST_F(GameWindow, RequestCloseEndsTheProgramThroughTheWindowProcedure)
 TEST_F(GameWindow, MovieMessagesTakeTheMovieDown)
 {
     start();
-    EXPECT_EQ(SendMessageA(window(), 21024, 0, 0), 1);
-    EXPECT_EQ(SendMessageA(window(), 21025, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(window(), AdvertMessage::Show, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(window(), AdvertMessage::Hide, 0, 0), 1);
 }
 
 TEST_F(GameWindow, TheCursorQuestionIsAnsweredWithTheApplicationsCursor)
