@@ -90,6 +90,26 @@ inline void collect(Sprite* sprite, std::vector<Sprite*>& into)
             collect(child, into);
 }
 
+// Each dialog the player sees on the canvas, with every part of it the player sees, nested ones too.
+struct ShownDialog {
+    Dialog* dialog;
+    std::vector<Sprite*> parts;
+};
+inline std::vector<ShownDialog> shownDialogs(SpriteCanvas& canvas)
+{
+    std::vector<ShownDialog> shown;
+    for (Sprite* top : canvas.getSprites()) {
+        auto* dialog = dynamic_cast<Dialog*>(top);
+        if (dialog == nullptr || dialog->isObsolete() || !dialog->isVisible())
+            continue;
+        std::vector<Sprite*> parts;
+        for (Sprite* child : dialog->getChildren())
+            collect(child, parts);
+        shown.push_back({dialog, std::move(parts)});
+    }
+    return shown;
+}
+
 // The rectangles a control's text takes: each line of a label, a button whole (its caption).
 inline std::vector<Box> textBoxes(Sprite* sprite)
 {
@@ -162,19 +182,15 @@ struct RectangleFault {
 inline std::vector<RectangleFault> dialogRectangleFaults(SpriteCanvas& canvas)
 {
     std::vector<RectangleFault> faults;
-    for (Sprite* top : canvas.getSprites()) {
-        auto* dialog = dynamic_cast<Dialog*>(top);
-        if (dialog == nullptr || dialog->isObsolete() || !dialog->isVisible())
-            continue;
+    for (const detail::ShownDialog& shown : detail::shownDialogs(canvas)) {
+        Dialog* dialog = shown.dialog;
+        const std::vector<Sprite*>& parts = shown.parts;
         const Box frame = frameOf(dialog);
         const std::string where = dialog->getName() + " " + [&] {
             std::ostringstream text;
             text << frame;
             return text.str();
         }();
-        std::vector<Sprite*> parts;
-        for (Sprite* child : dialog->getChildren())
-            detail::collect(child, parts);
         for (Sprite* part : parts)
             if (dynamic_cast<TooltipSource*>(part) != nullptr && dynamic_cast<SpriteContainer*>(part) == nullptr &&
                 !boxOf(part).inside(frame)) {
@@ -229,19 +245,15 @@ struct LayoutFault {
 inline std::vector<LayoutFault> dialogLayoutFaults(SpriteCanvas& canvas)
 {
     std::vector<LayoutFault> faults;
-    for (Sprite* top : canvas.getSprites()) {
-        auto* dialog = dynamic_cast<Dialog*>(top);
-        if (dialog == nullptr || dialog->isObsolete() || !dialog->isVisible())
-            continue;
+    for (const detail::ShownDialog& shown : detail::shownDialogs(canvas)) {
+        Dialog* dialog = shown.dialog;
+        const std::vector<Sprite*>& parts = shown.parts;
         auto say = [&](auto&&... parts) {
             std::ostringstream text;
             text << dialog->getName() << ": ";
             (text << ... << parts);
             faults.push_back({dialog->getName(), text.str()});
         };
-        std::vector<Sprite*> parts;
-        for (Sprite* child : dialog->getChildren())
-            detail::collect(child, parts);
         std::vector<std::pair<Sprite*, Box>> lines;
         for (Sprite* part : parts) {
             auto* label = dynamic_cast<PixelFontLabel*>(part);
@@ -417,13 +429,9 @@ constexpr int kChoiceLabelDistance = 11;
 inline std::vector<LayoutFault> choiceLabelFaults(SpriteCanvas& canvas, PaintedAreas& areas)
 {
     std::vector<LayoutFault> faults;
-    for (Sprite* top : canvas.getSprites()) {
-        auto* dialog = dynamic_cast<Dialog*>(top);
-        if (dialog == nullptr || dialog->isObsolete() || !dialog->isVisible())
-            continue;
-        std::vector<Sprite*> parts;
-        for (Sprite* child : dialog->getChildren())
-            detail::collect(child, parts);
+    for (const detail::ShownDialog& shown : detail::shownDialogs(canvas)) {
+        Dialog* dialog = shown.dialog;
+        const std::vector<Sprite*>& parts = shown.parts;
         for (Sprite* part : parts) {
             auto* toggle = dynamic_cast<ButtonBlit*>(part);
             if (toggle == nullptr || !toggle->isToggle())
@@ -475,13 +483,9 @@ inline std::vector<std::string> wordsOf(const std::string& line)
 inline std::vector<LayoutFault> loneWordFaults(SpriteCanvas& canvas)
 {
     std::vector<LayoutFault> faults;
-    for (Sprite* top : canvas.getSprites()) {
-        auto* dialog = dynamic_cast<Dialog*>(top);
-        if (dialog == nullptr || dialog->isObsolete() || !dialog->isVisible())
-            continue;
-        std::vector<Sprite*> parts;
-        for (Sprite* child : dialog->getChildren())
-            detail::collect(child, parts);
+    for (const detail::ShownDialog& shown : detail::shownDialogs(canvas)) {
+        Dialog* dialog = shown.dialog;
+        const std::vector<Sprite*>& parts = shown.parts;
         for (Sprite* part : parts) {
             auto* label = dynamic_cast<PixelFontLabel*>(part);
             if (label == nullptr || label->getFont() == nullptr || !label->isTextShown() ||

@@ -15,6 +15,7 @@
 #include "frontend/screens/LoadScene.h"
 #include "support/DialogRectangles.h"
 #include "support/PictureCompare.h"
+#include "support/WindowHost.h"
 
 #include "compat/host/dialog/NativePresenter.h"
 #include "compat/host/testing.h"
@@ -61,14 +62,8 @@ class ScreensUnderXvfb : public testsupport::ScreenTour {
 protected:
     void SetUp() override
     {
-        bool window = false;
-        try {
-            window = compat::host::current().capabilities().window;
-        } catch (const std::exception& failure) {
-            FAIL() << failure.what(); // asked for a window host that cannot start
-        }
-        if (!window)
-            GTEST_SKIP() << "no window system here (" << compat::host::selectionReport() << ")";
+        if (const std::string why = testsupport::whyNoWindow(); !why.empty())
+            GTEST_SKIP() << why;
         enterHome(0, 0); // the real X screen
         ASSERT_NO_FATAL_FAILURE(launchProgram());
         ASSERT_TRUE(app->getScreen()->isWindowed()) << "the X screen must be larger than the game";

@@ -4,6 +4,7 @@
 #include "frontend/app/entry/GameMain.h"
 #include "support/AppTestSupport.h"
 #include "support/PictureCompare.h"
+#include "support/WindowHost.h"
 
 #include "compat/host/testing.h"
 #include "compat/host/window/SdlHost.h"
@@ -76,14 +77,8 @@ class SdlWindow : public AppTest {
 protected:
     void SetUp() override
     {
-        bool window = false;
-        try {
-            window = compat::host::current().capabilities().window;
-        } catch (const std::exception& failure) {
-            FAIL() << failure.what(); // asked for a window host that cannot start
-        }
-        if (!window)
-            GTEST_SKIP() << "no window system here (" << compat::host::selectionReport() << ")";
+        if (const std::string why = testsupport::whyNoWindow(); !why.empty())
+            GTEST_SKIP() << why;
         AppTest::SetUp();
         windowProcedure = WndProc;
         compat::testing::setDesktopSize(0, 0); // the real desktop
