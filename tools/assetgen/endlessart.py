@@ -71,12 +71,17 @@ def cart():
 
 
 def gold_stages():
-    """IMAGE_CART_GOLD_ENDLESS: five stages of the gold pile, each a little higher than the one before."""
+    """IMAGE_CART_GOLD_ENDLESS: five stages of the gold pile, each a little higher than the one before.
+    The cart shows one GOLD_H-row window of the strip, so a pile with its stroke and antialiasing must
+    lie wholly inside its own window, or a sliver of it shows above the next stage's pile. The base line
+    lies on the window's last row (its stroke reaches 0.75 below it, still inside), and the crest of a
+    pile of height h lies (h + 4)^2 / (h + 8) above the base: the fullest pile is kept a row below its
+    step, so its crest's stroke stays clear of the window's top edge."""
     body = ""
     for stage in range(GOLD_STAGES):
         top = stage * GOLD_H
-        height = 6 + stage * 6
-        base = top + GOLD_H
+        height = min(6 + stage * 6, GOLD_H - 3)
+        base = top + GOLD_H - 1
         body += ('  <path d="M4 %d Q%d %d %d %d T%d %d Z" fill="%s" stroke="%s" stroke-width="1.5"/>\n'
                  % (base, GOLD_W // 4, base - height - 4, GOLD_W // 2, base - height, GOLD_W - 4, base,
                     GOLD, GOLD_DARK))
