@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -307,5 +308,47 @@ TEST_F(DataSetCatalogue, TheTreasureChestCoversTheWholeScreen)
             for (int x = 0; x < static_cast<int>(mask->getDesc().width); ++x)
                 seeThrough += bytes[y * pitch + x] < 255 ? 1 : 0;
         EXPECT_EQ(seeThrough, 0) << id;
+    }
+}
+
+// The endless cart shows one window of the gold strip, a stage's height tall, per stage. Each stage's
+// pile, with its stroke and antialiasing, lies wholly inside its own window: in every window the
+// covered rows are one unbroken run down to the window's last row (a pile spilling over its window's
+// bottom edge shows as a thin line at the top of the next window, well above that window's pile), and
+// the outline fades out within the window on both edges (a fully covered pixel in a window's first or
+// last row is a pile cut off by the window's edge).
+TEST_F(DataSetCatalogue, EndlessGoldStagesStayInTheirWindows)
+{
+    ASSERT_EQ(loadEverything(), "");
+    SurfaceHolder* strip = ResourceManager::getImage("IMAGE_CART_GOLD_ENDLESS");
+    ASSERT_TRUE(strip != nullptr && strip->getMask() != nullptr);
+    MemorySurface* mask = strip->getMask();
+    const auto* bytes = static_cast<const std::uint8_t*>(mask->pixels());
+    ASSERT_NE(bytes, nullptr);
+    const int width = static_cast<int>(mask->getDesc().width);
+    const int pitch = mask->getDesc().pitch > 0 ? mask->getDesc().pitch : width;
+    const auto stageCount = loaded().layout().integers.find("INT_NR_OF_MINE_CART_GOLD_STAGES_ENDLESS");
+    ASSERT_NE(stageCount, loaded().layout().integers.end());
+    const int stages = stageCount->second;
+    ASSERT_GT(stages, 0);
+    const int window = static_cast<int>(mask->getDesc().height) / stages;
+    ASSERT_GT(window, 2);
+    auto mostCovered = [&](int y) { return *std::max_element(bytes + y * pitch, bytes + y * pitch + width); };
+    for (int stage = 1; stage <= stages; ++stage) {
+        const int top = (stage - 1) * window;
+        const int bottom = top + window - 1;
+        int first = bottom + 1;
+        for (int y = top; y <= bottom && first > bottom; ++y)
+            if (mostCovered(y) != 0)
+                first = y;
+        ASSERT_LE(first, bottom) << "stage " << stage << " shows no gold";
+        int gap = first;
+        while (gap <= bottom && mostCovered(gap) != 0)
+            ++gap;
+        EXPECT_GT(gap, bottom) << "stage " << stage << ": row " << gap - top
+                               << " of its window is empty below gold in row " << first - top
+                               << " (gold of another stage's pile) and above its last row";
+        EXPECT_LT(mostCovered(top), 255) << "stage " << stage << ": the pile is cut off at its window's top";
+        EXPECT_LT(mostCovered(bottom), 255) << "stage " << stage << ": the pile is cut off at its window's bottom";
     }
 }
