@@ -22,6 +22,9 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Whatever the tools leave in the temporary folder (lintian does) goes with the test's own folder.
+mkdir "$work/tmp"
+export TMPDIR="$work/tmp"
 fail() { echo "debian-package: $*" >&2; exit 1; }
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||

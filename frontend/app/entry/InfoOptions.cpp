@@ -20,7 +20,7 @@ std::string usageText()
            "\n"
            "  --help      print this text and end\n"
            "  --version   print the version and end\n"
-           "  /update     run only the update check: on a desktop in its dialog, otherwise printed here\n"
+           "  /update     run only the update check: on a desktop in its dialog, otherwise on standard output\n"
            "\n"
            "Environment:\n"
            "  QUARRYTIDE_HOST      sdl (a window) or headless (none); unset, sdl is tried where a display\n"
