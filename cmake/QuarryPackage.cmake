@@ -32,6 +32,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quarrytide.example/)
 # worked out there too, by dpkg-shlibdeps from the program's libraries (cmake/QuarryPackageStage.cmake).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/QuarryPackageStage.cmake)
+# What the stage script checks the build by (CPack hands it every CPACK_ variable).
+set(CPACK_QUARRY_BUILD_TYPE "${CMAKE_BUILD_TYPE}")
+set(CPACK_QUARRY_SANITIZE "${QUARRY_SANITIZE}")
 # The package is made from what is built; the sources are no package of their own.
 set(CPACK_SOURCE_GENERATOR "")
 include(CPack)

@@ -1,5 +1,13 @@
 # Run by CPack once the install rules have filled its staging folder, before the package is made from it.
 #
+# A package is made to be shipped: from an optimised build, never from an instrumented one.
+if(CPACK_QUARRY_SANITIZE)
+  message(FATAL_ERROR "this build is instrumented by the sanitizers (QUARRY_SANITIZE): make the package from a plain build")
+endif()
+if(NOT CPACK_QUARRY_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release|MinSizeRel)$")
+  message(WARNING "this build's type is '${CPACK_QUARRY_BUILD_TYPE}', not RelWithDebInfo or Release: its program is not optimised")
+endif()
+
 # The program moves from bin/ to games/, where Debian puts a game's programs. Its library and data set
 # are found from its own folder (../lib/quarrytide, ../share/quarrytide), the same from either.
 file(GLOB_RECURSE programs LIST_DIRECTORIES false "${CPACK_TEMPORARY_DIRECTORY}/*/bin/quarrytide")

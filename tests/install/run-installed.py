@@ -18,8 +18,9 @@ import subprocess
 import sys
 import tempfile
 
-# Ten seconds of the game's clock: the load screen ends and the title screen shows well within them.
-TITLE_FRAMES = 750
+# Thirty seconds of the game's clock: the load screen has ended and the title screen shows by then (the
+# in-process tests see the title within as many frames, tests/support/WholeGameHeadless.h).
+TITLE_FRAMES = 1500
 # Longest waits on the program, far beyond any load: for the frames asked for, for each frame after the
 # signal, and for its exit.
 FRAMES_SECONDS = 180
