@@ -31,20 +31,24 @@ install(FILES ${PROJECT_SOURCE_DIR}/tests/frontend/xvfb/golden/title.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/quarrytide/screenshots)
 # quarry_install_gzipped(file folder): installs the file into the folder below the prefix, compressed
 # as Debian keeps manual pages and changelogs (gzip -9n: no name or time stamp, the same bytes on every
-# build).
+# build). It is compressed into a folder of its own while installing, so that two installs at once
+# never share it, and installed from there as any file is.
 find_program(QUARRY_GZIP gzip REQUIRED)
 function(quarry_install_gzipped file folder)
   get_filename_component(name ${file} NAME)
   install(CODE "
-    set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}\")
-    message(STATUS \"Installing: \${folder}/${name}.gz\")
-    file(MAKE_DIRECTORY \"\${folder}\")
-    execute_process(COMMAND \"${QUARRY_GZIP}\" -9 -n -c \"${file}\" OUTPUT_FILE \"\${folder}/${name}.gz\"
+    string(RANDOM LENGTH 16 tag)
+    set(staging \"${CMAKE_BINARY_DIR}/packaging/gzip-\${tag}\")
+    file(MAKE_DIRECTORY \"\${staging}\")
+    execute_process(COMMAND \"${QUARRY_GZIP}\" -9 -n -c \"${file}\" OUTPUT_FILE \"\${staging}/${name}.gz\"
                     RESULT_VARIABLE failed)
     if(failed)
-      message(FATAL_ERROR \"could not compress ${file} into \${folder}\")
+      file(REMOVE_RECURSE \"\${staging}\")
+      message(FATAL_ERROR \"could not compress ${file}\")
     endif()
-    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${folder}/${name}.gz\")
+    file(INSTALL \"\${staging}/${name}.gz\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${folder}\"
+         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    file(REMOVE_RECURSE \"\${staging}\")
   ")
 endfunction()
 # The manual page, written with the version when the build folder is configured.

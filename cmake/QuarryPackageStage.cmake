@@ -24,6 +24,16 @@ if(NOT left)
   file(REMOVE_RECURSE "${bin}")
 endif()
 
+# The folders the install made follow the umask of whoever makes the package; a package's are open to
+# all (0755). Its files have the modes the install rules give them.
+file(GLOB_RECURSE folders LIST_DIRECTORIES true "${CPACK_TEMPORARY_DIRECTORY}/*")
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY "${folder}" AND NOT IS_SYMLINK "${folder}")
+    file(CHMOD "${folder}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                                       WORLD_EXECUTE)
+  endif()
+endforeach()
+
 # The package depends on the libraries its program and its clip view library link, as dpkg-shlibdeps
 # finds them in the files the package carries; the clip view library itself is the package's own, found
 # in its private folder. (CPack's own CPACK_DEBIAN_PACKAGE_SHLIBDEPS would ask `file` about each of the
