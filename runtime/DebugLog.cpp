@@ -98,7 +98,12 @@ void DebugLog::writeOut(const std::string& message)
         ::close(fd);
         return;
     }
-    std::fwrite(message.data(), 1, message.size(), file);
+    const bool written = std::fwrite(message.data(), 1, message.size(), file) == message.size();
+    // On a full disk the log was made (or emptied) before its first write failed: an empty file says
+    // nothing and is not left behind.
+    struct stat info {};
+    if ((std::fflush(file) != 0 || !written) && ::fstat(fd, &info) == 0 && info.st_size == 0)
+        ::unlink(filePath.c_str());
     std::fclose(file);
 }
 

@@ -32,6 +32,7 @@ const char kConfigReadError[] = "STRING_ERROR_READING_CONFIG_TEXT";
 const char kConfigDamaged[] = "STRING_ERROR_DAMAGED_CONFIG_TEXT";
 const char kConfigDamagedInPlace[] = "STRING_ERROR_DAMAGED_CONFIG_IN_PLACE_TEXT";
 const char kConfigRefusal[] = "STRING_ERROR_NOT_WRITING_CONFIG_TEXT";
+const char kDamagedConfigRefusal[] = "STRING_ERROR_NOT_WRITING_DAMAGED_CONFIG_TEXT";
 
 std::string configFile()
 {
@@ -249,6 +250,7 @@ void PlayerConfig::load()
 {
     Properties& config = tree();
     unread = false;
+    damagedInPlace = false;
     bool damaged = false;
     if (fileUnreadable(configFile())) {
         unread = true;
@@ -276,6 +278,7 @@ void PlayerConfig::load()
             std::string keptAs = configFile();
             const bool kept = keepDamagedFile(configFile(), &keptAs);
             unread = !kept;
+            damagedInPlace = !kept;
             DebugLog::instance().log("The configuration file is damaged\n");
             reportXMLMessage(LayoutDocument::storeText(kept ? kConfigDamaged : kConfigDamagedInPlace).c_str(),
                              compat::hostPath(keptAs), "STRING_ERROR_READING_XML_HEADER");
@@ -298,7 +301,10 @@ bool PlayerConfig::save()
     Properties& config = tree();
     scores.write(config);
     if (unread) {
-        reportXMLWriteFailure(LayoutDocument::storeText(kConfigRefusal).c_str(), compat::hostPath(configFile()));
+        // Told for what it is: a file read as far as its damage is not one that could not be read.
+        reportXMLWriteFailure(
+            LayoutDocument::storeText(damagedInPlace ? kDamagedConfigRefusal : kConfigRefusal).c_str(),
+            compat::hostPath(configFile()));
         return false;
     }
     createFolderOf(configFile());

@@ -60,4 +60,6 @@ private:
     // The file loaded was there but could not be opened or kept aside: it holds players and highscores
     // the game never saw, so it is never written over.
     bool unread = false;
+    // Of a file left unwritten, whether it was read as far as its damage and could not be moved aside.
+    bool damagedInPlace = false;
 };

@@ -50,23 +50,30 @@ std::string AdUpdater::directory() const
 
 bool AdUpdater::update(const HttpLimits& limits)
 {
-    fs::path folder(directory());
-    std::error_code error;
-    if (fs::is_regular_file(fs::symlink_status(folder / "index.html", error)))
+    const std::string folderName = directory();
+    fs::path folder(folderName);
+    if (isWholePackage(folderName))
         return true;
+    // What a run cut off while downloading or unpacking left goes first: an index.html beside the
+    // archive is not proof of a whole package.
+    clearUnfinishedPackage(folderName);
     std::vector<unsigned char> archive;
     fs::path archivePath = folder / "tmparchive.zip";
+    std::error_code error;
     if (httpDownload(fileUrl, archive, limits)) {
         fs::create_directories(folder, error);
         if (compat::writeFileAtomically(archivePath.string(), archive.data(), archive.size()))
-            unpackPackage(archivePath.string(), folder.string());
+            installPackage(archivePath.string(), folderName);
     }
     fs::remove(archivePath, error);
-    return fs::is_regular_file(fs::symlink_status(folder / "index.html", error));
+    // A download that came to nothing leaves no empty folder behind (a non-empty one stays).
+    fs::remove(folder, error);
+    return isWholePackage(folderName);
 }
 
 void AdUpdater::deleteFiles()
 {
+    deleteDirectoryTree(unpackingDirectory(directory()));
     deleteDirectoryTree(directory());
 }
 

@@ -23,7 +23,8 @@ public:
     void setGameIds(const std::string& ids) { gameIds = ids; }
     std::string directory() const;
 
-    // Makes sure the package is unpacked; true when its index.html is present afterwards.
+    // Makes sure the package is unpacked; true when it is there whole afterwards (its index.html
+    // present). It is unpacked aside and put in place only when whole; what a cut-off run left goes first.
     virtual bool update(const HttpLimits& limits);
     virtual void deleteFiles();
     // Writes "filenameurl" and "gameids" into the package's key, creating it when it is missing.

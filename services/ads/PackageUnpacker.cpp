@@ -19,6 +19,9 @@ namespace services {
 
 namespace {
 
+// The download's name inside the package directory.
+constexpr const char* kArchiveName = "tmparchive.zip";
+
 // True when no component below base on the way to path is a symbolic link (or something that is not a
 // directory); missing components are created as directories.
 bool makeDirectories(const fs::path& base, const fs::path& relative)
@@ -156,6 +159,41 @@ void deleteDirectoryTree(const std::string& path)
 {
     std::error_code error;
     fs::remove_all(fs::path(path), error);
+}
+
+std::string unpackingDirectory(const std::string& packageDirectory)
+{
+    return packageDirectory + ".unpacking";
+}
+
+bool isWholePackage(const std::string& packageDirectory)
+{
+    const fs::path base(packageDirectory);
+    std::error_code error;
+    return fs::is_regular_file(fs::symlink_status(base / "index.html", error)) &&
+           !fs::exists(fs::symlink_status(base / kArchiveName, error));
+}
+
+void clearUnfinishedPackage(const std::string& packageDirectory)
+{
+    deleteDirectoryTree(unpackingDirectory(packageDirectory));
+    if (!isWholePackage(packageDirectory))
+        deleteDirectoryTree(packageDirectory);
+}
+
+bool installPackage(const std::string& archivePath, const std::string& packageDirectory, const UnpackLimits& limits)
+{
+    const std::string unpacking = unpackingDirectory(packageDirectory);
+    deleteDirectoryTree(unpacking);
+    unpackPackage(archivePath, unpacking, limits);
+    // A folder takes another's name only when that one is gone. Cut off between the two steps, a run
+    // leaves only the unpacking folder, which the next one clears.
+    deleteDirectoryTree(packageDirectory);
+    std::error_code error;
+    fs::rename(unpacking, packageDirectory, error);
+    if (error)
+        deleteDirectoryTree(unpacking);
+    return fs::is_regular_file(fs::symlink_status(fs::path(packageDirectory) / "index.html", error));
 }
 
 } // namespace services

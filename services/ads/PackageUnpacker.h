@@ -25,4 +25,22 @@ bool unpackPackage(const std::string& archivePath, const std::string& packageDir
 // Deletes a package's directory tree; symbolic links inside are removed, never followed.
 void deleteDirectoryTree(const std::string& path);
 
+// The folder a package is unpacked into before it takes its place: packageDirectory + ".unpacking".
+std::string unpackingDirectory(const std::string& packageDirectory);
+
+// Whether packageDirectory holds a whole package: its index.html is there and no download archive
+// (tmparchive.zip) lies beside it, as one does where a run was cut off while unpacking in place.
+bool isWholePackage(const std::string& packageDirectory);
+
+// Clears what a cut-off run may have left of a package that is not whole: its unpacking folder and its
+// directory, the download archive with it. A whole package is left alone.
+void clearUnfinishedPackage(const std::string& packageDirectory);
+
+// Unpacks the archive (as unpackPackage does) into the package's unpacking folder and, once every entry
+// has been through, puts that folder in the place of packageDirectory, whose old contents (the archive
+// among them) go. So a package is there whole or not at all, whatever moment ends the process. Returns
+// whether packageDirectory/index.html exists afterwards.
+bool installPackage(const std::string& archivePath, const std::string& packageDirectory,
+                    const UnpackLimits& limits = UnpackLimits());
+
 } // namespace services

@@ -1,6 +1,7 @@
 #include "runtime/DebugLog.h"
 #include "runtime/GameException.h"
 
+#include "support/FullDisk.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -163,5 +164,32 @@ TEST(DebugLog, AFolderOrPipeInTheLogsPlaceGetsNothing)
         EXPECT_EQ(log.getText(), "lost\n");
         EXPECT_EQ(std::filesystem::is_fifo("game.log"), pipe);
         EXPECT_EQ(std::filesystem::is_directory("game.log"), !pipe);
+    }
+}
+
+// On a full disk the log is not left behind empty, whether it was new or emptied for the run; one that
+// holds earlier lines keeps them.
+TEST(DebugLog, AFullDiskLeavesNoEmptyLog)
+{
+    for (bool truncate : {false, true}) {
+        testsupport::TempDir dir(true);
+        if (truncate)
+            testsupport::writeFile("game.log", "old run\n");
+        DebugLog log;
+        log.setDebuggerOutput(false);
+        log.setTruncateOnOpen(truncate);
+        log.setFileOutput(true);
+        {
+            testsupport::FullDisk full(0);
+            log.log("lost\n");
+        }
+        EXPECT_FALSE(std::filesystem::exists("game.log")) << (truncate ? "emptied" : "new");
+
+        testsupport::writeFile("game.log", "kept\n");
+        {
+            testsupport::FullDisk full(0);
+            log.log("lost\n");
+        }
+        EXPECT_EQ(testsupport::readFile("game.log"), "kept\n");
     }
 }

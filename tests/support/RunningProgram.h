@@ -22,11 +22,15 @@ extern char** environ;
 
 namespace testsupport {
 
+// Where the program's standard output goes: the home's "stdout" file, a full disk, nowhere (closed),
+// or a pipe whose reader has gone.
+enum class StandardOutput { File, FullDisk, Closed, CutPipe };
+
 class RunningProgram {
 public:
     // `settings` are NAME=value pairs that replace the inherited ones of the same name.
     RunningProgram(const std::string& program, const TempDir& home, std::vector<std::string> settings,
-                   const std::string& argument = "")
+                   const std::string& argument = "", StandardOutput output = StandardOutput::File)
     {
         settings.push_back("QUARRYTIDE_REGISTRY=" + home.file("registry"));
         settings.push_back("XDG_DATA_HOME=" + home.path().string());
@@ -51,8 +55,23 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, home.file("stderr").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, home.file("stdout").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int cutPipe[2] = {-1, -1};
+        switch (output) {
+        case StandardOutput::File:
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, home.file("stdout").c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            break;
+        case StandardOutput::FullDisk:
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+            break;
+        case StandardOutput::Closed: posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO); break;
+        case StandardOutput::CutPipe:
+            if (::pipe2(cutPipe, O_CLOEXEC) == 0) {
+                ::close(cutPipe[0]);
+                posix_spawn_file_actions_adddup2(&actions, cutPipe[1], STDOUT_FILENO);
+            }
+            break;
+        }
         // The program finds its data set beside it, in the run directory it is started in.
         const std::filesystem::path path = program;
         const std::string runDir = path.parent_path().string();
@@ -62,6 +81,8 @@ public:
                              nullptr};
         started = posix_spawn(&pid, "/bin/sh", &actions, nullptr, arguments, environment.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
+        if (cutPipe[1] >= 0)
+            ::close(cutPipe[1]);
     }
     ~RunningProgram()
     {

@@ -16,6 +16,7 @@
 #include "resources/settings/Settings.h"
 #include "runtime/DebugLog.h"
 #include "runtime/GameException.h"
+#include "runtime/strings/TerminalText.h"
 #include "services/shell/ServiceShell.h"
 
 #include <cstdint>
@@ -79,7 +80,7 @@ bool playerFoldersKnown()
     const char* home = std::getenv("HOME");
     const std::string homeProblem = home == nullptr || home[0] == '\0'
                                         ? std::string("HOME is not set")
-                                        : "HOME (" + std::string(home) + ") is not an absolute path";
+                                        : "HOME (" + terminalText(home, false) + ") is not an absolute path";
     tellPlayer("Quarrytide cannot start: it has no place for your files. " + homeProblem +
                ", and the user database has no home for your user (uid " + std::to_string(::getuid()) +
                "). Set HOME, or XDG_DATA_HOME and XDG_CONFIG_HOME, to folders of your own.");

@@ -3,14 +3,17 @@
 #include "compat/host/CloseSignals.h"
 #include "compat/host/dialog/NativePresenter.h"
 #include "frontend/app/entry/GameMain.h"
+#include "frontend/app/entry/StandardStreams.h"
 #include "runtime/DebugLog.h"
 #include "services/shell/ServiceShell.h"
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -34,11 +37,25 @@ int endUpdateRunAtOnce(const std::atomic<bool>* ownCheckEnded = nullptr)
     std::_Exit(0);
 }
 
+// Prints the check's outcome on standard output; false, said on standard error, when it could not be
+// written there (a full disk, a closed stream, a reader that went away).
+bool printOutcome(const std::string& text)
+{
+    // A reader that went away is a failed write to tell, not a signal that ends the run unheard.
+    std::signal(SIGPIPE, SIG_IGN);
+    const bool printed = !standardOutputWasClosed() && std::fputs(text.c_str(), stdout) >= 0 &&
+                         std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!printed)
+        std::fputs("Quarrytide could not write the outcome of the update check to standard output.\n", stderr);
+    return printed;
+}
+
 } // namespace
 
 // The "/update" run: only the update check. On a desktop the update dialog shows it; without one no
 // dialog could ever be answered, so the check runs at once, as the dialog's "Check now" runs it, and its
-// outcome is printed on standard output. Status 1 when that check did not work, else 0.
+// outcome is printed on standard output. Status 1 when that check did not work or its outcome could not
+// be printed, else 0.
 int runUpdateCommand()
 {
     services::ServiceShell& shell = services::ServiceShell::instance();
@@ -76,10 +93,9 @@ int runUpdateCommand()
     // The check runs on a thread of its own, so that a termination signal is heard while it waits.
     while (!outcome->answered.load() && !compat::host::closeRequested())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (outcome->answered.load()) {
-        std::fputs(shell.describeUpdateResult(outcome->result).c_str(), stdout);
-        std::fflush(stdout);
-    }
+    bool printed = true;
+    if (outcome->answered.load())
+        printed = printOutcome(shell.describeUpdateResult(outcome->result));
     while (!outcome->finished.load() && !compat::host::closeRequested())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (!outcome->finished.load()) {
@@ -91,5 +107,5 @@ int runUpdateCommand()
     }
     check.join();
     shell.onAnswer = nullptr;
-    return outcome->result.code == 0 || outcome->result.code == 1 ? 0 : 1;
+    return printed && (outcome->result.code == 0 || outcome->result.code == 1) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "compat/host/CloseSignals.h"
 #include "frontend/app/entry/GameMain.h"
 #include "frontend/app/entry/InfoOptions.h"
+#include "frontend/app/entry/StandardStreams.h"
 #include "runtime/DataDirectory.h"
 
 #include <iostream>
@@ -8,9 +9,11 @@
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv, argv + argc);
-    // `--help` and `--version` are answered before the game starts anything.
+    // `--help` and `--version` are answered before the game starts anything, on the streams as the
+    // caller left them: a closed output is then told as a failure rather than written to nowhere.
     if (const std::optional<int> answered = answerInfoOption(arguments, std::cout, std::cerr))
         return *answered;
+    holdStandardStreams();
     compat::host::closeWindowOnTerminationSignals();
     enterDataDirectory();
     return GameMain(arguments);

@@ -44,6 +44,7 @@ const char* const kProperties = R"xml(<String id="STRING_ERROR_READING_XML_HEADE
 <String id="STRING_ERROR_WRITING_STATS_TEXT">Statistics not saved to %s.</String>
 <String id="STRING_ERROR_WRITING_CONFIG_TEXT">Players not saved to %s.</String>
 <String id="STRING_ERROR_NOT_WRITING_CONFIG_TEXT">Players not written over at %s, which was not read.</String>
+<String id="STRING_ERROR_NOT_WRITING_DAMAGED_CONFIG_TEXT">Players not written over at %s, which is damaged and stayed.</String>
 <String id="STRING_ERROR_READING_CONFIG_TEXT">Players unreadable at %s.</String>
 <String id="STRING_ERROR_DAMAGED_CONFIG_TEXT">Players damaged, kept as %s.</String>
 <String id="STRING_ERROR_DAMAGED_CONFIG_IN_PLACE_TEXT">Players damaged, left in place at %s.</String>
@@ -340,7 +341,7 @@ TEST_F(FileMessages, TheThousandthCopyIsTheLastAndPastItTheFileStaysUnwritten)
     GameFieldServices::instance().uninstall();
     boxes = compat::testing::takeShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Players not written over at " + config + ", which was not read.");
+    EXPECT_EQ(boxes[0].text, "Players not written over at " + config + ", which is damaged and stayed.");
     EXPECT_EQ(testsupport::readFile(config), again);
     EXPECT_EQ(testsupport::readFile(damaged + ".1000"), zeros);
     EXPECT_EQ(testsupport::readFile(damaged + ".999"), "");

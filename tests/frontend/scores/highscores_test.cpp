@@ -3,6 +3,7 @@
 #include "frontend/app/GameApp.h"
 #include "frontend/app/GameFieldServices.h"
 #include "frontend/app/PlayerConfig.h"
+#include "game/stats/StatsManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/DataReaderFacade.h"
@@ -279,6 +280,44 @@ TEST_F(ConfigFileTest, SavedPlayersAndScoresComeBack)
     EXPECT_NE(playerConfig.players().getChild("Bert"), nullptr);
 }
 
+// A player no longer on the list, taken off it by hand or deleted in the game, has no record written
+// again: neither when another player is chosen nor when the records are saved as the game ends.
+TEST_F(ConfigFileTest, ARecordIsNeverWrittenForAPlayerOffTheList)
+{
+    GameFieldServices::instance().install(playerConfig);
+    playerConfig.load();
+    const std::filesystem::path data = dir.path() / "quarrytide" / "data";
+    auto writtenFor = [&](const std::string& name) {
+        return std::filesystem::exists(data / (name + ".cfg.!")) || std::filesystem::exists(data / (name + ".cfg"));
+    };
+    StatsManager& stats = StatsManager::instance();
+    const struct {
+        const char* what;
+        std::function<void()> takeOff;
+    } cases[] = {
+        {"left out of the list", [&] { playerConfig.players().remove("Anna"); }},
+        {"deleted",
+         [&] {
+             playerConfig.players().remove("Anna");
+             playerConfig.dropCurrentPlayer();
+             stats.save();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        playerConfig.selectPlayer("Anna");
+        ASSERT_TRUE(writtenFor("Anna"));
+        std::filesystem::remove_all(data / "Anna.cfg.!");
+        std::filesystem::remove_all(data / "Anna.cfg");
+        stats.dirty = true; // a game was played since the last save
+        c.takeOff();
+        playerConfig.selectPlayer("Bert");
+        EXPECT_FALSE(writtenFor("Anna"));
+        EXPECT_EQ(playerConfig.players().getChild("Anna"), nullptr);
+    }
+    GameFieldServices::instance().uninstall();
+}
+
 TEST_F(ConfigFileTest, ANewPlayerGetsItsStatisticsFileAtOnce)
 {
     GameFieldServices::instance().install(playerConfig);
@@ -465,6 +504,37 @@ TEST_F(DamagedConfigTest, DamagedEntriesKeepTheirMadeUpValuesOnly)
 // A current player of the wrong kind, or none (the player deleted the one playing), leaves the game's
 // own file with its players and highscores: nothing is deleted, and the game asks who plays. A version
 // of the wrong kind makes the file not the game's: it is kept aside and the game starts afresh.
+// A whole file whose seal holds but whose version is another or none is not the game's: nothing of it
+// is taken, and it is kept aside as it was.
+TEST_F(DamagedConfigTest, AWholeSealedFileOfAnotherVersionOrNoneIsNotTaken)
+{
+    for (const char* version : {"2.0.0", ""}) {
+        SCOPED_TRACE(*version ? version : "no version");
+        std::filesystem::copy_file(dir.file("played.cfg"), configFile(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(damagedName(configFile().string()));
+        playerConfig.setTree(std::make_unique<Properties>());
+        playerConfig.load();
+        ASSERT_EQ(players(), (std::vector<std::string>{"Anna", "Bert"}));
+        if (*version)
+            playerConfig.tree().setString("cfgversion", version);
+        else
+            playerConfig.tree().remove("cfgversion");
+        ASSERT_TRUE(playerConfig.save());
+        const std::string sealed = testsupport::readFile(configFile().string());
+
+        playerConfig.setTree(std::make_unique<Properties>());
+        Highscores::instance().resetToDummies(playerConfig.tree());
+        playerConfig.load();
+        EXPECT_EQ(players(), std::vector<std::string>{});
+        EXPECT_EQ(playerConfig.currentPlayer(), "");
+        EXPECT_EQ(playerConfig.tree().getValue("game_x"), nullptr);
+        EXPECT_EQ(Highscores::instance().table("CLASSIC", false)[0].score, 1500);
+        EXPECT_FALSE(std::filesystem::exists(configFile()));
+        EXPECT_EQ(testsupport::readFile(damagedName(configFile().string())), sealed);
+    }
+}
+
 TEST_F(DamagedConfigTest, WithoutACurrentPlayerThePlayersStayAndAForeignFileGoesAside)
 {
     const struct {

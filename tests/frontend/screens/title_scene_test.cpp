@@ -369,10 +369,19 @@ TEST_F(TitleSceneTest, TheChestShinesOnlyWithTreasuresAndADarkGlowMakesNoSparkle
         return n;
     };
 
+    // No treasures: neither glow shows, hovered or not, and nothing pulses.
     StatsManager::instance().distinctOwned = 0;
+    EXPECT_EQ(title->getClosedGlow()->getAlpha(), 1);
+    EXPECT_EQ(title->getOpenedGlow()->getAlpha(), 0);
     for (int frame = 0; frame < 200; ++frame)
         title->animateChest();
     EXPECT_EQ(glow->getAlpha(), 1) << "no treasures: no pulse";
+    title->onEnter(title->getChestButton());
+    EXPECT_EQ(title->getOpenedGlow()->getAlpha(), 1);
+    EXPECT_EQ(title->getClosedGlow()->getAlpha(), 0);
+    title->onLeave(title->getChestButton());
+    EXPECT_EQ(title->getClosedGlow()->getAlpha(), 1);
+    EXPECT_EQ(title->getOpenedGlow()->getAlpha(), 0);
     EXPECT_EQ(canvas()->getSprites().size(), sprites);
 
     // All treasures: the glow pulses between 255 / 1.8 and 255, and sparkles come.

@@ -239,6 +239,27 @@ TEST_F(EndlessLevelTest, InsertedRowMovesNoBlockOnScreen)
     gridText(level);
 }
 
+// Every block the level made, in the grid or waiting in the new row, goes with the level: each holds a
+// count of the level's token, and none is left but the test's own.
+TEST_F(EndlessLevelTest, ATornDownLevelLeavesNoBlockAlive)
+{
+    EndlessLevel* level = started("<level nroflines='1000' color1ratio='1' color2ratio='1'/>", 3);
+    Random::global().setSeed(5);
+    level->createInitialLines();
+    for (int row = 0; row < 2; ++row) {
+        for (int i = 0; i < 4; ++i)
+            level->makeWaitingBlock();
+        level->insertRow();
+    }
+    for (int i = 0; i < 3; ++i)
+        level->makeWaitingBlock();
+    const Ref<LevelToken> token(level->getToken());
+    ASSERT_GT(token->getRefCount(), 2);
+    levels.pop_back();
+    level->release();
+    EXPECT_EQ(token->getRefCount(), 1) << "blocks outlived their level";
+}
+
 TEST_F(EndlessLevelTest, SavedStateRoundTrips)
 {
     const std::string levels = "<level leveldepth='10' color1ratio='1' color2ratio='1'/>"

@@ -42,6 +42,33 @@ TEST(BoxLines, BreakAtSpacesAndBreakAWordOnlyWhereItMust)
         EXPECT_EQ(breakIntoLines(c.text, c.width, kCharacters), c.lines) << c.what;
 }
 
+// Measured in bytes, as a font that draws a character of several bytes wider measures: a long word of
+// three-byte characters breaks between whole characters at every width, never inside one.
+TEST(BoxLines, ByteWideCharactersBreakWholeAtEveryWidth)
+{
+    const compat::host::TextWidth bytes = [](std::string_view text) { return static_cast<int>(text.size()); };
+    const std::string euro = "\xE2\x82\xAC";
+    const std::string one = euro + "\n" + euro + "\n" + euro + "\n" + euro;
+    const std::string two = euro + euro + "\n" + euro + euro;
+    const std::string three = euro + euro + euro + "\n" + euro;
+    const struct {
+        int width;
+        std::string lines;
+    } cases[] = {{1, one},
+                 {2, one},
+                 {3, one},
+                 {4, one},
+                 {5, one},
+                 {6, two},
+                 {7, two},
+                 {8, two},
+                 {9, three},
+                 {11, three},
+                 {12, euro + euro + euro + euro}};
+    for (const auto& c : cases)
+        EXPECT_EQ(breakIntoLines(euro + euro + euro + euro, c.width, bytes), c.lines) << "width " << c.width;
+}
+
 // The box's longest message, with a long path and characters of several bytes, at every width: each
 // line fits (or holds one character), each holds whole characters, and nothing but spaces is lost.
 TEST(BoxLines, EveryLineFitsHoldsWholeCharactersAndNothingIsLost)

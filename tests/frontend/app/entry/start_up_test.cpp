@@ -224,6 +224,21 @@ const Case kCases[] = {
      },
      {"no place for your files", "HOME (relhome) is not an absolute path", "uid "},
      "Quarrytide"},
+    // A HOME holding a terminal's control bytes is named without them, as a server's texts are shown.
+    {"RelativeHomeWithControlBytes",
+     true,
+     [](const testsupport::TempDir& home) {
+         const uid_t stranger = testsupport::userTheDatabaseDoesNotKnow();
+         testsupport::OwnRunDirectory run(QUARRY_PROGRAM, home.path() / "run");
+         ::chown(run.folder().c_str(), stranger, stranger);
+         makeFolder(home.path() / "tmp", 01777, 0);
+         return Launch{run.program(),
+                       {"TMPDIR=" + home.file("tmp"), "HOME=rel\x1b[2Jhome\x9b\a"},
+                       {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "QUARRYTIDE_REGISTRY"},
+                       stranger};
+     },
+     {"no place for your files", "HOME (rel [2Jhome\\x9B ) is not an absolute path"},
+     "Quarrytide"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUpRefused, ::testing::ValuesIn(kCases),

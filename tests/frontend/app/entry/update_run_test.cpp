@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -242,3 +243,34 @@ TEST(UpdateRunOnDesktop, ASignalClosesTheDialog)
 }
 
 } // namespace
+
+// An outcome that cannot be printed (standard output on a full disk, closed, or a pipe whose reader went
+// away) is not a silent success: the run says so on standard error and ends with status 1. A closed
+// standard output is not taken by a file the program opens, so nothing of the outcome lands in one.
+TEST(UpdateRunWithoutADesktopOutput, AnOutcomeThatCannotBePrintedIsTold)
+{
+    using testsupport::StandardOutput;
+    for (StandardOutput output : {StandardOutput::FullDisk, StandardOutput::Closed, StandardOutput::CutPipe}) {
+        SCOPED_TRACE(static_cast<int>(output));
+        testsupport::TempDir home;
+        LoopbackServer server(updateReply(kCases[0].body), LoopbackServer::Mode::Reply, kServerLifetimeMs);
+        testsupport::OwnRunDirectory run(QUARRY_PROGRAM, home.path() / "run",
+                                         {{"setup.reg", setupFor(server.url("/check"))}});
+        testsupport::RunningProgram program(run.program(), home, {"QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"},
+                                            "/update", output);
+        ASSERT_TRUE(program.started);
+        EXPECT_EQ(program.waitForExit(60), 1) << readFile(home.file("stderr"));
+        EXPECT_EQ(readFile(home.file("stderr")),
+                  "Quarrytide could not write the outcome of the update check to standard output.\n");
+        EXPECT_EQ(server.requests().size(), 1u);
+        // The files the run writes, the staged program's own set aside.
+        for (auto entry = std::filesystem::recursive_directory_iterator(home.path());
+             entry != std::filesystem::recursive_directory_iterator(); ++entry) {
+            if (entry->path() == home.path() / "run") {
+                entry.disable_recursion_pending();
+            } else if (entry->is_regular_file()) {
+                EXPECT_EQ(readFile(entry->path().string()).find(kCases[0].printed), std::string::npos) << entry->path();
+            }
+        }
+    }
+}

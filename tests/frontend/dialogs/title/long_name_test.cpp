@@ -50,6 +50,64 @@ protected:
     }
 };
 
+// Names of letters of mixed widths, the widest and the narrowest in runs and interleaved, at the
+// longest the entry takes: typed, the cursor stays inside the field after every letter; in the name
+// list each is cut short clear of its entry's sides.
+TEST_F(LongName, NamesOfMixedLetterWidthsStayInsideTheFieldAndTheNameList)
+{
+    auto* field = dynamic_cast<PixelFontInputLabel*>(find("LABEL_NAME_ENTRY"));
+    ASSERT_NE(field, nullptr);
+    BitmapFont* font = field->getFont();
+    char widest = 'W', narrowest = 'W';
+    for (char c : PixelFontInputLabel::defaultCharacterSet())
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            if (font->measure(std::string(1, c)) > font->measure(std::string(1, widest)))
+                widest = c;
+            if (font->measure(std::string(1, c)) < font->measure(std::string(1, narrowest)))
+                narrowest = c;
+        }
+    ASSERT_LT(font->measure(std::string(1, narrowest)), font->measure(std::string(1, widest)));
+    const std::size_t length = static_cast<std::size_t>(field->getMaxLength());
+    std::vector<std::string> names;
+    for (std::size_t narrow = 1; narrow < length; ++narrow) {
+        names.push_back(std::string(narrow, narrowest) + std::string(length - narrow, widest));
+        names.push_back(std::string(length - narrow, widest) + std::string(narrow, narrowest));
+    }
+    for (std::size_t run = 1; run <= 3; ++run) {
+        std::string mixed;
+        while (mixed.size() < length)
+            mixed += std::string(run, widest) + std::string(run, narrowest);
+        names.push_back(mixed.substr(0, length));
+    }
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        field->setText("");
+        for (char letter : name) {
+            type(std::string(1, letter));
+            EXPECT_GE(field->getCursorX(), 0) << field->getText();
+            EXPECT_LE(field->getCursorX() + field->getCursorWidth(), field->getWidth()) << field->getText();
+        }
+        ASSERT_EQ(field->getText(), name);
+    }
+    type("Ann");
+    click("BUTTON_OK");
+    click("BUTTON_TITLE_CHANGENAME");
+    auto* list = dynamic_cast<ListBoxComponent*>(find("LISTBOX_NAME_SELECT"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->getItemCount(), 0);
+    ListBoxItem* item = list->getItem(0);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        item->setText(name);
+        const std::string shown = item->shownCaption();
+        EXPECT_LE(item->getFont()->measure(shown), item->getWidth() - 2 * PixelFontButton::kCaptionInset) << shown;
+        if (shown != name) {
+            ASSERT_GT(shown.size(), 3u) << shown;
+            EXPECT_EQ(name.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0) << shown;
+        }
+    }
+}
+
 TEST_F(LongName, AWholeNameOfTheWidestLetterStaysInItsFieldTheNameListAndTheGreeting)
 {
     Dialog* entry = dialogNamed("DIALOG_NAME_ENTRY");
