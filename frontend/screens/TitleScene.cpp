@@ -118,6 +118,8 @@ void TitleScene::enter()
     Ref<TooltipManagerSprite> madeTooltips = layoutSpriteAs<TooltipManagerSprite>("TOOLTIPS_DEFAULT");
     TooltipManagerSprite* tooltips = madeTooltips.get();
     tooltipManager = madeTooltips;
+    if (tooltips)
+        tooltips->setWordsInPictures({getResourceRect("RECT_TITLE_NAME_WORDS")});
 
     if (SurfaceHolder* background = ResourceManager::getImage("IMAGE_TITLESCENE_BACKGROUND"))
         canvas->setBackground(background->getSurface());
