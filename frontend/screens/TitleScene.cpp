@@ -118,8 +118,6 @@ void TitleScene::enter()
     Ref<TooltipManagerSprite> madeTooltips = layoutSpriteAs<TooltipManagerSprite>("TOOLTIPS_DEFAULT");
     TooltipManagerSprite* tooltips = madeTooltips.get();
     tooltipManager = madeTooltips;
-    if (tooltips)
-        tooltips->setWordsInPictures({getResourceRect("RECT_TITLE_NAME_WORDS")});
 
     if (SurfaceHolder* background = ResourceManager::getImage("IMAGE_TITLESCENE_BACKGROUND"))
         canvas->setBackground(background->getSurface());
@@ -181,6 +179,12 @@ void TitleScene::enter()
     if (saveGameIcon) {
         saveGameIcon->setAlpha(0);
         saveGameIconY = saveGameIcon->getY();
+    }
+    // What the tips leave in sight besides the controls and texts: the game's name drawn in the
+    // background, and the saved game's mark a mode button shows.
+    if (tooltips) {
+        tooltips->setWordsInPictures({getResourceRect("RECT_TITLE_NAME_WORDS")});
+        tooltips->keepClearOfPicture(saveGameIcon);
     }
 
     addFromLayout<Sprite>(canvas.get(), "SPRITE_JACK_ARM_TITLE");

@@ -200,6 +200,7 @@ inline Box placedTooltip(TooltipManagerSprite& manager, TooltipSource& source)
     const int pointerX = renderer->getPointerX(), pointerY = renderer->getPointerY();
     const std::vector<Rect> keptClear = renderer->getKeepClear();
     const std::vector<Rect> controls = renderer->getOtherControls();
+    const std::vector<Rect> marks = renderer->getMarks();
     const Rect room = renderer->getRoom();
     const Rect rest = source.getTooltipRect();
     manager.prepareRenderer(&source);
@@ -211,6 +212,7 @@ inline Box placedTooltip(TooltipManagerSprite& manager, TooltipSource& source)
     renderer->setPosition(pointerX, pointerY);
     renderer->setKeepClear(keptClear);
     renderer->setOtherControls(controls);
+    renderer->setMarks(marks);
     renderer->setRoom(room);
     renderer->setDirty(true); // rebuilt for its own source at the next draw
     return placed;

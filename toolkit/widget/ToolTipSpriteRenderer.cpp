@@ -119,6 +119,12 @@ void ToolTipSpriteRenderer::setOtherControls(const std::vector<Rect>& areas)
     setDirty(true);
 }
 
+void ToolTipSpriteRenderer::setMarks(const std::vector<Rect>& areas)
+{
+    marks = areas;
+    setDirty(true);
+}
+
 void ToolTipSpriteRenderer::setRoom(const Rect& area)
 {
     room = area;
@@ -240,14 +246,33 @@ ToolTipSpriteRenderer::Place ToolTipSpriteRenderer::placeBeside(int width, int h
     const std::vector<int> xs = along(getX(), own.x, own.width, area.x, area.width, width, true);
     const std::vector<int> ys =
         along(own.y + (own.height - height) / 2, own.y, own.height, area.y, area.height, height, false);
-    for (int x : xs)
-        consider(x, own.y + own.height + gap);
-    for (int x : xs)
-        consider(x, own.y - height - gap);
-    for (int y : ys)
-        consider(own.x + own.width + gap, y);
-    for (int y : ys)
-        consider(own.x - width - gap, y);
+    // Next to the control, or just past a mark it shows against that side.
+    const auto past = [&](int edge, bool after, bool horizontal, int size) {
+        std::vector<int> at{after ? edge + gap : edge - size - gap};
+        for (const Rect& r : marks) {
+            const int start = horizontal ? r.x : r.y, length = horizontal ? r.width : r.height;
+            const int acrossStart = horizontal ? r.y : r.x, acrossLength = horizontal ? r.height : r.width;
+            const int ownStart = horizontal ? own.y : own.x, ownLength = horizontal ? own.height : own.width;
+            const bool level = acrossStart < ownStart + ownLength && ownStart < acrossStart + acrossLength;
+            const bool against = after ? start + length > edge && start <= edge + kPictureHop
+                                       : start < edge && start + length >= edge - kPictureHop;
+            if (level && against)
+                at.push_back(after ? start + length + gap : start - size - gap);
+        }
+        return at;
+    };
+    for (int y : past(own.y + own.height, true, false, height))
+        for (int x : xs)
+            consider(x, y);
+    for (int y : past(own.y, false, false, height))
+        for (int x : xs)
+            consider(x, y);
+    for (int x : past(own.x + own.width, true, true, width))
+        for (int y : ys)
+            consider(x, y);
+    for (int x : past(own.x, false, true, width))
+        for (int y : ys)
+            consider(x, y);
     return best;
 }
 

@@ -25,6 +25,9 @@ public:
     static const ClassRecord classRecord;
     // A text wrapped narrower to find a clear place takes no more lines than this.
     static constexpr std::size_t kMostLinesNarrowed = 3;
+    // A tip beside its control may stand past a mark the control shows against that side, when the mark
+    // reaches no farther than this from the control.
+    static constexpr int kPictureHop = 32;
 
     ToolTipSpriteRenderer();
     ~ToolTipSpriteRenderer() override;
@@ -45,6 +48,8 @@ public:
     const std::vector<Rect>& getKeepClear() const { return keepClear; }
     void setOtherControls(const std::vector<Rect>& areas) override;
     const std::vector<Rect>& getOtherControls() const { return otherControls; }
+    void setMarks(const std::vector<Rect>& areas) override;
+    const std::vector<Rect>& getMarks() const { return marks; }
     void setRoom(const Rect& area) override;
     const Rect& getRoom() const { return room; }
 
@@ -108,6 +113,7 @@ private:
     TooltipSource* source = nullptr;
     std::vector<Rect> keepClear;
     std::vector<Rect> otherControls;
+    std::vector<Rect> marks;
     Rect room;
     Ref<PixelFontLabel> label;
     int borderColor = 0;

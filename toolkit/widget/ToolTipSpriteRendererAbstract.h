@@ -29,6 +29,9 @@ public:
     // The screen rectangles of the other controls near the tip; a box stands clear of them too where it
     // can, but covers one of them sooner than anything to read.
     virtual void setOtherControls(const std::vector<Rect>& areas) { (void)areas; }
+    // The screen rectangles of marks a control shows against its side (kept clear of among the first):
+    // a box beside the control may stand past one.
+    virtual void setMarks(const std::vector<Rect>& areas) { (void)areas; }
     // The screen rectangle the tip should stay inside (the dialog its control stands in); an empty one
     // leaves it the screen.
     virtual void setRoom(const Rect& area) { (void)area; }

@@ -28,6 +28,7 @@ TooltipManagerSprite::TooltipManagerSprite() = default;
 TooltipManagerSprite::~TooltipManagerSprite()
 {
     renderer.reset();
+    shownPictures.clear();
 }
 
 void TooltipManagerSprite::readXML(const TiXmlElement* element)
@@ -189,6 +190,8 @@ std::vector<Rect> TooltipManagerSprite::keepClearOf(TooltipSource* shown) const
     const int originY = roomSprite != nullptr ? roomSprite->getAbsoluteY() : 0;
     for (const Rect& words : wordsInPictures)
         areas.emplace_back(originX + words.x, originY + words.y, words.width, words.height);
+    const std::vector<Rect> marks = marksShown();
+    areas.insert(areas.end(), marks.begin(), marks.end());
     // The pictures a control shows or changes stand with it in a row of their own (the block sets'
     // preview between its arrows): every picture of that row.
     auto* own = dynamic_cast<Sprite*>(shown);
@@ -239,15 +242,36 @@ void TooltipManagerSprite::setWordsInPictures(std::vector<Rect> areas)
     wordsInPictures = std::move(areas);
 }
 
+std::vector<Rect> TooltipManagerSprite::marksShown() const
+{
+    std::vector<Rect> areas;
+    for (const Ref<Sprite>& picture : shownPictures) {
+        auto* bitmap = dynamic_cast<BitmapSprite*>(picture.get());
+        if (picture->isVisible() && !picture->isObsolete() && canvas != nullptr && picture->getCanvas() == canvas &&
+            (bitmap == nullptr || bitmap->getAlpha() > 0))
+            areas.emplace_back(picture->getAbsoluteX(), picture->getAbsoluteY(), picture->getWidth(),
+                               picture->getHeight());
+    }
+    return areas;
+}
+
+void TooltipManagerSprite::keepClearOfPicture(Sprite* picture)
+{
+    if (picture != nullptr)
+        shownPictures.emplace_back(picture);
+}
+
 void TooltipManagerSprite::prepareRenderer(TooltipSource* shown)
 {
     if (!renderer)
         return;
     givenKeepClear = keepClearOf(shown);
     givenControls = otherControlsThan(shown);
+    givenMarks = marksShown();
     givenRoom = room();
     renderer->setKeepClear(givenKeepClear);
     renderer->setOtherControls(givenControls);
+    renderer->setMarks(givenMarks);
     renderer->setRoom(givenRoom);
 }
 
@@ -270,14 +294,18 @@ void TooltipManagerSprite::followLayout()
     // moved): the tip is placed again as soon as it does.
     std::vector<Rect> areas = keepClearOf(shown);
     std::vector<Rect> controls = otherControlsThan(shown);
+    std::vector<Rect> marks = marksShown();
     const Rect now = room();
-    if (sameAreas(areas, givenKeepClear) && sameAreas(controls, givenControls) && sameAreas({now}, {givenRoom}))
+    if (sameAreas(areas, givenKeepClear) && sameAreas(controls, givenControls) && sameAreas(marks, givenMarks) &&
+        sameAreas({now}, {givenRoom}))
         return;
     givenKeepClear = std::move(areas);
     givenControls = std::move(controls);
+    givenMarks = std::move(marks);
     givenRoom = now;
     renderer->setKeepClear(givenKeepClear);
     renderer->setOtherControls(givenControls);
+    renderer->setMarks(givenMarks);
     renderer->setRoom(givenRoom);
 }
 

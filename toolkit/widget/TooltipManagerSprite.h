@@ -81,6 +81,11 @@ public:
     // rectangles relative to the room sprite, or on the screen without one.
     void setWordsInPictures(std::vector<Rect> areas);
     const std::vector<Rect>& getWordsInPictures() const { return wordsInPictures; }
+    // A picture of the screen that a control shows (a mark beside it): kept clear of while it shows
+    // (visible, on the canvas, not wholly transparent). Held until the manager goes.
+    void keepClearOfPicture(Sprite* picture);
+    // The rectangles of those pictures showing now.
+    std::vector<Rect> marksShown() const;
     // The sprite whose controls the manager explains (a dialog): its tips stay inside its rectangle, less
     // `insetX` on either side (a frame's sides), and clear of its texts. None: the screen is the room.
     void setRoomSprite(Sprite* sprite, int insetX = 0);
@@ -104,9 +109,11 @@ private:
     Sprite* roomSprite = nullptr;
     int roomInsetX = 0;
     std::vector<Rect> wordsInPictures;
+    std::vector<Ref<Sprite>> shownPictures;
     // What the renderer was last given.
     std::vector<Rect> givenKeepClear;
     std::vector<Rect> givenControls;
+    std::vector<Rect> givenMarks;
     Rect givenRoom;
     int delayTime = DefaultDelayTime;
     int countdown = 0;

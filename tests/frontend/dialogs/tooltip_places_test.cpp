@@ -3,7 +3,8 @@
 // for is rested on until its tip shows, and the box drawn is held against what the tip must leave in
 // sight: its own control, the other controls, every line of text, the title in a dialog's header (the
 // header's rows that show more than the plain rock of the inside), the game's name in the title
-// screen's background, and the pictures standing with the control in its row (what it changes). The
+// screen's background and the saved game's mark beside a mode button, and the pictures standing with
+// the control in its row (what it changes). The
 // box stands inside its dialog (or on the screen), beside its control: below, above or at a side of
 // it, level with some of it. Where no place is free of all of these, the tip takes the one covering
 // least; those tips are named below, each with why, and no other tip may cover anything.
@@ -45,8 +46,9 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kScreenMargin = 5;
 // The farthest a tip stands from its control: the 20 pixels below the pointer resting on the control's
-// middle reach this far below a control of the smallest height.
-constexpr int kBeside = 20;
+// middle reach this far below a control of the smallest height, and a tip may stand past a small mark
+// against its control's side.
+constexpr int kBeside = 30;
 
 // The rows of a framed dialog's header that show more than the plain rock of the inside: its title and
 // the rim under it, between the frame's sides.
@@ -112,6 +114,9 @@ protected:
                 const Rect& name = getResourceRect("RECT_TITLE_NAME_WORDS");
                 seen.push_back({"the game's name in the background", {name.x, name.y, name.width, name.height}});
             }
+            if (auto* mark = dynamic_cast<BitmapSprite*>(find("SPRITE_SAVEGAME_ICON"));
+                mark != nullptr && mark->isVisible() && mark->getAlpha() > 0)
+                seen.push_back({"the saved game's mark", boxOf(mark)});
         }
         std::vector<const Sprite*> tipLabels;
         for (TooltipManagerSprite* manager : testsupport::tooltipManagers(*canvas()))
