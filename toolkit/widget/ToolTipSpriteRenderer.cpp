@@ -216,7 +216,7 @@ ToolTipSpriteRenderer::Place ToolTipSpriteRenderer::placeBeside(int width, int h
         return best;
     const int gap = 2;
     // Along a side the box slides until it meets an edge of the room, of its control or of something
-    // kept clear, while some of it stays level with the control; the places nearest the pointer (below
+    // kept clear, while it stays level with the control; the places nearest the pointer (below
     // and above) or the control's middle (at the sides) first.
     const auto along = [&](int preferred, int ownStart, int ownLength, int areaStart, int areaLength, int size,
                            bool horizontal) {
@@ -374,7 +374,7 @@ void ToolTipSpriteRenderer::rebuild()
         std::size_t count = 0;
         for (const std::string& line : lines)
             for (std::size_t at = 0; at < line.size();) {
-                const std::size_t end = std::min(line.find(' ', at), line.size());
+                const std::size_t end = std::min(line.find_first_of(" \n", at), line.size());
                 count += end > at ? 1 : 0;
                 at = end + 1;
             }
