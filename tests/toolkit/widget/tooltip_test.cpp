@@ -482,6 +482,37 @@ TEST_F(TooltipTest, ATipGivenARoomStaysInsideItAndWrapsToItsWidth)
     EXPECT_LE(box.x + box.width, 350);
 }
 
+// With no free place beside its control, a tip lies on another control sooner than on anything to
+// read: a room too narrow for the sides, a text along one side and a control along the other; swapped,
+// the tip swaps sides.
+TEST_F(TooltipTest, WithNoFreePlaceATipCoversAControlSoonerThanAText)
+{
+    FixedSource own({200, 100, 40, 20}, "play"); // a box of 26 x 9
+    renderer->setSource(&own);
+    renderer->setRoom({190, 60, 60, 100});
+    const Rect under(190, 122, 60, 30), over(190, 60, 60, 38);
+    struct Case {
+        Rect text, control;
+        bool above;
+    };
+    for (const Case& c : {Case{under, over, true}, Case{over, under, false}}) {
+        renderer->setKeepClear({c.text});
+        renderer->setOtherControls({c.control});
+        renderer->setPosition(220, 110);
+        renderer->rebuild();
+        if (c.above)
+            EXPECT_EQ(renderer->getY(), 100 - 9 - 2) << "right above its control, on the other control";
+        else
+            EXPECT_GE(renderer->getY(), 120) << "below its control, on the other control";
+        EXPECT_GE(renderer->getX(), 190);
+        EXPECT_LE(renderer->getX() + renderer->getWidth(), 250);
+    }
+    renderer->setKeepClear({});
+    renderer->setOtherControls({});
+    renderer->setRoom({});
+    renderer->setSource(nullptr);
+}
+
 TEST(TooltipLayout, MissingChildrenLeaveWorkingEmptyParts)
 {
     testsupport::TestApplication app(testsupport::AppOptions().withInput());
