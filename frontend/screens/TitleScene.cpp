@@ -180,6 +180,12 @@ void TitleScene::enter()
         saveGameIcon->setAlpha(0);
         saveGameIconY = saveGameIcon->getY();
     }
+    // What the tips leave in sight besides the controls and texts: the game's name drawn in the
+    // background, and the saved game's mark a mode button shows.
+    if (tooltips) {
+        tooltips->setWordsInPictures({getResourceRect("RECT_TITLE_NAME_WORDS")});
+        tooltips->keepClearOfPicture(saveGameIcon);
+    }
 
     addFromLayout<Sprite>(canvas.get(), "SPRITE_JACK_ARM_TITLE");
     addButton(nullptr, "BUTTON_TITLE_CHANGENAME", 0, true, false);

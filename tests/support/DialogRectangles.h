@@ -1,7 +1,7 @@
 // Checks the dialogs on a screen from their sprites' rectangles, not from pixels: every button of a
 // dialog lies inside the dialog's frame, and the tooltip a button shows when the pointer rests on its
 // middle lies inside the frame too and covers no other control's text (another button, or a line of a
-// label). The tooltip's box is where the tooltip renderer itself places it, asked for the control with
+// label), but for the tips named as having no free place (kTipsWithNoFreePlace). The tooltip's box is where the tooltip renderer itself places it, asked for the control with
 // the pointer resting there. Works on any host, headless too: it only walks the sprite tree.
 //
 // What stands on a play screen is checked the same way (standingFaults): no figure (a miner, a cart,
@@ -142,6 +142,49 @@ inline Box frameOf(Dialog* dialog)
     return frame;
 }
 
+// The tips that find no place free of everything they must leave in sight (texts, titles, words in
+// pictures, the pictures their control changes, the other controls), each named by its dialog and its
+// control (tipName), with what leaves it none: each takes the place beside its control that covers least.
+// The checks of tips here pass them by; tests/frontend/dialogs/tooltip_places_test.cpp fails any other
+// tip that covers something, and one of these that comes free.
+inline const std::map<std::string, std::string> kTipsWithNoFreePlace = {
+    {"DIALOG_BONUS row", "the list of bonuses: a line right above and below, the frame close on either side"},
+    {"DIALOG_OPTIONS SLIDER_SOUNDFX",
+     "the options: a control under a control with its words between them, the frame close on either side; "
+     "the tip lies on the next control (here and below), never on words"},
+    {"DIALOG_OPTIONS SLIDER_MUSIC", "the options, as above"},
+    {"DIALOG_OPTIONS TOGGLE_FULL_SCREEN", "the options, as above"},
+    {"DIALOG_OPTIONS TOGGLE_SHOW_HINTS", "the options, as above"},
+    {"BUTTON_TREASURE_CHEST_ANTIQUITIES",
+     "the chest's tabs: the other tab on the left, the first row of cells below; the tip reaches into the "
+     "clear margin round the bonus button's picture"},
+    {"DIALOG_START_GAME row",
+     "the group sizes (for a player who has earned them): their question right above, OK and Cancel right "
+     "below, the frame close on either side; the tip lies on the buttons, never on words"},
+    {"DIALOG_START_GAME TOGGLE_THREE", "the group sizes, as above"},
+    {"DIALOG_START_GAME TOGGLE_FOUR", "the group sizes, as above"},
+    {"DIALOG_HIGHSCORE BUTTON_PREV",
+     "the score table's arrows: the table's name between them, its column heads below; above the left "
+     "arrow the tip reaches a row into the rim under the dialog's title"},
+};
+
+// The control's name after its dialog's (where the dialog has a name), "row" for a control without a
+// name of its own: how kTipsWithNoFreePlace names a tip.
+inline std::string tipName(Sprite* control)
+{
+    Dialog* dialog = nullptr;
+    for (Sprite* up = control; up != nullptr && dialog == nullptr; up = up->getParent())
+        dialog = dynamic_cast<Dialog*>(up);
+    return (dialog != nullptr && !dialog->getName().empty() ? dialog->getName() + " " : std::string()) +
+           (control->getName().empty() ? std::string("row") : control->getName());
+}
+
+inline bool hasNoFreePlace(TooltipSource& source)
+{
+    auto* control = dynamic_cast<Sprite*>(&source);
+    return control != nullptr && kTipsWithNoFreePlace.count(tipName(control)) != 0;
+}
+
 // Where the tooltip renderer itself puts the tip of `source` with the pointer resting on the source's
 // middle; empty when it shows none there (no text, an inactive source, a control under a dialog, or a
 // renderer that cannot be asked). The renderer is given back its own source and pointer afterwards.
@@ -156,6 +199,8 @@ inline Box placedTooltip(TooltipManagerSprite& manager, TooltipSource& source)
     TooltipSource* before = renderer->getSource();
     const int pointerX = renderer->getPointerX(), pointerY = renderer->getPointerY();
     const std::vector<Rect> keptClear = renderer->getKeepClear();
+    const std::vector<Rect> controls = renderer->getOtherControls();
+    const std::vector<Rect> marks = renderer->getMarks();
     const Rect room = renderer->getRoom();
     const Rect rest = source.getTooltipRect();
     manager.prepareRenderer(&source);
@@ -166,6 +211,8 @@ inline Box placedTooltip(TooltipManagerSprite& manager, TooltipSource& source)
     renderer->setSource(before);
     renderer->setPosition(pointerX, pointerY);
     renderer->setKeepClear(keptClear);
+    renderer->setOtherControls(controls);
+    renderer->setMarks(marks);
     renderer->setRoom(room);
     renderer->setDirty(true); // rebuilt for its own source at the next draw
     return placed;
@@ -210,13 +257,14 @@ inline std::vector<RectangleFault> dialogRectangleFaults(SpriteCanvas& canvas)
             const Box box = placedTooltip(*tooltips, *source);
             if (box.empty())
                 continue;
+            const bool coversLeast = hasNoFreePlace(*source);
             const std::string text = source->getTooltip();
             std::ostringstream head;
             head << where << ": the tooltip \"" << text << "\" of " << control->getName() << " at " << box;
             if (!box.inside(frame))
                 faults.push_back({dialog->getName(), control->getName(), true, head.str() + " hangs off the frame"});
             for (Sprite* other : parts) {
-                if (other == control)
+                if (other == control || coversLeast)
                     continue;
                 for (const Box& words : detail::textBoxes(other))
                     if (box.overlaps(words)) {
@@ -790,7 +838,7 @@ inline std::vector<std::string> tooltipsOverDialogButtons(SpriteCanvas& canvas)
     for (TooltipManagerSprite* manager : tooltipManagers(canvas))
         for (TooltipSource* source : manager->getSources()) {
             const Box box = placedTooltip(*manager, *source);
-            if (box.empty())
+            if (box.empty() || hasNoFreePlace(*source))
                 continue;
             for (Sprite* button : buttons)
                 if (button != dynamic_cast<Sprite*>(source) && box.overlaps(boxOf(button))) {

@@ -5,6 +5,10 @@
 #include "platform/surface/Surface.h"
 #include "platform/surface/SurfaceHolder.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+
 namespace {
 
 // The image's width and height; false for an image without a surface or without a size, which cannot
@@ -18,6 +22,29 @@ bool imageSize(SurfaceHolder* image, int& width, int& height)
     return width > 0 && height > 0;
 }
 
+// The rows of the header that show more than the dialog's plain inside: its title and its rim, as a
+// rectangle between the frame's sides; the whole header without an inside image to tell them by, and
+// nothing without a header.
+Rect titleOf(SurfaceHolder* header, SurfaceHolder* inside, int sideInset)
+{
+    int tw = 0, th = 0, iw = 0, ih = 0;
+    if (!imageSize(header, tw, th))
+        return {};
+    if (!imageSize(inside, iw, ih))
+        return Rect(sideInset, 0, std::max(0, tw - 2 * sideInset), th);
+    std::unordered_set<std::uint32_t> plain;
+    for (int y = 0; y < ih; ++y)
+        for (int x = 0; x < iw; ++x)
+            plain.insert(Surface::getPixel(inside->getSurface(), x, y));
+    // Inside the side pieces, which are drawn over the header's edges.
+    const int from = 2 * sideInset, to = tw - 2 * sideInset;
+    for (int y = th - 1; y >= 0; --y)
+        for (int x = from; x < to; ++x)
+            if (plain.count(Surface::getPixel(header->getSurface(), x, y)) == 0)
+                return Rect(sideInset, 0, std::max(0, tw - 2 * sideInset), y + 1);
+    return {};
+}
+
 } // namespace
 
 FramedDialog::FramedDialog(int x, int y, int width, int height, SurfaceHolder* left, SurfaceHolder* right,
@@ -29,9 +56,12 @@ FramedDialog::FramedDialog(int x, int y, int width, int height, SurfaceHolder* l
     rightImage.reset(right);
     bottomImage.reset(bottom);
     insideImage.reset(inside);
-    // Tips stay between the frame's sides.
-    if (TooltipManagerSprite* tooltips = getTooltipManager())
+    // Tips stay between the frame's sides, and off the title in the header.
+    if (TooltipManagerSprite* tooltips = getTooltipManager()) {
         tooltips->setRoomSprite(this, kSideInset);
+        if (const Rect title = titleOf(topImage.get(), insideImage.get(), kSideInset); title.width > 0)
+            tooltips->setWordsInPictures({title});
+    }
 }
 
 FramedDialog::~FramedDialog()

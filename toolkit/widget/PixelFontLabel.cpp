@@ -384,6 +384,12 @@ void PixelFontLabel::shareLinesEvenly()
     const int before = getWidth();
     const std::vector<std::string> first = lines;
     int narrow = 1, wide = before;
+    // Wrapped at its words, no narrower than its longest word (a line breaks before a word that reaches
+    // the width), or the search would keep the count of lines by cutting a word in two.
+    if (wrapStyle == WrapWord)
+        for (const std::string& line : first)
+            for (const std::string& word : split(line, wordSeparator))
+                narrow = std::max(narrow, std::min(before, styledWidth(word) + 1));
     while (narrow < wide) {
         const int width = narrow + (wide - narrow) / 2;
         setWidth(width);

@@ -19,7 +19,9 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
+#include <vector>
 
 const ClassRecord ToolTipSpriteRendererAbstract::classRecord("ToolTipSpriteRendererAbstract", &XMLSprite::classRecord);
 const ClassRecord ToolTipSpriteRenderer::classRecord("ToolTipSpriteRenderer",
@@ -111,11 +113,16 @@ void ToolTipSpriteRenderer::setKeepClear(const std::vector<Rect>& areas)
     setDirty(true);
 }
 
-bool ToolTipSpriteRenderer::clearOfOthers(int x, int y, int width, int height) const
+void ToolTipSpriteRenderer::setOtherControls(const std::vector<Rect>& areas)
 {
-    return std::none_of(keepClear.begin(), keepClear.end(), [&](const Rect& r) {
-        return x < r.x + r.width && r.x < x + width && y < r.y + r.height && r.y < y + height;
-    });
+    otherControls = areas;
+    setDirty(true);
+}
+
+void ToolTipSpriteRenderer::setMarks(const std::vector<Rect>& areas)
+{
+    marks = areas;
+    setDirty(true);
 }
 
 void ToolTipSpriteRenderer::setRoom(const Rect& area)
@@ -159,86 +166,114 @@ void ToolTipSpriteRenderer::placeBelowPointer(int width, int height, int screenW
     setY(y);
 }
 
-bool ToolTipSpriteRenderer::placeClear(int width, int height, const Rect& area)
+namespace {
+
+bool overlap(const Rect& a, const Rect& b)
 {
-    const auto fits = [&](int x, int y) {
-        return x >= area.x && y >= area.y && x + width <= area.x + area.width && y + height <= area.y + area.height &&
-               clearOfOthers(x, y, width, height);
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+long long overlapArea(const Rect& a, const Rect& b)
+{
+    const long long w = std::min<long long>(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const long long h = std::min<long long>(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+} // namespace
+
+long long ToolTipSpriteRenderer::coveredBy(const Rect& box, const std::vector<Rect>& areas)
+{
+    long long covered = 0;
+    for (const Rect& r : areas)
+        covered += overlapArea(box, r);
+    return covered;
+}
+
+ToolTipSpriteRenderer::Place ToolTipSpriteRenderer::placeBeside(int width, int height, const Rect& area) const
+{
+    Place best;
+    const auto inside = [&](const Rect& box) {
+        return box.x >= area.x && box.y >= area.y && box.x + box.width <= area.x + area.width &&
+               box.y + box.height <= area.y + area.height;
     };
-    // Below the pointer first, where a tip is looked for.
-    if (fits(getX(), getY()))
-        return true;
+    const Rect own = source ? source->getTooltipRect() : Rect();
+    // A place is looked at in order; the first that covers nothing is taken, else the one that covers
+    // least (the first of equals).
+    const auto consider = [&](int x, int y) {
+        if (best.clear())
+            return;
+        const Rect box(x, y, width, height);
+        if (!inside(box) || (source && overlap(box, own)))
+            return;
+        const Place place{true, x, y, coveredBy(box, keepClear), coveredBy(box, otherControls)};
+        if (place.better(best))
+            best = place;
+    };
+    // Below the pointer, where a tip is looked for, when that leaves its control in sight.
+    consider(getX(), getY());
     if (!source)
-        return false;
-    // Moved away from the pointer, it leaves its own control in sight too.
-    const Rect own = source->getTooltipRect();
-    const auto offOwn = [&](int x, int y) {
-        return x >= own.x + own.width || own.x >= x + width || y >= own.y + own.height || own.y >= y + height;
-    };
+        return best;
     const int gap = 2;
-    if (room.width <= 0 || room.height <= 0) {
-        // A tip of the screen's own stands beside its control: under it, over it, to its right, to its
-        // left; the first place clear.
-        const int alongX = std::clamp(getX(), area.x, std::max(area.x, area.x + area.width - width));
-        const int alongY =
-            std::clamp(own.y + (own.height - height) / 2, area.y, std::max(area.y, area.y + area.height - height));
-        const std::pair<int, int> beside[] = {
-            {alongX, own.y + own.height + gap},
-            {alongX, own.y - height - gap},
-            {own.x + own.width + gap, alongY},
-            {own.x - width - gap, alongY},
+    // Along a side the box slides until it meets an edge of the room, of its control or of something
+    // kept clear, while it stays level with the control; the places nearest the pointer (below
+    // and above) or the control's middle (at the sides) first.
+    const auto along = [&](int preferred, int ownStart, int ownLength, int areaStart, int areaLength, int size,
+                           bool horizontal) {
+        std::vector<int> at{preferred,
+                            ownStart,
+                            ownStart + ownLength - size,
+                            ownStart + (ownLength - size) / 2,
+                            areaStart,
+                            areaStart + areaLength - size};
+        for (const std::vector<Rect>* areas : {&keepClear, &otherControls})
+            for (const Rect& r : *areas) {
+                const int start = horizontal ? r.x : r.y, length = horizontal ? r.width : r.height;
+                at.push_back(start + length + gap);
+                at.push_back(start - size - gap);
+            }
+        // Level with the control: at least half of the shorter of the two lies side by side.
+        const auto level = [&](int p) {
+            const int shared = std::min(p + size, ownStart + ownLength) - std::max(p, ownStart);
+            return shared > 0 && 2 * shared >= std::min(size, ownLength);
         };
-        for (const auto& [x, y] : beside)
-            if (fits(x, y)) {
-                setX(x);
-                setY(y);
-                return true;
-            }
-        return false;
-    }
-    // A tip of a dialog takes the clear place nearest to its control. A clear place, where there is one, slides until it
-    // meets an edge of the room, of the control or of something kept clear: lining the box up with
-    // each of those edges finds it.
-    std::vector<int> xs{getX(),
-                        area.x,
-                        area.x + area.width - width,
-                        own.x,
-                        own.x + own.width - width,
-                        own.x + (own.width - width) / 2,
-                        own.x + own.width + gap,
-                        own.x - width - gap};
-    std::vector<int> ys{getY(),
-                        area.y,
-                        area.y + area.height - height,
-                        own.y + own.height + gap,
-                        own.y - height - gap,
-                        own.y + (own.height - height) / 2};
-    for (const Rect& r : keepClear) {
-        xs.push_back(r.x + r.width + gap);
-        xs.push_back(r.x - width - gap);
-        ys.push_back(r.y + r.height + gap);
-        ys.push_back(r.y - height - gap);
-    }
-    const long long centreX = 2LL * own.x + own.width, centreY = 2LL * own.y + own.height;
-    long long best = -1;
-    int bestX = 0, bestY = 0;
-    for (int y : ys)
-        for (int x : xs) {
-            if (!fits(x, y) || !offOwn(x, y))
-                continue;
-            const long long dx = 2LL * x + width - centreX, dy = 2LL * y + height - centreY;
-            const long long distance = dx * dx + dy * dy;
-            if (best < 0 || distance < best) {
-                best = distance;
-                bestX = x;
-                bestY = y;
-            }
+        at.erase(std::remove_if(at.begin(), at.end(), [&](int p) { return !level(p); }), at.end());
+        std::stable_sort(at.begin(), at.end(), [&](int a, int b) {
+            return std::abs(static_cast<long long>(a) - preferred) < std::abs(static_cast<long long>(b) - preferred);
+        });
+        return at;
+    };
+    const std::vector<int> xs = along(getX(), own.x, own.width, area.x, area.width, width, true);
+    const std::vector<int> ys =
+        along(own.y + (own.height - height) / 2, own.y, own.height, area.y, area.height, height, false);
+    // Next to the control, or just past a mark it shows against that side.
+    const auto past = [&](int edge, bool after, bool horizontal, int size) {
+        std::vector<int> at{after ? edge + gap : edge - size - gap};
+        for (const Rect& r : marks) {
+            const int start = horizontal ? r.x : r.y, length = horizontal ? r.width : r.height;
+            const int acrossStart = horizontal ? r.y : r.x, acrossLength = horizontal ? r.height : r.width;
+            const int ownStart = horizontal ? own.y : own.x, ownLength = horizontal ? own.height : own.width;
+            const bool level = acrossStart < ownStart + ownLength && ownStart < acrossStart + acrossLength;
+            const bool against = after ? start + length > edge && start <= edge + kPictureHop
+                                       : start < edge && start + length >= edge - kPictureHop;
+            if (level && against)
+                at.push_back(after ? start + length + gap : start - size - gap);
         }
-    if (best < 0)
-        return false;
-    setX(bestX);
-    setY(bestY);
-    return true;
+        return at;
+    };
+    for (int y : past(own.y + own.height, true, false, height))
+        for (int x : xs)
+            consider(x, y);
+    for (int y : past(own.y, false, false, height))
+        for (int x : xs)
+            consider(x, y);
+    for (int x : past(own.x + own.width, true, true, width))
+        for (int y : ys)
+            consider(x, y);
+    for (int x : past(own.x, false, true, width))
+        for (int y : ys)
+            consider(x, y);
+    return best;
 }
 
 void ToolTipSpriteRenderer::setFont(BitmapFont* font)
@@ -315,8 +350,8 @@ void ToolTipSpriteRenderer::rebuild()
     const Rect area = placeRoom(screenWidth, screenHeight);
     // One line per paragraph: the box grows with its text, whatever maxwidth says, as long as its room
     // (the dialog it explains, else the screen) holds it. A text wider than that wraps at its words, at
-    // maxwidth or the room's width; and where a tip of a dialog finds no place clear of the texts and
-    // controls around it, it wraps narrower, while that gives it one.
+    // maxwidth or the room's width; and where the tip finds no place beside its control clear of what
+    // the player reads, it wraps narrower, while that gives it one.
     label->setWrapStyle(PixelFontLabel::WrapNormal);
     label->setText(text);
     label->fitSizeToText();
@@ -324,20 +359,56 @@ void ToolTipSpriteRenderer::rebuild()
     const int widest = area.width - 2 * insetX;
     const int wrapAt = maxWidth > 0 ? std::min(maxWidth, widest) : widest;
     std::vector<int> wraps{natural > widest && widest > 0 ? wrapAt : natural};
-    if (room.width > 0 && room.height > 0)
-        for (int narrower = wraps.front() * 3 / 4; narrower >= widest / 3 && narrower > 0; narrower = narrower * 3 / 4)
-            wraps.push_back(narrower);
+    // Narrower, down to the longest word: a tall tip beside its control rather than one over a text.
+    int longestWord = 1;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+        if (end > at)
+            longestWord = std::max(longestWord, label->styledWidth(text.substr(at, end - at)));
+        at = end + 1;
+    }
+    // (A line is broken before a word that would reach the wrapping width.)
+    for (int narrower = wraps.front() * 3 / 4; narrower > longestWord; narrower = narrower * 3 / 4)
+        wraps.push_back(narrower);
+    const auto words = [](const std::vector<std::string>& lines) {
+        std::size_t count = 0;
+        for (const std::string& line : lines)
+            for (std::size_t at = 0; at < line.size();) {
+                const std::size_t end = std::min(line.find_first_of(" \n", at), line.size());
+                count += end > at ? 1 : 0;
+                at = end + 1;
+            }
+        return count;
+    };
+    const std::size_t wordCount = words({text});
     int width = 0;
     int height = 0;
-    bool clear = false;
-    for (std::size_t attempt = 0; attempt < wraps.size() && !clear; ++attempt) {
+    // The shape and place that cover least; the first shape that covers nothing ends the search.
+    Place best;
+    std::size_t bestWrap = 0;
+    for (std::size_t attempt = 0; attempt < wraps.size(); ++attempt) {
         width = layOut(wraps[attempt], natural) + 2 * insetX;
         height = label->getHeight() + 2 * insetY;
+        // A tip of more lines than a few, or with a word cut, is read no better than one over something.
+        if (attempt > 0 && (label->getLines().size() > kMostLinesNarrowed || words(label->getLines()) != wordCount))
+            break;
         placeBelowPointer(width, height, screenWidth, screenHeight);
-        clear = placeClear(width, height, area);
+        const Place place = placeBeside(width, height, area);
+        if (place.found && place.better(best)) {
+            best = place;
+            bestWrap = attempt;
+        }
+        if (best.clear())
+            break;
     }
-    if (!clear) {
-        // Nowhere clear: the first shape, below the pointer, inside the room where it fits.
+    if (best.found) {
+        width = layOut(wraps[bestWrap], natural) + 2 * insetX;
+        height = label->getHeight() + 2 * insetY;
+        setX(best.x);
+        setY(best.y);
+    } else {
+        // No place beside the control in the room: the first shape, below the pointer, inside the room
+        // where it fits.
         width = layOut(wraps.front(), natural) + 2 * insetX;
         height = label->getHeight() + 2 * insetY;
         placeBelowPointer(width, height, screenWidth, screenHeight);

@@ -1,18 +1,20 @@
 // The tooltip box: a surface of its own, filled with the label's background colour and framed in the
-// border colour, with a pixel-font label (the layout child "label") on it, placed 20 pixels below the
-// pointer and kept inside the screen. Where the box there would cover a control the manager names, a
-// tip of the screen's own stands beside its control instead (below, above, right or left of it, the
-// first place that is clear). A tip of a dialog is given the dialog as its room: it stays inside it, a
-// text wider than the room wraps at its words, and where the box below the pointer covers a control or a
-// text of the dialog it takes the clear place nearest to its own control, wrapping narrower if that is
-// what gives it one. Where no place is clear, the box stays below the pointer. The label is a sprite of
-// its own, listed on the canvas right after the box. The box is rebuilt when the source changes (or at
-// every draw while the source says its text changes) and stays where it appeared until the manager hands
-// it another source.
+// border colour, with a pixel-font label (the layout child "label") on it. It stands 20 pixels below the
+// pointer where that leaves its own control in sight and covers nothing the manager names to keep clear
+// (the other controls, the texts, words drawn in pictures, the pictures its control shows); else beside
+// its control: below it, above it, right or left of it, sliding along that side, the first place that
+// covers none of those. It stays inside its room (the dialog of its control, else the screen less its
+// margin), level with its control; a text wider than the room wraps at its words, and where no place is
+// clear it wraps narrower (down to three lines), while that gives it one. Where no shape has a clear place it takes the place beside its control that
+// covers least; where none fits at all, below the pointer, inside the room. The label is a sprite of its
+// own, listed on the canvas right after the box. The box is rebuilt when the source changes, when it is
+// given other places to keep clear or another room (or at every draw while the source says its text
+// changes), and otherwise stays where it appeared until the manager hands it another source.
 #pragma once
 
 #include "toolkit/widget/ToolTipSpriteRendererAbstract.h"
 
+#include <cstddef>
 #include <string>
 
 class BitmapFont;
@@ -21,6 +23,11 @@ class PixelFontLabel;
 class ToolTipSpriteRenderer : public ToolTipSpriteRendererAbstract {
 public:
     static const ClassRecord classRecord;
+    // A text wrapped narrower to find a clear place takes no more lines than this.
+    static constexpr std::size_t kMostLinesNarrowed = 3;
+    // A tip beside its control may stand past a mark the control shows against that side, when the mark
+    // reaches no farther than this from the control.
+    static constexpr int kPictureHop = 32;
 
     ToolTipSpriteRenderer();
     ~ToolTipSpriteRenderer() override;
@@ -39,6 +46,10 @@ public:
     void bringToFront() override;
     void setKeepClear(const std::vector<Rect>& areas) override;
     const std::vector<Rect>& getKeepClear() const { return keepClear; }
+    void setOtherControls(const std::vector<Rect>& areas) override;
+    const std::vector<Rect>& getOtherControls() const { return otherControls; }
+    void setMarks(const std::vector<Rect>& areas) override;
+    const std::vector<Rect>& getMarks() const { return marks; }
     void setRoom(const Rect& area) override;
     const Rect& getRoom() const { return room; }
 
@@ -77,13 +88,32 @@ private:
     int layOut(int wrapWidth, int natural);
     // The box below the pointer, kept on the screen.
     void placeBelowPointer(int width, int height, int screenWidth, int screenHeight);
-    // From below the pointer, the nearest place to the control inside `area` and clear of what is kept
-    // clear; false, and the box left below the pointer, when there is none.
-    bool placeClear(int width, int height, const Rect& area);
-    bool clearOfOthers(int x, int y, int width, int height) const;
+    struct Place {
+        bool found = false;
+        int x = 0;
+        int y = 0;
+        // Pixels the box covers there: of what the player reads, and of the other controls.
+        long long covered = 0;
+        long long coveredControls = 0;
+        bool better(const Place& other) const
+        {
+            return !other.found || covered < other.covered ||
+                   (covered == other.covered && coveredControls < other.coveredControls);
+        }
+        bool clear() const { return found && covered == 0 && coveredControls == 0; }
+    };
+    // Where a box of that size stands inside `area`, off its control: below the pointer (where the box
+    // stands when this is called), else beside the control: below it, above it, right, left. The first
+    // place that covers nothing, else the one that covers least of what the player reads and, of those,
+    // least of the other controls; none found when no place beside the control fits the area.
+    Place placeBeside(int width, int height, const Rect& area) const;
+    // The pixels of those areas that the box covers (an area kept clear twice counts twice).
+    static long long coveredBy(const Rect& box, const std::vector<Rect>& areas);
 
     TooltipSource* source = nullptr;
     std::vector<Rect> keepClear;
+    std::vector<Rect> otherControls;
+    std::vector<Rect> marks;
     Rect room;
     Ref<PixelFontLabel> label;
     int borderColor = 0;

@@ -1,5 +1,6 @@
 // What a tooltip manager asks of the box that shows a tooltip: the source whose text to show (none hides
-// it), the pointer position near which to show it, the places it should rather not cover, the room it
+// it), the pointer position near which to show it, the places it should rather not cover (what the player
+// reads first, the other controls after), the room it
 // should stay in, and a way to come to the top of the drawing order.
 #pragma once
 
@@ -22,8 +23,15 @@ public:
     // the sprite itself goes through setX and setY.)
     void setPosition(int pointerX, int pointerY) override = 0;
     virtual void bringToFront() = 0;
-    // The screen rectangles of the other controls near the tip; a box that can stand clear of them does.
+    // The screen rectangles of what the player reads near the tip (texts, titles, words and pictures);
+    // a box that can stand clear of them does.
     virtual void setKeepClear(const std::vector<Rect>& areas) { (void)areas; }
+    // The screen rectangles of the other controls near the tip; a box stands clear of them too where it
+    // can, but covers one of them sooner than anything to read.
+    virtual void setOtherControls(const std::vector<Rect>& areas) { (void)areas; }
+    // The screen rectangles of marks a control shows against its side (kept clear of among the first):
+    // a box beside the control may stand past one.
+    virtual void setMarks(const std::vector<Rect>& areas) { (void)areas; }
     // The screen rectangle the tip should stay inside (the dialog its control stands in); an empty one
     // leaves it the screen.
     virtual void setRoom(const Rect& area) { (void)area; }

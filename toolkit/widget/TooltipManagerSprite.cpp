@@ -4,6 +4,7 @@
 #include "platform/app/InputManager.h"
 #include "resources/layout/XmlAttr.h"
 #include "runtime/ObjectFactory.h"
+#include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/FrameRate.h"
 #include "toolkit/sprite/LayoutSprite.h"
 #include "toolkit/sprite/NestedBuild.h"
@@ -12,11 +13,13 @@
 #include "toolkit/sprite/TooltipSource.h"
 #include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/PixelFontLabel.h"
+#include "toolkit/widget/ToolTipSpriteRenderer.h"
 #include "toolkit/widget/ToolTipSpriteRendererAbstract.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <utility>
 
 const ClassRecord TooltipManagerSprite::classRecord("TooltipManagerSprite", &Sprite::classRecord);
 
@@ -25,6 +28,7 @@ TooltipManagerSprite::TooltipManagerSprite() = default;
 TooltipManagerSprite::~TooltipManagerSprite()
 {
     renderer.reset();
+    shownPictures.clear();
 }
 
 void TooltipManagerSprite::readXML(const TiXmlElement* element)
@@ -49,6 +53,8 @@ void TooltipManagerSprite::addSource(TooltipSource* source)
 void TooltipManagerSprite::removeSource(TooltipSource* source)
 {
     sources.erase(std::remove(sources.begin(), sources.end(), source), sources.end());
+    if (pressed == source)
+        pressed = nullptr;
     // A source that goes may be about to be destroyed: nothing keeps pointing at it.
     if (hovered == source)
         hovered = nullptr;
@@ -62,6 +68,7 @@ void TooltipManagerSprite::removeSource(TooltipSource* source)
 void TooltipManagerSprite::clearSources()
 {
     sources.clear();
+    pressed = nullptr;
     hide();
 }
 
@@ -138,6 +145,16 @@ bool insideOf(const Sprite* sprite, const Sprite* outer)
     return false;
 }
 
+// Whether the sprite stands in something that holds the input (a dialog): the screen's own tips leave
+// a dialog's texts to the dialog, whose tips stay inside it.
+bool insideABarrier(const Sprite* sprite)
+{
+    for (const Sprite* up = sprite; up != nullptr; up = up->getParent())
+        if (up->isInputBarrier())
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::vector<Rect> TooltipManagerSprite::keepClearOf(TooltipSource* shown) const
@@ -145,12 +162,19 @@ std::vector<Rect> TooltipManagerSprite::keepClearOf(TooltipSource* shown) const
     std::vector<Rect> areas;
     if (!canvas)
         return areas;
-    for (Sprite* sprite : canvas->getSprites()) {
+    const auto sprites = canvas->getSprites();
+    // The tooltip boxes' own labels are no text of the screen.
+    std::vector<const Sprite*> tipLabels;
+    for (Sprite* sprite : sprites)
+        if (auto* box = dynamic_cast<ToolTipSpriteRenderer*>(sprite); box != nullptr && box->getLabel() != nullptr)
+            tipLabels.push_back(box->getLabel());
+    for (Sprite* sprite : sprites) {
         if (sprite->isObsolete() || !sprite->isVisible())
             continue;
         if (auto* text = dynamic_cast<PixelFontLabel*>(sprite)) {
-            if (roomSprite == nullptr || !insideOf(text, roomSprite) || !text->isTextShown() ||
-                text->getFont() == nullptr)
+            const bool ours = roomSprite != nullptr ? insideOf(text, roomSprite) : !insideABarrier(text);
+            if (!ours || !text->isTextShown() || text->getFont() == nullptr ||
+                std::find(tipLabels.begin(), tipLabels.end(), text) != tipLabels.end())
                 continue;
             const auto& lines = text->getLines();
             const auto& at = text->getLinePositions();
@@ -160,6 +184,35 @@ std::vector<Rect> TooltipManagerSprite::keepClearOf(TooltipSource* shown) const
                                        text->styledWidth(lines[i]), text->styledHeight());
             continue;
         }
+    }
+    // Words drawn in pictures: a dialog's title in its header, a name in a screen's background.
+    const int originX = roomSprite != nullptr ? roomSprite->getAbsoluteX() : 0;
+    const int originY = roomSprite != nullptr ? roomSprite->getAbsoluteY() : 0;
+    for (const Rect& words : wordsInPictures)
+        areas.emplace_back(originX + words.x, originY + words.y, words.width, words.height);
+    const std::vector<Rect> marks = marksShown();
+    areas.insert(areas.end(), marks.begin(), marks.end());
+    // The pictures a control shows or changes stand with it in a row of their own (the block sets'
+    // preview between its arrows): every picture of that row.
+    auto* own = dynamic_cast<Sprite*>(shown);
+    Sprite* row = own != nullptr ? own->getParent() : nullptr;
+    if (auto* container = dynamic_cast<SpriteContainer*>(row); container != nullptr && row != roomSprite)
+        for (Sprite* part : container->getChildren())
+            if (part != own && part->isVisible() && !part->isObsolete() &&
+                dynamic_cast<BitmapSprite*>(part) != nullptr && dynamic_cast<PixelFontLabel*>(part) == nullptr &&
+                dynamic_cast<TooltipSource*>(part) == nullptr && dynamic_cast<SpriteContainer*>(part) == nullptr)
+                areas.emplace_back(part->getAbsoluteX(), part->getAbsoluteY(), part->getWidth(), part->getHeight());
+    return areas;
+}
+
+std::vector<Rect> TooltipManagerSprite::otherControlsThan(TooltipSource* shown) const
+{
+    std::vector<Rect> areas;
+    if (!canvas)
+        return areas;
+    for (Sprite* sprite : canvas->getSprites()) {
+        if (sprite->isObsolete() || !sprite->isVisible())
+            continue;
         auto* control = dynamic_cast<TooltipSource*>(sprite);
         // A container (a dialog, a row of buttons) is the room the controls stand in, not one of them.
         if (control == nullptr || control == shown || dynamic_cast<SpriteContainer*>(sprite) != nullptr ||
@@ -184,12 +237,76 @@ Rect TooltipManagerSprite::room() const
                 roomSprite->getWidth() - 2 * roomInsetX, roomSprite->getHeight());
 }
 
+void TooltipManagerSprite::setWordsInPictures(std::vector<Rect> areas)
+{
+    wordsInPictures = std::move(areas);
+}
+
+std::vector<Rect> TooltipManagerSprite::marksShown() const
+{
+    std::vector<Rect> areas;
+    for (const Ref<Sprite>& picture : shownPictures) {
+        auto* bitmap = dynamic_cast<BitmapSprite*>(picture.get());
+        if (picture->isVisible() && !picture->isObsolete() && canvas != nullptr && picture->getCanvas() == canvas &&
+            (bitmap == nullptr || bitmap->getAlpha() > 0))
+            areas.emplace_back(picture->getAbsoluteX(), picture->getAbsoluteY(), picture->getWidth(),
+                               picture->getHeight());
+    }
+    return areas;
+}
+
+void TooltipManagerSprite::keepClearOfPicture(Sprite* picture)
+{
+    if (picture != nullptr)
+        shownPictures.emplace_back(picture);
+}
+
 void TooltipManagerSprite::prepareRenderer(TooltipSource* shown)
 {
     if (!renderer)
         return;
-    renderer->setKeepClear(keepClearOf(shown));
-    renderer->setRoom(room());
+    givenKeepClear = keepClearOf(shown);
+    givenControls = otherControlsThan(shown);
+    givenMarks = marksShown();
+    givenRoom = room();
+    renderer->setKeepClear(givenKeepClear);
+    renderer->setOtherControls(givenControls);
+    renderer->setMarks(givenMarks);
+    renderer->setRoom(givenRoom);
+}
+
+namespace {
+
+bool sameAreas(const std::vector<Rect>& a, const std::vector<Rect>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Rect& p, const Rect& q) {
+        return p.x == q.x && p.y == q.y && p.width == q.width && p.height == q.height;
+    });
+}
+
+} // namespace
+
+void TooltipManagerSprite::followLayout()
+{
+    if (!renderer || !shown)
+        return;
+    // What the tip keeps clear of may change under it (a page turned, a line rewritten, the dialog
+    // moved): the tip is placed again as soon as it does.
+    std::vector<Rect> areas = keepClearOf(shown);
+    std::vector<Rect> controls = otherControlsThan(shown);
+    std::vector<Rect> marks = marksShown();
+    const Rect now = room();
+    if (sameAreas(areas, givenKeepClear) && sameAreas(controls, givenControls) && sameAreas(marks, givenMarks) &&
+        sameAreas({now}, {givenRoom}))
+        return;
+    givenKeepClear = std::move(areas);
+    givenControls = std::move(controls);
+    givenMarks = std::move(marks);
+    givenRoom = now;
+    renderer->setKeepClear(givenKeepClear);
+    renderer->setOtherControls(givenControls);
+    renderer->setMarks(givenMarks);
+    renderer->setRoom(givenRoom);
 }
 
 void TooltipManagerSprite::tick()
@@ -203,19 +320,30 @@ void TooltipManagerSprite::tick()
     const int px = input->getMouseX();
     const int py = input->getMouseY();
 
-    TooltipSource* found = nullptr;
-    if (!input->isLeftDown() && !input->isRightDown()) {
+    const auto under = [&]() -> TooltipSource* {
         for (TooltipSource* source : sources) {
             if (!source->isTooltipActive() || isCovered(source))
                 continue;
             const Rect r = source->getTooltipRect();
             const long long left = r.x;
             const long long top = r.y;
-            if (left <= px && px < left + r.width && top <= py && py < top + r.height) {
-                found = source;
-                break;
-            }
+            if (left <= px && px < left + r.width && top <= py && py < top + r.height)
+                return source;
         }
+        return nullptr;
+    };
+    TooltipSource* found = nullptr;
+    if (input->isLeftDown() || input->isRightDown()) {
+        // A press on a control takes its tip away until the pointer has left the control and come back:
+        // the player has used it, and what it changed is to be seen.
+        if (TooltipSource* on = under())
+            pressed = on;
+    } else {
+        found = under();
+        if (found != pressed)
+            pressed = nullptr;
+        else
+            found = nullptr;
     }
 
     bool changed = false;
@@ -246,6 +374,8 @@ void TooltipManagerSprite::tick()
             prepareRenderer(shown);
         renderer->setSource(shown);
         renderer->setPosition(px, py);
+    } else {
+        followLayout();
     }
 }
 

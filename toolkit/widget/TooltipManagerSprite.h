@@ -1,10 +1,15 @@
 // The invisible sprite that shows tooltips. Every frame it looks for the first registered source under
 // the pointer; once the pointer has rested on one for the delay time it hands that source to its
-// renderer, which shows the text near the pointer. Moving to another source hides the tooltip at once
+// renderer, which shows the text beside its control. Moving to another source hides the tooltip at once
 // and starts the delay again; holding a mouse button down, leaving every source, a dialog opening over
-// the source or switching the manager off hides it.
+// the source or switching the manager off hides it. A press on a control hides its tip until the pointer
+// has left the control and come back, as a desktop's tips do.
 //
-// A manager of a dialog keeps its tips inside the dialog and off its texts as well as its controls.
+// The tip keeps clear of what the player reads and uses: the other controls, the texts, words drawn in
+// pictures (a dialog's title, a name in a screen's background) and the pictures its control shows or
+// changes. These are gathered whenever the tip is placed and looked at again every frame while it shows,
+// so a page turned under a tip moves it off the new page. A manager of a dialog keeps its tips inside
+// the dialog.
 //
 // Sources are not owned: whoever registers one takes it off again (or clears the list) before it goes.
 // The renderer is held, and follows the manager onto and off its canvas.
@@ -64,10 +69,23 @@ public:
     // Whether something that holds the input (a dialog) lies over the source on its canvas: a control
     // that cannot be reached shows no tooltip, so a tip does not lie across the dialog that just opened.
     static bool isCovered(TooltipSource* source);
-    // The screen rectangles the tip of `shown` stands clear of where it can: the controls on the
-    // manager's canvas that the player can reach, but for `shown`, and each line of text of the room's
-    // sprite (the dialog's labels).
+    // The screen rectangles of what the player reads, which the tip of `shown` stands clear of where it
+    // can: each line of text of the room's sprite (the dialog's labels), or without a room of the screen
+    // outside every dialog; the words in pictures; and the pictures standing with `shown` in a row of
+    // its own (what it shows or changes).
     std::vector<Rect> keepClearOf(TooltipSource* shown) const;
+    // The controls on the manager's canvas that the player can reach, but for `shown`: the tip stands
+    // clear of them too where it can, though sooner on one of them than on anything to read.
+    std::vector<Rect> otherControlsThan(TooltipSource* shown) const;
+    // Where pictures show words (a dialog's title in its header, a name in a screen's background):
+    // rectangles relative to the room sprite, or on the screen without one.
+    void setWordsInPictures(std::vector<Rect> areas);
+    const std::vector<Rect>& getWordsInPictures() const { return wordsInPictures; }
+    // A picture of the screen that a control shows (a mark beside it): kept clear of while it shows
+    // (visible, on the canvas, not wholly transparent). Held until the manager goes.
+    void keepClearOfPicture(Sprite* picture);
+    // The rectangles of those pictures showing now.
+    std::vector<Rect> marksShown() const;
     // The sprite whose controls the manager explains (a dialog): its tips stay inside its rectangle, less
     // `insetX` on either side (a frame's sides), and clear of its texts. None: the screen is the room.
     void setRoomSprite(Sprite* sprite, int insetX = 0);
@@ -75,15 +93,28 @@ public:
     Rect room() const;
     // Hands the renderer what it needs to place the tip of `shown`: what to keep clear and the room.
     void prepareRenderer(TooltipSource* shown);
+    // The source pressed last, whose tip waits for the pointer to leave it; none when there is none.
+    TooltipSource* getPressed() const { return pressed; }
 
 private:
+    // While a tip shows: gives the renderer what to keep clear and the room again when they changed.
+    void followLayout();
+
     std::vector<TooltipSource*> sources;
     TooltipSource* shown = nullptr;
     TooltipSource* hovered = nullptr;
+    TooltipSource* pressed = nullptr;
     Ref<ToolTipSpriteRendererAbstract> renderer;
     // Not held: the room sprite holds the manager, and lets go of the manager's pointer before it goes.
     Sprite* roomSprite = nullptr;
     int roomInsetX = 0;
+    std::vector<Rect> wordsInPictures;
+    std::vector<Ref<Sprite>> shownPictures;
+    // What the renderer was last given.
+    std::vector<Rect> givenKeepClear;
+    std::vector<Rect> givenControls;
+    std::vector<Rect> givenMarks;
+    Rect givenRoom;
     int delayTime = DefaultDelayTime;
     int countdown = 0;
     bool active = true;

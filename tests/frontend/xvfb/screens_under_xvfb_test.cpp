@@ -202,3 +202,39 @@ TEST_F(ScreensUnderXvfb, AnEndlessFieldAfterASeededStart)
 }
 
 } // namespace
+
+namespace {
+
+// A player rests on the help's next arrow until its tip shows, and clicks there: the page turns and no
+// tip shows while the pointer stays; away and back, the tip shows again beside the arrow, clear of the
+// new page's words and of the dialog's title.
+TEST_F(ScreensUnderXvfb, TheHelpArrowsTipAfterAClickTurnsThePage)
+{
+    ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
+    click("BUTTON_TITLE_HELP");
+    ASSERT_NE(dialogNamed("DIALOG_HELP"), nullptr);
+    Sprite* next = find("BUTTON_NEXT");
+    ASSERT_NE(next, nullptr);
+    const int x = next->getAbsoluteX() + next->getWidth() / 2, y = next->getAbsoluteY() + next->getHeight() / 2;
+    const auto tipShown = [&] {
+        for (TooltipManagerSprite* manager : testsupport::tooltipManagers(*canvas()))
+            if (manager->getShown() != nullptr)
+                return true;
+        return false;
+    };
+    movePointer(x, y);
+    ASSERT_TRUE(runUntil(tipShown, kSettleFrames)) << "resting on the arrow shows no tip";
+    pressLeft(x, y, true);
+    frames(2);
+    pressLeft(x, y, false);
+    frames(kSettleFrames);
+    EXPECT_FALSE(tipShown()) << "the tip came back while the pointer stayed on the arrow";
+    movePointer(0, 0);
+    frames(2);
+    movePointer(x, y);
+    ASSERT_TRUE(runUntil(tipShown, kSettleFrames)) << "away and back, no tip";
+    frames(kSettleFrames);
+    look("help-page-2-next-tip", kStill, true);
+}
+
+} // namespace

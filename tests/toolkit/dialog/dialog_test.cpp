@@ -1,6 +1,7 @@
 #include "compat/host/testing.h"
 #include "compat/win32/window/window.h"
 #include "platform/app/Application.h"
+#include "platform/raster/Fill.h"
 #include "platform/surface/SurfaceHolder.h"
 #include "platform/surface/SurfaceTestSupport.h"
 #include "resources/layout/LayoutDocument.h"
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -311,6 +313,47 @@ TEST_F(FramedDialogTest, FramePartsGoWhereTheFrameSays)
     // A dialog without images draws nothing and does not fail.
     Held<FramedDialog> bare = makeRef<FramedDialog>(0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr, nullptr);
     bare->draw(target);
+}
+
+} // namespace
+
+namespace {
+
+// The tips of a framed dialog keep off its title: the rows of the header that show more than the plain
+// inside (the title's band and its rim), between the frame's sides. A header of plain inside all down
+// gives no title; a dialog without an inside image keeps its tips off the whole header.
+TEST_F(FramedDialogTest, ItsTipsKeepOffTheTitleRowsOfItsHeader)
+{
+    testsupport::TempDir dir;
+    {
+        std::ofstream out(dir.file("base.xml"));
+        out << "<Layout><tooltipmanager id='TOOLTIPS_DEFAULT'><tooltiprenderer id='renderer'/></tooltipmanager>"
+               "</Layout>";
+    }
+    ASSERT_TRUE(LayoutDocument::loadFile(LayoutDocument::kBase, dir.file("base.xml")));
+    const std::uint32_t rock = 0x5C4433;
+    SurfaceHolder* header = part(rock, 100, 40);
+    fillRectClipped(header->getSurface(), 0, 0, 100, 12, 0xFF3A2A20u); // the title's band
+    fillRectClipped(header->getSurface(), 0, 16, 100, 2, 0xFFFFE27Au); // the rim under it
+    Held<FramedDialog> titled =
+        makeRef<FramedDialog>(10, 10, 100, 100, part(1), part(2), header, part(3, 100, 6), part(rock));
+    Held<FramedDialog> plain =
+        makeRef<FramedDialog>(10, 10, 100, 100, part(1), part(2), part(rock, 100, 40), part(3, 100, 6), part(rock));
+    Held<FramedDialog> bare =
+        makeRef<FramedDialog>(10, 10, 100, 100, part(1), part(2), part(rock, 100, 40), part(3, 100, 6), nullptr);
+    LayoutDocument::unloadAll();
+    const auto words = [](FramedDialog* dialog) {
+        EXPECT_NE(dialog->getTooltipManager(), nullptr);
+        std::vector<std::tuple<int, int, int, int>> areas;
+        if (dialog->getTooltipManager() != nullptr)
+            for (const Rect& r : dialog->getTooltipManager()->getWordsInPictures())
+                areas.emplace_back(r.x, r.y, r.width, r.height);
+        return areas;
+    };
+    const int side = FramedDialog::kSideInset;
+    EXPECT_EQ(words(titled.get()), (std::vector<std::tuple<int, int, int, int>>{{side, 0, 100 - 2 * side, 18}}));
+    EXPECT_TRUE(words(plain.get()).empty());
+    EXPECT_EQ(words(bare.get()), (std::vector<std::tuple<int, int, int, int>>{{side, 0, 100 - 2 * side, 40}}));
 }
 
 } // namespace

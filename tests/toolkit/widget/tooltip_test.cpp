@@ -6,7 +6,9 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "support/TestApplication.h"
 #include "toolkit/scene/SpriteScene.h"
+#include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
+#include "toolkit/sprite/SpriteContainer.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/ButtonBlit.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -177,13 +180,32 @@ TEST_F(TooltipTest, AnotherSourceAButtonHeldOrNoSourceHidesAtOnce)
     frame(20);
     EXPECT_EQ(manager->getShown(), buttons[1]);
 
+    // A click on the control: its tip goes, and stays away while the pointer stays on the control,
+    // moving on it or resting; it comes back once the pointer has left and come back.
     pointAt(110, 15, MK_LBUTTON);
     frame(20);
     EXPECT_EQ(manager->getShown(), nullptr) << "no source is found while a button is held";
     pointAt(110, 15);
     frame(20);
+    frame(1000);
+    EXPECT_EQ(manager->getShown(), nullptr) << "the clicked control shows no tip while the pointer rests on it";
+    pointAt(120, 20);
+    frame(20);
+    frame(1000);
+    EXPECT_EQ(manager->getShown(), nullptr) << "nor while the pointer moves on it";
+    pointAt(300, 300);
+    frame(20);
+    pointAt(110, 15);
+    frame(20);
     frame(500);
-    EXPECT_EQ(manager->getShown(), buttons[1]);
+    EXPECT_EQ(manager->getShown(), buttons[1]) << "left and come back, the tip shows again";
+    // Pressed on one control, the pointer goes straight to another: that one's tip shows.
+    pointAt(110, 15, MK_LBUTTON);
+    frame(20);
+    pointAt(20, 15);
+    frame(20);
+    frame(500);
+    EXPECT_EQ(manager->getShown(), buttons[0]);
 
     pointAt(300, 300);
     frame(20);
@@ -313,8 +335,9 @@ TEST_F(TooltipTest, ATextWiderThanTheScreenWrapsAtItsWordsAndStaysOnIt)
 }
 
 // The box below the pointer would cover another button: it stands beside its own control instead, at
-// the first clear place of below, above, right and left of it; where none is clear it stays below the
-// pointer. A button under a dialog is not in the way.
+// the first clear place of below, above, right and left of it; where none is clear it takes the place
+// beside its control that covers least, never its control itself. A button under a dialog is not in
+// the way.
 TEST_F(TooltipTest, ATipStandsClearOfTheOtherButtonsWhereItCan)
 {
     auto* below = new ButtonBlit; // right under "PLAY", where its tip would go
@@ -339,10 +362,87 @@ TEST_F(TooltipTest, ATipStandsClearOfTheOtherButtonsWhereItCan)
     EXPECT_EQ(tipAt(20, 15), (std::pair{20, 35})) << "a button under the dialog is not in the way";
     canvas->removeSprite(dialog);
 
-    auto* right = new ButtonBlit; // the right taken too, and the left is off the screen
+    // The right taken too, and the left is off the screen: nothing is clear. Right under "PLAY" the
+    // box (26 x 9) covers one row of the button below; slid to the screen's margin, 21 pixels of it.
+    auto* right = new ButtonBlit;
     right->setBounds(52, 10, 40, 20);
     canvas->addSprite(right);
-    EXPECT_EQ(tipAt(20, 15), (std::pair{20, 35})) << "nothing clear: below the pointer";
+    EXPECT_EQ(tipAt(20, 15), (std::pair{5, 32})) << "nothing clear: the place beside it that covers least";
+
+    // A control taller than the pointer's 20 pixels: the tip stands under it, not on it.
+    buttons[1]->setBounds(100, 10, 40, 60);
+    EXPECT_EQ(tipAt(110, 20), (std::pair{110, 72}));
+}
+
+// What a tip is kept clear of is gathered again while it shows: a page turned under it (a text shown
+// where the tip stands) moves it off the new text at once, beside its control.
+TEST_F(TooltipTest, ATipMovesOffATextThatAppearsUnderIt)
+{
+    Held<PixelFontLabel> page = makeRef<PixelFontLabel>();
+    page->setFont(uniform);
+    page->setText("a new page");
+    page->setBounds(10, 36, 200, 9);
+    page->setVisible(false);
+    page->invalidate(); // laid out, as a dialog lays out each of its pages
+    canvas->addSprite(page.get());
+    pointAt(20, 15);
+    frame(20);
+    frame(500);
+    canvas->render(target);
+    ASSERT_EQ(manager->getShown(), buttons[0]);
+    EXPECT_EQ(std::pair(renderer->getX(), renderer->getY()), (std::pair{20, 35}));
+
+    page->setVisible(true);
+    frame(20);
+    canvas->render(target);
+    const Rect box(renderer->getX(), renderer->getY(), renderer->getWidth(), renderer->getHeight());
+    EXPECT_TRUE(box.y >= 45 || box.y + box.height <= 36) << box.x << "," << box.y << ": on the new page's line";
+    EXPECT_TRUE(box.x >= 50 || box.y >= 30) << box.x << "," << box.y << ": on its own control";
+    EXPECT_EQ(std::pair(box.x, box.y), (std::pair{52, 15})) << "beside its control, on the right";
+    frame(20);
+    canvas->render(target);
+    EXPECT_EQ(std::pair(renderer->getX(), renderer->getY()), (std::pair{52, 15})) << "and stays there";
+}
+
+// Besides the other controls and the texts, a tip keeps clear of the pictures standing with its control
+// in a row of their own (what the control shows or changes: a preview between its arrows), not of a
+// picture elsewhere; and of the words its manager is told pictures show, placed in its room.
+TEST_F(TooltipTest, ATipKeepsClearOfThePicturesItsControlChangesAndOfWordsInPictures)
+{
+    Held<SpriteContainer> row = makeRef<SpriteContainer>(200, 200, 100, 30, 0, 0, 0, 0, 0, 0);
+    auto* arrow = new ButtonBlit;
+    arrow->setBounds(0, 0, 20, 20);
+    arrow->setTooltip("next set");
+    auto* preview = new BitmapSprite;
+    preview->setBounds(30, 0, 50, 30);
+    row->addChild(arrow, SpriteContainer::PlaceAsIs);
+    row->addChild(preview, SpriteContainer::PlaceAsIs);
+    canvas->addSprite(row.get());
+    auto* elsewhere = new BitmapSprite;
+    elsewhere->setBounds(400, 400, 20, 20);
+    canvas->addSprite(elsewhere);
+    manager->addSource(arrow);
+    manager->setWordsInPictures({Rect(1, 2, 3, 4)});
+    const auto has = [](const std::vector<Rect>& areas, const Rect& r) {
+        return std::any_of(areas.begin(), areas.end(), [&](const Rect& a) {
+            return a.x == r.x && a.y == r.y && a.width == r.width && a.height == r.height;
+        });
+    };
+    const std::vector<Rect> areas = manager->keepClearOf(arrow);
+    EXPECT_TRUE(has(areas, Rect(230, 200, 50, 30))) << "the preview its arrow changes";
+    EXPECT_FALSE(has(areas, Rect(400, 400, 20, 20))) << "a picture of no row of the control's";
+    EXPECT_FALSE(has(areas, Rect(200, 200, 20, 20))) << "the control itself is the tip's own";
+    EXPECT_TRUE(has(areas, Rect(1, 2, 3, 4))) << "words in a picture of the screen";
+    const std::vector<Rect> controls = manager->otherControlsThan(arrow);
+    EXPECT_TRUE(has(controls, Rect(10, 10, 40, 20)) && has(controls, Rect(100, 10, 40, 20))) << "the other buttons";
+    EXPECT_FALSE(has(controls, Rect(200, 200, 20, 20)));
+
+    Held<Sprite> room = makeRef<Sprite>();
+    room->setBounds(50, 60, 300, 300);
+    manager->setRoomSprite(room.get());
+    EXPECT_TRUE(has(manager->keepClearOf(arrow), Rect(51, 62, 3, 4))) << "words in the room's picture";
+    manager->setRoomSprite(nullptr);
+    manager->removeSource(arrow);
 }
 
 // A tip given a room (the dialog of its control) stays inside it, and a text wider than the room wraps
@@ -380,6 +480,37 @@ TEST_F(TooltipTest, ATipGivenARoomStaysInsideItAndWrapsToItsWidth)
     EXPECT_EQ(box.y + box.height + 2, 100) << "right above the control, the nearest clear place";
     EXPECT_GE(box.x, 150);
     EXPECT_LE(box.x + box.width, 350);
+}
+
+// With no free place beside its control, a tip lies on another control sooner than on anything to
+// read: a room too narrow for the sides, a text along one side and a control along the other; swapped,
+// the tip swaps sides.
+TEST_F(TooltipTest, WithNoFreePlaceATipCoversAControlSoonerThanAText)
+{
+    FixedSource own({200, 100, 40, 20}, "play"); // a box of 26 x 9
+    renderer->setSource(&own);
+    renderer->setRoom({190, 60, 60, 100});
+    const Rect under(190, 122, 60, 30), over(190, 60, 60, 38);
+    struct Case {
+        Rect text, control;
+        bool above;
+    };
+    for (const Case& c : {Case{under, over, true}, Case{over, under, false}}) {
+        renderer->setKeepClear({c.text});
+        renderer->setOtherControls({c.control});
+        renderer->setPosition(220, 110);
+        renderer->rebuild();
+        if (c.above)
+            EXPECT_EQ(renderer->getY(), 100 - 9 - 2) << "right above its control, on the other control";
+        else
+            EXPECT_GE(renderer->getY(), 120) << "below its control, on the other control";
+        EXPECT_GE(renderer->getX(), 190);
+        EXPECT_LE(renderer->getX() + renderer->getWidth(), 250);
+    }
+    renderer->setKeepClear({});
+    renderer->setOtherControls({});
+    renderer->setRoom({});
+    renderer->setSource(nullptr);
 }
 
 TEST(TooltipLayout, MissingChildrenLeaveWorkingEmptyParts)
