@@ -822,7 +822,7 @@ void Level::refillBag(bool withTools)
         const BlockKind& kind = blockKind(type);
         if (kind.needsTools && !withTools)
             continue;
-        if (kind.unlockedBy >= 0 && !StatsManager::instance().isUnlocked(kind.unlockedBy))
+        if (kind.unlockedBy != kNoUnlock && !StatsManager::instance().isUnlocked(kind.unlockedBy))
             continue;
         if (!kind.dealtWithColour) {
             addBagEntries(typeRatio[type], type, 0);
