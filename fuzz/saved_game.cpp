@@ -13,6 +13,7 @@
 #include "game/endless/EndlessPlayScene.h"
 #include "game/field/FieldServices.h"
 #include "game/field/PlayScene.h"
+#include "game/mode/GameMode.h"
 #include "platform/app/Application.h"
 #include "platform/sound/SoundManager.h"
 #include "resources/layout/LayoutDocument.h"
@@ -36,7 +37,7 @@ namespace {
 
 class FuzzPlayScene : public PlayScene {
 public:
-    explicit FuzzPlayScene(GameSettings* settings) : PlayScene(settings) {}
+    explicit FuzzPlayScene(GameSettings* settings) : PlayScene(classicMode(), settings) {}
     void saveModeState(TiXmlElement*) override {}
     int clearBonusPoints() override { return 0; }
     int clearBonusFactor() override { return 1; }

@@ -1,6 +1,6 @@
 // The advertising SDK's program-wide object (`AdSdk::instance()`, made by a static initialiser before the
-// program entry, its tick cleared): the start-up the load screen runs, the default and chosen
-// advertisement files, their registry copies and the logo package.
+// program entry): the start-up the load screen runs, the default and chosen advertisement files, their
+// registry copies and the logo package.
 #pragma once
 
 #include <array>

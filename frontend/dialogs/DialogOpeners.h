@@ -10,6 +10,7 @@
 
 class Dialog;
 class PlayerConfig;
+struct GameMode;
 
 // The in-game menu panel drawn from the catalogue image, its buttons shown only inside the clip
 // rectangle; `unused` is accepted for the play field's sake and ignored.
@@ -25,7 +26,7 @@ Ref<Dialog> openCreditsDialog();
 // `fromField` is true when the play field shows a treasure just found, false from the chest.
 Ref<Dialog> openTreasureClaimedDialog(int treasure, bool fromField);
 Ref<Dialog> openTreasureChestDialog();
-// `modeName` is "CLASSIC" or "ENDLESS".
-Ref<Dialog> openStartGameDialog(const std::string& modeName);
+// Before a new game of `mode` (a row of game/mode/GameMode.h).
+Ref<Dialog> openStartGameDialog(const GameMode& mode);
 Ref<Dialog> openBonusDialog();
 Ref<Dialog> openStopGameDialog();

@@ -6,6 +6,7 @@
 
 #include "game/mode/GameMode.h"
 #include "resources/layout/LayoutDocument.h"
+#include "runtime/DebugLog.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/properties/PropertiesValue.h"
 
@@ -62,7 +63,12 @@ Highscores::Table& Highscores::table(const std::string& mode, bool quattro)
 
 void Highscores::init()
 {
-    for (const std::string& mode : getResourceList("LIST_GAMEMODE_NAMES")) {
+    const LayoutStringList& modes = getResourceList("LIST_GAMEMODE_NAMES");
+    // The tables and the statistics follow the data's list, which must name the modes' own words: what
+    // it lacks or names wrongly is said once, here.
+    if (const std::string problems = gameModeListProblems(modes); !problems.empty())
+        DebugLog::instance().log(problems);
+    for (const std::string& mode : modes) {
         table(mode, false);
         table(mode, true);
     }

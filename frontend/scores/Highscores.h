@@ -39,7 +39,8 @@ public:
     // The program's tables.
     static Highscores& instance();
 
-    // Makes sure every mode of "LIST_GAMEMODE_NAMES" has both tables.
+    // Makes sure every mode of "LIST_GAMEMODE_NAMES" has both tables; a mode of the modes' table that
+    // the list lacks, and a word of it that is no mode, are named in the log.
     void init();
     // The configuration that stores these tables: results are recorded in it and it is saved after
     // each. Without one a result only takes its place.

@@ -62,22 +62,23 @@ template <class T> T* addFromLayout(SpriteCanvas* canvas, const std::string& id)
     return made.get();
 }
 
-// The mode buttons. The saved-game icon keeps the number of the button it marks in its mask colour, so
-// that leaving the other button leaves it shown.
-enum class TitleMode : std::uint32_t { None = 0, Classic = 1, Endless = 2 };
-
-TitleMode modeOfButton(const std::string& buttonName)
+// The place in the modes' table of the mode whose title button this is ("BUTTON_TITLE_<word>"); -1 for
+// any other button.
+int modeOfButton(const std::string& buttonName)
 {
-    if (sameName(buttonName, "BUTTON_TITLE_CLASSIC"))
-        return TitleMode::Classic;
-    if (sameName(buttonName, "BUTTON_TITLE_ENDLESS"))
-        return TitleMode::Endless;
-    return TitleMode::None;
+    for (int index = 0; index < kGameModeCount; ++index) {
+        const std::string id = "BUTTON_TITLE_" + std::string(gameMode(index).word);
+        if (sameName(buttonName, id.c_str()))
+            return index;
+    }
+    return -1;
 }
 
-const char* modeName(TitleMode mode)
+// The saved-game icon keeps the button it marks in its mask colour, so that leaving the other button
+// leaves it shown: the mode's place from 1, as 0 marks none.
+std::uint32_t iconMark(int modeIndex)
 {
-    return mode == TitleMode::Classic ? classicMode().word : endlessMode().word;
+    return static_cast<std::uint32_t>(modeIndex + 1);
 }
 
 } // namespace
@@ -336,13 +337,13 @@ bool TitleScene::onClick(ButtonBlit* button)
                 screen->setPreviousScene(this);
             app->setPendingScene(treasure);
         }
-    } else if (const TitleMode mode = modeOfButton(name); mode != TitleMode::None) {
-        startMode(modeName(mode));
+    } else if (const int mode = modeOfButton(name); mode >= 0) {
+        startMode(gameMode(mode));
     }
     return true;
 }
 
-void TitleScene::startMode(const std::string& mode)
+void TitleScene::startMode(const GameMode& mode)
 {
     setTooltipsEnabled(false);
     if (Application* app = getOwner())
@@ -350,9 +351,9 @@ void TitleScene::startMode(const std::string& mode)
     GameSettings* settings = playSettings();
     if (!settings)
         return;
-    settings->mode = mode;
+    settings->mode = mode.word;
     Ref<Dialog> dialog;
-    if (savedGameOf(mode.c_str()))
+    if (savedGameOf(mode.word))
         dialog = savedGameQuestion(*settings);
     if (!dialog)
         dialog = openStartGameDialog(mode);
@@ -443,7 +444,8 @@ void TitleScene::onDialogClosed(Dialog* dialog)
         } else if (sameName(pressed, "BUTTON_NO")) {
             idle = false;
             canvas->removeSprite(dialog);
-            showDialog(openStartGameDialog(settings->mode).get(), false);
+            if (const GameMode* mode = findGameMode(settings->mode))
+                showDialog(openStartGameDialog(*mode).get(), false);
         }
     }
 }
@@ -466,16 +468,16 @@ bool TitleScene::onEnter(ButtonBlit* button)
 {
     if (!button)
         return false;
-    const TitleMode mode = modeOfButton(button->getName());
-    if (mode != TitleMode::None) {
-        if (saveGameIcon && savedGameOf(modeName(mode))) {
+    const int mode = modeOfButton(button->getName());
+    if (mode >= 0) {
+        if (saveGameIcon && savedGameOf(gameMode(mode).word)) {
             // The layout places the icon beside the classic button; it stands as far beside the button
             // whose saved game it marks.
             const Sprite* classic = canvas->findSprite("BUTTON_TITLE_CLASSIC");
             const int shift = classic ? button->getAbsoluteY() - classic->getAbsoluteY() : 0;
             saveGameIcon->setY(saveGameIconY + shift);
             saveGameIcon->setAlpha(255);
-            saveGameIcon->setMaskColor(static_cast<std::uint32_t>(mode));
+            saveGameIcon->setMaskColor(iconMark(mode));
         }
     } else if (sameName(button->getName(), "BUTTON_TITLE_TREASURECHEST") && closedGlow && openedGlow) {
         openedGlow->setAlpha(closedGlow->getAlpha());
@@ -489,9 +491,9 @@ bool TitleScene::onLeave(ButtonBlit* button)
 {
     if (!button)
         return false;
-    const TitleMode mode = modeOfButton(button->getName());
-    if (mode != TitleMode::None) {
-        if (saveGameIcon && saveGameIcon->getMaskColor() == static_cast<std::uint32_t>(mode))
+    const int mode = modeOfButton(button->getName());
+    if (mode >= 0) {
+        if (saveGameIcon && saveGameIcon->getMaskColor() == iconMark(mode))
             saveGameIcon->setAlpha(0);
     } else if (sameName(button->getName(), "BUTTON_TITLE_TREASURECHEST") && closedGlow && openedGlow) {
         closedGlow->setAlpha(openedGlow->getAlpha());

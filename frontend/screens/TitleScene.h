@@ -15,6 +15,7 @@ class ButtonBlit;
 class Dialog;
 class PixelFontLabel;
 class PlayerConfig;
+struct GameMode;
 struct GameSettings;
 
 class TitleScene : public TransitionScene, public InputListener {
@@ -55,7 +56,7 @@ private:
     // Whether the current player has a saved game of `mode`.
     bool savedGameOf(const char* mode) const;
     GameSettings* playSettings() const;
-    void startMode(const std::string& mode);
+    void startMode(const GameMode& mode);
     // The continue question built from the mode's saved game, or null when the game cannot be read.
     Ref<Dialog> savedGameQuestion(GameSettings& settings);
     void showDialog(Dialog* dialog, bool closeOnButton);

@@ -1,15 +1,11 @@
 #include "game/block/BlockKind.h"
 
 #include "game/stats/Hints.h"
+#include "game/stats/Unlocks.h"
 
 #include <iterator>
 
 namespace {
-
-constexpr int kNoUnlock = -1;
-// The unlock indices of the bag's optional kinds.
-constexpr int kUnlockRainbow = 4;
-constexpr int kUnlockTnt = 6;
 
 using A = BlockArea;
 using S = BlockScore;

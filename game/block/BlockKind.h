@@ -94,7 +94,7 @@ struct BlockKind {
     bool dealtWithColour;
     // The bag deals it only when tools are dealt.
     bool needsTools;
-    // The bonus that must be unlocked before the bag deals it; -1: none.
+    // The unlock the bag waits for before it deals the kind (game/stats/Unlocks.h); kNoUnlock: none.
     int unlockedBy;
     // The sound of a click on it; null: the step the click starts plays its own.
     const char* sound;

@@ -11,6 +11,7 @@
 #include "game/endless/EndlessActors.h"
 #include "game/endless/EndlessLevel.h"
 #include "game/field/FieldServices.h"
+#include "game/mode/GameMode.h"
 #include "game/stats/StatsManager.h"
 #include "platform/catalogue/CatalogueSound.h"
 #include "platform/catalogue/ResourceManager.h"
@@ -37,7 +38,7 @@
 
 const ClassRecord EndlessPlayScene::classRecord("EndlessPlayScene", &PlayScene::classRecord);
 
-EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(gameSettings)
+EndlessPlayScene::EndlessPlayScene(GameSettings* gameSettings) : PlayScene(endlessMode(), gameSettings)
 {
     endlessLevel = dynamic_cast<EndlessLevel*>(level.get());
     requirePlayable("Endless", "an endless", endlessLevel != nullptr);

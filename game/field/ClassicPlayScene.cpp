@@ -12,6 +12,7 @@
 #include "game/field/FieldServices.h"
 #include "game/field/ScoreHandOver.h"
 #include "game/level/ClassicLevel.h"
+#include "game/mode/GameMode.h"
 #include "game/stats/StatsManager.h"
 #include "platform/catalogue/CatalogueSound.h"
 #include "platform/catalogue/ResourceManager.h"
@@ -48,7 +49,7 @@ void setOpacity(Sprite* sprite, int alpha)
 
 } // namespace
 
-ClassicPlayScene::ClassicPlayScene(GameSettings* gameSettings) : PlayScene(gameSettings)
+ClassicPlayScene::ClassicPlayScene(GameSettings* gameSettings) : PlayScene(classicMode(), gameSettings)
 {
     classicLevel = dynamic_cast<ClassicLevel*>(level.get());
     requirePlayable("Classic", "a classic", classicLevel != nullptr);

@@ -69,13 +69,13 @@ const char* const PlayScene::kLayerNames[kLayerCount] = {
     "LAYER_TOP",
 };
 
-PlayScene::PlayScene(GameSettings* gameSettings) : settings(gameSettings)
+PlayScene::PlayScene(const GameMode& fieldMode, GameSettings* gameSettings) : mode(fieldMode), settings(gameSettings)
 {
     static GameSettings fallbackSettings;
     if (!settings)
         settings = &fallbackSettings;
 
-    const std::string& mode = settings->mode;
+    const std::string& word = settings->mode;
     const std::string& difficulty = settings->difficulty;
 
     bool restored = false;
@@ -93,8 +93,8 @@ PlayScene::PlayScene(GameSettings* gameSettings) : settings(gameSettings)
         timers.treasure.stop();
     }
 
-    setName(mode);
-    setBoundsFrom(getResourceRect("RECT_" + mode + "_GAME_SIZE_AND_POSITION"));
+    setName(word);
+    setBoundsFrom(getResourceRect("RECT_" + word + "_GAME_SIZE_AND_POSITION"));
     scoreMultiplier = getResourceFloat("FLOAT_SCORE_MULTIPLIER_" + difficulty);
     Block::setBlockSet(settings->blockset);
 
@@ -104,7 +104,7 @@ PlayScene::PlayScene(GameSettings* gameSettings) : settings(gameSettings)
     config.setInt("game_width", getWidth());
     config.setInt("game_height", getHeight());
 
-    level = layoutSpriteAs<Level>(levelId(difficulty, mode));
+    level = layoutSpriteAs<Level>(levelId(difficulty, word));
     if (level) {
         level->setPosition(getX(), getY());
         level->setPlayField(this);
@@ -209,12 +209,12 @@ void PlayScene::createLayerMarkers()
 
 void PlayScene::createButtonsAndLabel()
 {
-    const std::string& mode = settings->mode;
-    menuButton = layoutSpriteAs<ButtonBlit>("BUTTON_GAME_MENU_" + mode);
+    const std::string& word = settings->mode;
+    menuButton = layoutSpriteAs<ButtonBlit>("BUTTON_GAME_MENU_" + word);
     if (menuButton)
         menuButton->setListener(this);
 
-    scoreLabel = layoutSpriteAs<PixelFontLabel>("LABEL_SCORE_" + mode);
+    scoreLabel = layoutSpriteAs<PixelFontLabel>("LABEL_SCORE_" + word);
     if (scoreLabel) {
         scoreLabel->setText(intToString(shownScore.get()));
         scoreLabel->setWidth(300);
@@ -223,7 +223,7 @@ void PlayScene::createButtonsAndLabel()
         scoreLabel->invalidate();
     }
 
-    if (const GameMode* known = findGameMode(mode); known && known->newRowButton) {
+    if (mode.newRowButton) {
         newRowButton = layoutSpriteAs<ButtonBlit>("BUTTON_NEW_ROW");
         if (newRowButton)
             newRowButton->setListener(this);

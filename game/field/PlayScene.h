@@ -38,6 +38,7 @@
 
 class BitmapFont;
 class Block;
+struct GameMode;
 class ButtonBlit;
 class Dialog;
 class HintSprite;
@@ -148,7 +149,9 @@ public:
     // The layer names from the bottom up.
     static const char* const kLayerNames[kLayerCount];
 
-    explicit PlayScene(GameSettings* settings);
+    // A field of `mode` (its row of game/mode/GameMode.h, which the mode's field hands in), for the
+    // settings, which outlive it.
+    PlayScene(const GameMode& mode, GameSettings* settings);
     ~PlayScene() override;
 
     unsigned instanceSize() override { return sizeof(PlayScene); }
@@ -278,6 +281,7 @@ public:
     // Accessors.
     Level* getLevel() const { return level.get(); }
     GameSettings* getSettings() const { return settings; }
+    const GameMode& getMode() const { return mode; }
     int getScore() const { return score.get(); }
     void setScore(int value) { score.set(value); }
     int getShownScore() const { return shownScore.get(); }
@@ -411,6 +415,7 @@ protected:
     bool treasureBlinkStartRead = false;
     Ref<Sprite> treasureSprite;
     Ref<Sprite> hourglassSprite;
+    const GameMode& mode;
     GameSettings* settings = nullptr;
     std::vector<Ref<Sprite>> pendingSprites;
     float scoreMultiplier = 1.0f;

@@ -83,8 +83,7 @@ Ref<HintSprite> PlayScene::showHint(std::vector<Block*>& blocks, int id)
     auto offered = [&](int hintId) { return id == hintId || (id == kAnyHint && isHintInStock(hintId)); };
 
     int chosen = -1;
-    const GameMode* mode = findGameMode(getName());
-    const int goldHint = mode ? mode->goldHint : kHintGoldEndless;
+    const int goldHint = mode.goldHint;
     if (Block* gold = level->getLowestBlockOfType(BlockTypeGold); gold && offered(goldHint)) {
         chosen = goldHint;
         blocks.push_back(gold);

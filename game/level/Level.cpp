@@ -3,11 +3,8 @@
 #include "game/block/Block.h"
 #include "game/level/BlockDesc.h"
 #include "game/stats/StatsManager.h"
-#include "platform/app/Application.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "resources/layout/LayoutDocument.h"
-#include "resources/layout/XmlAttr.h"
-#include "resources/properties/PropertyManager.h"
 #include "runtime/Random.h"
 #include "toolkit/modifier/Modifier.h"
 #include "toolkit/modifier/ModifierAlpha.h"
@@ -20,30 +17,6 @@
 #include <utility>
 
 namespace {
-
-// A definition with hardly any acceptable entries must not stall the game: after this many refused
-// draws a colour block comes.
-constexpr int kMaxRefusedDraws = 64;
-constexpr int kMaxColourSearches = 256;
-
-int maxMultiplier()
-{
-    Application* app = Application::instance();
-    return propertyInteger(app ? app->getPropertyManager() : nullptr, "INT_MAX_MULTIPLIER");
-}
-
-int drawIndex(std::size_t size)
-{
-    return Random::global().nextInt(static_cast<int>(size));
-}
-
-// A grid side beyond this is no field the game can show; a layout asking for more gets this many.
-constexpr int kMaxSide = 1024;
-
-int clampSide(int n)
-{
-    return std::min(std::max(n, 0), kMaxSide);
-}
 
 // The four neighbours a group grows through, in the order it visits them: left, right, up, down.
 constexpr int kNeighbourX[4] = {-1, 1, 0, 0};
@@ -159,16 +132,6 @@ bool Level::contains(int x, int y)
     return x >= 0 && x < getColumns() && y >= 0 && y < getRows();
 }
 
-int Level::getTypeRatio(int type) const
-{
-    return type >= 0 && type < TypeCount ? typeRatio[type] : 0;
-}
-
-int Level::getColourRatio(int colour) const
-{
-    return colour >= 0 && colour < ColourCount ? colourRatio[colour] : 0;
-}
-
 // ----- queries
 
 Block* Level::getBlock(int x, int y) const
@@ -198,18 +161,6 @@ Block* Level::getLowestBlockOfType(int type) const
     return nullptr;
 }
 
-Block* Level::getNewRowBlock(int i) const
-{
-    if (i < 0 || static_cast<std::size_t>(i) >= newRow.size())
-        return nullptr;
-    return newRow[static_cast<std::size_t>(i)].get();
-}
-
-bool Level::isNewRowSettled() const
-{
-    return !newRow.empty() && newRow.back() && newRow.back()->getModifiers().empty();
-}
-
 int Level::getMultiplierProduct(int colour) const
 {
     // Saturates: a saved game may hold any multipliers, and the product only ever meets a cap.
@@ -231,14 +182,6 @@ int Level::getMinimumGroup(int type, bool quattro)
     if (type == BlockTypeColour || type == BlockTypeGold)
         return quattro ? 4 : 3;
     return 1;
-}
-
-bool Level::isTopReached() const
-{
-    for (int x = 0; x < grid.getWidth(); ++x)
-        if (grid.get(x, 0))
-            return true;
-    return false;
 }
 
 // ----- changes
@@ -330,17 +273,6 @@ void Level::deselectAll()
     selectedCount = 0;
 }
 
-void Level::setShakingRows(int n)
-{
-    if (n == shakingRows)
-        return;
-    shakingRows = n;
-    for (int y = 0; y < grid.getHeight(); ++y)
-        for (int x = 0; x < grid.getWidth(); ++x)
-            if (Block* block = grid.get(x, y))
-                block->setShaking(block->getRow() < n);
-}
-
 namespace {
 
 void dropModifiers(Block* block)
@@ -379,21 +311,6 @@ void Level::fadeInBlocks(float speed)
     fadeGridBlocks(grid, 0, 255, speed);
 }
 
-void Level::appendNewRowBlock(Block* block)
-{
-    newRow.emplace_back(block);
-}
-
-Ref<Block> Level::makeNextBlock()
-{
-    StatsManager::instance().treasureCountdown -= 1;
-    const int n = static_cast<int>(newRow.size());
-    Ref<Block> block = createNextBlock(getColumns() - n - 1, getRows() - 1);
-    if (block)
-        appendNewRowBlock(block.get());
-    return block;
-}
-
 void Level::clear()
 {
     grid.clear();
@@ -406,37 +323,6 @@ void Level::clear()
     shakingRows = 0;
     rowsAdded = 0;
     selectionOrigin = nullptr;
-}
-
-void Level::clearBlockList(std::vector<Ref<Block>>& list)
-{
-    std::vector<Ref<Block>> old;
-    old.swap(list);
-    for (Ref<Block>& block : old)
-        block.reset();
-}
-
-void Level::reserveBlockList(std::vector<Ref<Block>>& list, int n)
-{
-    if (n > 0)
-        list.reserve(static_cast<std::size_t>(n));
-}
-
-void Level::clearBag()
-{
-    std::vector<Ref<BlockDesc>> old;
-    old.swap(bag);
-    for (Ref<BlockDesc>& entry : old)
-        entry.reset();
-}
-
-void Level::resetGenerator()
-{
-    goldChance = 3;
-    nextSpecial = 0;
-    lastGold = 0;
-    blockCounter = 0;
-    goldGenerated = 0;
 }
 
 // ----- selection
@@ -544,73 +430,6 @@ void Level::applyGravity()
     }
 }
 
-// ----- level definition
-
-void Level::readXML(const TiXmlElement* element)
-{
-    if (!element)
-        return;
-    if (!definition) {
-        definition = element;
-        int value = position.x;
-        if (XmlAttr::getInt(element, "x", value))
-            setX(value);
-        value = position.y;
-        if (XmlAttr::getInt(element, "y", value))
-            setY(value);
-        value = bounds.width;
-        if (XmlAttr::getInt(element, "width", value))
-            setWidth(clampSide(value));
-        value = bounds.height;
-        if (XmlAttr::getInt(element, "height", value))
-            setHeight(clampSide(value));
-        XmlAttr::getInt(element, "blockwidth", blockWidth);
-        XmlAttr::getInt(element, "blockheight", blockHeight);
-        XmlAttr::getInt(element, "nrofinitlines", nrOfInitLines);
-        levelCount = 0;
-        for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
-            ++levelCount;
-        // The per-level values come from the first level; a definition without levels keeps its values.
-        element = element->FirstChildElement();
-    }
-
-    if (element) {
-        XmlAttr::getInt(element, "goldspacing", goldSpacing);
-        XmlAttr::getInt(element, "specialspacing", specialSpacing);
-        XmlAttr::getInt(element, "nroflines", nrOfLines);
-        XmlAttr::getInt(element, "multiplierratio", multiplierRatio);
-        for (int type = 0; type < TypeCount; ++type)
-            XmlAttr::getInt(element, std::string(blockKind(type).word) + "ratio", typeRatio[type]);
-        for (int colour = 0; colour < ColourCount; ++colour)
-            XmlAttr::getInt(element, "color" + std::to_string(colour + 1) + "ratio", colourRatio[colour]);
-    }
-
-    if (!gridSized) {
-        grid.resize(getColumns(), getRows());
-        reserveBlockList(newRow, getColumns());
-        gridSized = true;
-    }
-}
-
-void Level::startLevel()
-{
-    resetGenerator();
-    if (definition) {
-        const TiXmlElement* chosen = nullptr;
-        int i = 1;
-        for (const TiXmlElement* child = definition->FirstChildElement(); child;
-             child = child->NextSiblingElement(), ++i) {
-            chosen = child;
-            if (i >= getLevelNumber())
-                break;
-        }
-        if (chosen)
-            readXML(chosen);
-    }
-    if (getLevelNumber() > levelCount)
-        extendLevel(getLevelNumber() - levelCount + 1);
-}
-
 // ----- saved state
 
 namespace {
@@ -682,7 +501,7 @@ void Level::loadState(const TiXmlElement* element)
             return nullptr;
         const int multiplier = std::max(readInt(entry, "multiplier", 1), 1);
         // The row of a waiting block may lie just below the field; nothing saved lies far outside it.
-        if (std::abs(x) > kMaxSide * 2 || std::abs(y) > kMaxSide * 2)
+        if (std::abs(x) > MaxSide * 2 || std::abs(y) > MaxSide * 2)
             return nullptr;
         Ref<Block> block = makeRef<Block>(this, x, y, type, colour, multiplier, true);
         block->setState(state);
@@ -714,137 +533,6 @@ void Level::loadState(const TiXmlElement* element)
                 slot.reset(); // the block it replaces goes first
                 slot = std::move(block);
             }
-        }
-    }
-}
-
-int Level::drawColour()
-{
-    for (int attempt = 0; attempt < kMaxColourSearches; ++attempt) {
-        const BlockDesc* entry = bag[static_cast<std::size_t>(drawIndex(bag.size()))].get();
-        if (entry->type == BlockTypeColour)
-            return entry->colour;
-    }
-    for (const Ref<BlockDesc>& entry : bag)
-        if (entry->type == BlockTypeColour)
-            return entry->colour;
-    return 0;
-}
-
-Ref<Block> Level::drawBlockFromBag(int x, int y, const std::function<bool()>& acceptsSpecial, bool enabled)
-{
-    // Every entry of the bag can be drawn, the last one included, so the kind appended last appears too.
-    const BlockDesc* chosen = nullptr;
-    for (int draw = 0; draw < kMaxRefusedDraws && !chosen; ++draw) {
-        const BlockDesc* entry = bag[static_cast<std::size_t>(drawIndex(bag.size()))].get();
-        if (entry->type == BlockTypeColour) {
-            chosen = entry;
-        } else if (acceptsSpecial()) {
-            chosen = entry;
-            nextSpecial = blockCounter + specialSpacing;
-        }
-    }
-    int type = BlockTypeColour;
-    int colour = 0;
-    int multiplier = 1;
-    if (chosen) {
-        type = chosen->type;
-        colour = chosen->colour;
-        multiplier = chosen->multiplier;
-    } else {
-        colour = drawColour();
-    }
-
-    if (type == BlockTypeColour && multiplier > 1 &&
-        static_cast<long long>(getMultiplierProduct(colour)) * multiplier > maxMultiplier())
-        multiplier = 1;
-
-    return makeRef<Block>(this, x, y, type, colour, multiplier, enabled);
-}
-
-void Level::fillStartRows(bool enable)
-{
-    const int width = getColumns();
-    const int height = getRows();
-    // More start rows than the field has fill the whole field.
-    for (int y = std::max(height - nrOfInitLines, 0); y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            Ref<Block> block = createNextBlock(x, y);
-            if (enable)
-                block->setEnabled(true);
-            setBlock(x, y, block.get());
-        }
-        ++rowsAdded;
-    }
-}
-
-bool Level::rollForGold()
-{
-    const int roll = Random::global().nextInt(100);
-    const int chance = goldChance++;
-    if (roll >= chance)
-        return false;
-    if (lastGold == 0)
-        clearBag();
-    lastGold = blockCounter;
-    goldChance = 3;
-    ++goldGenerated;
-    return true;
-}
-
-void Level::addBagEntries(int count, int type, int colour)
-{
-    for (int i = 0; i < count; ++i) {
-        bag.push_back(makeRef<BlockDesc>(type, colour, 1));
-    }
-}
-
-void Level::refillBag(bool withTools)
-{
-    for (int colour = 0; colour < ColourCount; ++colour)
-        addBagEntries(colourRatio[colour], BlockTypeColour, colour);
-    // A level without colour ratios would leave nothing to draw colours from: one of each colour.
-    if (bag.empty())
-        for (int colour = 0; colour < ColourCount; ++colour)
-            addBagEntries(1, BlockTypeColour, colour);
-
-    // Only colour entries are in the bag yet.
-    auto raise = [&](int times, int multiplier) {
-        for (int i = 0; i < times; ++i)
-            bag[static_cast<std::size_t>(Random::global().nextInt(static_cast<int>(bag.size())))]->multiplier =
-                multiplier;
-    };
-    raise(multiplierRatio, 2);
-    raise(multiplierRatio / 5, 3);
-    raise(multiplierRatio / 10, 4);
-
-    for (int type : kBagOrder) {
-        const BlockKind& kind = blockKind(type);
-        if (kind.needsTools && !withTools)
-            continue;
-        if (kind.unlockedBy >= 0 && !StatsManager::instance().isUnlocked(kind.unlockedBy))
-            continue;
-        if (!kind.dealtWithColour) {
-            addBagEntries(typeRatio[type], type, 0);
-            continue;
-        }
-        for (int i = 0; i < typeRatio[type]; ++i)
-            addBagEntries(1, type, drawColour());
-    }
-}
-
-void Level::shiftRowsUp(const std::function<void(Block* block, int column, int row)>& moved)
-{
-    for (int x = 0; x < getColumns(); ++x) {
-        for (int y = 1; y < getRows(); ++y) {
-            Block* block = grid.get(x, y);
-            if (!block)
-                continue;
-            if (grid.get(x, y - 1))
-                setBlock(x, y - 1, nullptr);
-            grid.set(x, y - 1, block);
-            grid.set(x, y, nullptr);
-            moved(block, x, y - 1);
         }
     }
 }

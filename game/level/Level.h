@@ -8,6 +8,9 @@
 // width and height are the number of columns and rows (cells, not pixels). Each level kind supplies the
 // generator (createNextBlock), the start rows, the row insertion and the growth past its last level.
 //
+// Level.cpp holds the grid and the rules that act on it and the saved state; what a new block is (the
+// bag) is in LevelBag.cpp, the rows in LevelRows.cpp and the level's numbers in LevelDefinition.cpp.
+//
 // Blocks are held through their reference counts: the grid and the waiting row each hold one reference
 // per block. A level hands every block a reference to its LevelToken, so a block that outlives the level
 // sees that it is gone instead of touching freed memory.
@@ -95,6 +98,9 @@ public:
     // Block types 0..12 and colours 0..4.
     static constexpr int TypeCount = kBlockKindCount;
     static constexpr int ColourCount = 5;
+    // A grid side beyond this is no field the game can show: a definition asking for more gets this
+    // many, and a saved cell far outside it is refused.
+    static constexpr int MaxSide = 1024;
 
     Level();
     ~Level() override;

@@ -4,6 +4,7 @@
 #include "game/field/ClassicPlayScene.h"
 #include "game/stats/Hints.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -45,6 +46,18 @@ const GameMode* findGameMode(const std::string& word)
         if (word == mode.word)
             return &mode;
     return nullptr;
+}
+
+std::string gameModeListProblems(const std::vector<std::string>& words)
+{
+    std::string problems;
+    for (const GameMode& mode : kModes)
+        if (std::find(words.begin(), words.end(), mode.word) == words.end())
+            problems += "LIST_GAMEMODE_NAMES lacks the mode " + std::string(mode.word) + "\n";
+    for (const std::string& word : words)
+        if (!findGameMode(word))
+            problems += "LIST_GAMEMODE_NAMES names \"" + word + "\", which is no mode\n";
+    return problems;
 }
 
 std::string levelId(const std::string& difficulty, const std::string& word)

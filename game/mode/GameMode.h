@@ -8,6 +8,7 @@
 #include "runtime/Ref.h"
 
 #include <string>
+#include <vector>
 
 class PlayScene;
 struct GameSettings;
@@ -37,6 +38,11 @@ const GameMode& gameMode(int index);
 
 // The mode of that word, compared exactly; null for none.
 const GameMode* findGameMode(const std::string& word);
+
+// The data keeps a list of the modes' words of its own ("LIST_GAMEMODE_NAMES"), for the score tables and
+// the statistics make a record for each word of it. What that list gets wrong against the table, one
+// line each: a mode whose word it lacks, a word of it that is no mode's. Empty when the two agree.
+std::string gameModeListProblems(const std::vector<std::string>& words);
 
 // The layout's level of a mode and difficulty: "LEVEL_<difficulty>_<word>".
 std::string levelId(const std::string& difficulty, const std::string& word);

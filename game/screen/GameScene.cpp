@@ -35,9 +35,9 @@ Ref<PlayScene> GameScene::createGameField(GameSettings* settings)
 int GameScene::allowedBlockSet(int blockSet)
 {
     const StatsManager& stats = StatsManager::instance();
-    if (blockSet >= 1 && !stats.isUnlocked(1))
+    if (blockSet >= 1 && !stats.isUnlocked(kUnlockSecondBlockSet))
         return 0;
-    if (blockSet >= 2 && !stats.isUnlocked(3))
+    if (blockSet >= 2 && !stats.isUnlocked(kUnlockThirdBlockSet))
         return 1;
     return blockSet;
 }

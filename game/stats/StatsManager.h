@@ -16,6 +16,7 @@
 #include "game/stats/GameStats.h"
 #include "game/stats/Hints.h"
 #include "game/stats/TreasureDesc.h"
+#include "game/stats/Unlocks.h"
 
 #include <cstdint>
 #include <map>
@@ -93,7 +94,8 @@ public:
     // Share of the 24 treasures owned, 0.0 to 1.0.
     double getTreasureProgress() const;
     // True once the player owns at least as many different treasures as entry `index` of
-    // "VECTOR_TREASURE_UNLOCK_AMOUNT"; false for an index the list does not hold.
+    // "VECTOR_TREASURE_UNLOCK_AMOUNT" (an `Unlock`, game/stats/Unlocks.h); false for an index the list
+    // does not hold.
     bool isUnlocked(int index) const;
 
     // Fills the table from the children of "TREASURE_DESCRIPTIONS" (ids 0-23; surplus children ignored).

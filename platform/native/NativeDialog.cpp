@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int entryCount = 35;
-
 // Page labels share one rectangle.
 constexpr int pageX = 10;
 constexpr int pageY = 110;
@@ -69,9 +67,9 @@ NativeDialog::~NativeDialog()
         DeleteObject(titleFont);
 }
 
-std::string NativeDialog::entry(int index)
+std::string NativeDialog::entry(ServiceText index)
 {
-    const char* text = shell != nullptr && index >= 0 && index < entryCount ? shell->text(index) : nullptr;
+    const char* text = shell != nullptr && index >= 0 && index < kServiceTextCount ? shell->text(index) : nullptr;
     return text != nullptr ? text : "";
 }
 
@@ -128,20 +126,20 @@ void NativeDialog::build()
     const int minButtonWidth = 10 * metrics.tmAveCharWidth;
     const int rowTop = client.bottom - buttonHeight - 30;
 
-    auto makeButton = [&](int buttonId, int text, bool left, bool visible) {
+    auto makeButton = [&](int buttonId, ServiceText text, bool left, bool visible) {
         auto* button = new NativeButton(this, buttonId, entry(text));
         const int width = std::max(button->textWidth() + 15, minButtonWidth);
         button->setPlacement(left ? 10 : client.right - width - 10, rowTop, width, buttonHeight);
         button->show(visible);
         return button;
     };
-    laterButton = makeButton(LaterId, 12, true, false);
-    downloadButton = makeButton(DownloadId, 13, true, false);
-    checkButton = makeButton(CheckId, 15, false, false);
-    cancelButton = makeButton(CancelId, 16, false, false);
-    continueButton = makeButton(ContinueId, 17, false, true);
+    laterButton = makeButton(LaterId, kServiceTextLater, true, false);
+    downloadButton = makeButton(DownloadId, kServiceTextDownload, true, false);
+    checkButton = makeButton(CheckId, kServiceTextCheckNow, false, false);
+    cancelButton = makeButton(CancelId, kServiceTextCancel, false, false);
+    continueButton = makeButton(ContinueId, kServiceTextContinue, false, true);
 
-    statusBar = new NativeStatusBar(this, StatusBarId, filled(entry(5), {".", ""}));
+    statusBar = new NativeStatusBar(this, StatusBarId, filled(entry(kServiceTextVersionLine), {".", ""}));
     statusBar->show(true);
 
     logo = makeRef<GdiObjectHolder>(this, shell->logoBitmap());
@@ -153,20 +151,21 @@ void NativeDialog::build()
         label->show(false);
         return label;
     };
-    offerLabel = makePage(OfferId, forced ? entry(23) : filled(entry(22), {shell->checkIntervalDays()}));
-    checkingLabel = makePage(CheckingId, entry(24));
+    offerLabel = makePage(OfferId, forced ? entry(kServiceTextOfferForced)
+                                          : filled(entry(kServiceTextOffer), {shell->checkIntervalDays()}));
+    checkingLabel = makePage(CheckingId, entry(kServiceTextLooking));
     updateFoundLabel = makePage(UpdateFoundId, "");
-    noUpdateLabel = makePage(NoUpdateId, entry(forced ? 26 : 25));
-    checkFailedLabel = makePage(CheckFailedId, entry(forced ? 28 : 27));
+    noUpdateLabel = makePage(NoUpdateId, entry(forced ? kServiceTextNoUpdateForced : kServiceTextNoUpdate));
+    checkFailedLabel = makePage(CheckFailedId, entry(forced ? kServiceTextCheckFailedForced : kServiceTextCheckFailed));
 
-    const int titleHeight = std::atoi(entry(34).c_str());
-    titleLabel = new NativeLabel(this, TitleId, entry(0), 0);
-    titleFont = createPointFont("Arial", std::atoi(entry(33).c_str()), 1);
+    const int titleHeight = std::atoi(entry(kServiceTextTitleHeight).c_str());
+    titleLabel = new NativeLabel(this, TitleId, entry(kServiceTextGameName), 0);
+    titleFont = createPointFont("Arial", std::atoi(entry(kServiceTextTitlePoints).c_str()), 1);
     titleLabel->setFont(titleFont);
     titleLabel->setPlacement(135, 10, 335, titleHeight);
     titleLabel->show(true);
 
-    versionLabel = new NativeLabel(this, VersionId, filled(entry(5), {" ", shell->version()}), 0);
+    versionLabel = new NativeLabel(this, VersionId, filled(entry(kServiceTextVersionLine), {" ", shell->version()}), 0);
     versionLabel->setPlacement(135, 10 + titleHeight + 5, 335, 20);
     versionLabel->show(true);
 
@@ -299,9 +298,9 @@ void NativeDialog::showResult(int32_t code, const std::string& text1, const std:
     animation->show(false);
     cancelButton->show(false);
     if (code == 1) {
-        std::string message = filled(entry(2), {text1});
+        std::string message = filled(entry(kServiceTextUpdateReady), {text1});
         message += text2;
-        message += entry(forced ? 4 : 3);
+        message += entry(forced ? kServiceTextGetIt : kServiceTextGetItOrPlay);
         updateFoundLabel->setText(message);
         updateFoundLabel->show(true);
         if (forced)
@@ -314,7 +313,7 @@ void NativeDialog::showResult(int32_t code, const std::string& text1, const std:
     }
     (code == 0 ? noUpdateLabel : checkFailedLabel)->show(true);
     if (forced)
-        continueButton->setText(entry(10));
+        continueButton->setText(entry(kServiceTextClose));
     continueButton->show(true);
     continueButton->makeDefault();
 }

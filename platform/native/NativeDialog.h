@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/native/FrameWindow.h"
+#include "platform/native/ServiceTexts.h"
 #include "platform/native/UiWorker.h"
 #include "platform/native/UpdateDialogShell.h"
 #include "runtime/Ref.h"
@@ -78,7 +79,7 @@ protected:
 private:
     static constexpr UINT resultMessage = firstSubclassMessage;
 
-    std::string entry(int index);
+    std::string entry(ServiceText index);
     void showResult(int32_t code, const std::string& text1, const std::string& text2);
     void finish(bool answer);
 

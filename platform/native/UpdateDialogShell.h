@@ -18,11 +18,12 @@ public:
     virtual HICON icon() = 0;
     // The logo bitmap, or null; the dialog takes it over and deletes it.
     virtual HBITMAP logoBitmap() = 0;
-    // The window caption (entry 1 followed by entry 0).
+    // The window caption (kServiceTextCaptionStart followed by kServiceTextGameName).
     virtual const char* caption() = 0;
     // The game was started only to check for updates.
     virtual bool isForced() = 0;
-    // Entry `index` (0 to 34) of the localized texts; null or "" for an entry that does not exist.
+    // Text `index` of the localized texts (platform/native/ServiceTexts.h); null or "" for a text that
+    // does not exist.
     virtual const char* text(int32_t index) = 0;
     // From the service settings (7 and "0.0.0" before they are loaded).
     virtual int32_t checkIntervalDays() = 0;

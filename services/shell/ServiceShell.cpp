@@ -3,6 +3,7 @@
 #include "compat/win32/system/machine/sysinfo.h"
 #include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/window/window.h"
+#include "platform/native/ServiceTexts.h"
 #include "platform/native/UiWorker.h"
 #include "services/shell/WebPage.h"
 
@@ -16,8 +17,8 @@ namespace services {
 
 namespace {
 
-constexpr int reportRecordWords = 33;
-constexpr int fullRecordWords = 35;
+// The record of setReportTexts reaches as far as the report's texts.
+constexpr int reportRecordWords = kServiceTextReportQuestion + 1;
 // The shortest deadline a package download is given, however little is left of the budget.
 constexpr long long kLeastDownloadMs = 1000;
 
@@ -84,8 +85,8 @@ const char* ServiceShell::getText(int i) const
 {
     if (!textRecord || i < 0)
         return nullptr;
-    // A record made by setReportTexts has 33 words; the start-up record has 35.
-    int words = textRecord == reportTexts.get() ? reportRecordWords : fullRecordWords;
+    // A record made by setReportTexts ends with the report's texts; the start-up record holds them all.
+    int words = textRecord == reportTexts.get() ? reportRecordWords : kServiceTextCount;
     return i < words ? textRecord[i] : nullptr;
 }
 
@@ -93,7 +94,9 @@ void ServiceShell::setTextRecord(const char* const* record)
 {
     textRecord = record;
     if (record && titleText.empty()) {
-        titleText = std::string(record[1] ? record[1] : "") + (record[0] ? record[0] : "");
+        const char* start = record[kServiceTextCaptionStart];
+        const char* name = record[kServiceTextGameName];
+        titleText = std::string(start ? start : "") + (name ? name : "");
     }
 }
 
@@ -102,8 +105,8 @@ void ServiceShell::setReportTexts(const char* caption, const char* question)
     reportCaption = caption ? caption : "";
     reportQuestion = question ? question : "";
     reportTexts = std::make_unique<const char*[]>(reportRecordWords);
-    reportTexts[31] = caption ? reportCaption.c_str() : nullptr;
-    reportTexts[32] = question ? reportQuestion.c_str() : nullptr;
+    reportTexts[kServiceTextReportCaption] = caption ? reportCaption.c_str() : nullptr;
+    reportTexts[kServiceTextReportQuestion] = question ? reportQuestion.c_str() : nullptr;
     textRecord = reportTexts.get();
 }
 
@@ -268,10 +271,10 @@ void ServiceShell::sendDebugReport(bool systemException, const char* customText,
     const char* caption = defaultCaption;
     const char* question = defaultQuestion;
     if (textRecord) {
-        if (getText(31))
-            caption = getText(31);
-        if (getText(32))
-            question = getText(32);
+        if (getText(kServiceTextReportCaption))
+            caption = getText(kServiceTextReportCaption);
+        if (getText(kServiceTextReportQuestion))
+            question = getText(kServiceTextReportQuestion);
     }
     // No is the default button: a box closed unanswered, or one that cannot be shown, sends nothing.
     if (ask && MessageBoxA(nullptr, question, caption, MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2) != IDYES)

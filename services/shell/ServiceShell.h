@@ -50,7 +50,8 @@ public:
     virtual void setLogoBitmap(void* handle) { logoBitmap = handle; }
     virtual const char* getTitleText() const { return titleText.empty() ? nullptr : titleText.c_str(); }
     virtual bool isForced() const { return forced; }
-    // Word i of the text record, or null when there is no record or no such word.
+    // Word i of the text record (`ServiceText`, platform/native/ServiceTexts.h), or null when there is no
+    // record or no such word.
     virtual const char* getText(int i) const;
     virtual void setTextRecord(const char* const* record);
     virtual void setReportTexts(const char* caption, const char* question);

@@ -2,6 +2,7 @@
 // outcome is told in words on the terminal.
 #include "services/shell/ServiceShell.h"
 
+#include "platform/native/ServiceTexts.h"
 #include "runtime/strings/DataText.h"
 #include "runtime/strings/TerminalText.h"
 
@@ -35,23 +36,25 @@ void ServiceShell::forceUpdateCheck(UpdateResult& result)
 
 std::string ServiceShell::describeUpdateResult(const UpdateResult& result) const
 {
-    const auto word = [this](int index, const char* fallback) {
+    const auto word = [this](ServiceText index, const char* fallback) {
         const char* text = getText(index);
         return std::string(text != nullptr ? text : fallback);
     };
     if (result.code == 0)
-        return withoutEndingLines(word(26, kNoUpdate)) + "\n";
+        return withoutEndingLines(word(kServiceTextNoUpdateForced, kNoUpdate)) + "\n";
     if (result.code != 1)
-        return withoutEndingLines(word(28, kCheckFailed)) + "\n";
+        return withoutEndingLines(word(kServiceTextCheckFailedForced, kCheckFailed)) + "\n";
     // The dialog's "%s" is the version line.
-    std::string told = formatDataText(word(2, kUpdateReady), {terminalText(result.versionLine, false)});
+    std::string told =
+        formatDataText(word(kServiceTextUpdateReady, kUpdateReady), {terminalText(result.versionLine, false)});
     told = withoutEndingLines(told) + "\n";
     const std::string description = withoutEndingLines(terminalText(result.description, true));
     if (description.find_first_not_of(" \n") != std::string::npos)
         told += description + "\n";
     const std::string download = downloadPageUrl();
     if (!download.empty())
-        told += withoutEndingLines(word(13, "Download")) + ": " + terminalText(download, false) + "\n";
+        told +=
+            withoutEndingLines(word(kServiceTextDownload, "Download")) + ": " + terminalText(download, false) + "\n";
     return told;
 }
 

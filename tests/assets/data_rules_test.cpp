@@ -4,6 +4,7 @@
 // indexes.
 #include "assets/DataSet.h"
 
+#include "platform/native/ServiceTexts.h"
 #include "runtime/GameException.h"
 
 #include <tinyxml.h>
@@ -99,8 +100,8 @@ TEST(DataRules, ServiceTextsAreThirtyFiveWithTwoNumbers)
     } catch (const GameException&) {
     }
     ASSERT_NE(texts, nullptr);
-    ASSERT_EQ(texts->size(), 35u);
-    for (int index : {33, 34}) {
+    ASSERT_EQ(texts->size(), static_cast<unsigned>(kServiceTextCount));
+    for (int index : {kServiceTextTitlePoints, kServiceTextTitleHeight}) {
         const std::string& number = *texts->elementAt(index);
         EXPECT_TRUE(!number.empty() && std::all_of(number.begin(), number.end(), ::isdigit) && std::stoi(number) > 0)
             << "entry " << index << " must be a positive decimal number, is \"" << number << "\"";
@@ -121,7 +122,8 @@ TEST(DataRules, FormatTextsTakeTheArgumentsTheCodePasses)
                            "STRING_ERROR_NOT_WRITING_STATS_TEXT", "STRING_ERROR_WRITING_SETTINGS_TEXT",
                            "STRING_ERROR_NOT_WRITING_SETTINGS_TEXT", "STRING_ERROR_NOT_WRITING_SAVEGAME_TEXT"})
         propertyFormats[id] = "s";
-    std::map<unsigned, std::string> serviceFormats = {{2, "s"}, {5, "ss"}, {22, "d"}};
+    std::map<unsigned, std::string> serviceFormats = {
+        {kServiceTextUpdateReady, "s"}, {kServiceTextVersionLine, "ss"}, {kServiceTextOffer, "d"}};
     std::map<std::string, std::string> layoutFormats = {
         {"ABOUT_VERSION", "s"},
         {"STRING_GAMEOVER_DEPTH_FORMAT", "f"},

@@ -1,7 +1,9 @@
-// The link to the portal shell, the launcher that may have started the game. The program entry keeps
-// the shell's window handle here, the one handle the whole program posts to: set from the command line
-// at start and replaced when the shell announces a new window. The dialogs' hand-over button, the title
-// and the play field's score hand-over read it. Without a shell the handle is null and nothing is posted.
+// The link to the portal shell, the launcher that may have started the game. The shell's window handle,
+// the one handle the whole program posts to, is kept here (PortalShell.cpp); only the program entry sets
+// it: from the command line at start, and again when the shell announces a new window. The dialogs'
+// hand-over button and the window procedure read it directly; the title and the play field's score
+// hand-over reach it through `ShellLink` (game/field/ScoreHandOver.h), which the entry answers from it.
+// Without a shell the handle is null and nothing is posted.
 #pragma once
 
 #include "compat/win32/window/window.h"

@@ -11,6 +11,7 @@
 #include "compat/win32/window/window.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/app/entry/LockStep.h"
+#include "platform/native/ServiceTexts.h"
 #include "resources/properties/PropertyManager.h"
 #include "resources/settings/RegistryScript.h"
 #include "resources/settings/Settings.h"
@@ -29,17 +30,16 @@
 
 namespace {
 
-constexpr std::size_t kServiceTextCount = 35;
 constexpr std::size_t kReportTail = 2048;
 
-// The service shell's 35 texts, in the order the shell reads them. Missing or of another size, the
-// game cannot run: the exception reaches the fatal-error handler.
+// The service shell's texts (`ServiceText`), in the order the shell reads them. Missing or of another
+// size, the game cannot run: the exception reaches the fatal-error handler.
 std::vector<std::string> readServiceTexts(Application& app)
 {
     PropertyManager::StringArray* texts = app.getPropertyManager() != nullptr
                                               ? app.getPropertyManager()->getArrayString("RES_ZEVUZUDED_SETTINGS")
                                               : nullptr;
-    if (texts == nullptr || texts->size() != kServiceTextCount)
+    if (texts == nullptr || texts->size() != static_cast<unsigned>(kServiceTextCount))
         throw GameTextException(0, "ERROR - Could not load resource strings.\n");
     std::vector<std::string> result;
     for (unsigned i = 0; i < texts->size(); ++i)

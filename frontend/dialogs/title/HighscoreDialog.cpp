@@ -258,7 +258,7 @@ bool HighscoreDialog::onClick(ButtonBlit* button)
     if (name == "BUTTON_PREV" || name == "BUTTON_NEXT") {
         setResult(button);
         const bool next = name == "BUTTON_NEXT";
-        const bool fours = StatsManager::instance().isUnlocked(5);
+        const bool fours = StatsManager::instance().isUnlocked(kUnlockGroupsOfFour);
         const std::string shown = getTableName();
         // Threes of each mode, then fours of each mode, around.
         const GameMode& classic = classicMode();

@@ -9,7 +9,6 @@
 #include "platform/surface/Surface.h"
 #include "platform/surface/SurfaceHolder.h"
 #include "resources/layout/LayoutDocument.h"
-#include "runtime/strings/StringUtils.h"
 #include "toolkit/dialog/MessageDialogs.h"
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/SpriteContainer.h"
@@ -18,14 +17,9 @@
 
 namespace {
 
-// What the treasure collection unlocks in this dialog.
-constexpr int kUnlockSecondBlockSet = 1;
-constexpr int kUnlockHard = 2;
-constexpr int kUnlockThirdBlockSet = 3;
-constexpr int kUnlockGroupSize = 5;
 constexpr int kBlockSets = 3;
 
-bool unlocked(int index)
+bool unlocked(Unlock index)
 {
     return StatsManager::instance().isUnlocked(index);
 }
@@ -55,11 +49,8 @@ void choose(ButtonBlit* chosen, std::initializer_list<ButtonBlit*> others)
 
 } // namespace
 
-StartGameDialog::StartGameDialog(const std::string& modeName)
-    : GameDialog({"DIALOG_START_GAME",
-                  StringUtil::equals(modeName, classicMode().word, false) ? classicMode().startHeader
-                                                                          : endlessMode().startHeader,
-                  "IMAGE_DIALOG_BOTTOM_MIDDLE", 0, 0, 450, false})
+StartGameDialog::StartGameDialog(const GameMode& mode)
+    : GameDialog({"DIALOG_START_GAME", mode.startHeader, "IMAGE_DIALOG_BOTTOM_MIDDLE", 0, 0, 450, false})
 {
     // Both modes' frames are as wide as the classic header, so the two dialogs line up.
     if (SurfaceHolder* classic = ResourceManager::getImage("IMAGE_DIALOG_DIG_FOR_GOLD"))
@@ -75,7 +66,7 @@ StartGameDialog::StartGameDialog(const std::string& modeName)
     normalToggle = makeButton("TOGGLE_NORMAL");
     difficulties->addChild(normalToggle.get(), PlaceRightMiddle);
     difficulties->addChild(toggleLabel("STRING_NORMAL").get(), PlaceRightMiddle);
-    if (unlocked(kUnlockHard)) {
+    if (unlocked(kUnlockHardDifficulty)) {
         hardToggle = makeButton("TOGGLE_HARD");
         difficulties->addChild(hardToggle.get(), PlaceRightMiddle);
         difficulties->addChild(toggleLabel("STRING_HARD").get(), PlaceRightMiddle);
@@ -107,7 +98,7 @@ StartGameDialog::StartGameDialog(const std::string& modeName)
 
     Ref<SpriteContainer> threeRow;
     Ref<SpriteContainer> fourRow;
-    if (unlocked(kUnlockGroupSize)) {
+    if (unlocked(kUnlockGroupsOfFour)) {
         addLabel(getResourceString("STRING_CHOOSE_THE_NUMBER_OF_BLOCKS_TO_REMOVE"), "LABEL_TEXT");
         threeToggle = makeButton("TOGGLE_THREE");
         threeToggle->setSelected(true);
@@ -125,7 +116,7 @@ StartGameDialog::StartGameDialog(const std::string& modeName)
     addButtonRow({"BUTTON_OK", "BUTTON_CANCEL"});
     finish();
 
-    const GameSettings& previous = StatsManager::instance().prevSettings[modeName];
+    const GameSettings& previous = StatsManager::instance().prevSettings[mode.word];
     const LayoutStringList& names = getResourceList("LIST_DIFFICULTY_NAMES");
     int difficulty = 0;
     if (names.size() > 1 && previous.difficulty == names[1])
@@ -230,7 +221,7 @@ bool StartGameDialog::onClick(ButtonBlit* button)
     return true;
 }
 
-Ref<Dialog> openStartGameDialog(const std::string& modeName)
+Ref<Dialog> openStartGameDialog(const GameMode& mode)
 {
-    return makeRef<StartGameDialog>(modeName);
+    return makeRef<StartGameDialog>(mode);
 }

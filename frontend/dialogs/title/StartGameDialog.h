@@ -10,10 +10,11 @@
 #include <string>
 
 class BitmapSprite;
+struct GameMode;
 
 class StartGameDialog : public GameDialog {
 public:
-    explicit StartGameDialog(const std::string& modeName);
+    explicit StartGameDialog(const GameMode& mode);
     ~StartGameDialog() override;
     unsigned instanceSize() override { return sizeof(StartGameDialog); }
 

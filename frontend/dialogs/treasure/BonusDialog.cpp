@@ -31,9 +31,10 @@ BonusDialog::BonusDialog()
     : GameDialog({"DIALOG_BONUS", "IMAGE_DIALOG_BONUS", "IMAGE_DIALOG_BOTTOM_SMALL", 0, 0, 450, true})
 {
     const StatsManager& stats = StatsManager::instance();
-    addLabel(getResourceString(stats.isUnlocked(1) ? "STRING_BONUS_FOUND" : "STRING_NO_BONUS_FOUND"), "LABEL_TEXT");
+    addLabel(getResourceString(stats.isUnlocked(kFirstBonus) ? "STRING_BONUS_FOUND" : "STRING_NO_BONUS_FOUND"),
+             "LABEL_TEXT");
     for (int index = 0; index < kBonusCount; ++index) {
-        addBonusItem(index, stats.isUnlocked(index + 1));
+        addBonusItem(index, stats.isUnlocked(kFirstBonus + index));
         // The rows touch: the reference goes back up by the gap the next row would leave.
         if (index + 1 < kBonusCount)
             moveReference(0.0f, -5.0f);

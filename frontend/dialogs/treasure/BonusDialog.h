@@ -1,4 +1,4 @@
-// The six bonuses that different treasures earn: a found bonus shows its name and explains itself in
+// The bonuses that different treasures earn (game/stats/Unlocks.h): a found bonus shows its name and explains itself in
 // a tooltip, one not found yet is named as not found and tells how many more treasures the next bonus
 // needs.
 #pragma once
@@ -7,11 +7,10 @@
 
 class BonusDialog : public GameDialog {
 public:
-    static constexpr int kBonusCount = 6;
-
     BonusDialog();
     unsigned instanceSize() override { return sizeof(BonusDialog); }
 
+    // The row of the bonus at `index` of the list, 0 for the first bonus (kFirstBonus).
     void addBonusItem(int index, bool found);
 };
 

@@ -49,11 +49,11 @@ TEST_F(EndlessPace, AWatchedFirstGameLastsLongestOnEasyAndShorterOnEachHarderDif
         if (i == 2) {
             // The hard difficulty is offered once enough treasures are owned.
             StatsManager& stats = StatsManager::instance();
-            for (int treasure = 0; treasure < 24 && !stats.isUnlocked(2); ++treasure) {
+            for (int treasure = 0; treasure < 24 && !stats.isUnlocked(kUnlockHardDifficulty); ++treasure) {
                 stats.currentTreasure = treasure;
                 stats.acquireTreasure();
             }
-            ASSERT_TRUE(stats.isUnlocked(2));
+            ASSERT_TRUE(stats.isUnlocked(kUnlockHardDifficulty));
         }
         seconds[i] = watchedSeconds(toggles[i]);
         std::printf("[ pace     ] %s: a watched endless game ends after %.1f s\n", toggles[i], seconds[i]);

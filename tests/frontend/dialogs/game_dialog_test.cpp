@@ -6,6 +6,7 @@
 #include "frontend/dialogs/title/StartGameDialog.h"
 #include "frontend/dialogs/treasure/BonusDialog.h"
 #include "game/field/GameSettings.h"
+#include "game/mode/GameMode.h"
 #include "game/stats/StatsManager.h"
 #include "platform/surface/SurfaceHolder.h"
 #include "toolkit/sprite/BitmapSprite.h"
@@ -293,21 +294,21 @@ TEST_F(GameDialogTest, ClosingAChildReenablesItsParent)
 TEST_F(GameDialogTest, StartGameOpensWithTheModesLastChoices)
 {
     struct Case {
-        const char* mode;
+        const GameMode& mode;
         bool stored;
         GameSettings previous;
         int difficulty, blockSet, groupSize;
     };
     const Case cases[] = {
-        {"CLASSIC", true, {0, "CLASSIC", "NORMAL", 0, false}, 1, 0, 3},
-        {"ENDLESS", false, {}, 0, 0, 3},
-        {"CLASSIC", true, {0, "CLASSIC", "HARD", 2, true}, 2, 2, 4},
-        {"CLASSIC", true, {0, "CLASSIC", "NORMAL", 7, false}, 1, 0, 3},
+        {classicMode(), true, {0, "CLASSIC", "NORMAL", 0, false}, 1, 0, 3},
+        {endlessMode(), false, {}, 0, 0, 3},
+        {classicMode(), true, {0, "CLASSIC", "HARD", 2, true}, 2, 2, 4},
+        {classicMode(), true, {0, "CLASSIC", "NORMAL", 7, false}, 1, 0, 3},
     };
     for (const Case& c : cases) {
         StatsManager::instance().prevSettings.clear();
         if (c.stored)
-            StatsManager::instance().prevSettings[c.mode] = c.previous;
+            StatsManager::instance().prevSettings[c.mode.word] = c.previous;
         Shown<Dialog> held(this, openStartGameDialog(c.mode).get());
         auto* dialog = static_cast<StartGameDialog*>(held.get());
         EXPECT_EQ(dialog->getName(), "DIALOG_START_GAME");
@@ -331,7 +332,7 @@ TEST_F(GameDialogTest, StartGameWithoutTheHardToggleFallsBackToNormal)
     ASSERT_TRUE(LayoutDocument::loadFile(LayoutDocument::kLanguage, dir.file("lang.xml")));
     StatsManager::instance().prevSettings.clear();
     StatsManager::instance().prevSettings["CLASSIC"] = {0, "CLASSIC", "HARD", 0, true};
-    Shown<Dialog> held(this, openStartGameDialog("CLASSIC").get());
+    Shown<Dialog> held(this, openStartGameDialog(classicMode()).get());
     auto* dialog = static_cast<StartGameDialog*>(held.get());
     EXPECT_EQ(dialog->getHardToggle(), nullptr);
     EXPECT_EQ(dialog->getThreeToggle(), nullptr);
@@ -342,7 +343,7 @@ TEST_F(GameDialogTest, StartGameWithoutTheHardToggleFallsBackToNormal)
 TEST_F(GameDialogTest, StartGameChoicesFollowClicks)
 {
     StatsManager::instance().prevSettings.clear();
-    Shown<Dialog> held(this, openStartGameDialog("ENDLESS").get());
+    Shown<Dialog> held(this, openStartGameDialog(endlessMode()).get());
     auto* dialog = static_cast<StartGameDialog*>(held.get());
     dialog->setListener(&listener);
     dialog->setCloseOnButton(false);

@@ -5,6 +5,7 @@
 #include "frontend/app/PlayerConfig.h"
 #include "game/stats/StatsManager.h"
 #include "resources/layout/LayoutDocument.h"
+#include "runtime/DebugLog.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/DataReaderFacade.h"
 #include "runtime/streams/DataWriterFacade.h"
@@ -75,6 +76,28 @@ TEST_F(HighscoresTest, MadeUpTablesFollowTheModes)
     Properties& config = playerConfig.tree();
     EXPECT_EQ(config.getString("lastscoregame"), "CLASSIC");
     EXPECT_EQ(config.getInt("lastscorerank"), 0);
+}
+
+// The tables follow the data's list of modes; a list that lacks a mode's word still gets its tables made
+// and the word named in the log once, at load.
+TEST_F(HighscoresTest, TheModesListIsHeldAgainstTheModesAtLoad)
+{
+    std::size_t logged = DebugLog::instance().getText().size();
+    scores.init();
+    EXPECT_EQ(DebugLog::instance().getText().find("LIST_GAMEMODE_NAMES", logged), std::string::npos)
+        << "the fixture's list names both modes";
+
+    std::ofstream(dir.file("base.xml")) << R"xml(<Layout>
+  <StringVector id="LIST_GAMEMODE_NAMES"><Item>CLASSIC</Item><Item>ENDLES</Item></StringVector>
+</Layout>)xml";
+    ASSERT_TRUE(LayoutDocument::loadFile(LayoutDocument::kBase, dir.file("base.xml")));
+    logged = DebugLog::instance().getText().size();
+    Highscores fresh;
+    fresh.init();
+    const std::string log = DebugLog::instance().getText().substr(logged);
+    EXPECT_NE(log.find("LIST_GAMEMODE_NAMES lacks the mode ENDLESS"), std::string::npos) << log;
+    EXPECT_NE(log.find("\"ENDLES\", which is no mode"), std::string::npos) << log;
+    EXPECT_EQ(fresh.tables().count("ENDLES"), 1u) << "the list's own words keep their tables";
 }
 
 TEST_F(HighscoresTest, ResultsTakeTheirPlaceInOneOrder)

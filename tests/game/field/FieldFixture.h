@@ -18,6 +18,7 @@
 #include "game/field/ClassicPlayScene.h"
 #include "game/field/FieldServices.h"
 #include "game/field/PlayScene.h"
+#include "game/mode/GameMode.h"
 #include "game/stats/StatsManager.h"
 #include "platform/app/InputManager.h"
 #include "platform/catalogue/ResourceManager.h"
@@ -180,9 +181,17 @@ public:
     int leaves = 0;
 };
 
+// The mode of the settings' word, as the play screen finds it for the field it makes; classic for a
+// word that names none.
+inline const GameMode& modeOf(const GameSettings* settings)
+{
+    const GameMode* mode = settings ? findGameMode(settings->mode) : nullptr;
+    return mode ? *mode : classicMode();
+}
+
 class TestPlayScene : public PlayScene {
 public:
-    explicit TestPlayScene(GameSettings* settings) : PlayScene(settings)
+    explicit TestPlayScene(GameSettings* settings) : PlayScene(modeOf(settings), settings)
     {
         // The classic field's own table.
         ClassicPlayScene::setActionTable(*this);

@@ -1,11 +1,13 @@
 // The modes' table: its words and table names are stored in players' files and must not change, a word
-// is found only as written, and each mode's level is named the way the layout names it.
+// is found only as written, each mode's level is named the way the layout names it, and the data's own
+// list of the words is held against the table.
 #include "game/mode/GameMode.h"
 #include "game/stats/Hints.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,26 @@ TEST(GameModeTable, AWordIsFoundOnlyAsWritten)
         EXPECT_EQ(findGameMode(other), nullptr) << '"' << other << '"';
     EXPECT_EQ(levelId("EASY", "CLASSIC"), "LEVEL_EASY_CLASSIC");
     EXPECT_EQ(levelId("HARD", endlessMode().word), "LEVEL_HARD_ENDLESS");
+}
+
+TEST(GameModeTable, TheDataListOfTheWordsIsHeldAgainstTheTable)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> words;
+        std::string problems;
+    } cases[] = {
+        {"both modes", {"CLASSIC", "ENDLESS"}, ""},
+        {"in another order", {"ENDLESS", "CLASSIC"}, ""},
+        {"one lacking", {"CLASSIC"}, "LIST_GAMEMODE_NAMES lacks the mode ENDLESS\n"},
+        {"empty", {}, "LIST_GAMEMODE_NAMES lacks the mode CLASSIC\nLIST_GAMEMODE_NAMES lacks the mode ENDLESS\n"},
+        {"misspelt",
+         {"CLASSIC", "Endless"},
+         "LIST_GAMEMODE_NAMES lacks the mode ENDLESS\nLIST_GAMEMODE_NAMES names \"Endless\", which is no mode\n"},
+        {"one too many", {"CLASSIC", "ENDLESS", "PUZZLE"}, "LIST_GAMEMODE_NAMES names \"PUZZLE\", which is no mode\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gameModeListProblems(c.words), c.problems) << c.name;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "compat/win32/system/machine/timer.h"
 #include "platform/native/NativeDialog.h"
 #include "platform/native/NativeTestSupport.h"
+#include "platform/native/ServiceTexts.h"
 #include "platform/native/UiRecord.h"
 
 #include <gtest/gtest.h>
@@ -204,22 +205,22 @@ TEST_F(NativeDesktop, AFrameDestroyedWhileItShowsLeavesTheDesktopToTheNext)
 // A shell whose check answers that there is no update once the test lets it.
 std::vector<std::string> desktopTexts()
 {
-    std::vector<std::string> texts(35, "");
-    texts[0] = "Quarrytide";
-    texts[1] = "Update - ";
-    texts[5] = "Version%s%s";
-    texts[10] = "Quit";
-    texts[12] = "&Later";
-    texts[13] = "Download";
-    texts[15] = "Check now";
-    texts[16] = "Cancel";
-    texts[17] = "Continue";
-    texts[22] = "Look for a newer version of the game? It is looked for every %d days.";
-    texts[24] = "Looking for a newer version...";
-    texts[25] = "You have the newest version.";
-    texts[27] = "The check failed.";
-    texts[33] = "12";
-    texts[34] = "24";
+    std::vector<std::string> texts(kServiceTextCount, "");
+    texts[kServiceTextGameName] = "Quarrytide";
+    texts[kServiceTextCaptionStart] = "Update - ";
+    texts[kServiceTextVersionLine] = "Version%s%s";
+    texts[kServiceTextClose] = "Quit";
+    texts[kServiceTextLater] = "&Later";
+    texts[kServiceTextDownload] = "Download";
+    texts[kServiceTextCheckNow] = "Check now";
+    texts[kServiceTextCancel] = "Cancel";
+    texts[kServiceTextContinue] = "Continue";
+    texts[kServiceTextOffer] = "Look for a newer version of the game? It is looked for every %d days.";
+    texts[kServiceTextLooking] = "Looking for a newer version...";
+    texts[kServiceTextNoUpdate] = "You have the newest version.";
+    texts[kServiceTextCheckFailed] = "The check failed.";
+    texts[kServiceTextTitlePoints] = "12";
+    texts[kServiceTextTitleHeight] = "24";
     return texts;
 }
 

@@ -1,6 +1,7 @@
 #include "compat/win32/system/machine/timer.h"
 #include "platform/native/NativeDialog.h"
 #include "platform/native/NativeTestSupport.h"
+#include "platform/native/ServiceTexts.h"
 #include "platform/native/UiRecord.h"
 #include "runtime/java/Vector.h"
 
@@ -23,13 +24,13 @@ namespace {
 std::vector<std::string> fakeTexts()
 {
     std::vector<std::string> texts;
-    for (int i = 0; i < 35; ++i)
+    for (int i = 0; i < kServiceTextCount; ++i)
         texts.push_back("e" + std::to_string(i));
-    texts[2] = "New %s! ";
-    texts[5] = "Version%s%s";
-    texts[22] = "Every %d days";
-    texts[33] = "9";
-    texts[34] = "24";
+    texts[kServiceTextUpdateReady] = "New %s! ";
+    texts[kServiceTextVersionLine] = "Version%s%s";
+    texts[kServiceTextOffer] = "Every %d days";
+    texts[kServiceTextTitlePoints] = "9";
+    texts[kServiceTextTitleHeight] = "24";
     return texts;
 }
 
@@ -287,7 +288,7 @@ TEST(NativeDialog, FormatCutsLongServerTextsAndMissingEntriesReadEmpty)
 {
     FakeShell shell;
     shell.texts.resize(3); // entries from 3 on are missing
-    shell.texts[2] = "%s";
+    shell.texts[kServiceTextUpdateReady] = "%s";
     auto dialog = openDialog(shell);
     const std::string huge(5000, 'x');
     EXPECT_EQ(std::string(dialog->format("%s", huge.c_str())), huge.substr(0, NativeDialog::textCapacity));

@@ -2,6 +2,7 @@
 
 #include "tests/services/LoopbackServer.h"
 
+#include "platform/native/ServiceTexts.h"
 #include "platform/native/UiRecord.h"
 #include "platform/native/UiWorker.h"
 
@@ -138,15 +139,15 @@ TEST_F(ServiceShellTest, NoDialogWhenTheCheckIsNotDueButTheDateIsStored)
 
 TEST_F(ServiceShellTest, TitleTextAndReportTexts)
 {
-    const char* first[35] = {"Tide", "Quarry"};
-    const char* second[35] = {"Other", "Title"};
+    const char* first[kServiceTextCount] = {"Tide", "Quarry"};
+    const char* second[kServiceTextCount] = {"Other", "Title"};
     shell.setTextRecord(first);
     shell.setTextRecord(second);
     EXPECT_STREQ(shell.getTitleText(), "QuarryTide");
-    EXPECT_STREQ(shell.getText(1), "Title");
+    EXPECT_STREQ(shell.getText(kServiceTextCaptionStart), "Title");
     shell.setReportTexts("Oops", "Send?");
-    EXPECT_STREQ(shell.getText(31), "Oops");
-    EXPECT_EQ(shell.getText(0), nullptr);
+    EXPECT_STREQ(shell.getText(kServiceTextReportCaption), "Oops");
+    EXPECT_EQ(shell.getText(kServiceTextGameName), nullptr);
     EXPECT_STREQ(shell.getTitleText(), "QuarryTide");
 }
 
