@@ -72,4 +72,3 @@ std::string terminalText(const std::string& text, bool lines)
     }
     return shown;
 }
-
