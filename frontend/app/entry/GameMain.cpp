@@ -11,6 +11,7 @@
 #include "compat/win32/window/window.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/app/entry/LockStep.h"
+#include "platform/app/ProgramRun.h"
 #include "resources/properties/PropertyManager.h"
 #include "resources/settings/RegistryScript.h"
 #include "resources/settings/Settings.h"
@@ -109,13 +110,10 @@ StartOutcome startApplication(GameApp& app, StartDisplay display)
     }
     if (app.hasArgument("/update"))
         return StartOutcome::UpdateRun;
-    app.createSoundManager();
-    app.createInputManager();
     if (display == StartDisplay::InAWindow)
         Settings::instance().setFullscreen(0);
-    if (FAILED(app.createScreen(nullptr, WndProc, Settings::instance().getFullscreen() ? 0 : 1)))
+    if (FAILED(startPlatform(app, WndProc, !Settings::instance().getFullscreen())))
         return StartOutcome::DisplayUnusable;
-    app.setDisplayState(Application::Active);
     return StartOutcome::Started;
 }
 
