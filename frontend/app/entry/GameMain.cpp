@@ -110,6 +110,9 @@ StartOutcome startApplication(GameApp& app, StartDisplay display)
     }
     if (app.hasArgument("/update"))
         return StartOutcome::UpdateRun;
+    // The stored options are read before the window is chosen: read later (the sound reads its
+    // volumes), they would undo the choice made here.
+    Settings::instance().load();
     if (display == StartDisplay::InAWindow)
         Settings::instance().setFullscreen(0);
     if (FAILED(startPlatform(app, WndProc, !Settings::instance().getFullscreen())))
