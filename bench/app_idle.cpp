@@ -11,6 +11,7 @@
 #include "compat/win32/window/window.h"
 #include "platform/app/Application.h"
 #include "platform/app/InputManager.h"
+#include "platform/app/ProgramRun.h"
 #include "platform/app/Scene.h"
 #include "platform/app/Screen.h"
 #include "resources/settings/Settings.h"
@@ -39,10 +40,7 @@ std::unique_ptr<testsupport::TestApplication> startApp()
     Settings::instance().setNoRegistry(1);
     auto app = std::make_unique<testsupport::TestApplication>(
         testsupport::AppOptions().called("Quarrytide Bench", "Quarrytide Bench"));
-    app->createSoundManager();
-    app->createInputManager();
-    app->createScreen(nullptr, windowProcedure, 1);
-    app->setDisplayState(Application::Active);
+    startPlatform(*app, windowProcedure, true);
     auto* scene = new Scene(app.get(), "SCENE_IDLE");
     app->addScene(scene);
     app->switchScene(scene);
@@ -52,10 +50,8 @@ std::unique_ptr<testsupport::TestApplication> startApp()
 // One idle frame as the program's loop runs it: a look at the queue, then a tick.
 void loopOnce(Application& app)
 {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&msg);
-    app.tick();
+    int status = 0;
+    runMessageTurn(app, status);
 }
 
 void BM_IdleFrame(benchmark::State& state)

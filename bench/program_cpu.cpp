@@ -13,6 +13,7 @@
 #include "compat/win32/window/window.h"
 #include "platform/app/Application.h"
 #include "platform/app/InputManager.h"
+#include "platform/app/ProgramRun.h"
 #include "platform/app/Scene.h"
 #include "platform/app/Screen.h"
 #include "platform/raster/Fill.h"
@@ -81,30 +82,21 @@ LRESULT runnerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// Runs the program's frame loop (look at the queue, else a frame) until it is killed.
+// Runs the program's start and its frame loop (the messages waiting, then a frame) until it is killed.
 int runScene(bool whole)
 {
     Settings::instance().setNoRegistry(1);
     auto* app =
         new testsupport::TestApplication(testsupport::AppOptions().called("Quarrytide Bench", "Quarrytide Bench"));
-    app->createInputManager();
-    if (FAILED(app->createScreen(nullptr, runnerProcedure, 1)))
+    if (FAILED(startPlatform(*app, runnerProcedure, true)))
         return 1;
-    app->setDisplayState(Application::Active);
     auto* scene = new AnimatedScene(app, whole);
     app->addScene(scene);
     app->switchScene(scene);
-    MSG msg;
-    for (;;) {
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            app->tick();
-            continue;
-        }
-        if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
-            return 0;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+    int status = 0;
+    while (runMessageTurn(*app, status)) {
     }
+    return 0;
 }
 
 // ---- the benchmark ----

@@ -5,6 +5,7 @@
 
 #include "clipview/FlashSite.h"
 
+#include "compat/win32/com_ref.h"
 #include "compat/win32/path.h"
 #include "compat/win32/window/controls.h"
 #include "compat/win32/window/messages.h"
@@ -67,24 +68,21 @@ HRESULT putText(IShockwaveFlash* control, HRESULT (IShockwaveFlash::*put)(BSTR),
 
 // The movie control, made from the first name that gives one: a class id in its registry form
 // ("{...}") or a ProgID.
-IShockwaveFlash* createControl()
+compat::ComRef<IShockwaveFlash> createControl()
 {
-    IShockwaveFlash* control = nullptr;
+    compat::ComRef<IShockwaveFlash> control;
     auto tryProgId = [&control](const wchar_t* progId) {
         CLSID classId;
         const HRESULT found = progId[0] == L'{' ? CLSIDFromString(progId, &classId) : CLSIDFromProgID(progId, &classId);
         if (found != S_OK)
             return;
-        void* unknown = nullptr;
-        if (CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IUnknown, &unknown) !=
-                S_OK ||
-            !unknown)
+        compat::ComRef<IUnknown> object;
+        if (CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IUnknown,
+                             object.putVoid()) != S_OK ||
+            !object)
             return;
-        auto* object = static_cast<IUnknown*>(unknown);
-        void* flash = nullptr;
-        if (object->QueryInterface(IID_IShockwaveFlash, &flash) == S_OK)
-            control = static_cast<IShockwaveFlash*>(flash);
-        object->Release();
+        if (object->QueryInterface(IID_IShockwaveFlash, control.putVoid()) != S_OK)
+            control.reset();
     };
     tryProgId(L"ShockwaveFlash.ShockwaveFlash");
     for (int version = 10; !control && version >= 1; --version) {
@@ -98,17 +96,13 @@ IShockwaveFlash* createControl()
 class FlashWindow final : public FlashEventOwner {
 public:
     FlashWindow(HWND parent, const char* moviePath, int x, int y, int width, int height)
-        : parent_(parent), sink_(new FlashEventSink(this)), x_(x), y_(y), width_(width), height_(height)
+        : parent_(parent), sink_(compat::ComRef<FlashEventSink>::adopt(new FlashEventSink(this))), x_(x), y_(y),
+          width_(width), height_(height)
     {
         setPath(moviePath);
     }
-    virtual ~FlashWindow()
-    {
-        if (control_)
-            control_->Release();
-        if (sink_)
-            sink_->Release();
-    }
+    // The control and the sink are let go with their owners, if the window's end has not already.
+    virtual ~FlashWindow() = default;
 
     void onFSCommand(const char*, const char*) override {}
 
@@ -159,7 +153,7 @@ public:
         finishedMessage_ = finishedMessage;
         finished_ = false;
         // A movie the control refuses is as good as no control: nothing to watch.
-        if (FAILED(putText(control_, &IShockwaveFlash::put_Movie, path)) || FAILED(control_->Play()))
+        if (FAILED(putText(control_.get(), &IShockwaveFlash::put_Movie, path)) || FAILED(control_->Play()))
             return;
         SetTimer(window_, kEndCheckTimer, kEndCheckPeriodMs, onEndCheckTimer);
     }
@@ -198,7 +192,7 @@ public:
 
     void onCreate(HWND host)
     {
-        site_ = new (std::nothrow) CContainer();
+        site_ = compat::ComRef<CContainer>::adopt(new (std::nothrow) CContainer());
         log("new CContainer");
         if (!site_)
             return;
@@ -207,13 +201,13 @@ public:
         control_ = createControl();
         if (!control_)
             return;
-        control_->AddRef();
-        site_->attachControl(control_);
+        // The site holds a count of its own on the control.
+        site_->attachControl(control_.get());
         connectEvents();
         control_->put_EmbedMovie(VARIANT_TRUE);
-        putText(control_, &IShockwaveFlash::put_Movie, path_);
-        putText(control_, &IShockwaveFlash::put_WMode, "Opaque");
-        putText(control_, &IShockwaveFlash::put_Quality2, "High");
+        putText(control_.get(), &IShockwaveFlash::put_Movie, path_);
+        putText(control_.get(), &IShockwaveFlash::put_WMode, "Opaque");
+        putText(control_.get(), &IShockwaveFlash::put_Quality2, "High");
         site_->activate(true);
     }
 
@@ -222,18 +216,11 @@ public:
         ShowWindow(window, SW_HIDE);
         SetWindowLongPtrA(window, GWL_USERDATA, 0);
         disconnectEvents();
-        if (control_) {
-            control_->Release();
-            control_ = nullptr;
-        }
-        if (sink_) {
-            sink_->Release();
-            sink_ = nullptr;
-        }
+        control_.reset();
+        sink_.reset();
         if (site_) {
             site_->detachControl();
-            site_->Release();
-            site_ = nullptr;
+            site_.reset();
         }
     }
 
@@ -312,18 +299,15 @@ private:
             self->checkMovieEnd();
     }
 
-    IConnectionPoint* findConnectionPoint()
+    compat::ComRef<IConnectionPoint> findConnectionPoint()
     {
-        IUnknown* control = site_ ? site_->getControl() : nullptr;
+        compat::ComRef<IConnectionPoint> point;
+        const compat::ComRef<IUnknown> control = site_ ? site_->getControl() : nullptr;
         if (!control)
-            return nullptr;
-        IConnectionPoint* point = nullptr;
-        void* container = nullptr;
-        if (control->QueryInterface(IID_IConnectionPointContainer, &container) == S_OK) {
-            static_cast<IConnectionPointContainer*>(container)->FindConnectionPoint(DIID_ShockwaveFlashEvents, &point);
-            static_cast<IConnectionPointContainer*>(container)->Release();
-        }
-        control->Release();
+            return point;
+        compat::ComRef<IConnectionPointContainer> container;
+        if (control->QueryInterface(IID_IConnectionPointContainer, container.putVoid()) == S_OK)
+            container->FindConnectionPoint(DIID_ShockwaveFlashEvents, point.put());
         return point;
     }
 
@@ -331,18 +315,14 @@ private:
     {
         if (!sink_)
             return;
-        if (IConnectionPoint* point = findConnectionPoint()) {
-            point->Advise(sink_, &cookie_);
-            point->Release();
-        }
+        if (const compat::ComRef<IConnectionPoint> point = findConnectionPoint())
+            point->Advise(sink_.get(), &cookie_);
     }
 
     void disconnectEvents()
     {
-        if (IConnectionPoint* point = findConnectionPoint()) {
+        if (const compat::ComRef<IConnectionPoint> point = findConnectionPoint())
             point->Unadvise(cookie_);
-            point->Release();
-        }
     }
 
     void setPath(const char* moviePath)
@@ -354,10 +334,10 @@ private:
     HINSTANCE instance_ = nullptr;
     HWND window_ = nullptr;
     HWND parent_;
-    CContainer* site_ = nullptr;
+    compat::ComRef<CContainer> site_;
     DWORD cookie_ = 0;
-    FlashEventSink* sink_;
-    IShockwaveFlash* control_ = nullptr;
+    compat::ComRef<FlashEventSink> sink_;
+    compat::ComRef<IShockwaveFlash> control_;
     char path_[260];
     int x_, y_, width_, height_;
     bool finished_ = false;

@@ -8,12 +8,13 @@ namespace {
 
 constexpr UINT_PTR kControlTimer = 15003;
 
-template <class Interface> Interface* ask(IUnknown* object, REFIID riid)
+// The object's interface, with the count QueryInterface gave; empty when it has none.
+template <class Interface> compat::ComRef<Interface> ask(IUnknown* object, REFIID riid)
 {
-    void* answer = nullptr;
-    if (!object || object->QueryInterface(riid, &answer) != S_OK)
-        return nullptr;
-    return static_cast<Interface*>(answer);
+    compat::ComRef<Interface> answer;
+    if (object && object->QueryInterface(riid, answer.putVoid()) != S_OK)
+        answer.reset();
+    return answer;
 }
 
 class Timer final : public ITimer {
@@ -80,26 +81,25 @@ public:
     {
         // The previous timer stays with whoever holds it (the service gives up its own reference, so
         // it goes when they let go); only the newest is driven.
-        if (Timer* previous = current_) {
-            current_ = nullptr;
-            previous->Release();
-        }
-        current_ = new Timer(host_);
+        current_.reset();
+        current_ = compat::ComRef<Timer>::adopt(new Timer(host_));
         return current_->QueryInterface(IID_ITimer, reinterpret_cast<void**>(timer));
     }
     HRESULT GetNamedTimer(const GUID&, ITimer**) override { return S_OK; }
     HRESULT SetNamedTimerReference(const GUID&, ITimer*) override { return S_OK; }
 
-    Timer* current() const { return current_; }
+    Timer* current() const { return current_.get(); }
+    // Told by a timer whose last holder let it go.
     void forget(const Timer* timer)
     {
-        if (current_ == timer)
-            current_ = nullptr;
+        if (current_.get() == timer)
+            (void)current_.detach();
     }
+    // The site's end takes the driven timer with it, whoever still holds it.
     void destroy()
     {
-        if (current_)
-            current_->destroy();
+        if (Timer* timer = current_.detach())
+            timer->destroy();
         delete this;
     }
 
@@ -107,7 +107,8 @@ private:
     ~TimerService() = default;
     ULONG references_ = 1;
     HWND host_;
-    Timer* current_ = nullptr;
+    // The service's own reference on the timer it drives.
+    compat::ComRef<Timer> current_;
 };
 
 TimerService* service = nullptr;
@@ -196,8 +197,7 @@ ULONG CContainer::Release()
 
 CContainer::~CContainer()
 {
-    if (control_)
-        control_->Release();
+    control_.reset();
     if (service) {
         TimerService* gone = service;
         service = nullptr;
@@ -315,46 +315,36 @@ void CContainer::attachControl(IUnknown* control)
 {
     if (!control)
         return;
-    control_ = control;
-    if (auto* object = ask<IOleObject>(control_, IID_IOleObject)) {
+    control_ = compat::ComRef<IUnknown>(control);
+    if (const auto object = ask<IOleObject>(control, IID_IOleObject))
         object->SetClientSite(static_cast<IOleClientSite*>(this));
-        object->Release();
-    }
-    if (auto* persist = ask<IPersistStreamInit>(control_, IID_IPersistStreamInit)) {
+    if (const auto persist = ask<IPersistStreamInit>(control, IID_IPersistStreamInit))
         persist->InitNew();
-        persist->Release();
-    }
 }
 
 void CContainer::detachControl()
 {
     if (!control_)
         return;
-    if (auto* object = ask<IOleObject>(control_, IID_IOleObject)) {
+    if (const auto object = ask<IOleObject>(control_.get(), IID_IOleObject))
         object->SetClientSite(nullptr);
-        object->Release();
-    }
-    if (auto* inPlace = ask<IOleInPlaceObject>(control_, IID_IOleInPlaceObject)) {
+    if (const auto inPlace = ask<IOleInPlaceObject>(control_.get(), IID_IOleInPlaceObject)) {
         inPlace->UIDeactivate();
         inPlace->InPlaceDeactivate();
-        inPlace->Release();
     }
-    control_->Release();
-    control_ = nullptr;
+    control_.reset();
 }
 
 void CContainer::setRect(int left, int top, int right, int bottom)
 {
     rect_ = RECT{left, top, right, bottom};
-    if (auto* inPlace = ask<IOleInPlaceObject>(control_, IID_IOleInPlaceObject)) {
+    if (const auto inPlace = ask<IOleInPlaceObject>(control_.get(), IID_IOleInPlaceObject))
         inPlace->SetObjectRects(&rect_, &rect_);
-        inPlace->Release();
-    }
 }
 
 void CContainer::activate(bool show)
 {
-    auto* object = ask<IOleObject>(control_, IID_IOleObject);
+    const auto object = ask<IOleObject>(control_.get(), IID_IOleObject);
     if (!object)
         return;
     auto* site = static_cast<IOleClientSite*>(this);
@@ -364,31 +354,25 @@ void CContainer::activate(bool show)
     } else {
         object->DoVerb(OLEIVERB_HIDE, nullptr, site, 0, host_, nullptr);
     }
-    object->Release();
 }
 
-IUnknown* CContainer::getControl()
+compat::ComRef<IUnknown> CContainer::getControl()
 {
-    if (control_)
-        control_->AddRef();
     return control_;
 }
 
 void CContainer::forwardMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (auto* windowless = ask<IOleInPlaceObjectWindowless>(control_, IID_IOleInPlaceObjectWindowless)) {
+    if (const auto windowless = ask<IOleInPlaceObjectWindowless>(control_.get(), IID_IOleInPlaceObjectWindowless)) {
         LRESULT result = 0;
         windowless->OnWindowMessage(message, wParam, lParam, &result);
-        windowless->Release();
     }
 }
 
 void CContainer::draw(HDC dc)
 {
-    if (auto* view = ask<IViewObject>(control_, IID_IViewObject)) {
+    if (const auto view = ask<IViewObject>(control_.get(), IID_IViewObject))
         view->Draw(DVASPECT_OPAQUE, 1, nullptr, nullptr, nullptr, dc, nullptr, nullptr, nullptr, 0);
-        view->Release();
-    }
 }
 
 HRESULT FlashEventSink::QueryInterface(REFIID riid, void** object)

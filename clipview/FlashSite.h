@@ -3,6 +3,7 @@
 #pragma once
 
 #include "compat/ole/control.h"
+#include "compat/win32/com_ref.h"
 
 class FlashEventOwner {
 public:
@@ -101,11 +102,13 @@ public:
     }
 
     void setHostWindow(HWND window) { host_ = window; }
+    // Holds a count of its own on the control, and makes itself the control's client site.
     void attachControl(IUnknown* control);
     void detachControl();
     void setRect(int left, int top, int right, int bottom);
     void activate(bool show);
-    IUnknown* getControl();
+    // The control, with a count of the caller's own; empty when none is attached.
+    compat::ComRef<IUnknown> getControl();
     void forwardMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void draw(HDC dc);
 
@@ -114,7 +117,7 @@ private:
 
     ULONG references_ = 1;
     HWND host_ = nullptr;
-    IUnknown* control_ = nullptr;
+    compat::ComRef<IUnknown> control_;
     RECT rect_{};
     bool capture_ = false;
     bool focus_ = false;

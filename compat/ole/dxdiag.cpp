@@ -1,6 +1,7 @@
 #include "compat/ole/dxdiag.h"
 
 #include "compat/ole/hook_points.h"
+#include "compat/win32/com_ref.h"
 
 #include <cwchar>
 
@@ -133,8 +134,7 @@ HRESULT compat::ole::createDxDiagProvider(REFIID riid, void** object)
 {
     if (!answer().available)
         return REGDB_E_CLASSNOTREG;
-    Provider* provider = new Provider();
-    const HRESULT result = provider->QueryInterface(riid, object);
-    provider->Release();
-    return result;
+    // The caller's count comes from the query; the provider's first count goes when this owner does.
+    const auto provider = compat::ComRef<Provider>::adopt(new Provider());
+    return provider->QueryInterface(riid, object);
 }

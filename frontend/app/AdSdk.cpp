@@ -10,8 +10,6 @@
 #include <filesystem>
 #include <fstream>
 
-AdMovieState adMovieState;
-
 namespace {
 
 const char* const kAdKey = "SOFTWARE\\CorvelChina\\tbnq";
@@ -21,15 +19,6 @@ const char* const kDefaultFiles[AdSdk::kEntries] = {"logo.jpg",     "AdUpload.jp
 
 const AdSdkFunctions ownSdk{vqGameSDK_Init, vqGameSDK_QueryAdEx, vqGameSDK_SetFocus, vqGameSDK_Unzip};
 const AdSdkFunctions* installed = nullptr;
-
-// The SDK's answer in the 256-byte buffer, terminated whatever the SDK wrote.
-int queryAd(int index)
-{
-    adMovieState.path[0] = '\0';
-    const int result = AdSdk::functions().queryAdEx(index, &adMovieState.sdkHandle, adMovieState.path, 0, 0);
-    adMovieState.path[sizeof adMovieState.path - 1] = '\0';
-    return result;
-}
 
 std::string lowered(std::string text)
 {
@@ -72,7 +61,15 @@ const AdSdkFunctions& AdSdk::functions()
     return installed != nullptr ? *installed : ownSdk;
 }
 
-void AdSdk::initAdSdk(int)
+int AdSdk::queryAd(int index)
+{
+    movie.path[0] = '\0';
+    const int result = functions().queryAdEx(index, &movie.sdkHandle, movie.path, 0, 0);
+    movie.path[sizeof movie.path - 1] = '\0';
+    return result;
+}
+
+void AdSdk::initAdSdk(int /*signedOut*/)
 {
     functions().init(1018, 0, 0, 120, 0, 0, 0);
     for (int i = 0; i < kEntries; ++i) {
@@ -81,11 +78,11 @@ void AdSdk::initAdSdk(int)
     }
     for (int index : {4, 5}) {
         const int result = queryAd(index);
-        if (result != 0 && adMovieState.path[0] != '\0') {
-            chosen[index] = adMovieState.path;
+        if (result != 0 && movie.path[0] != '\0') {
+            chosen[index] = movie.path;
             // A bare file name lives in the SDK's own folder of advertisements.
             if (chosen[index].find('\\') == std::string::npos)
-                chosen[index] = readAdInstallDir() + "\\VequoraAd\\" + adMovieState.path;
+                chosen[index] = readAdInstallDir() + "\\VequoraAd\\" + movie.path;
         } else {
             chosen[index] = defaults[index];
         }
@@ -164,6 +161,7 @@ void writeAdRegistryValue(int index, const std::string& text)
 
 void adMovieClicked()
 {
-    if (adMovieState.sdkFocus != 0)
-        AdSdk::functions().setFocus(adMovieState.sdkHandle, 0, 0);
+    const AdMovieState& movie = AdSdk::instance().movieState();
+    if (movie.sdkFocus != 0)
+        AdSdk::functions().setFocus(movie.sdkHandle, 0, 0);
 }

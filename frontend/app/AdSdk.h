@@ -1,10 +1,9 @@
 // The advertising SDK's program-wide object (`AdSdk::instance()`, made by a static initialiser before the
 // program entry): the start-up the load screen runs, the default and chosen advertisement files, their
-// registry copies and the logo package.
+// registry copies, the logo package and the state of the movie the SDK hands out.
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <string>
 
 // The SDK's four functions. The game calls them through this table so a test can stand in for the SDK.
@@ -13,6 +12,19 @@ struct AdSdkFunctions {
     int (*queryAdEx)(int, int*, char*, int, int);
     int (*setFocus)(int, int, int);
     int (*unzip)(const char*, const char*);
+};
+
+// The SDK's handle and the path buffer it fills, with where and whether the movie shows: kept in the
+// SDK's object for the load screen, the window procedure and the message loop.
+struct AdMovieState {
+    int originX = 115;
+    int originY = 258;
+    int shown = 0;
+    int sdkFocus = 0;
+    int currentIndex = 0;
+    char path[256] = {};
+    int sdkResult = 0;
+    int sdkHandle = 0;
 };
 
 class AdSdk final {
@@ -31,8 +43,12 @@ public:
     static const AdSdkFunctions& functions();
 
     // Starts the SDK and chooses the login and upload movies, each the SDK's or the default, and
-    // stores the choice in the registry.
+    // stores the choice in the registry. The caller hands over the shell link's signed-out flag, the
+    // start's one argument; the SDK chooses the same movies whoever is signed in, so nothing reads it.
     void initAdSdk(int signedOut);
+    // Asks the SDK for the advertisement of the index: its handle and its path go to the movie state
+    // (the path terminated whatever the SDK wrote). A result above 0 means the path names one.
+    int queryAd(int index);
     // Unpacks the logo package into the logo folder below the SDK's installation folder: the first
     // picture becomes "logo.jpg" (its path in logoPath) and the first text file's start (at most 255
     // characters) goes to text. Nothing happens when the installation folder is unknown.
@@ -42,27 +58,13 @@ public:
     const std::string& getChosen(int index) const { return chosen[index]; }
     void setChosen(int index, const std::string& path) { chosen[index] = path; }
 
-    // The tick value, cleared when the object is made; no operation uses it.
-    std::uint32_t tick = 0;
+    AdMovieState& movieState() { return movie; }
 
 private:
     std::array<std::string, kEntries> defaults;
     std::array<std::string, kEntries> chosen;
+    AdMovieState movie;
 };
-
-// Shared by the load screen, the window procedure and the message loop.
-struct AdMovieState {
-    int originX = 115;
-    int originY = 258;
-    int shown = 0;
-    int sdkFocus = 0;
-    int currentIndex = 0;
-    char path[256] = {};
-    int sdkResult = 0;
-    int sdkHandle = 0;
-};
-
-extern AdMovieState adMovieState;
 
 // The SDK's installation folder from the registry, empty when it cannot be read.
 std::string readAdInstallDir();

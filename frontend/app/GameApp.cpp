@@ -93,16 +93,27 @@ GameApp::GameApp()
 GameApp::~GameApp()
 {
     uninstallFileMessages();
-    // The field's services and the statistics answer from this application's players: an application
-    // that goes without its orderly exit (a start that failed half-way) leaves them none to answer from.
-    if (players)
-        GameFieldServices::instance().forget(*players);
-    // The layouts keep a plain pointer to this application's property store; a later reader must not
-    // find one that is gone.
-    if (LayoutDocument::propertyStore() == getPropertyManager())
-        LayoutDocument::setPropertyStore(nullptr);
+    // An application that goes without its orderly exit (a start that failed half-way) gives back here
+    // what it loaded; after the exit this finds nothing left.
+    releaseLoaded();
     if (instanceSlot() == this)
         instanceSlot() = nullptr;
+}
+
+void GameApp::releaseLoaded()
+{
+    // The field's services and the statistics answer from this application's players: once it lets go
+    // of them, they have none to answer from.
+    if (players) {
+        GameFieldServices::instance().forget(*players);
+        players->setTree(nullptr);
+    }
+    // The layouts were loaded through this application's property store, and keep a plain pointer to
+    // it: a later reader must find neither.
+    if (getPropertyManager() != nullptr && LayoutDocument::propertyStore() == getPropertyManager()) {
+        LayoutDocument::unloadAll();
+        LayoutDocument::setPropertyStore(nullptr);
+    }
 }
 
 GameApp* GameApp::instance()
@@ -181,8 +192,7 @@ int GameApp::onExit()
     // Saved now, while a registry that cannot be written can still be told (the handler goes with the
     // game), rather than at process exit, where a failure would lose the player's options unsaid.
     Settings::instance().saveLoaded();
-    GameFieldServices::instance().uninstall();
-    players->setTree(nullptr);
+    releaseLoaded();
     return 0;
 }
 

@@ -49,6 +49,10 @@ public:
     static GameApp* instance();
 
 private:
+    // Lets go of the players' tree, the services installed from them and the layouts loaded through
+    // this application's store; run by the exit and again by the destructor, where it finds nothing.
+    void releaseLoaded();
+
     std::unique_ptr<PlayerConfig> players;
 };
 

@@ -96,13 +96,10 @@ void LoadScene::onAdded()
     // The SDK answers with the logo package only when it has one: a zero or negative answer is no package.
     AdSdk& sdk = AdSdk::instance();
     sdk.initAdSdk(EntryShellLink::instance().signedOut ? 1 : 0);
-    adMovieState.path[0] = '\0';
-    const int answer = AdSdk::functions().queryAdEx(0, &adMovieState.sdkHandle, adMovieState.path, 0, 0);
-    adMovieState.path[sizeof adMovieState.path - 1] = '\0';
-    if (answer > 0) {
+    if (sdk.queryAd(0) > 0) {
         std::string logo;
         std::string text;
-        sdk.updateAdLogo(adMovieState.path, logo, text);
+        sdk.updateAdLogo(sdk.movieState().path, logo, text);
         AdSdk::instance().setChosen(0, logo);
     }
     if (ResourceManager* catalogue = ResourceManager::instance()) {

@@ -1,7 +1,7 @@
-// A test double of the game's program entry, driving the application as the game does: the start-up
-// calls in order and a message loop that ticks whenever no message waits. The application's window
-// runs the window procedure the fixture names: one of the test's own that leaves every message to the
-// system's default handling, or (in the front end's tests) the game's own.
+// A test double of the game's program entry, driving the application as the game does: the platform's
+// half of the start and the loop's turn, the very functions the entry runs (platform/app/ProgramRun.h).
+// The application's window runs the window procedure the fixture names: one of the test's own that
+// leaves every message to the system's default handling, or (in the front end's tests) the game's own.
 #pragma once
 
 #include "compat/ddraw/testing.h"
@@ -11,6 +11,7 @@
 #include "compat/win32/window/window.h"
 #include "platform/app/Application.h"
 #include "platform/app/InputManager.h"
+#include "platform/app/ProgramRun.h"
 #include "platform/app/Scene.h"
 #include "platform/app/Screen.h"
 #include "platform/surface/Surface.h"
@@ -86,19 +87,11 @@ inline std::vector<std::string> eventsOf(const std::vector<std::string>& log)
     return events;
 }
 
-// Runs the message loop until no message waits, then one tick; false once WM_QUIT came.
+// One turn of the program's message loop: every waiting message, then one frame; false once WM_QUIT came.
 inline bool pumpAndTick(Application& app)
 {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-        if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
-            return false;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    if (app.isQuitting() == 0)
-        app.tick();
-    return true;
+    int status = 0;
+    return runMessageTurn(app, status);
 }
 
 class AppTest : public ::testing::Test {
@@ -121,17 +114,14 @@ protected:
         compat::testing::resetDisplay();
     }
 
-    // The start-up of the program entry: sound, input, screen (windowed or not), display state 1.
+    // The platform's half of the program's start: sound, input, screen (windowed or not), display state 1.
     void start(bool windowed = true)
     {
-        ASSERT_EQ(app->createSoundManager(), 0);
-        ASSERT_EQ(app->createInputManager(), 0);
         try {
-            ASSERT_EQ(app->createScreen(nullptr, windowProcedure, windowed ? 1 : 0), 0);
+            ASSERT_EQ(startPlatform(*app, windowProcedure, windowed), S_OK);
         } catch (const GameTextException& failure) {
             FAIL() << failure.getText();
         }
-        app->setDisplayState(Application::Active);
     }
     void tickFrames(int frames)
     {

@@ -11,6 +11,7 @@
 #include "compat/win32/window/window.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/app/entry/LockStep.h"
+#include "platform/app/ProgramRun.h"
 #include "platform/native/ServiceTexts.h"
 #include "resources/properties/PropertyManager.h"
 #include "resources/settings/RegistryScript.h"
@@ -110,13 +111,13 @@ StartOutcome startApplication(GameApp& app, StartDisplay display)
     }
     if (app.hasArgument("/update"))
         return StartOutcome::UpdateRun;
-    app.createSoundManager();
-    app.createInputManager();
+    // The stored options are read before the window is chosen: read later (the sound reads its
+    // volumes), they would undo the choice made here.
+    Settings::instance().load();
     if (display == StartDisplay::InAWindow)
         Settings::instance().setFullscreen(0);
-    if (FAILED(app.createScreen(nullptr, WndProc, Settings::instance().getFullscreen() ? 0 : 1)))
+    if (FAILED(startPlatform(app, WndProc, !Settings::instance().getFullscreen())))
         return StartOutcome::DisplayUnusable;
-    app.setDisplayState(Application::Active);
     return StartOutcome::Started;
 }
 

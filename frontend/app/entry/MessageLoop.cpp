@@ -1,33 +1,16 @@
-// The message loop: every message waiting is taken (0 or less ends the loop), the shell's and the
-// movie's are noted, then it is translated and dispatched; with none waiting, one frame runs.
-#include "compat/win32/window/messages.h"
-#include "compat/win32/window/window.h"
+// The message loop: the platform's turn, with the shell's and the movie's messages noted before
+// dispatch and, run by a test in lock-step, a frame only when the test has asked for it.
 #include "frontend/app/entry/GameMain.h"
 #include "frontend/app/entry/LockStep.h"
-#include "platform/app/Application.h"
-#include "platform/app/Screen.h"
+#include "platform/app/ProgramRun.h"
 
 bool runLoopTurn(Application& app, int& status)
 {
-    MSG msg{};
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
-            status = static_cast<int>(msg.wParam);
-            return false;
-        }
-        Application* running = Application::instance();
-        HWND gameWindow =
-            running != nullptr && running->getScreen() != nullptr ? running->getScreen()->getWindow() : nullptr;
-        takeShellMessage(msg, gameWindow);
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    // Run by a test in lock-step, a frame runs only when the test has asked for it.
-    if (app.isQuitting() == 0 && LockStep::frameAllowed()) {
-        app.tick();
-        LockStep::frameRan(app.getFrameCounter());
-    }
-    return true;
+    LoopTurnHooks hooks;
+    hooks.look = takeShellMessage;
+    hooks.frameAllowed = LockStep::frameAllowed;
+    hooks.frameRan = LockStep::frameRan;
+    return runMessageTurn(app, status, hooks);
 }
 
 int runMessageLoop(Application& app)

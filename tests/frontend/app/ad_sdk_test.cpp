@@ -77,12 +77,6 @@ protected:
     testsupport::TempDir home;
 };
 
-TEST(AdSdk, TheOneInstanceStartsWithItsTickCleared)
-{
-    EXPECT_EQ(&AdSdk::instance(), &AdSdk::instance());
-    EXPECT_EQ(AdSdk::instance().tick, 0u);
-}
-
 TEST_F(AdSdkStartUp, OurSdkHasNoAdvertisementSoTheDefaultsAreStored)
 {
     int handle = 7;
@@ -92,7 +86,7 @@ TEST_F(AdSdkStartUp, OurSdkHasNoAdvertisementSoTheDefaultsAreStored)
     EXPECT_NE(vqGameSDK_Unzip("package.zip", "."), 1);
 
     createKey("");
-    AdSdk::instance().initAdSdk(1);
+    AdSdk::instance().initAdSdk(0);
     EXPECT_EQ(value("LoginAD"), ".\\AdLogin.swf");
     EXPECT_EQ(value("UploadAD"), ".\\AdUpload.swf");
     EXPECT_EQ(AdSdk::instance().getDefault(3), ".\\AdCommon.swf");
@@ -105,7 +99,7 @@ TEST_F(AdSdkStartUp, OfferedMoviesAreChosenAndABareNameLivesInTheSdksFolder)
     AdSdk::instance().initAdSdk(0);
     EXPECT_EQ(value("LoginAD"), "D:\\Games\\Sdk\\VequoraAd\\login.swf");
     EXPECT_EQ(value("UploadAD"), "C:\\ads\\upload.swf");
-    EXPECT_EQ(adMovieState.sdkHandle, 42);
+    EXPECT_EQ(AdSdk::instance().movieState().sdkHandle, 42);
 
     // An installation folder at the registry's limit still gives the whole path.
     const std::string longDir(259, 'd');

@@ -1,16 +1,14 @@
 // An application that goes without its orderly exit (a start that failed half-way) takes its players
-// with it: the field's services and the statistics must not answer from them afterwards.
-#include "support/BoundedWait.h"
+// with it and gives back what it loaded: the field's services and the statistics must not answer from
+// its players afterwards, and the layouts it loaded are gone with it.
 #include "support/WholeGameHeadless.h"
 
 #include "frontend/app/GameFieldServices.h"
 #include "game/field/FieldServices.h"
 #include "game/stats/StatsManager.h"
+#include "resources/layout/LayoutDocument.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -18,24 +16,20 @@ class GameAppLifetime : public testsupport::WholeGameHeadless {};
 
 TEST_F(GameAppLifetime, AnApplicationDeletedWithoutItsExitLeavesNoServicesAnsweringFromItsPlayers)
 {
-    // Without its exit the application does not give back what it loaded, so it goes in a child that
-    // ends without the leak check a whole test program's end makes.
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Started as far as its first frame: the application has installed the services from its players.
-        launchProgram();
-        bool fine = !HasFailure() && &FieldServices::get() == &GameFieldServices::instance() &&
-                    StatsManager::instance().getPlayerFiles() == &GameFieldServices::instance();
-        delete app;
-        app = nullptr;
-        fine = fine && &FieldServices::get() != &GameFieldServices::instance() &&
-               StatsManager::instance().getPlayerFiles() == nullptr && FieldServices::get().getCurrentPlayer().empty();
-        std::fflush(nullptr);
-        ::_exit(fine ? 0 : 1);
-    }
-    EXPECT_EQ(testsupport::waitForChild(child, 60), 0)
-        << "after the application went, the field's services or the statistics still answered from its players";
+    // Started by the fixture as far as the title: the application has installed the services from its
+    // players and loaded the layouts.
+    ASSERT_EQ(&FieldServices::get(), &GameFieldServices::instance());
+    ASSERT_EQ(StatsManager::instance().getPlayerFiles(), &GameFieldServices::instance());
+    ASSERT_NE(LayoutDocument::document(LayoutDocument::kBase), nullptr);
+
+    delete app;
+    app = nullptr;
+    EXPECT_NE(&FieldServices::get(), &GameFieldServices::instance());
+    EXPECT_EQ(StatsManager::instance().getPlayerFiles(), nullptr);
+    EXPECT_EQ(FieldServices::get().getCurrentPlayer(), "") << "the quiet services answer";
+    EXPECT_EQ(LayoutDocument::document(LayoutDocument::kBase), nullptr);
+    EXPECT_EQ(LayoutDocument::document(LayoutDocument::kLanguage), nullptr);
+    EXPECT_EQ(LayoutDocument::propertyStore(), nullptr);
 }
 
 } // namespace
