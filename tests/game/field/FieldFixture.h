@@ -287,10 +287,10 @@ protected:
         // The application of the level fixture, with the field's property store and an input manager,
         // and a catalogue of the field's own in place of the level fixture's.
         app.reset();
-        auto* store = new PropertyManager(nullptr);
+        Ref<PropertyManager> store = makeRef<PropertyManager>(nullptr);
         ASSERT_EQ(store->parse(fieldProperties().c_str()), 1);
         app = std::make_unique<testsupport::TestApplication>(
-            testsupport::AppOptions().called("Quarrytide", "LevelTest").lending(store));
+            testsupport::AppOptions().called("Quarrytide", "LevelTest").lending(store.get()));
         delete catalogue;
         catalogue = new ResourceManager(0);
         addPictures();

@@ -119,12 +119,12 @@ protected:
     void SetUp() override
     {
         GameFixture::SetUp();
-        auto* store = new PropertyManager(nullptr);
+        Ref<PropertyManager> store = makeRef<PropertyManager>(nullptr);
         const std::string file =
             testsupport::TestApplication::propertyDocument("<Integer id=\"INT_MAX_MULTIPLIER\">16</Integer>");
         ASSERT_EQ(store->parse(file.c_str()), 1);
         app = std::make_unique<testsupport::TestApplication>(
-            testsupport::AppOptions().called("Quarrytide", "LevelTest").lending(store));
+            testsupport::AppOptions().called("Quarrytide", "LevelTest").lending(store.get()));
     }
 
     void TearDown() override

@@ -335,14 +335,14 @@ std::string propertyFile(const std::string& body)
 
 TEST_F(ComponentLabelTest, PropertyTextConfiguresTheLabel)
 {
-    auto* store = new PropertyManager(nullptr);
+    Ref<PropertyManager> store = makeRef<PropertyManager>(nullptr);
     ASSERT_EQ(store->parse(propertyFile("<String id=\"MESSAGE_TIP\">Please wait</String>"
                                         "<String id=\"MESSAGE_TEXT\">loading</String>")
                                .c_str()),
               1);
-    testsupport::TestApplication app(testsupport::AppOptions().called("Quarrytide", "LabelTest").lending(store));
+    testsupport::TestApplication app(testsupport::AppOptions().called("Quarrytide", "LabelTest").lending(store.get()));
     // Texts are found in the store the layouts read, as the game sets it once its store is loaded.
-    LayoutDocument::setPropertyStore(store);
+    LayoutDocument::setPropertyStore(store.get());
     struct Unset {
         ~Unset() { LayoutDocument::setPropertyStore(nullptr); }
     } unset;
