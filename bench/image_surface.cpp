@@ -63,12 +63,10 @@ void loadThroughHolder(MemoryArchive& archive)
 {
     SurfaceDesc desc;
     desc.memoryType = SurfaceDesc::SystemMemory;
-    auto* holder = new SurfaceHolder;
-    holder->addRef();
+    Ref<SurfaceHolder> holder = makeRef<SurfaceHolder>();
     if (holder->loadFromArchiveOrFile(directDraw(), &archive, "picture", desc) != S_OK)
         std::abort();
     benchmark::DoNotOptimize(holder->getSurface());
-    holder->release();
 }
 
 // The bare library into a new 32-bit pixel buffer, as our path makes a new surface.
@@ -134,8 +132,7 @@ struct TextFixture {
             characters += static_cast<char>(c);
         const int glyphs = static_cast<int>(characters.size());
         const std::uint32_t w = 2 + static_cast<std::uint32_t>(glyphs) * 9, h = 14;
-        image = new SurfaceHolder;
-        image->addRef();
+        image = makeRef<SurfaceHolder>();
         image->setSurface(createDirectDrawSurface(directDraw(), w, h).get());
         image->getSurface()->fill(0x00FFFFFF);
         Ref<MemorySurface> map = createMemorySurface(w, h);
@@ -149,20 +146,19 @@ struct TextFixture {
                         static_cast<std::uint8_t>(((x + y + g) % 3) ? 0xFF : 0x60);
         image->setMask(map.get());
         image->getOptions()->flags |= BlitOptions::BlendMask;
-        font = new BitmapFont(image, characters);
-        font->addRef();
+        font = makeRef<BitmapFont>(image.get(), characters);
         target = createDirectDrawSurface(directDraw(), width, height).detach();
     }
     ~TextFixture()
     {
-        font->release();
-        image->release();
+        font.reset();
+        image.reset();
         target->release();
     }
 
     std::string characters;
-    SurfaceHolder* image;
-    BitmapFont* font;
+    Ref<SurfaceHolder> image;
+    Ref<BitmapFont> font;
     Surface* target;
 };
 
