@@ -147,19 +147,19 @@ struct TextFixture {
         image->setMask(map.get());
         image->getOptions()->flags |= BlitOptions::BlendMask;
         font = makeRef<BitmapFont>(image.get(), characters);
-        target = createDirectDrawSurface(directDraw(), width, height).detach();
+        target = createDirectDrawSurface(directDraw(), width, height);
     }
     ~TextFixture()
     {
         font.reset();
         image.reset();
-        target->release();
+        target.reset();
     }
 
     std::string characters;
     Ref<SurfaceHolder> image;
     Ref<BitmapFont> font;
-    Surface* target;
+    Ref<Surface> target;
 };
 
 const std::string line40 = "The quick brown fox jumps over 13 lazy d";
@@ -168,7 +168,7 @@ void BM_FontLineTinted(benchmark::State& state)
 {
     TextFixture f;
     for (auto _ : state)
-        f.font->drawStringTinted(f.target, 10, 10, line40, 0x00FFCC00, 255);
+        f.font->drawStringTinted(f.target.get(), 10, 10, line40, 0x00FFCC00, 255);
 }
 BENCHMARK(BM_FontLineTinted)->Unit(benchmark::kMicrosecond);
 
@@ -176,7 +176,7 @@ void BM_FontLineBlended(benchmark::State& state)
 {
     TextFixture f;
     for (auto _ : state)
-        f.font->drawStringBlended(f.target, 10, 10, line40, 200);
+        f.font->drawStringBlended(f.target.get(), 10, 10, line40, 200);
 }
 BENCHMARK(BM_FontLineBlended)->Unit(benchmark::kMicrosecond);
 
