@@ -68,17 +68,11 @@ public:
     ~KeepingRemover() override { releaseAll(); }
     void removeBlockSprite(Block* block, int) override
     {
-        block->addRef();
-        kept.push_back(block);
+        kept.emplace_back(block);
         block->setState(BlockStateRemoving);
     }
-    void releaseAll()
-    {
-        for (Block* block : kept)
-            block->release();
-        kept.clear();
-    }
-    std::vector<Block*> kept;
+    void releaseAll() { kept.clear(); }
+    std::vector<Ref<Block>> kept;
 };
 
 // A classic level of `scale` times the game field's columns and rows.
@@ -93,13 +87,13 @@ struct Field {
         xml << "<classiclevel width='" << columns << "' height='" << rows
             << "' blockwidth='32' blockheight='32'><level/></classiclevel>";
         definition.Parse(xml.str().c_str());
-        level = static_cast<ClassicLevel*>(static_cast<RefObject*>(ClassicLevel::create(definition.RootElement())));
-        level->addRef();
+        level.reset(
+            static_cast<ClassicLevel*>(static_cast<RefObject*>(ClassicLevel::create(definition.RootElement()))));
         level->setPlayField(&remover);
     }
     ~Field()
     {
-        level->release();
+        level.reset();
         remover.releaseAll();
     }
 
@@ -111,8 +105,10 @@ struct Field {
         std::mt19937 rng(1234);
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < columns; ++x)
-                level->setBlock(x, y,
-                                new Block(level, x, y, BlockTypeColour, static_cast<int>(rng() % colours), 1, true));
+                level->setBlock(
+                    x, y,
+                    makeRef<Block>(level.get(), x, y, BlockTypeColour, static_cast<int>(rng() % colours), 1, true)
+                        .get());
     }
 
     // The top half filled, every other column empty: everything falls and half the columns close up.
@@ -121,14 +117,14 @@ struct Field {
         level->clear();
         for (int y = 0; y < rows / 2; ++y)
             for (int x = 0; x < columns; x += 2)
-                level->setBlock(x, y, new Block(level, x, y, BlockTypeColour, 0, 1, true));
+                level->setBlock(x, y, makeRef<Block>(level.get(), x, y, BlockTypeColour, 0, 1, true).get());
     }
 
     int cells() const { return columns * rows; }
 
     TiXmlDocument definition;
     KeepingRemover remover;
-    ClassicLevel* level = nullptr;
+    Ref<ClassicLevel> level;
     int columns = 0;
     int rows = 0;
     int colours;

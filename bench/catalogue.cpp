@@ -116,8 +116,7 @@ std::size_t loadCatalogue(const std::string& document)
 {
     std::size_t before = heapInUse();
     auto* catalogue = new ResourceManager();
-    auto* store = new PropertyManager(catalogue);
-    store->addRef();
+    Ref<PropertyManager> store = makeRef<PropertyManager>(catalogue);
     store->parse(document.c_str());
     catalogue->beginLoading();
     while (!catalogue->isDone())
@@ -125,7 +124,7 @@ std::size_t loadCatalogue(const std::string& document)
     if (!ResourceManager::getImage("IMAGE_99"))
         std::abort();
     std::size_t held = heapInUse() - before;
-    store->release();
+    store.reset();
     delete catalogue;
     return held;
 }

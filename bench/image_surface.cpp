@@ -63,12 +63,10 @@ void loadThroughHolder(MemoryArchive& archive)
 {
     SurfaceDesc desc;
     desc.memoryType = SurfaceDesc::SystemMemory;
-    auto* holder = new SurfaceHolder;
-    holder->addRef();
+    Ref<SurfaceHolder> holder = makeRef<SurfaceHolder>();
     if (holder->loadFromArchiveOrFile(directDraw(), &archive, "picture", desc) != S_OK)
         std::abort();
     benchmark::DoNotOptimize(holder->getSurface());
-    holder->release();
 }
 
 // The bare library into a new 32-bit pixel buffer, as our path makes a new surface.
@@ -134,8 +132,7 @@ struct TextFixture {
             characters += static_cast<char>(c);
         const int glyphs = static_cast<int>(characters.size());
         const std::uint32_t w = 2 + static_cast<std::uint32_t>(glyphs) * 9, h = 14;
-        image = new SurfaceHolder;
-        image->addRef();
+        image = makeRef<SurfaceHolder>();
         image->setSurface(createDirectDrawSurface(directDraw(), w, h).get());
         image->getSurface()->fill(0x00FFFFFF);
         Ref<MemorySurface> map = createMemorySurface(w, h);
@@ -149,21 +146,20 @@ struct TextFixture {
                         static_cast<std::uint8_t>(((x + y + g) % 3) ? 0xFF : 0x60);
         image->setMask(map.get());
         image->getOptions()->flags |= BlitOptions::BlendMask;
-        font = new BitmapFont(image, characters);
-        font->addRef();
-        target = createDirectDrawSurface(directDraw(), width, height).detach();
+        font = makeRef<BitmapFont>(image.get(), characters);
+        target = createDirectDrawSurface(directDraw(), width, height);
     }
     ~TextFixture()
     {
-        font->release();
-        image->release();
-        target->release();
+        font.reset();
+        image.reset();
+        target.reset();
     }
 
     std::string characters;
-    SurfaceHolder* image;
-    BitmapFont* font;
-    Surface* target;
+    Ref<SurfaceHolder> image;
+    Ref<BitmapFont> font;
+    Ref<Surface> target;
 };
 
 const std::string line40 = "The quick brown fox jumps over 13 lazy d";
@@ -172,7 +168,7 @@ void BM_FontLineTinted(benchmark::State& state)
 {
     TextFixture f;
     for (auto _ : state)
-        f.font->drawStringTinted(f.target, 10, 10, line40, 0x00FFCC00, 255);
+        f.font->drawStringTinted(f.target.get(), 10, 10, line40, 0x00FFCC00, 255);
 }
 BENCHMARK(BM_FontLineTinted)->Unit(benchmark::kMicrosecond);
 
@@ -180,7 +176,7 @@ void BM_FontLineBlended(benchmark::State& state)
 {
     TextFixture f;
     for (auto _ : state)
-        f.font->drawStringBlended(f.target, 10, 10, line40, 200);
+        f.font->drawStringBlended(f.target.get(), 10, 10, line40, 200);
 }
 BENCHMARK(BM_FontLineBlended)->Unit(benchmark::kMicrosecond);
 

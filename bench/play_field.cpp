@@ -21,6 +21,7 @@
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
 #include "runtime/Random.h"
+#include "tests/support/Kept.h"
 #include "tests/support/StagedDataSet.h"
 #include "tests/support/TestApplication.h"
 #include "toolkit/modifier/Modifier.h"
@@ -96,19 +97,17 @@ struct Field {
         Random::global().setSeed(11);
         Block::setBlockSet(0);
         IDirectDraw4* dd = ResourceManager::getDirectDraw();
-        back = createDirectDrawSurface(dd, kWidth, kHeight).detach();
-        background = createDirectDrawSurface(dd, kWidth, kHeight).detach();
+        back = createDirectDrawSurface(dd, kWidth, kHeight);
+        background = createDirectDrawSurface(dd, kWidth, kHeight);
         background->fill(0x3A2A20);
-        canvas = new SpriteCanvas(kWidth, kHeight, kWidth, kHeight);
-        canvas->addRef();
+        canvas = makeRef<SpriteCanvas>(kWidth, kHeight, kWidth, kHeight);
         canvas->setBackground(background);
         for (const char* layer : {"LAYER_BLOCKS", "LAYER_SPECIALBLOCKS", "LAYER_SPARKLES", "LAYER_FLOATERS"}) {
-            auto* marker = new Sprite(0, 0, 0, 0);
+            Ref<Sprite> marker = makeRef<Sprite>(0, 0, 0, 0);
             marker->setName(layer);
-            canvas->addSprite(marker);
+            canvas->addSprite(marker.get());
         }
-        level = new FieldLevel;
-        level->addRef();
+        level = makeRef<FieldLevel>();
         Random& random = Random::global();
         for (int row = 0; row < kRows; ++row)
             for (int column = 0; column < kColumns; ++column) {
@@ -116,23 +115,23 @@ struct Field {
                 const bool group = row >= 8 && row < 10 && column >= 4 && column < 7;
                 const int colour = group ? 2 : random.nextInt(5);
                 const int multiplier = !gold && random.nextInt(12) == 0 ? 2 : 1;
-                auto* block =
-                    new Block(level, column, row, gold ? BlockTypeGold : BlockTypeColour, colour, multiplier, true);
-                level->setBlock(column, row, block);
+                Ref<Block> block = makeRef<Block>(level, column, row, gold ? BlockTypeGold : BlockTypeColour, colour,
+                                                  multiplier, true);
+                level->setBlock(column, row, block.get());
                 if (scrolling)
                     block->setClipRect(kFieldX, kFieldY, kColumns * kCell, kRows * kCell);
                 block->addToCanvas(canvas);
                 if (group) {
                     block->setState(BlockStateRemoving);
-                    removing.push_back(block);
+                    removing.push_back(block.get());
                 }
             }
         font = ResourceManager::getFont("FONT_FLOATER");
         sparkleMask = ResourceManager::getMask("IMAGE_SPARKLE_BIG_ALPHA");
         Sprite* floaterLayer = canvas->findSprite("LAYER_FLOATERS");
         for (int i = 0; i < kFloaters; ++i) {
-            auto* floater = new Floater("+" + std::to_string(120 * (i + 1)) + "x2", font, 120 + 90 * i, 200 + 20 * i);
-            floater->addRef();
+            Floater* floater = kept.keep(
+                makeRef<Floater>("+" + std::to_string(120 * (i + 1)) + "x2", font, 120 + 90 * i, 200 + 20 * i));
             canvas->addSpriteBefore(floater, floaterLayer);
             floaters.push_back(floater);
         }
@@ -143,13 +142,12 @@ struct Field {
 
     ~Field()
     {
-        for (Floater* floater : floaters)
-            floater->release();
+        kept.clear();
         canvas->removeAll();
-        canvas->release();
-        level->release();
-        back->release();
-        background->release();
+        canvas.reset();
+        level.reset();
+        back.reset();
+        background.reset();
     }
 
     // The removal fades, the floaters rise and the sparkles play; each starts again once it has run.
@@ -170,8 +168,7 @@ struct Field {
         Sprite* sparkleLayer = canvas->findSprite("LAYER_SPARKLES");
         for (int i = running; i < kSparkles; ++i) {
             Block* host = level->getBlock((i * 5 + sparkleCount) % kColumns, (i * 3 + sparkleCount) % kRows);
-            auto* star = new Sparkle(host, sparkleMask, 4, 4, -1, i % 2 == 0);
-            canvas->addSpriteBefore(star, sparkleLayer);
+            canvas->addSpriteBefore(makeRef<Sparkle>(host, sparkleMask, 4, 4, -1, i % 2 == 0).get(), sparkleLayer);
             ++sparkleCount;
         }
     }
@@ -227,14 +224,15 @@ struct Field {
         }
     }
 
-    Surface* back = nullptr;
-    Surface* background = nullptr;
-    SpriteCanvas* canvas = nullptr;
-    FieldLevel* level = nullptr;
+    testsupport::Kept<Surface> back;
+    testsupport::Kept<Surface> background;
+    testsupport::Kept<SpriteCanvas> canvas;
+    testsupport::Kept<FieldLevel> level;
     BitmapFont* font = nullptr;
     MemorySurface* sparkleMask = nullptr;
     std::vector<Block*> removing;
     std::vector<Floater*> floaters;
+    testsupport::Keeper kept; // the floaters, each held by a count of the bench's own
     int sparkleCount = 0;
     bool scrolling = false;
     int scroll = 0;

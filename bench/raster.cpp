@@ -25,6 +25,7 @@
 #include "platform/raster/Fill.h"
 #include "platform/surface/SurfaceFactory.h"
 #include "platform/system/CpuFeatures.h"
+#include "tests/support/Kept.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -114,14 +115,14 @@ IDirectDraw4* directDraw()
 
 // A 640 x 480 surface holding the picture, released at the end of the benchmark.
 struct OurSurface {
-    DirectDrawSurface* surface;
+    testsupport::Kept<DirectDrawSurface> surface;
     OurSurface(const Format& f, const std::vector<std::uint32_t>& argb)
     {
         SurfaceDesc desc;
         desc.width = kWidth;
         desc.height = kHeight;
         desc.format.set(0, f.red, f.green, f.blue, f.bytes * 8);
-        surface = createDirectDrawSurfaceFromDesc(directDraw(), desc).detach();
+        surface = createDirectDrawSurfaceFromDesc(directDraw(), desc);
         surface->lock();
         auto* base = static_cast<std::uint8_t*>(surface->pixels());
         for (int y = 0; y < kHeight; ++y)
@@ -131,15 +132,13 @@ struct OurSurface {
             }
         surface->unlock();
     }
-    ~OurSurface() { surface->release(); }
     OurSurface(const OurSurface&) = delete;
     OurSurface& operator=(const OurSurface&) = delete;
 };
 
 struct OurMask {
-    MemorySurface* surface = createMemorySurface(kWidth, kHeight).detach();
+    testsupport::Kept<MemorySurface> surface = createMemorySurface(kWidth, kHeight);
     OurMask() { std::memcpy(surface->pixels(), pictures().mask.data(), pictures().mask.size()); }
-    ~OurMask() { surface->release(); }
     OurMask(const OurMask&) = delete;
     OurMask& operator=(const OurMask&) = delete;
 };

@@ -92,15 +92,14 @@ struct Scene {
 void canvasFrame(benchmark::State& state)
 {
     Scene scene(static_cast<int>(state.range(0)));
-    auto* canvas = new SpriteCanvas(kWidth, kHeight, kWidth, kHeight);
-    canvas->addRef();
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(kWidth, kHeight, kWidth, kHeight);
     canvas->setBackground(scene.background);
     std::vector<BitmapSprite*> sprites;
     for (const Placed& p : scene.placed) {
-        auto* sprite = new BitmapSprite(p.image, p.mask, p.x, p.y);
+        Ref<BitmapSprite> sprite = makeRef<BitmapSprite>(p.image, p.mask, p.x, p.y);
         sprite->setAlpha(p.alpha);
-        canvas->addSprite(sprite);
-        sprites.push_back(sprite);
+        canvas->addSprite(sprite.get());
+        sprites.push_back(sprite.get());
     }
     std::size_t next = 0;
     for (auto _ : state) {
@@ -108,7 +107,6 @@ void canvasFrame(benchmark::State& state)
         canvas->update(0.02f, 20, 50.0f);
         canvas->render(scene.back);
     }
-    canvas->release();
 }
 
 void directFrame(benchmark::State& state)

@@ -27,8 +27,7 @@ struct Fixture {
         first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&dd));
         first->Release();
         const std::uint32_t w = 40, h = 14;
-        image = new SurfaceHolder;
-        image->addRef();
+        image = makeRef<SurfaceHolder>();
         image->setSurface(createDirectDrawSurface(dd, w, h).get());
         Ref<MemorySurface> map = createMemorySurface(w, h);
         auto* bytes = static_cast<std::uint8_t*>(map->pixels());
@@ -45,7 +44,7 @@ struct Fixture {
     }
 
     IDirectDraw4* dd = nullptr;
-    SurfaceHolder* image = nullptr;
+    Ref<SurfaceHolder> image;
     Surface* screen = nullptr;
     Surface* coverage = nullptr;
 };
@@ -63,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t end = rest.find('\0');
     std::string text = rest.substr(0, end);
 
-    auto* font = new BitmapFont(fixture.image, "ab^ c");
-    font->addRef();
+    Ref<BitmapFont> font = makeRef<BitmapFont>(fixture.image.get(), "ab^ c");
     font->setDoubleByte(settings & 1);
     font->setCharWidth(data[3] & 31);
     font->setCharHeight(data[4] & 31);
@@ -86,6 +84,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 2: font->drawStringHidingMarkup(fixture.screen, x, y, text, 0xFF00, 255); break;
     default: font->drawStringMask(fixture.coverage, x, y, text, data[3] % 12); break;
     }
-    font->release();
     return 0;
 }

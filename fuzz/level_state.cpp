@@ -20,11 +20,11 @@ struct Setup {
     {
         DebugLog::instance().setDebuggerOutput(false);
         definition.Parse("<classiclevel width='8' height='6' blockwidth='16' blockheight='16'><level/></classiclevel>");
-        level = static_cast<ClassicLevel*>(static_cast<RefObject*>(ClassicLevel::create(definition.RootElement())));
-        level->addRef();
+        level.reset(
+            static_cast<ClassicLevel*>(static_cast<RefObject*>(ClassicLevel::create(definition.RootElement()))));
     }
     TiXmlDocument definition;
-    ClassicLevel* level;
+    Ref<ClassicLevel> level;
 };
 
 // The grid's own count of blocks, gold and selected blocks must match the level's running counts.
@@ -51,7 +51,7 @@ void checkCounts(const Level* level)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Setup setup;
-    ClassicLevel* level = setup.level;
+    ClassicLevel* level = setup.level.get();
 
     TiXmlDocument document;
     document.Parse(std::string(reinterpret_cast<const char*>(data), size).c_str());

@@ -83,10 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), textSize);
     Numbers numbers{data + textSize, size - textSize};
 
-    auto* canvas = new SpriteCanvas(64, 48, 64, 48);
-    canvas->addRef();
-    auto* sprite = new BitmapSprite;
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 48, 64, 48);
+    Ref<BitmapSprite> made = makeRef<BitmapSprite>();
+    BitmapSprite* sprite = made.get();
     canvas->addSprite(sprite);
+    made.reset(); // the canvas holds it alone, as a screen's canvas does
     sprite->setSize(8, 32);
     sprite->setFrameCount(4);
 
@@ -109,6 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (int ms : kFrames)
         canvas->update(static_cast<float>(ms) / 1000.0f, ms, 50.0f);
-    canvas->release();
+    canvas.reset();
     return 0;
 }

@@ -93,11 +93,10 @@ struct Setup {
         setXMLMessageHandler(ignoreMessage);
         app = new testsupport::TestApplication(
             testsupport::AppOptions().called("Quarrytide", "SavedGameFuzz").parsing(kProperties));
-        canvas = new SpriteCanvas(640, 480, 640, 480);
-        canvas->addRef();
+        canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
     }
     Application* app;
-    SpriteCanvas* canvas;
+    Ref<SpriteCanvas> canvas;
 };
 
 void writePlain(const std::string& path, const uint8_t* data, size_t size)
@@ -114,54 +113,46 @@ void removeGame(const std::string& path)
     fuzzsupport::removeDamagedCopies(compat::hostPath(path + ".!"));
 }
 
-FuzzPlayScene* openClassic(GameSettings& settings)
+Ref<FuzzPlayScene> openClassic(GameSettings& settings)
 {
     settings.continueSaved = 1;
-    auto* field = new FuzzPlayScene(&settings);
-    field->addRef();
-    return field;
+    return makeRef<FuzzPlayScene>(&settings);
 }
 
 void classicGame(GameSettings& settings)
 {
-    FuzzPlayScene* field = openClassic(settings);
-    if (settings.continueSaved == 0) {
-        field->release();
+    Ref<FuzzPlayScene> field = openClassic(settings);
+    if (settings.continueSaved == 0)
         return;
-    }
     field->restoreGameInProgress(true);
     const int score = field->getScore();
     field->setSaveState(SaveState::Playing);
     field->saveGame();
-    field->release();
+    field.reset();
     // What the game wrote itself always reads back.
-    FuzzPlayScene* again = openClassic(settings);
+    Ref<FuzzPlayScene> again = openClassic(settings);
     if (settings.continueSaved == 0 || again->getScore() != score || !again->restoreGameInProgress(true))
         std::abort();
-    again->release();
 }
 
 // An endless field taken up from the saved game, shown and started, or null when the file gave a new
 // game.
-EndlessPlayScene* takeUpEndless(GameSettings& settings, SpriteCanvas* canvas)
+Ref<EndlessPlayScene> takeUpEndless(GameSettings& settings, SpriteCanvas* canvas)
 {
     settings.continueSaved = 1;
-    auto* field = new EndlessPlayScene(&settings);
-    field->addRef();
-    if (settings.continueSaved == 0) {
-        field->release();
+    Ref<EndlessPlayScene> field = makeRef<EndlessPlayScene>(&settings);
+    if (settings.continueSaved == 0)
         return nullptr;
-    }
-    canvas->addSprite(field);
+    canvas->addSprite(field.get());
     field->sendEvent(PlayEvent::StepDone);
     field->sendEvent(PlayEvent::DialogClosed);
     return field;
 }
 
-void leave(EndlessPlayScene* field, SpriteCanvas* canvas)
+void leave(Ref<EndlessPlayScene> field, SpriteCanvas* canvas)
 {
-    canvas->removeSprite(field);
-    field->release();
+    canvas->removeSprite(field.get());
+    field.reset();
     canvas->removeAll();
     canvas->removeObsolete();
 }
@@ -201,7 +192,7 @@ std::string endlessSummary(const std::string& path)
 
 void endlessGame(GameSettings& settings, SpriteCanvas* canvas, const std::string& path)
 {
-    EndlessPlayScene* field = takeUpEndless(settings, canvas);
+    Ref<EndlessPlayScene> field = takeUpEndless(settings, canvas);
     if (!field)
         return;
     // A few frames of play from where the saved game stood.
@@ -211,17 +202,17 @@ void endlessGame(GameSettings& settings, SpriteCanvas* canvas, const std::string
     const int state = field->getSaveState();
     const bool kept = state == SaveState::Playing || state == SaveState::Ended;
     field->saveGame();
-    leave(field, canvas);
+    leave(std::move(field), canvas);
     if (!kept)
         return;
 
     // What the game wrote itself comes back as it was written.
     const std::string written = endlessSummary(path);
-    EndlessPlayScene* again = takeUpEndless(settings, canvas);
+    Ref<EndlessPlayScene> again = takeUpEndless(settings, canvas);
     if (!again)
         std::abort();
     again->saveGame();
-    leave(again, canvas);
+    leave(std::move(again), canvas);
     const std::string rewritten = endlessSummary(path);
     if (rewritten != written) {
         std::fprintf(stderr, "written: %s\nread back and written again: %s\n", written.c_str(), rewritten.c_str());
@@ -247,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     writePlain((data[0] & 1) ? path + ".!" : path, data + 1, size - 1);
 
     if (settings.mode == "ENDLESS")
-        endlessGame(settings, setup.canvas, path);
+        endlessGame(settings, setup.canvas.get(), path);
     else
         classicGame(settings);
     return 0;

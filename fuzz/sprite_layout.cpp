@@ -47,13 +47,13 @@ struct Setup {
         Ref<MemorySurface> mask = createMemorySurface(16, 12);
         std::memset(mask->pixels(), 0x80, 16 * 12);
         for (const char* id : {"IMAGE_A", "IMAGE_B"}) {
-            auto* holder = new SurfaceHolder;
+            Ref<SurfaceHolder> holder = makeRef<SurfaceHolder>();
             Ref<DirectDrawSurface> image = createDirectDrawSurface(dd, 16, 12);
             image->fill(0x336699);
             holder->setSurface(image.get());
             if (std::strcmp(id, "IMAGE_A") == 0)
                 holder->setMask(mask.get());
-            catalogue->storeImage(id, holder);
+            catalogue->storeImage(id, holder.get());
         }
         catalogue->storeMask("MASK_A", mask.get());
         target = createDirectDrawSurface(dd, 64, 48).detach();
@@ -108,7 +108,7 @@ void stepScroller(ScrollSprite* scroller, SpriteCanvas* canvas)
 
 void exercise(Sprite* sprite, SpriteCanvas* canvas, Surface* target)
 {
-    sprite->addRef();
+    Ref<Sprite> held(sprite);
     for (int i = 0; i < 5; ++i)
         sprite->nextFrame();
     sprite->setFrame(sprite->getFrameCount() - 1);
@@ -123,7 +123,6 @@ void exercise(Sprite* sprite, SpriteCanvas* canvas, Surface* target)
     }
     if (auto* scroller = dynamic_cast<ScrollSprite*>(sprite))
         stepScroller(scroller, canvas);
-    sprite->release();
 }
 
 void build(const TiXmlElement* element, SpriteCanvas* canvas, Surface* target)
@@ -135,13 +134,12 @@ void build(const TiXmlElement* element, SpriteCanvas* canvas, Surface* target)
     AbstractXMLSpriteFactory* factory = createSpriteFactoryFromXml(element);
     if (!factory)
         return;
-    factory->addRef();
+    Ref<AbstractXMLSpriteFactory> held(factory);
     const int count = factory->getCount();
     for (int i = -1; i < kMaxCreated && i <= count; ++i) {
         if (Sprite* made = factory->create(i))
             exercise(made, canvas, target);
     }
-    factory->release();
 }
 
 } // namespace
@@ -154,8 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const TiXmlDocument* document = LayoutDocument::document(LayoutDocument::kBase);
     const TiXmlElement* root = document ? document->RootElement() : nullptr;
 
-    auto* canvas = new SpriteCanvas(64, 48, 64, 48);
-    canvas->addRef();
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 48, 64, 48);
     std::vector<const TiXmlElement*> pending;
     if (root)
         pending.push_back(root);
@@ -163,14 +160,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (!pending.empty() && visited++ < kMaxElements) {
         const TiXmlElement* element = pending.back();
         pending.pop_back();
-        build(element, canvas, setup.target);
+        build(element, canvas.get(), setup.target);
         if (element != root && !ObjectFactory::findCreator(element->ValueStr())) {
             if (const std::string* tag = tagFor(element->ValueStr(), setup.tags)) {
                 // Renamed for this one build only; the document is this input's scratch copy.
                 auto* renamed = const_cast<TiXmlElement*>(element);
                 const std::string name = renamed->ValueStr();
                 renamed->SetValue(*tag);
-                build(renamed, canvas, setup.target);
+                build(renamed, canvas.get(), setup.target);
                 renamed->SetValue(name);
             }
         }
@@ -179,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     canvas->update(0.02f, 20, 50.0f);
     canvas->render(setup.target);
-    canvas->release();
+    canvas.reset();
     LayoutDocument::unloadAll();
     return 0;
 }

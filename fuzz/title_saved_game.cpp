@@ -98,8 +98,10 @@ struct Setup {
         playerConfig.setTree(std::make_unique<Properties>());
         playerConfig.tree().setString("currentplayer", kPlayer);
         GameScene::setPlayFieldFactory(&noField);
-        title = new TitleScene(app, playerConfig);
-        play = new GameScene(app);
+        Ref<TitleScene> newTitle = makeRef<TitleScene>(app, playerConfig);
+        Ref<GameScene> newPlay = makeRef<GameScene>(app);
+        title = newTitle.get();
+        play = newPlay.get();
         app->addScene(title);
         app->addScene(play);
         app->switchScene(title);

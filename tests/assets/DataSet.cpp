@@ -206,8 +206,7 @@ LoadedDataSet::LoadedDataSet()
     // The property readers queue the resource entries in a catalogue; the entries are checked by
     // loading them in a catalogue of their own, so this one goes once the files are read.
     auto* catalogue = new ResourceManager();
-    store = new PropertyManager(catalogue);
-    store->addRef();
+    store = makeRef<PropertyManager>(catalogue);
     std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(runDir());
     try {
@@ -249,7 +248,7 @@ LoadedDataSet::~LoadedDataSet()
 {
     LayoutDocument::unloadAll();
     LayoutDocument::setPropertyStore(nullptr);
-    store->release();
+    store.reset();
     compat::testing::setRegistryFile("");
     std::error_code ignored;
     std::filesystem::remove_all(registryDir, ignored);

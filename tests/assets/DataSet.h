@@ -4,6 +4,7 @@
 #pragma once
 
 #include "resources/properties/PropertyManager.h"
+#include "support/Kept.h"
 
 #include <filesystem>
 #include <map>
@@ -59,7 +60,7 @@ public:
     const std::string& errors() const { return problems; }
 
 private:
-    PropertyManager* store = nullptr;
+    testsupport::Kept<PropertyManager> store;
     LayoutEntries entries;
     std::vector<ResourceEntry> resourceList;
     std::string problems;

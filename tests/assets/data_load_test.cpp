@@ -15,6 +15,7 @@
 #include "platform/surface/SurfaceTestSupport.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/GameException.h"
+#include "support/Kept.h"
 #include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +80,7 @@ TEST(DataSetLoad, PropertyFilesAndLayoutDocumentsLoad)
     // Each property file also parses on its own (the language and look files are only read when a
     // player chooses their language).
     for (const auto& path : propertyFiles()) {
-        auto* store = new PropertyManager(nullptr);
-        store->addRef();
+        Ref<PropertyManager> store = makeRef<PropertyManager>(nullptr);
         std::string text = readFile(path);
         std::string error;
         try {
@@ -89,7 +89,7 @@ TEST(DataSetLoad, PropertyFilesAndLayoutDocumentsLoad)
         } catch (const GameTextException& e) {
             error = e.getText();
         }
-        store->release();
+        store.reset();
         EXPECT_EQ(error, "") << path;
     }
 }
@@ -132,12 +132,11 @@ protected:
         previous = std::filesystem::current_path();
         std::filesystem::current_path(runDir());
         catalogue = new ResourceManager();
-        store = new PropertyManager(catalogue);
-        store->addRef();
+        store = makeRef<PropertyManager>(catalogue);
     }
     void TearDown() override
     {
-        store->release();
+        store.reset();
         delete ResourceManager::instance();
         application.reset();
         ResourceManager::setDirectDraw(nullptr);
@@ -164,7 +163,7 @@ protected:
     std::unique_ptr<testsupport::TestApplication> application;
     std::filesystem::path previous;
     ResourceManager* catalogue = nullptr;
-    PropertyManager* store = nullptr;
+    testsupport::Kept<PropertyManager> store;
 };
 
 TEST_F(DataSetCatalogue, EveryResourceEntryLoads)

@@ -369,8 +369,7 @@ TEST(IdentifierCheck, IdentifiersMissingFromEachStoreAreReported)
         ASSERT_TRUE(std::any_of(sample.begin(), sample.end(), [&](const auto& s) { return s.first.first == store; }))
             << "the code reads no " << storeName(store);
 
-    PropertyManager* emptyProperties = new PropertyManager(nullptr);
-    emptyProperties->addRef();
+    Ref<PropertyManager> emptyProperties = makeRef<PropertyManager>(nullptr);
     const LayoutEntries emptyLayout;
     const std::vector<ResourceEntry> emptyResources;
     const Stores full{data.properties(), data.layout(), data.resources()};
@@ -385,5 +384,4 @@ TEST(IdentifierCheck, IdentifiersMissingFromEachStoreAreReported)
                                                   " (" + lookup.function + " at " + lookup.file + ":" +
                                                   std::to_string(lookup.line) + ")"}));
     }
-    emptyProperties->release();
 }

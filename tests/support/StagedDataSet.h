@@ -4,6 +4,7 @@
 // application first and drop this before it.
 #pragma once
 
+#include "Kept.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
@@ -16,9 +17,8 @@ namespace testsupport {
 class StagedDataSet {
 public:
     explicit StagedDataSet(const std::string& runDirectory)
-        : catalogue(new ResourceManager()), store(new PropertyManager(catalogue))
+        : catalogue(new ResourceManager()), store(makeRef<PropertyManager>(catalogue))
     {
-        store->addRef();
         const std::filesystem::path previous = std::filesystem::current_path();
         std::filesystem::current_path(runDirectory);
         store->loadProperties(nullptr, "properties\\", "en", "US", "NORMAL");
@@ -33,7 +33,7 @@ public:
     {
         LayoutDocument::unloadAll();
         LayoutDocument::setPropertyStore(nullptr);
-        store->release();
+        store.reset();
         delete catalogue;
     }
     StagedDataSet(const StagedDataSet&) = delete;
@@ -41,7 +41,7 @@ public:
 
 private:
     ResourceManager* catalogue;
-    PropertyManager* store;
+    Kept<PropertyManager> store;
 };
 
 } // namespace testsupport

@@ -6,6 +6,7 @@
 #include "platform/app/Application.h"
 #include "platform/sound/SoundManager.h"
 #include "resources/properties/PropertyManager.h"
+#include "runtime/Ref.h"
 
 #include <memory>
 #include <string>
@@ -66,8 +67,10 @@ public:
           holdSwitches(options.holdSwitches)
     {
         PropertyManager* store = options.store;
+        Ref<PropertyManager> own;
         if (!store && !options.properties.empty()) {
-            store = new PropertyManager(nullptr);
+            own = makeRef<PropertyManager>(nullptr);
+            store = own.get();
             store->parse(propertyDocument(options.properties).c_str());
         }
         useServices(store, options.sound ? std::make_unique<SoundManager>(0, 44100, 32) : nullptr);

@@ -22,6 +22,7 @@
 #include "runtime/streams/XMLDocumentFile.h"
 #include "support/FifoInPlace.h"
 #include "support/FullDisk.h"
+#include "support/Kept.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -58,8 +59,7 @@ protected:
         previousDataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
         setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
         std::filesystem::create_directories(dir.path() / "quarrytide");
-        store = new PropertyManager(nullptr);
-        store->addRef();
+        store = makeRef<PropertyManager>(nullptr);
         store->parse((std::string("<?xml version=\"1.0\"?>\n<Properties xsi:noNamespaceSchemaLocation=\"") +
                       PropertyManager::kSchemaLocation +
                       "\" version=\"1.0\" language=\"en\" country=\"US\" lookandfeel=\"NORMAL\">\n" + kProperties +
@@ -73,7 +73,7 @@ protected:
     {
         uninstallFileMessages();
         LayoutDocument::setPropertyStore(nullptr);
-        store->release();
+        store.reset();
         playerConfig.setTree(nullptr);
         if (previousDataHome.empty())
             unsetenv("XDG_DATA_HOME");
@@ -102,7 +102,7 @@ protected:
 
     testsupport::TempDir dir;
     std::string previousDataHome;
-    PropertyManager* store = nullptr;
+    testsupport::Kept<PropertyManager> store;
     PlayerConfig playerConfig{Highscores::instance()};
 };
 

@@ -6,6 +6,7 @@
 #include "platform/app/Application.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "resources/layout/LayoutDocument.h"
+#include "support/Kept.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "toolkit/dialog/Dialog.h"
@@ -41,17 +42,14 @@ public:
 // Holds a dialog built off-canvas and takes it down at the end, so the dialog and its children,
 // which hold each other, are freed.
 template <class T> struct Built {
-    explicit Built(T* dialog) : p(dialog) { p->addRef(); }
-    ~Built()
-    {
-        p->setObsolete(true);
-        p->release();
-    }
+    explicit Built(Ref<T> dialog) : p(std::move(dialog)) {}
+    explicit Built(T* dialog) : p(dialog) {}
+    ~Built() { p->setObsolete(true); }
     Built(const Built&) = delete;
     Built& operator=(const Built&) = delete;
-    T* operator->() const { return p; }
-    T* get() const { return p; }
-    T* p;
+    T* operator->() const { return p.get(); }
+    T* get() const { return p.get(); }
+    Ref<T> p;
 };
 
 class DialogTest : public WidgetFontTest {
@@ -62,13 +60,11 @@ protected:
         app = makeApp();
         catalogue = new ResourceManager(0);
         catalogue->storeFont("FONT_TEST", uniform);
-        canvas = new SpriteCanvas(640, 480, 640, 480);
-        canvas->addRef();
+        canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
     }
     void TearDown() override
     {
-        if (canvas)
-            canvas->release();
+        canvas.reset();
         LayoutDocument::unloadAll();
         delete catalogue;
         app.reset();
@@ -126,7 +122,7 @@ protected:
     testsupport::TempDir dir;
     std::unique_ptr<Application> app;
     ResourceManager* catalogue = nullptr;
-    SpriteCanvas* canvas = nullptr;
+    testsupport::Kept<SpriteCanvas> canvas;
 };
 
 } // namespace dialogtest

@@ -99,20 +99,20 @@ protected:
     }
     // A dialog lets go of its parts when it leaves a canvas: each one built is shown and taken down.
     template <class T> struct Shown {
-        Shown(GameDialogTest* test, T* dialog) : test(test), p(dialog) { p->addRef(); }
+        Shown(GameDialogTest* test, Ref<T> dialog) : test(test), p(std::move(dialog)) {}
+        Shown(GameDialogTest* test, T* dialog) : test(test), p(dialog) {}
         ~Shown()
         {
             const auto listed = test->canvas->getSprites();
-            if (std::find(listed.begin(), listed.end(), p) == listed.end())
-                test->canvas->addSprite(p);
-            test->canvas->removeSprite(p);
+            if (std::find(listed.begin(), listed.end(), p.get()) == listed.end())
+                test->canvas->addSprite(p.get());
+            test->canvas->removeSprite(p.get());
             test->canvas->removeObsolete();
-            p->release();
         }
-        T* get() const { return p; }
-        T* operator->() const { return p; }
+        T* get() const { return p.get(); }
+        T* operator->() const { return p.get(); }
         GameDialogTest* test;
-        T* p;
+        Ref<T> p;
     };
 
     bool onCanvas(Sprite* sprite) const
@@ -275,7 +275,7 @@ TEST_F(GameDialogTest, ClosingAChildReenablesItsParent)
         }
         void open(Dialog* child) { openChild(child); }
     };
-    Shown<Parent> parent(this, new Parent);
+    Shown<Parent> parent(this, makeRef<Parent>());
     canvas->addSprite(parent.get());
     Ref<Dialog> child = openStopGameDialog();
     parent->open(child.get());

@@ -1,4 +1,5 @@
 #include "frontend/screens/QuarrytideTransition.h"
+#include "support/Kept.h"
 #include "toolkit/modifier/ModifierLocation.h"
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/RepeatingSprite.h"
@@ -22,24 +23,24 @@ protected:
     void SetUp() override
     {
         registerQuarrytideTransitionCreator();
-        canvas = new SpriteCanvas(640, 480, 64, 48);
-        canvas->addRef();
+        canvas = makeRef<SpriteCanvas>(640, 480, 64, 48);
     }
     void TearDown() override
     {
         canvas->removeAll();
         canvas->removeObsolete();
-        canvas->release();
+        canvas.reset();
     }
 
-    QuarrytideTransition* make(const std::string& attributes, const std::string& children = "")
+    Ref<QuarrytideTransition> make(const std::string& attributes, const std::string& children = "")
     {
         document.Clear();
         const std::string text =
             "<quarrytidetransition id=\"T\" " + attributes + ">" + children + "</quarrytidetransition>";
         document.Parse(text.c_str());
         EXPECT_FALSE(document.Error()) << document.ErrorDesc();
-        auto* transition = dynamic_cast<QuarrytideTransition*>(createSpriteFromXml(document.RootElement()));
+        Ref<QuarrytideTransition> transition(
+            dynamic_cast<QuarrytideTransition*>(createSpriteFromXml(document.RootElement())));
         EXPECT_NE(nullptr, transition);
         return transition;
     }
@@ -63,7 +64,7 @@ protected:
         return dynamic_cast<const ModifierLocationLine*>(sprite->getModifiers().front());
     }
 
-    SpriteCanvas* canvas = nullptr;
+    testsupport::Kept<SpriteCanvas> canvas;
     TiXmlDocument document;
 };
 
@@ -84,22 +85,19 @@ TEST_F(QuarrytideTransitionTest, ReadsSpeedAndDirectionWithDefaultsForMissingOrU
         {R"(direction="sideways")", 1.0, QuarrytideTransition::Down},
     };
     for (const Case& c : cases) {
-        QuarrytideTransition* t = make(c.attributes);
+        Ref<QuarrytideTransition> t = make(c.attributes);
         ASSERT_NE(nullptr, t);
-        t->addRef();
         EXPECT_DOUBLE_EQ(t->getSpeed(), c.speed) << c.attributes;
         EXPECT_EQ(t->getDirection(), c.direction) << c.attributes;
         EXPECT_EQ(t->getSeparator(), nullptr);
-        t->release();
     }
 }
 
 TEST_F(QuarrytideTransitionTest, WithoutSeparatorThePicturesMoveByTheScreenHeightAndTheTransitionEnds)
 {
-    QuarrytideTransition* t = make(R"(speed="2")");
-    t->addRef();
+    Ref<QuarrytideTransition> t = make(R"(speed="2")");
     EXPECT_FALSE(t->isRunning());
-    play(t);
+    play(t.get());
     ASSERT_TRUE(t->isRunning());
     const ModifierLocationLine* out = move(t->getFromImage());
     const ModifierLocationLine* in = move(t->getToImage());
@@ -122,19 +120,17 @@ TEST_F(QuarrytideTransitionTest, WithoutSeparatorThePicturesMoveByTheScreenHeigh
 
     // Taking the finished transition down takes its pictures off the canvas too.
     t->finish();
-    canvas->removeSprite(t);
+    canvas->removeSprite(t.get());
     frame();
     EXPECT_EQ(t->getFromImage()->getCanvas(), nullptr);
-    t->release();
 }
 
 TEST_F(QuarrytideTransitionTest, SeparatorTravelsInTheGapToTheRight)
 {
-    QuarrytideTransition* t = make(R"(direction="right")", kSeparator);
-    t->addRef();
+    Ref<QuarrytideTransition> t = make(R"(direction="right")", kSeparator);
     RepeatingSprite* separator = t->getSeparator();
     ASSERT_NE(nullptr, separator);
-    play(t);
+    play(t.get());
     EXPECT_EQ(separator->getWidth(), 20);
     const ModifierLocationLine* strip = move(separator);
     ASSERT_NE(nullptr, strip);
@@ -151,8 +147,7 @@ TEST_F(QuarrytideTransitionTest, SeparatorTravelsInTheGapToTheRight)
     EXPECT_EQ(t->getToImage()->getX(), 0);
 
     t->finish();
-    canvas->removeSprite(t);
+    canvas->removeSprite(t.get());
     frame();
     EXPECT_EQ(separator->getCanvas(), nullptr) << "the separator leaves with the transition";
-    t->release();
 }

@@ -97,8 +97,10 @@ protected:
         playerConfig.tree().setString("currentplayer", "");
         GameScene::setPlayFieldFactory(&noField);
         ownedBefore = StatsManager::instance().distinctOwned;
-        title = new TitleScene(app.get(), playerConfig);
-        play = new GameScene(app.get());
+        Ref<TitleScene> newTitle = makeRef<TitleScene>(app.get(), playerConfig);
+        Ref<GameScene> newPlay = makeRef<GameScene>(app.get());
+        title = newTitle.get();
+        play = newPlay.get();
         app->addScene(title);
         app->addScene(play);
     }
@@ -218,11 +220,11 @@ TEST_F(TitleSceneTest, TheSmallButtonsOpenTheirDialogsAndTheScoreListWithTheName
             EXPECT_EQ(shown->getName(), c.dialog);
         }
         // Closing it (as its own button would) gives the tooltips back and lets the chest shine again.
-        shown->addRef();
+        Ref<Dialog> closing(shown);
         canvas()->removeSprite(shown);
         title->onDialogClosed(shown);
         shown->setObsolete(true);
-        shown->release();
+        closing.reset();
         canvas()->removeObsolete();
         EXPECT_TRUE(title->isIdle());
         EXPECT_TRUE(title->getTooltipManager()->isEnabled());

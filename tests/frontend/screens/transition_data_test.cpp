@@ -63,9 +63,8 @@ TEST_F(TransitionDataTest, EveryScreenChangeHasItsTransitionAndTheVerticalOnesAS
     for (const Case& c : cases) {
         const TiXmlElement* element = findLayoutElement(c.id);
         ASSERT_NE(nullptr, element) << c.id;
-        auto* transition = dynamic_cast<QuarrytideTransition*>(createSpriteFromXml(element));
+        Ref<QuarrytideTransition> transition(dynamic_cast<QuarrytideTransition*>(createSpriteFromXml(element)));
         ASSERT_NE(nullptr, transition) << c.id;
-        transition->addRef();
         EXPECT_EQ(transition->getDirection(), c.direction) << c.id;
         RepeatingSprite* seam = transition->getSeparator();
         EXPECT_EQ(seam != nullptr, c.seam) << c.id;
@@ -74,6 +73,5 @@ TEST_F(TransitionDataTest, EveryScreenChangeHasItsTransitionAndTheVerticalOnesAS
             EXPECT_EQ(seam->getWidth(), 640) << c.id << ": the seam spans the screen";
             EXPECT_EQ(seam->getHeight(), 16) << c.id;
         }
-        transition->release();
     }
 }

@@ -51,8 +51,10 @@ protected:
         ASSERT_TRUE(LayoutDocument::loadFile(LayoutDocument::kBase, dir.file("base.xml")));
         for (TreasureDesc& t : StatsManager::instance().treasures)
             t.clear();
-        title = new TitleScreen(app.get());
-        treasure = new TreasureScene(app.get());
+        Ref<TitleScreen> newTitle = makeRef<TitleScreen>(app.get());
+        Ref<TreasureScene> newTreasure = makeRef<TreasureScene>(app.get());
+        title = newTitle.get();
+        treasure = newTreasure.get();
         app->addScene(title);
         app->addScene(treasure);
     }
@@ -108,9 +110,9 @@ TEST_F(TreasureSceneTest, OnlyTheTitleScreenLeadsInWithATransition)
     EXPECT_NE(treasure->getTransition(), nullptr);
     app->switchScene(title);
 
-    auto* other = new TitleScreen(app.get(), "SCENE_PLAY");
-    app->addScene(other);
-    treasure->setPreviousScene(other);
+    Ref<TitleScreen> other = makeRef<TitleScreen>(app.get(), "SCENE_PLAY");
+    app->addScene(other.get());
+    treasure->setPreviousScene(other.get());
     app->switchScene(treasure);
     EXPECT_EQ(treasure->getTransition(), nullptr);
     EXPECT_EQ(chests(), 1);

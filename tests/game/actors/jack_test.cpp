@@ -42,7 +42,7 @@ protected:
     // A miner on the canvas; the canvas lets go of his parts when he leaves it at the end.
     JackClassic* placedJack()
     {
-        auto* jack = keep(new JackClassic);
+        auto* jack = keep(makeRef<JackClassic>());
         jack->setPosition(100, 200);
         canvas->addSprite(jack);
         placed.push_back(jack);
@@ -211,7 +211,7 @@ TEST_F(JackTest, LeavingTheCanvasTakesHisPartsAlong)
 
 TEST_F(JackTest, AMinerWithoutBlinkPictureNeverBlinks)
 {
-    auto* jack = keep(new Jack("NO_SUCH_ELEMENT"));
+    auto* jack = keep(makeRef<Jack>("NO_SUCH_ELEMENT"));
     canvas->addSprite(jack);
     placed.push_back(jack);
     frames(5);

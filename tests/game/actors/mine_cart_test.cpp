@@ -60,14 +60,14 @@ protected:
         addImage("IMAGE_WHEEL", 6, 6 * kWheelFrames, 0x202020);
         catalogue->storeFont("FONT_LEVEL", makeDigitFont());
         loadLayout(kCartLayout);
-        marker = keep(new Sprite(0, 0, 1, 1));
+        marker = keep(makeRef<Sprite>(0, 0, 1, 1));
         marker->setName("LAYER_SPARKLES");
         canvas->addSprite(marker);
     }
 
     MineCartClassic* placedCart(int level = 7)
     {
-        auto* cart = keep(new MineCartClassic(level));
+        auto* cart = keep(makeRef<MineCartClassic>(level));
         canvas->addSprite(cart);
         return cart;
     }
@@ -208,7 +208,7 @@ TEST_F(MineCartTest, SparklesOnlyOnTheMaskedGoldAndNeverWhenEmptyOrMaskless)
 
 TEST_F(MineCartTest, ACartWithoutItsPicturesStillTakesGoldCalls)
 {
-    auto* cart = keep(new MineCart("NO_CART", "NO_GOLD", Point(0, 0), 4));
+    auto* cart = keep(makeRef<MineCart>("NO_CART", "NO_GOLD", Point(0, 0), 4));
     canvas->addSprite(cart);
     cart->setGoldLevel(2);
     frames(50);
@@ -221,7 +221,7 @@ TEST_F(MineCartTest, ACartWithoutItsPicturesStillTakesGoldCalls)
 // as black boxes. The plain cart is the endless mode's.
 TEST_F(MineCartTest, ALostDisplayGivesBackTheCartAndItsGold)
 {
-    auto* cart = keep(new MineCart("IMAGE_CART_CLASSIC", "IMAGE_CART_GOLD_CLASSIC", Point(4, -3), kStages));
+    auto* cart = keep(makeRef<MineCart>("IMAGE_CART_CLASSIC", "IMAGE_CART_GOLD_CLASSIC", Point(4, -3), kStages));
     cart->setPosition(100, 100);
     cart->setGoldLevel(2);
     BitmapSprite* gold = cart->getGoldSprite();

@@ -55,9 +55,9 @@ TEST_F(BlockCompanionsTest, PipeBlockCrossesTheAxesBetweenShiftAndDropPoints)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Block* source = keep(new Block(level, 3, 0, BlockTypeColour, 2, 4, true));
+        Block* source = keep(makeRef<Block>(level, 3, 0, BlockTypeColour, 2, 4, true));
         source->setPosition(c.sourceX, c.sourceY);
-        auto* copy = keep(new TempBlock(level, source));
+        auto* copy = keep(makeRef<TempBlock>(level, source));
         EXPECT_EQ(copy->getX(), c.x);
         EXPECT_EQ(copy->getY(), c.y);
         EXPECT_EQ(copy->getType(), BlockTypeColour);
@@ -70,12 +70,11 @@ TEST_F(BlockCompanionsTest, PipeBlockCrossesTheAxesBetweenShiftAndDropPoints)
 
 TEST_F(BlockCompanionsTest, PipeBlockFollowsItsSourceAndLeavesWithIt)
 {
-    auto* source = new Block(level, 3, 0, BlockTypeGold, 0, 1, true);
+    Held<Block> source = makeRef<Block>(level, 3, 0, BlockTypeGold, 0, 1, true);
     source->addToCanvas(canvas);
     source->setPosition(300, 100);
-    auto* copy = new TempBlock(level, source);
+    Held<TempBlock> copy = makeRef<TempBlock>(level, source.get());
     copy->addToCanvas(canvas);
-    Held<TempBlock> watch(copy);
 
     // Clipped to the pipe's window, icon included.
     const Rect clip(400, 50, 200, 300);
@@ -93,8 +92,7 @@ TEST_F(BlockCompanionsTest, PipeBlockFollowsItsSourceAndLeavesWithIt)
     }
 
     // The copy keeps its source alive until it has left the canvas with it.
-    Held<Block> keepSource(source);
-    canvas->removeSprite(source);
+    canvas->removeSprite(source.get());
     frame();
     EXPECT_TRUE(copy->isObsolete());
     EXPECT_EQ(copy->getCanvas(), nullptr);

@@ -25,10 +25,10 @@ protected:
     // A block held by the level's grid and shown on the canvas.
     Block* place(int type, int colour, int column, int row)
     {
-        auto* block = new Block(level, column, row, type, colour, 1, true);
-        level->setBlock(column, row, block);
+        Ref<Block> block = makeRef<Block>(level, column, row, type, colour, 1, true);
+        level->setBlock(column, row, block.get());
         block->addToCanvas(canvas);
-        return block;
+        return block.get();
     }
 
     // The rainbow changes every kRainbowChangeTime fiftieths of a second: 25 frames of 20 ms.

@@ -23,7 +23,7 @@ protected:
 
     Block* onCanvas(int type, int column, int row)
     {
-        Block* block = keep(new Block(level, column, row, type, 0, 1, true));
+        Block* block = keep(makeRef<Block>(level, column, row, type, 0, 1, true));
         block->addToCanvas(canvas);
         return block;
     }
@@ -181,11 +181,9 @@ TEST_F(BlockMotionTest, BlockOutlivingItsLevelTouchesNoCounter)
 {
     for (bool levelGone : {false, true}) {
         SCOPED_TRACE(levelGone ? "level destroyed" : "level alive");
-        auto* own = new TestLevel;
-        own->addRef();
+        Ref<TestLevel> own = makeRef<TestLevel>();
         own->remainder = 3.0;
-        auto* block = new Block(own, 0, 2, BlockTypeColour, 1, 1, true);
-        block->addRef();
+        Ref<Block> block = makeRef<Block>(own.get(), 0, 2, BlockTypeColour, 1, 1, true);
         block->addToCanvas(canvas);
         block->setState(BlockStateRemoving);
         own->setRemovingCount(1);
@@ -193,21 +191,20 @@ TEST_F(BlockMotionTest, BlockOutlivingItsLevelTouchesNoCounter)
         frame();
 
         if (levelGone) {
-            own->release();
+            own.reset();
             EXPECT_FALSE(block->isLevelAlive());
             // Neither the fall, the scroll remainder nor the removal reach the level any more.
             frame();
             block->setY(40);
             EXPECT_EQ(block->getY(), 40);
         }
-        canvas->removeSprite(block);
+        canvas->removeSprite(block.get());
         canvas->removeObsolete();
         EXPECT_EQ(block->getState(), BlockStateRemoved);
         if (!levelGone) {
             EXPECT_EQ(own->getRemovingCount(), 0);
-            own->release();
+            own.reset();
         }
-        block->release();
     }
 }
 

@@ -25,7 +25,7 @@ protected:
 
     Block* makeBlock(int type, int colour = 0, int multiplier = 1, bool enabled = true, int column = 2, int row = 1)
     {
-        return keep(new Block(level, column, row, type, colour, multiplier, enabled));
+        return keep(makeRef<Block>(level, column, row, type, colour, multiplier, enabled));
     }
 
     // The own surface's pixel at the block's centre, after a draw (which renders what changed).
@@ -244,7 +244,7 @@ TEST_F(BlockTest, MissingIconPictureGivesABlockWithoutIcon)
 
 TEST_F(BlockTest, DisabledBlockIsDarkenedAndBrightensAfterEnabling)
 {
-    Block* block = keep(new Block(level, 0, 0, BlockTypeBomb, 0, 1, false));
+    Block* block = keep(makeRef<Block>(level, 0, 0, BlockTypeBomb, 0, 1, false));
     block->addToCanvas(canvas);
     EXPECT_FLOAT_EQ(block->getFade(), 1.0f);
     const std::uint32_t bright = plainPixel("IMAGE_BLOCK_BACK_BLACK");
@@ -317,7 +317,7 @@ TEST_F(BlockTest, BlocksAndIconsGoBeforeTheirLayerMarkers)
 TEST_F(BlockTest, IconFollowsTheBlocksTypeAlphaClipAndLife)
 {
     addLayers({"LAYER_SPECIALBLOCKS", "LAYER_SMALL_BLOCKICONS", "LAYER_LARGE_BLOCKICONS"});
-    Block* block = keep(new Block(level, 1, 1, BlockTypeHammer, 0, 1, true));
+    Block* block = keep(makeRef<Block>(level, 1, 1, BlockTypeHammer, 0, 1, true));
     block->addToCanvas(canvas);
     BlockIcon* first = block->getIcon();
     Held<BlockIcon> watch(first);
@@ -343,12 +343,11 @@ TEST_F(BlockTest, IconFollowsTheBlocksTypeAlphaClipAndLife)
     EXPECT_FALSE(second->isObsolete());
 
     // A block's icon leaves the canvas with the block.
-    Block* other = new Block(level, 2, 1, BlockTypeBomb, 0, 1, true);
-    other->addRef();
+    Ref<Block> other = makeRef<Block>(level, 2, 1, BlockTypeBomb, 0, 1, true);
     other->addToCanvas(canvas);
     Held<BlockIcon> third(other->getIcon());
-    canvas->removeSprite(other);
-    other->release();
+    canvas->removeSprite(other.get());
+    other.reset();
     canvas->removeObsolete();
     EXPECT_TRUE(third->isObsolete());
 }

@@ -21,7 +21,7 @@ class ClearBonusTest : public EffectsFixture {
 protected:
     ClearBonus* make(int points, int factor, int bottomY)
     {
-        return keep(new ClearBonus(font, font, points, factor, kAreaX, kAreaY, kAreaW, kAreaH, bottomY));
+        return keep(makeRef<ClearBonus>(font, font, points, factor, kAreaX, kAreaY, kAreaW, kAreaH, bottomY));
     }
 
     std::vector<int> firstFrames(const ClearBonus* bonus) const

@@ -13,7 +13,7 @@ class FloaterTest : public EffectsFixture {};
 
 TEST_F(FloaterTest, SizedToTheTextAndAnchoredAtTheTopCentre)
 {
-    Floater* floater = keep(new Floater("500", font, 100, 40));
+    Floater* floater = keep(makeRef<Floater>("500", font, 100, 40));
     EXPECT_EQ(floater->getWidth(), font->measure("500") + 2);
     EXPECT_EQ(floater->getHeight(), font->getLineHeight() + 2);
     EXPECT_EQ(floater->getAbsoluteX(), 100 - floater->getWidth() / 2);
@@ -32,14 +32,14 @@ TEST_F(FloaterTest, BaseAndOffsetNeverPlaceItAboveTheScreen)
     };
     for (const Case& c : {Case{-12, 0, 0}, Case{30, 0, 30}, Case{30, -20, 10}, Case{30, -50, 0}, Case{5, 7, 12}}) {
         SCOPED_TRACE(std::to_string(c.y) + " offset " + std::to_string(c.offset));
-        Floater* floater = keep(new Floater("1", font, 10, 0));
+        Floater* floater = keep(makeRef<Floater>("1", font, 10, 0));
         floater->setYOffset(c.offset);
         floater->setY(c.y);
         EXPECT_EQ(floater->getY(), c.shown);
         EXPECT_EQ(floater->getBaseY(), c.y);
     }
     // A scrolling field moves the offset; the base stays.
-    Floater* floater = keep(new Floater("1", font, 10, 40));
+    Floater* floater = keep(makeRef<Floater>("1", font, 10, 40));
     floater->setYOffset(-15);
     EXPECT_EQ(floater->getY(), 25);
     floater->setYOffset(0);
@@ -48,7 +48,7 @@ TEST_F(FloaterTest, BaseAndOffsetNeverPlaceItAboveTheScreen)
 
 TEST_F(FloaterTest, ColourRunsDownTheBarAndWraps)
 {
-    Floater* floater = keep(new Floater("1", font, 10, 40));
+    Floater* floater = keep(makeRef<Floater>("1", font, 10, 40));
     canvas->addSprite(floater);
     const std::uint32_t expected[] = {kBarRows[1], kBarRows[2], kBarRows[0], kBarRows[1]};
     for (std::uint32_t colour : expected) {
@@ -68,7 +68,7 @@ TEST_F(FloaterTest, ColourRunsDownTheBarAndWraps)
 
 TEST_F(FloaterTest, DrawsAShadowThenTheText)
 {
-    Floater* floater = keep(new Floater("1", font, 20, 10));
+    Floater* floater = keep(makeRef<Floater>("1", font, 20, 10));
     const int x = floater->getAbsoluteX();
     const int y = floater->getAbsoluteY();
     Surface* target = make32(64, 64);

@@ -48,19 +48,19 @@ TEST_F(GoldenFieldTest, BlocksFloaterAndWarningLookAsKept)
                           {4, 1, BlockTypeColour, 4, 1}, {4, 0, BlockTypeColour, 2, 1}};
     Block* top = nullptr;
     for (const Cell& c : cells) {
-        auto* block = new Block(level.get(), c.column, c.row, c.type, c.colour, c.multiplier, true);
-        level->setBlock(c.column, c.row, block);
+        Ref<Block> block = makeRef<Block>(level.get(), c.column, c.row, c.type, c.colour, c.multiplier, true);
+        level->setBlock(c.column, c.row, block.get());
         block->addToCanvas(canvas.get());
         if (c.row == 0)
-            top = block;
+            top = block.get();
     }
     ASSERT_NE(top, nullptr);
     BitmapFont* floaterFont = ResourceManager::getFont("FONT_FLOATER");
     ASSERT_NE(floaterFont, nullptr) << "the staged data set's floater font";
-    auto* floater = new Floater("+120x2", floaterFont, 96, 60);
-    canvas->addSprite(floater);
-    auto* warning = new Warning(top, 32 + 4 * kCell + 2, 10, 10);
-    canvas->addSprite(warning);
+    Ref<Floater> floater = makeRef<Floater>("+120x2", floaterFont, 96, 60);
+    canvas->addSprite(floater.get());
+    Ref<Warning> warning = makeRef<Warning>(top, 32 + 4 * kCell + 2, 10, 10);
+    canvas->addSprite(warning.get());
     ASSERT_NE(warning->getSurface(), nullptr) << "the staged data set's warning sign";
 
     Surface* backBuffer = make32(kWidth, kHeight);

@@ -20,10 +20,10 @@ protected:
 
     Block* place(int type, int column, int row)
     {
-        auto* block = new Block(level, column, row, type, 0, 1, true);
-        level->setBlock(column, row, block);
+        Ref<Block> block = makeRef<Block>(level, column, row, type, 0, 1, true);
+        level->setBlock(column, row, block.get());
         block->addToCanvas(canvas);
-        return block;
+        return block.get();
     }
 
     // The mask byte of band row r is 10 r + 1; the band's strength is (alpha * 200) >> 8.
@@ -41,7 +41,7 @@ TEST_F(FieldEffectsTest, ShineLightsTheSliceOfTheBandOverEachGoldBlock)
     place(BlockTypeGold, 0, 1);
     place(BlockTypeGold, 2, 0);
     place(BlockTypeColour, 1, 0);
-    Shine* shine = keep(new Shine(level));
+    Shine* shine = keep(makeRef<Shine>(level));
     EXPECT_EQ(shine->getY(), kLevelY);
     EXPECT_EQ(shine->getWidth(), 1);
     EXPECT_EQ(shine->getHeight(), kRows * kBlockSize);
@@ -86,7 +86,7 @@ TEST_F(FieldEffectsTest, ShineLightsTheSliceOfTheBandOverEachGoldBlock)
 TEST_F(FieldEffectsTest, WarningDropsInAndFadesWhenItsBlockMoves)
 {
     Block* block = place(BlockTypeColour, 2, 0);
-    auto* warning = keep(new Warning(block, 70, -20, 10));
+    auto* warning = keep(makeRef<Warning>(block, 70, -20, 10));
     canvas->addSprite(warning);
     EXPECT_EQ(warning->getName(), "SPRITE_WARNING");
     EXPECT_EQ(warning->getWidth(), 12);
@@ -122,7 +122,7 @@ TEST_F(FieldEffectsTest, WarningDropsInAndFadesWhenItsBlockMoves)
 
 TEST_F(FieldEffectsTest, WarningWithoutABlockShowsBrieflyAndFades)
 {
-    auto* warning = keep(new Warning(nullptr, 70, 0, 30));
+    auto* warning = keep(makeRef<Warning>(nullptr, 70, 0, 30));
     canvas->addSprite(warning);
     EXPECT_EQ(warning->getAlpha(), 255);
     const int frames = framesUntilGone(warning);
@@ -133,7 +133,7 @@ TEST_F(FieldEffectsTest, WarningWithoutABlockShowsBrieflyAndFades)
 TEST_F(FieldEffectsTest, WarningOfARemovedBlockFades)
 {
     Block* block = place(BlockTypeColour, 1, 0);
-    auto* warning = keep(new Warning(block, 50, 0, 10));
+    auto* warning = keep(makeRef<Warning>(block, 50, 0, 10));
     canvas->addSprite(warning);
     frame();
     block->setObsolete(true);

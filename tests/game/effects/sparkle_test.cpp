@@ -14,11 +14,11 @@ protected:
     // The star mask: 8 pixels wide, 4 frames of 8 rows.
     Surface* star() { return ResourceManager::getImage("IMAGE_SPARKLE_BIG_ALPHA")->getMask(); }
 
-    Sparkle* add(Sparkle* sparkle)
+    Sparkle* add(Ref<Sparkle> sparkle)
     {
-        keep(sparkle);
-        canvas->addSprite(sparkle);
-        return sparkle;
+        Sparkle* kept = keep(std::move(sparkle));
+        canvas->addSprite(kept);
+        return kept;
     }
 };
 
@@ -29,7 +29,7 @@ TEST_F(SparkleTest, MaskPictureFramesAndAlpha)
     };
     for (const Case& c : {Case{-1, 200}, Case{77, 77}, Case{0, 0}}) {
         SCOPED_TRACE("alpha " + std::to_string(c.alpha));
-        auto* sparkle = keep(new Sparkle(nullptr, star(), 30, 40, c.alpha, false));
+        auto* sparkle = keep(makeRef<Sparkle>(nullptr, star(), 30, 40, c.alpha, false));
         EXPECT_EQ(sparkle->getAlpha(), c.expected);
         EXPECT_EQ(sparkle->getX(), 30);
         EXPECT_EQ(sparkle->getY(), 40);
@@ -44,7 +44,7 @@ TEST_F(SparkleTest, MaskPictureFramesAndAlpha)
 
 TEST_F(SparkleTest, DrawsWhiteThroughTheMask)
 {
-    Sparkle* sparkle = keep(new Sparkle(nullptr, star(), 10, 10, 255, false));
+    Sparkle* sparkle = keep(makeRef<Sparkle>(nullptr, star(), 10, 10, 255, false));
     Surface* target = make32(64, 64);
     target->fill(0);
     sparkle->draw(target);
@@ -57,10 +57,9 @@ TEST_F(SparkleTest, DrawsWhiteThroughTheMask)
 
 TEST_F(SparkleTest, FollowsItsSpriteAndLeavesWhenItIsGone)
 {
-    auto* followed = new Sprite(100, 50, 10, 10);
-    canvas->addSprite(followed);
-    Held<Sprite> watch(followed);
-    Sparkle* sparkle = add(new Sparkle(followed, star(), -4, -1, -1, false));
+    Held<Sprite> followed = makeRef<Sprite>(100, 50, 10, 10); // watched after the canvas lets it go
+    canvas->addSprite(followed.get());
+    Sparkle* sparkle = add(makeRef<Sparkle>(followed.get(), star(), -4, -1, -1, false));
     EXPECT_EQ(sparkle->getX(), 96);
     EXPECT_EQ(sparkle->getY(), 49);
     EXPECT_EQ(followed->getRefCount(), 3);
@@ -70,7 +69,7 @@ TEST_F(SparkleTest, FollowsItsSpriteAndLeavesWhenItIsGone)
     EXPECT_EQ(sparkle->getX(), 116);
     EXPECT_EQ(sparkle->getY(), 69);
 
-    canvas->removeSprite(followed);
+    canvas->removeSprite(followed.get());
     frame();
     EXPECT_TRUE(sparkle->isObsolete());
     EXPECT_EQ(sparkle->getFollowed(), nullptr) << "let go once off the canvas";
@@ -79,8 +78,8 @@ TEST_F(SparkleTest, FollowsItsSpriteAndLeavesWhenItIsGone)
 
 TEST_F(SparkleTest, DriftingSparkleCreepsRightEveryFourthFrame)
 {
-    Sparkle* drifting = add(new Sparkle(nullptr, star(), 30, 40, 255, true));
-    Sparkle* still = add(new Sparkle(nullptr, star(), 30, 40, 255, false));
+    Sparkle* drifting = add(makeRef<Sparkle>(nullptr, star(), 30, 40, 255, true));
+    Sparkle* still = add(makeRef<Sparkle>(nullptr, star(), 30, 40, 255, false));
     const int expected[] = {30, 30, 30, 31, 31, 31, 31, 32};
     for (int x : expected) {
         frame();
@@ -92,7 +91,7 @@ TEST_F(SparkleTest, DriftingSparkleCreepsRightEveryFourthFrame)
 
 TEST_F(SparkleTest, AnimatesOnceThenFadesAway)
 {
-    Sparkle* sparkle = add(new Sparkle(nullptr, star(), 30, 40, 255, false));
+    Sparkle* sparkle = add(makeRef<Sparkle>(nullptr, star(), 30, 40, 255, false));
     int lastFrame = 0;
     int frames = 0;
     while (sparkle->getCanvas() && frames < 500) {

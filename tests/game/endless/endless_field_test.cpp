@@ -131,8 +131,8 @@ protected:
     void fillTopRow(Level* level)
     {
         for (int x = 0; x < level->getColumns(); ++x) {
-            auto* block = new Block(level, x, 0, BlockTypeColour, x % 2, 1, true);
-            level->setBlock(x, 0, block);
+            Ref<Block> block = makeRef<Block>(level, x, 0, BlockTypeColour, x % 2, 1, true);
+            level->setBlock(x, 0, block.get());
             block->addToCanvas(canvas);
         }
     }
@@ -150,7 +150,7 @@ protected:
         ASSERT_TRUE(saveXMLDocument(document, path, nullptr));
     }
 
-    EndlessProbe* field = nullptr;
+    testsupport::Kept<EndlessProbe> field;
 };
 
 std::string newRowText(Level* level)
@@ -284,8 +284,8 @@ TEST_F(EndlessFieldTest, ASpeedUpScrollsFastUntilTheNextRowEntersAndIsRefusedAtA
     EXPECT_FALSE(scene->speedUpActive);
 
     // With the top row occupied a speed-up is refused.
-    auto* block = new Block(level, 1, 0, BlockTypeColour, 0, 1, true);
-    level->setBlock(1, 0, block);
+    Ref<Block> block = makeRef<Block>(level, 1, 0, BlockTypeColour, 0, 1, true);
+    level->setBlock(1, 0, block.get());
     block->addToCanvas(canvas);
     scene->sendEvent(PlayEvent::SpeedUp);
     EXPECT_FALSE(scene->speedUpActive);
@@ -297,8 +297,8 @@ TEST_F(EndlessFieldTest, GoldFliesIntoTheCartItsPointsCountAtOnceAndPlayGoesOn)
     EndlessLevel* level = scene->getEndlessLevel();
     // Two selected gold blocks side by side in the top row.
     for (int x = 0; x < 2; ++x) {
-        auto* block = new Block(level, x, 0, BlockTypeGold, 0, 1, true);
-        level->setBlock(x, 0, block);
+        Ref<Block> block = makeRef<Block>(level, x, 0, BlockTypeGold, 0, 1, true);
+        level->setBlock(x, 0, block.get());
         block->addToCanvas(canvas);
         block->setState(BlockStateSelected);
     }
@@ -477,8 +477,8 @@ TEST_F(EndlessFieldTest, ANonPositiveCountdownEndsABlockedGameAtOnce)
     EndlessProbe* scene =
         playingWith("<Integer id=\"INT_GAME_OVER_TIME_ENDLESS\">200<", "<Integer id=\"INT_GAME_OVER_TIME_ENDLESS\">0<");
     EndlessLevel* level = scene->getEndlessLevel();
-    auto* block = new Block(level, 2, 0, BlockTypeColour, 0, 1, true);
-    level->setBlock(2, 0, block);
+    Ref<Block> block = makeRef<Block>(level, 2, 0, BlockTypeColour, 0, 1, true);
+    level->setBlock(2, 0, block.get());
     block->addToCanvas(canvas);
     ASSERT_TRUE(runUntil([&] { return scene->isTopAlarm(); }, 100));
     ASSERT_TRUE(runUntil([&] { return scene->getPhase() == PlayPhase::RockFall; }, 3));
@@ -488,12 +488,12 @@ TEST_F(EndlessFieldTest, ClearingTheTopLetsTheDueRowInAndTheFieldScrollsOn)
 {
     EndlessProbe* scene = playing();
     EndlessLevel* level = scene->getEndlessLevel();
-    auto* block = new Block(level, 0, 0, BlockTypeColour, 0, 1, true);
-    level->setBlock(0, 0, block);
+    Ref<Block> block = makeRef<Block>(level, 0, 0, BlockTypeColour, 0, 1, true);
+    level->setBlock(0, 0, block.get());
     block->addToCanvas(canvas);
     ASSERT_TRUE(runUntil([&] { return scene->isTopAlarm(); }, 100));
 
-    canvas->removeSprite(block);
+    canvas->removeSprite(block.get());
     level->setBlock(0, 0, nullptr);
     frame();
     EXPECT_FALSE(scene->isTopAlarm());
@@ -556,7 +556,6 @@ TEST_F(EndlessFieldTest, ASavedGameComesBackAtItsScrollWithItsRows)
     const std::string before = gridText(scene->getLevel());
     scene->saveGame();
     canvas->removeSprite(scene);
-    scene->release();
     field = nullptr;
 
     settings.continueSaved = 1;
@@ -654,10 +653,10 @@ TEST_F(EndlessFieldTest, ATreasureStillFallingComesBackAsTheFieldsTreasure)
 {
     EndlessProbe* scene = playing();
     Level* level = scene->getLevel();
-    level->setBlock(1, 3, new Block(level, 1, 3, BlockTypeTreasure, 2, 1, true));
-    level->setBlock(4, 4, new Block(level, 4, 4, BlockTypeTreasure, 5, 1, true));
+    level->setBlock(1, 3, makeRef<Block>(level, 1, 3, BlockTypeTreasure, 2, 1, true).get());
+    level->setBlock(4, 4, makeRef<Block>(level, 4, 4, BlockTypeTreasure, 5, 1, true).get());
     scene->getTreasureTimer().restart(timeGetTime());
-    saveAndLeave(scene);
+    saveAndLeave(field);
     stats().currentTreasure = -1;
 
     EndlessProbe* back = restored();
@@ -683,8 +682,8 @@ TEST_F(EndlessFieldTest, DamagedScrollAndRowCountsOfASavedGameStayWithinTheField
         {"-20", "3", "-2147483549", -20.0},
     };
     for (const Case& c : cases) {
-        EndlessProbe* scene = playing();
-        saveAndLeave(scene);
+        playing();
+        saveAndLeave(field);
         editSavedGame({{"levelypos", c.levelypos},
                        {"nrlinescreated", c.rows},
                        {"prevlevelend", "-2147483648"},
@@ -704,15 +703,14 @@ TEST_F(EndlessFieldTest, DamagedScrollAndRowCountsOfASavedGameStayWithinTheField
         int saved = 1;
         EXPECT_EQ(element.QueryIntAttribute("levelypos", &saved), TIXML_SUCCESS);
         canvas->removeSprite(back);
-        back->release();
         field = nullptr;
     }
 }
 
 TEST_F(EndlessFieldTest, TheCartRidesWithTheFieldUntilTheRopeIsSpentThenTheElevatorPullsItUp)
 {
-    auto* miner = keep(new JackEndless);
-    auto* cart = keep(new MineCartEndless(1, miner));
+    auto* miner = keep(makeRef<JackEndless>());
+    auto* cart = keep(makeRef<MineCartEndless>(1, miner));
     cart->setPosition(400, 0);
     canvas->addSprite(cart);
 
@@ -745,7 +743,7 @@ TEST_F(EndlessFieldTest, TheCartRidesWithTheFieldUntilTheRopeIsSpentThenTheEleva
 
 TEST_F(EndlessFieldTest, ALeavingCartIsEmptiedOnceItsMoveEnds)
 {
-    auto* cart = keep(new MineCartEndless(1, nullptr));
+    auto* cart = keep(makeRef<MineCartEndless>(1, nullptr));
     cart->setGoldLevel(5);
     cart->setLeaving(true);
     cart->followScroll(-5.0);

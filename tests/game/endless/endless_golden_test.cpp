@@ -71,19 +71,19 @@ TEST_F(EndlessGoldenTest, SeededStartLooksAsKept)
 
     SurfaceHolder* floor = ResourceManager::getImage("IMAGE_GAME_ENDLESS_MINE_BOTTOM");
     ASSERT_NE(floor, nullptr);
-    auto* bottom = new BitmapSprite(floor->getSurface(), floor->getMask());
+    Ref<BitmapSprite> bottom = makeRef<BitmapSprite>(floor->getSurface(), floor->getMask());
     bottom->fitSizeToImage();
     bottom->setPosition(level->getX(),
                         level->getY() + (level->getRows() + 1) * level->getBlockHeight() - bottom->getHeight());
-    canvas->addSprite(bottom);
+    canvas->addSprite(bottom.get());
 
-    auto* miner = new JackEndless;
+    Ref<JackEndless> miner = makeRef<JackEndless>();
     miner->addStateFlags(Sprite::StateRelative);
-    auto* cart = new MineCartEndless(1, miner);
+    Ref<MineCartEndless> cart = makeRef<MineCartEndless>(1, miner.get());
     cart->setGoldLevel(2);
     cart->setPosition(getResourceInt("INT_GAME_WIDTH") - cart->getWidth() - 40, 120);
-    canvas->addSprite(cart);
-    canvas->addSpriteAfter(miner, cart);
+    canvas->addSprite(cart.get());
+    canvas->addSpriteAfter(miner.get(), cart.get());
     miner->setPose(1);
 
     Surface* backBuffer = make32(kWidth, kHeight);
@@ -92,7 +92,7 @@ TEST_F(EndlessGoldenTest, SeededStartLooksAsKept)
     canvas->render(backBuffer);
 
     expectLooksAsKept(backBuffer, kWidth, kHeight, "endless_field_golden.png");
-    canvas->removeSprite(cart);
+    canvas->removeSprite(cart.get());
 }
 
 // The cart's picture holds its rope up to its top edge, and the elevator lowers cart and miner from
@@ -106,12 +106,12 @@ TEST_F(EndlessGoldenTest, TheCartItsRopeItsMinerAndItsGoldAreDrawnOnlyInTheShaft
     ASSERT_GT(shaftTop, 0) << "the data set's shaft top";
     constexpr std::uint32_t kBackground = 0x1B1410;
     Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(kWidth, kHeight, kWidth, kHeight);
-    auto* miner = new JackEndless;
+    Ref<JackEndless> miner = makeRef<JackEndless>();
     miner->addStateFlags(Sprite::StateRelative);
-    auto* cart = new MineCartEndless(1, miner);
+    Ref<MineCartEndless> cart = makeRef<MineCartEndless>(1, miner.get());
     cart->setGoldLevel(cart->getStageCount()); // a full cart, as it rises out of the shaft
-    canvas->addSprite(cart);
-    canvas->addSpriteAfter(miner, cart);
+    canvas->addSprite(cart.get());
+    canvas->addSpriteAfter(miner.get(), cart.get());
     Surface* backBuffer = make32(kWidth, kHeight);
     const int x = getResourceInt("INT_GAME_WIDTH") - cart->getWidth() - 40;
     // One frame drawn whole on the background; the pixels drawn above the shaft are counted, the first
@@ -162,7 +162,7 @@ TEST_F(EndlessGoldenTest, TheCartItsRopeItsMinerAndItsGoldAreDrawnOnlyInTheShaft
                 ++sparklesInTheBar;
     }
     EXPECT_GT(sparklesInTheBar, 0) << "no sparkle came on the gold in the bar to be hidden";
-    canvas->removeSprite(cart);
+    canvas->removeSprite(cart.get());
 }
 
 } // namespace

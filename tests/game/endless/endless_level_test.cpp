@@ -6,6 +6,7 @@
 #include "game/endless/EndlessLevel.h"
 #include "game/stats/StatsManager.h"
 #include "runtime/Random.h"
+#include "toolkit/sprite/XmlCreation.h"
 
 #include <tinyxml.h>
 
@@ -38,10 +39,9 @@ protected:
         document.Parse(xml.c_str());
         EXPECT_FALSE(document.Error()) << xml;
         auto* made = static_cast<RefObject*>(EndlessLevel::create(document.RootElement()));
-        auto* level = dynamic_cast<EndlessLevel*>(made);
-        level->addRef();
+        Ref<EndlessLevel> level(keepObjectAs<EndlessLevel>(made));
         levels.push_back(level);
-        return level;
+        return level.get();
     }
 
     // A 4 x 6 field of 16-pixel blocks with the given level elements, started at level 1.

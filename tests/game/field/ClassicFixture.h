@@ -126,10 +126,11 @@ protected:
                                           x < static_cast<int>(lines[static_cast<std::size_t>(y)].size())
                                       ? lines[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]
                                       : '.';
-                Block* block = nullptr;
+                Ref<Block> block;
                 if (leveltest::typeOfCode(code) != BlockTypeNone)
-                    block = new Block(level, x, y, leveltest::typeOfCode(code), leveltest::colourOfCode(code), 1, true);
-                level->setBlock(x, y, block);
+                    block = makeRef<Block>(level, x, y, leveltest::typeOfCode(code), leveltest::colourOfCode(code), 1,
+                                           true);
+                level->setBlock(x, y, block.get());
                 if (block)
                     block->addToCanvas(canvas);
             }
@@ -148,7 +149,7 @@ protected:
         return rows;
     }
 
-    ClassicProbe* classic = nullptr;
+    testsupport::Kept<ClassicProbe> classic;
 };
 
 } // namespace classictest

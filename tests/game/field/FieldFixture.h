@@ -24,6 +24,7 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "resources/properties/PropertyManager.h"
 #include "runtime/properties/Properties.h"
+#include "support/Kept.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/widget/ButtonBlit.h"
 
@@ -295,10 +296,10 @@ protected:
         // The application of the level fixture, with the field's property store and an input manager,
         // and a catalogue of the field's own in place of the level fixture's.
         app.reset();
-        auto* store = new PropertyManager(nullptr);
+        Ref<PropertyManager> store = makeRef<PropertyManager>(nullptr);
         ASSERT_EQ(store->parse(fieldProperties().c_str()), 1);
         app = std::make_unique<testsupport::TestApplication>(
-            testsupport::AppOptions().called("Quarrytide", "LevelTest").lending(store));
+            testsupport::AppOptions().called("Quarrytide", "LevelTest").lending(store.get()));
         delete catalogue;
         catalogue = new ResourceManager(0);
         addPictures();
@@ -320,7 +321,6 @@ protected:
             if (scene->getCanvas())
                 canvas->removeSprite(scene);
             scene->unregisterInput();
-            scene->release();
             scene = nullptr;
         }
         FieldServices::install(nullptr);
@@ -332,8 +332,7 @@ protected:
     // A field made with the fixture's settings; not yet on the canvas.
     TestPlayScene* makeScene()
     {
-        scene = new TestPlayScene(&settings);
-        scene->addRef();
+        scene = makeRef<TestPlayScene>(&settings);
         return scene;
     }
 
@@ -360,33 +359,32 @@ protected:
                 if (leveltest::typeOfCode(code) != BlockTypeNone)
                     level->setBlock(
                         x, y,
-                        new Block(level, x, y, leveltest::typeOfCode(code), leveltest::colourOfCode(code), 1, true));
+                        makeRef<Block>(level, x, y, leveltest::typeOfCode(code), leveltest::colourOfCode(code), 1, true)
+                            .get());
             }
     }
 
     // A mode's field made with the fixture's settings into the slot (one reference), shown on the canvas
     // and run until `ready` holds.
-    template <class Field, class Ready> Field* showField(Field*& slot, Ready ready)
+    template <class Field, class Ready> Field* showField(testsupport::Kept<Field>& slot, Ready ready)
     {
-        slot = new Field(&settings);
-        slot->addRef();
+        slot = makeRef<Field>(&settings);
         canvas->addSprite(slot);
         EXPECT_TRUE(runUntil(ready, 50));
         return slot;
     }
     // The field in the slot off the canvas and let go.
-    template <class Field> void dropField(Field*& slot)
+    template <class Field> void dropField(testsupport::Kept<Field>& slot)
     {
         if (!slot)
             return;
         if (slot->getCanvas())
             canvas->removeSprite(slot);
-        slot->release();
         slot = nullptr;
     }
 
     // The field's game saved as leaving it saves it, and the field let go.
-    template <class Field> void saveAndLeave(Field*& slot)
+    template <class Field> void saveAndLeave(testsupport::Kept<Field>& slot)
     {
         slot->saveGame();
         dropField(slot);
@@ -421,14 +419,14 @@ protected:
     {
         auto* dialog = dynamic_cast<Dialog*>(dialogSprite);
         ASSERT_NE(dialog, nullptr);
-        auto* button = keep(new ButtonBlit);
+        auto* button = keep(makeRef<ButtonBlit>());
         button->setName(buttonName);
         dialog->onClick(button);
     }
 
     GameSettings settings;
     RecordingServices services;
-    TestPlayScene* scene = nullptr;
+    testsupport::Kept<TestPlayScene> scene;
 };
 
 } // namespace fieldtest

@@ -57,7 +57,6 @@ TEST_F(ClassicFieldTest, TheMenuButtonAndEscOpenTheMenuWhilePlaying)
         EXPECT_EQ(field->getPhase(), PlayPhase::Menu);
         EXPECT_FALSE(field->isMenuRequested());
         canvas->removeSprite(field);
-        field->release();
         classic = nullptr;
     }
     EXPECT_EQ(services.count("openMainMenu"), 2);
@@ -90,8 +89,8 @@ TEST_F(ClassicFieldTest, AWaitingBlockShowsItsIconInTheShaft)
     ClassicProbe* field = playingClassic();
     field->holdPipe();
     Level* level = field->getLevel();
-    auto* gold = new Block(level, 0, level->getRows(), BlockTypeGold, 0, 1, true);
-    field->addPipeBlock(gold);
+    Ref<Block> gold = makeRef<Block>(level, 0, level->getRows(), BlockTypeGold, 0, 1, true);
+    field->addPipeBlock(gold.get());
     ASSERT_EQ(field->getPipe().size(), 1u);
     TempBlock* shown = field->getPipe().back().get();
     ASSERT_NE(gold->getIcon(), nullptr);

@@ -46,8 +46,7 @@ TEST_F(ClassicLevelEndTest, AWholeLevelFromTheFirstRowToLevelTwo)
     EXPECT_EQ(field->getScore(), 20);
 
     // The gold: 3 x 25 at once, then three pieces fly.
-    MineCart* oldCart = field->getMineCart();
-    oldCart->addRef();
+    Ref<MineCart> oldCart(field->getMineCart());
     press(cellX(0), cellY(4));
     EXPECT_EQ(field->getPhase(), PlayPhase::LevelUp);
     EXPECT_EQ(field->getSaveState(), SaveState::LevelDone);
@@ -83,7 +82,6 @@ TEST_F(ClassicLevelEndTest, AWholeLevelFromTheFirstRowToLevelTwo)
     EXPECT_EQ(field->getSaveState(), SaveState::Playing);
     EXPECT_EQ(field->getScore(), 370);
     EXPECT_EQ(rowsHeld(), 2);
-    oldCart->release();
 }
 
 TEST_F(ClassicLevelEndTest, OnlyRowsEmptyBeforeTheirTurnEarnTheLineBonus)

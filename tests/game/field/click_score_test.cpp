@@ -36,7 +36,8 @@ protected:
         Level* level = levelFromGrid(grid);
         for (const std::vector<int>& m : multipliers) {
             Block* old = level->getBlock(m[0], m[1]);
-            level->setBlock(m[0], m[1], new Block(level, m[0], m[1], old->getType(), old->getColour(), m[2], true));
+            level->setBlock(m[0], m[1],
+                            makeRef<Block>(level, m[0], m[1], old->getType(), old->getColour(), m[2], true).get());
         }
         level->selectGroup(level->getBlock(x, y));
         return level;
@@ -178,11 +179,9 @@ TEST(BlinkPlanTest, BadTimesPlanNothingOrABoundedPlan)
     EXPECT_EQ(makeBlinkPlan(1e12, 600, 50).size(), static_cast<std::size_t>(kMaxBlinks));
 
     // Four blocking modifiers per blink.
-    auto* sprite = new Sprite;
-    sprite->addRef();
-    applyBlinkPlan(sprite, makeBlinkPlan(1200, 600, 50), 0, 255, 1.0f);
+    Ref<Sprite> sprite = makeRef<Sprite>();
+    applyBlinkPlan(sprite.get(), makeBlinkPlan(1200, 600, 50), 0, 255, 1.0f);
     EXPECT_EQ(sprite->getModifiers().size(), 12u);
-    sprite->release();
 }
 
 class TreasureDropTest : public LevelFixture {};

@@ -63,9 +63,9 @@ protected:
     // Puts a block of the kind into the cell (replacing what is there).
     Block* put(int x, int y, int type, int colour, int multiplier = 1)
     {
-        auto* block = new Block(level(), x, y, type, colour, multiplier, true);
-        level()->setBlock(x, y, block);
-        return block;
+        Ref<Block> block = makeRef<Block>(level(), x, y, type, colour, multiplier, true);
+        level()->setBlock(x, y, block.get());
+        return block.get();
     }
 
     void click(int x, int y) { press(cellX(x), cellY(y)); }
@@ -75,7 +75,6 @@ protected:
     {
         canvas->removeSprite(scene);
         scene->unregisterInput();
-        scene->release();
         scene = nullptr;
     }
 
@@ -307,13 +306,11 @@ TEST_F(ClickToolsTest, TheHourglassStopsTheCountdownAndShakingAndShowsItsPicture
     EXPECT_EQ(scene->hourglassSprite->getY(), 20);
 
     // Restored without an icon: straight at its place; the old picture fades out.
-    Sprite* old = scene->hourglassSprite.get();
-    old->addRef();
+    Ref<Sprite> old = scene->hourglassSprite;
     scene->startHourglassEffect(nullptr);
     EXPECT_NE(scene->hourglassSprite, old);
     EXPECT_EQ(scene->hourglassSprite->getX(), 300);
     EXPECT_FALSE(old->getModifiers().empty());
-    old->release();
 }
 
 TEST_F(ClickToolsTest, TheHourglassCountsDownBlinksFasterAndThenLetsTheFieldGo)

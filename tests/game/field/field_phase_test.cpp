@@ -68,7 +68,6 @@ TEST_F(PhaseMachineTest, EveryPhaseAndEventOfTheTableLeadsWhereTheTableSays)
             EXPECT_EQ(field->speedUps, phase == P::Playing && event == E::SpeedUp ? 1 : 0);
             canvas->removeSprite(field);
             field->unregisterInput();
-            field->release();
             scene = nullptr;
         }
 }
@@ -210,7 +209,7 @@ TEST_F(PhaseMachineTest, LeavingFromTheMenuTellsTheCartAndGivingUpMarksTheGameLo
     for (const char* button : {"BUTTON_YES", "BUTTON_NO"}) {
         SCOPED_TRACE(button);
         TestPlayScene* field = playingScene("......\n......\n......\n......\nRGBYPR");
-        auto* cart = keep(new fieldtest::RecordingCart);
+        auto* cart = keep(makeRef<fieldtest::RecordingCart>());
         field->giveCart(cart);
         field->sendEvent(PlayEvent::Pause);
         answer(field->getOpenDialog(), button);
@@ -219,7 +218,6 @@ TEST_F(PhaseMachineTest, LeavingFromTheMenuTellsTheCartAndGivingUpMarksTheGameLo
         EXPECT_EQ(field->getSaveState(), std::string(button) == "BUTTON_NO" ? SaveState::Lost : SaveState::None);
         canvas->removeSprite(field);
         field->unregisterInput();
-        field->release();
         scene = nullptr;
     }
 }
@@ -289,7 +287,6 @@ TEST_F(PhaseMachineTest, APauseDuringTheLevelEndWaitsForTheNextLevelsPlay)
         EXPECT_EQ(services.count("openMainMenu"), 1);
         canvas->removeSprite(field);
         field->unregisterInput();
-        field->release();
         scene = nullptr;
     }
 }
@@ -297,7 +294,7 @@ TEST_F(PhaseMachineTest, APauseDuringTheLevelEndWaitsForTheNextLevelsPlay)
 TEST_F(PhaseMachineTest, ResumingWhileAnHourglassRunsKeepsTheCountdownStopped)
 {
     TestPlayScene* field = playingScene("R.....\nR.....\nR.....\nR.....\nRGBYPR");
-    auto* hourglass = keep(new Sprite(0, 0, 4, 4));
+    auto* hourglass = keep(makeRef<Sprite>(0, 0, 4, 4));
     field->hourglassSprite.reset(hourglass);
     field->timers.hourglass.restart(timeGetTime());
     field->timers.gameover.restart(timeGetTime());
@@ -356,10 +353,10 @@ TEST_F(PhaseMachineTest, ALostGameEntersTheHighscoreShowsItsDialogAndLeaves)
     const int gamesBefore = stats().current->gameovercount;
     field->setScore(1234);
     field->getLevelStats().gold = 7;
-    auto* warning = keep(new Sprite(0, 0, 4, 4));
+    auto* warning = keep(makeRef<Sprite>(0, 0, 4, 4));
     warning->setName("SPRITE_WARNING");
     canvas->addSprite(warning);
-    auto* cart = keep(new fieldtest::RecordingCart);
+    auto* cart = keep(makeRef<fieldtest::RecordingCart>());
     field->giveCart(cart);
 
     field->sendEvent(PlayEvent::GameLost);
@@ -367,7 +364,7 @@ TEST_F(PhaseMachineTest, ALostGameEntersTheHighscoreShowsItsDialogAndLeaves)
     EXPECT_TRUE(warning->isObsolete());
 
     // The mode's end animation leaves a header over the field.
-    auto* header = keep(new Sprite(0, -20, 100, 20));
+    auto* header = keep(makeRef<Sprite>(0, -20, 100, 20));
     field->headerSprite.reset(header);
     canvas->addSprite(header);
     field->sendEvent(PlayEvent::StepDone);

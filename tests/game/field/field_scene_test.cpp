@@ -54,7 +54,6 @@ TEST_F(PlaySceneTest, ANewGameStartsFromNothing)
         EXPECT_EQ(field->getScoreLabel()->getText(), "0");
         EXPECT_EQ(field->getScoreLabel()->getWidth(), 300);
         EXPECT_EQ(field->getNewRowButton() != nullptr, std::string(mode) == "CLASSIC");
-        field->release();
         scene = nullptr;
     }
     settings.mode = "CLASSIC";
@@ -153,7 +152,6 @@ TEST_F(PlaySceneTest, AnUnusableSavedGameStartsANewGame)
         EXPECT_TRUE(field->isClearBonusAllowed());
         EXPECT_EQ(field->getHintCount(3), 4);
         EXPECT_EQ(field->getLevel()->getLevelNumber(), 1);
-        field->release();
         scene = nullptr;
     }
 }
@@ -178,8 +176,8 @@ TEST_F(PlaySceneTest, TheFieldPutsItsLayersLabelAndButtonsOnTheCanvasAndTakesThe
               drawIndex(canvas, field->getLayerMarker("LAYER_MENU_BUTTON")));
     EXPECT_EQ(drawIndex(canvas, field->getNewRowButton()) + 1, drawIndex(canvas, field->getLayerMarker("LAYER_PIPE")));
     // A sprite put at a layer lands above what the layer already holds, below the next layer.
-    auto* first = keep(new Sprite(0, 0, 1, 1));
-    auto* second = keep(new Sprite(0, 0, 1, 1));
+    auto* first = keep(makeRef<Sprite>(0, 0, 1, 1));
+    auto* second = keep(makeRef<Sprite>(0, 0, 1, 1));
     field->addSpriteAtLayer(first, "LAYER_STARS");
     field->addSpriteAtLayer(second, "LAYER_STARS");
     EXPECT_LT(drawIndex(canvas, first), drawIndex(canvas, second));

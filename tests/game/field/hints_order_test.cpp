@@ -74,16 +74,15 @@ protected:
     // A playing field on the grid with the stocks set and `idleMs` since the last action.
     HintScene* field(const std::string& grid, std::uint32_t idleMs = 0)
     {
-        auto* made = new HintScene(&settings);
-        made->addRef();
+        Ref<HintScene> made = makeRef<HintScene>(&settings);
         scene = made;
         fill(grid);
-        canvas->addSprite(made);
+        canvas->addSprite(made.get());
         made->setPhase(PlayPhase::Playing);
         for (int& count : made->hintCounts)
             count = gameStock;
         made->getGameStats().lastActionTime = timeGetTime() - idleMs;
-        return made;
+        return made.get();
     }
 
     // Replaces the field of an earlier table row.
@@ -93,7 +92,6 @@ protected:
             return;
         canvas->removeSprite(scene);
         scene->unregisterInput();
-        scene->release();
         scene = nullptr;
     }
 
@@ -226,7 +224,7 @@ TEST_F(HintsTest, MultiplierHintListsEveryMultiplierBlockColumnByColumnFromTheBo
     const std::vector<std::pair<int, int>> multiplied = {{4, 2}, {1, 3}, {1, 2}, {4, 3}};
     for (const auto& [x, y] : multiplied) {
         const Block* old = level->getBlock(x, y);
-        level->setBlock(x, y, new Block(level, x, y, old->getType(), old->getColour(), 2, true));
+        level->setBlock(x, y, makeRef<Block>(level, x, y, old->getType(), old->getColour(), 2, true).get());
     }
     std::vector<Block*> blocks;
     Ref<HintSprite> hint = made->showHint(blocks, 16);
@@ -345,7 +343,7 @@ TEST_F(HintsTest, AShownHintLeavesWhenTheFieldGrowsUpToIt)
     ASSERT_NE(made->getHint(), nullptr);
     ASSERT_TRUE(runUntil([&] { return !made->getHint()->isMoving(); }));
     Level* level = made->getLevel();
-    level->setBlock(5, 0, new Block(level, 5, 0, BlockTypeColour, 0, 1, true));
+    level->setBlock(5, 0, makeRef<Block>(level, 5, 0, BlockTypeColour, 0, 1, true).get());
     frame();
     EXPECT_EQ(made->getHint(), nullptr);
 }

@@ -46,20 +46,19 @@ protected:
 
     DialogScene* dialogScene()
     {
-        auto* field = new DialogScene(&settings);
-        field->addRef();
+        Ref<DialogScene> field = makeRef<DialogScene>(&settings);
         scene = field;
         fill("......\n......\n......\n......\nRGBYPR");
-        canvas->addSprite(field);
+        canvas->addSprite(field.get());
         field->setPhase(PlayPhase::Playing);
         field->events.clear();
-        return field;
+        return field.get();
     }
 
     // A plain dialog of the name, shown by the field as its open dialog.
     Dialog* showAnswerable(DialogScene* field, const std::string& name)
     {
-        auto* dialog = keep(new Dialog(0, 0, 100, 80));
+        auto* dialog = keep(makeRef<Dialog>(0, 0, 100, 80));
         dialog->setName(name);
         // The field, not the dialog, decides whether the answered dialog goes.
         dialog->setCloseOnButton(false);
@@ -124,7 +123,7 @@ TEST_F(PlayInputTest, TheScoreHandOverDialogsLeadFromOneToTheNext)
         guest.guest = c.isGuest;
         guest.calls.clear();
         Dialog* answered = showAnswerable(field, c.dialog);
-        auto* stats = keep(new Dialog(0, 0, 50, 50));
+        auto* stats = keep(makeRef<Dialog>(0, 0, 50, 50));
         field->statsDialog.reset(stats);
         canvas->addSprite(stats);
 
@@ -158,7 +157,6 @@ TEST_F(PlayInputTest, TheScoreHandOverDialogsLeadFromOneToTheNext)
         canvas->removeAll();
         frame();
         field->unregisterInput();
-        field->release();
         scene = nullptr;
     }
 }
@@ -179,7 +177,6 @@ TEST_F(PlayInputTest, TheMenuAndTheQuestionAnsweredWithoutAButtonChangeNothing)
         canvas->removeAll();
         frame();
         field->unregisterInput();
-        field->release();
         scene = nullptr;
     }
 }

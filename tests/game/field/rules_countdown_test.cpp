@@ -68,7 +68,7 @@ TEST_F(RulesTest, ABlockedTopRowShakesMoreAndMoreUntilClearedOrTheCountdownEnds)
     Level* level = field->getLevel();
     frame();
     EXPECT_FALSE(field->timers.gameover.isEnabled()) << "a free top keeps the countdown stopped";
-    level->setBlock(0, 0, new Block(level, 0, 0, BlockTypeColour, 0, 1, true));
+    level->setBlock(0, 0, makeRef<Block>(level, 0, 0, BlockTypeColour, 0, 1, true).get());
     frame();
     ASSERT_TRUE(field->timers.gameover.isEnabled());
     EXPECT_EQ(field->timers.gameover.getElapsed(), 0) << "started by the blocked top";
@@ -94,7 +94,7 @@ TEST_F(RulesTest, ABlockedTopRowShakesMoreAndMoreUntilClearedOrTheCountdownEnds)
     EXPECT_EQ(field->getPhase(), PlayPhase::Playing);
 
     // The next blockage counts from 0 again and runs out after 1000 ms.
-    level->setBlock(3, 0, new Block(level, 3, 0, BlockTypeColour, 2, 1, true));
+    level->setBlock(3, 0, makeRef<Block>(level, 3, 0, BlockTypeColour, 2, 1, true).get());
     frame();
     EXPECT_EQ(field->timers.gameover.getElapsed(), 0);
     frames(50);
@@ -114,7 +114,7 @@ TEST_F(RulesTest, ACountdownWithoutTimeIsOverAtOnce)
         TestPlayScene* field = playingScene("......\n......\n......\n......\nRGBYPR");
         frame();
         Level* level = field->getLevel();
-        level->setBlock(0, 0, new Block(level, 0, 0, BlockTypeColour, 0, 1, true));
+        level->setBlock(0, 0, makeRef<Block>(level, 0, 0, BlockTypeColour, 0, 1, true).get());
         frame();
         EXPECT_EQ(field->getPhase(), PlayPhase::Playing) << "this frame starts the countdown";
         frame();
@@ -122,7 +122,6 @@ TEST_F(RulesTest, ACountdownWithoutTimeIsOverAtOnce)
         EXPECT_EQ(field->shakingRowsFor(0), 5);
         canvas->removeSprite(field);
         field->unregisterInput();
-        field->release();
         scene = nullptr;
     }
 }
@@ -171,7 +170,6 @@ TEST_F(RulesTest, GoldShinesNowAndThenAndAFieldWithoutGoldNever)
         }
         canvas->removeSprite(field);
         field->unregisterInput();
-        field->release();
         scene = nullptr;
     }
 }
@@ -207,7 +205,6 @@ TEST_F(RulesTest, ATreasureThatReachesTheBottomIsTakenWithoutAClick)
         EXPECT_EQ(field->getPhase(), c.taken ? PlayPhase::TreasureFound : PlayPhase::Playing);
         canvas->removeSprite(field);
         field->unregisterInput();
-        field->release();
         scene = nullptr;
     }
 }
@@ -219,7 +216,7 @@ TEST_F(RulesTest, FloatersRiseAndFadeAboveTheFloaterLayer)
     Sprite* floater = neighbour("LAYER_FLOATERS", 1);
     ASSERT_NE(floater, nullptr);
     EXPECT_EQ(floater->getName(), "SPRITE_FLOATER");
-    floater->addRef();
+    Ref<Sprite> watched(floater); // looked at after it leaves the canvas
     int highest = 100;
     ASSERT_TRUE(runUntil(
         [&] {
@@ -228,7 +225,6 @@ TEST_F(RulesTest, FloatersRiseAndFadeAboveTheFloaterLayer)
         },
         1000));
     EXPECT_EQ(highest, 100 - 75);
-    floater->release();
 }
 
 TEST_F(RulesTest, AHeaderTextDropsToTheMiddleOfTheFieldAndWobbles)

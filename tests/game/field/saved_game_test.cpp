@@ -145,7 +145,6 @@ TEST_F(SavedGameTest, LeavingWritesOrDeletesTheSavedGameByState)
         EXPECT_EQ(readSaved(document) != nullptr, c.written);
 
         canvas->removeSprite(scene);
-        scene->release();
         scene = nullptr;
     }
 }
@@ -154,7 +153,7 @@ TEST_F(SavedGameTest, AGameInProgressComesBackCellByCell)
 {
     gameInProgress();
     Level* level = scene->getLevel();
-    level->setBlock(0, 0, new Block(level, 0, 0, BlockTypeColour, leveltest::colourOfCode('B'), 3, true));
+    level->setBlock(0, 0, makeRef<Block>(level, 0, 0, BlockTypeColour, leveltest::colourOfCode('B'), 3, true).get());
     const std::string before = levelText(level);
     const int levelTime = scene->getLevelTimer().getElapsed();
     saveAndLeave(scene);
@@ -228,7 +227,6 @@ TEST_F(SavedGameTest, ASavedGameTheFieldRejectsIsKeptAsideForThePlayer)
         EXPECT_EQ(testsupport::readFile(savePath() + ".damaged"), text);
 
         canvas->removeSprite(scene);
-        scene->release();
         scene = nullptr;
     }
 }
@@ -260,7 +258,6 @@ TEST_F(SavedGameTest, ASavedGameThatCannotBeReadIsRefusedInWordsOfItsOwn)
         scene->saveGame();
         ASSERT_TRUE(std::filesystem::is_regular_file(stored));
         canvas->removeSprite(scene);
-        scene->release();
         scene = nullptr;
     }
 }

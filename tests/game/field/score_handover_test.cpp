@@ -57,7 +57,7 @@ protected:
     {
         FieldFixture::SetUp();
         ShellLink::install(&shell);
-        waiting = keep(new Dialog(0, 0, 40, 40));
+        waiting = keep(makeRef<Dialog>(0, 0, 40, 40));
         waiting->setListener(&listener);
         shellMessageLog.count = 0;
         handOver.reset();

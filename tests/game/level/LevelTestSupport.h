@@ -19,6 +19,7 @@
 #include "resources/properties/PropertyManager.h"
 #include "runtime/RefCounted.h"
 #include "support/TestApplication.h"
+#include "toolkit/sprite/XmlCreation.h"
 
 #include <tinyxml.h>
 
@@ -96,22 +97,16 @@ public:
 
     void removeBlockSprite(Block* block, int delay) override
     {
-        block->addRef();
-        held.push_back(block);
+        held.emplace_back(block);
         removed.push_back({block->getColumn(), block->getRow(), delay});
         block->setState(BlockStateRemoving);
         level->setRemovingCount(level->getRemovingCount() + 1);
     }
-    void releaseAll()
-    {
-        for (Block* block : held)
-            block->release();
-        held.clear();
-    }
+    void releaseAll() { held.clear(); }
 
     Level* level;
     std::vector<Entry> removed;
-    std::vector<Block*> held;
+    std::vector<Ref<Block>> held;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const RecordingRemover::Entry& e)
@@ -124,20 +119,18 @@ protected:
     void SetUp() override
     {
         GameFixture::SetUp();
-        auto* store = new PropertyManager(nullptr);
+        Ref<PropertyManager> store = makeRef<PropertyManager>(nullptr);
         const std::string file =
             testsupport::TestApplication::propertyDocument("<Integer id=\"INT_MAX_MULTIPLIER\">16</Integer>");
         ASSERT_EQ(store->parse(file.c_str()), 1);
         app = std::make_unique<testsupport::TestApplication>(
-            testsupport::AppOptions().called("Quarrytide", "LevelTest").lending(store));
+            testsupport::AppOptions().called("Quarrytide", "LevelTest").lending(store.get()));
     }
 
     void TearDown() override
     {
         for (auto& remover : removers)
             remover->releaseAll();
-        for (Level* level : levels)
-            level->release();
         levels.clear();
         GameFixture::TearDown();
         app.reset();
@@ -151,10 +144,9 @@ protected:
         document.Parse(xml.c_str());
         EXPECT_FALSE(document.Error()) << xml;
         auto* made = static_cast<RefObject*>(ClassicLevel::create(document.RootElement()));
-        auto* level = dynamic_cast<ClassicLevel*>(made);
-        level->addRef();
+        Ref<ClassicLevel> level(keepObjectAs<ClassicLevel>(made));
         levels.push_back(level);
-        return level;
+        return level.get();
     }
 
     // A level of the grid text's size holding its blocks, with a recording play field.
@@ -172,7 +164,8 @@ protected:
             for (int x = 0; x < width; ++x) {
                 const char code = lines[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
                 if (typeOfCode(code) != BlockTypeNone)
-                    level->setBlock(x, y, new Block(level, x, y, typeOfCode(code), colourOfCode(code), 1, true));
+                    level->setBlock(x, y,
+                                    makeRef<Block>(level, x, y, typeOfCode(code), colourOfCode(code), 1, true).get());
             }
         return level;
     }
@@ -214,7 +207,7 @@ protected:
     std::unique_ptr<testsupport::TestApplication> app;
     std::vector<std::unique_ptr<TiXmlDocument>> documents;
     std::vector<std::unique_ptr<RecordingRemover>> removers;
-    std::vector<Level*> levels;
+    std::vector<Ref<Level>> levels;
 };
 
 } // namespace leveltest

@@ -7,6 +7,7 @@
 #include "game/stats/StatsManager.h"
 #include "runtime/ObjectFactory.h"
 #include "runtime/Random.h"
+#include "toolkit/sprite/XmlCreation.h"
 
 #include <tinyxml.h>
 
@@ -378,12 +379,10 @@ TEST_F(ClassicLevelTest, TheFactoryBuildsItFromItsTag)
     TiXmlDocument document;
     document.Parse("<classiclevel width='5' height='3' blocktime='700'><level/></classiclevel>");
     auto* made = static_cast<RefObject*>(ObjectFactory::createFromXml(document.RootElement()));
-    auto* level = dynamic_cast<ClassicLevel*>(made);
+    Ref<ClassicLevel> level(keepObjectAs<ClassicLevel>(made));
     ASSERT_NE(level, nullptr);
-    level->addRef();
     EXPECT_EQ(level->getColumns(), 5);
     EXPECT_EQ(level->getBlockTime(), 700);
-    level->release();
 }
 
 TEST_F(ClassicLevelTest, BlockDescReportsItsOwnRecord)

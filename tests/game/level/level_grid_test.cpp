@@ -72,8 +72,7 @@ TEST_F(LevelGridTest, DeselectingFindsEverySelectedBlockWhereverItStands)
     level->selectGroup(level->getBlock(0, 0));
     level->applyGravity(); // the group falls a row
     level->getBlock(2, 2)->setState(BlockStateSelected);
-    Block* removed = level->getBlock(2, 1);
-    removed->addRef();
+    Ref<Block> removed(level->getBlock(2, 1));
     removed->setState(BlockStateSelected);
     level->setBlock(2, 1, nullptr);
 
@@ -86,7 +85,6 @@ TEST_F(LevelGridTest, DeselectingFindsEverySelectedBlockWhereverItStands)
     EXPECT_EQ(selectionText(level), "-.-\n-..\n---");
     EXPECT_EQ(level->getSelectedCount(), 0);
     EXPECT_EQ(removed->getState(), BlockStateSelected);
-    removed->release();
 }
 
 TEST_F(LevelGridTest, MinimumGroupIsThreeOrFourForColourAndGoldOnly)
@@ -192,13 +190,11 @@ TEST_F(LevelGridTest, WithoutAPlayFieldTheLevelCountsTheRemovalItself)
 {
     Level* level = levelFromGrid("RR\nGG");
     level->setPlayField(nullptr);
-    Block* kept = level->getBlock(0, 1);
-    kept->addRef();
-    level->removeBlock(kept, 5);
+    Ref<Block> kept(level->getBlock(0, 1));
+    level->removeBlock(kept.get(), 5);
     EXPECT_EQ(kept->getState(), BlockStateRemoving);
     EXPECT_EQ(level->getRemovingCount(), 1);
     EXPECT_EQ(level->getBlockCount(), 3);
-    kept->release();
 }
 
 struct GravityCase {
@@ -248,10 +244,10 @@ TEST_F(LevelGridTest, GravityStartsTheMovesOfTheBlocksThatMove)
 TEST_F(LevelGridTest, InsertRowPushesTheFieldUpAndTheWaitingRowInFromTheRight)
 {
     ClassicLevel* level = levelFromGrid("...\nR..\nGB.");
-    Block* first = new Block(level, 0, 2, BlockTypeColour, 3, 1, true);  // Y
-    Block* second = new Block(level, 0, 2, BlockTypeColour, 4, 1, true); // P
-    level->appendNewRowBlock(first);
-    level->appendNewRowBlock(second);
+    Ref<Block> first = makeRef<Block>(level, 0, 2, BlockTypeColour, 3, 1, true);  // Y
+    Ref<Block> second = makeRef<Block>(level, 0, 2, BlockTypeColour, 4, 1, true); // P
+    level->appendNewRowBlock(first.get());
+    level->appendNewRowBlock(second.get());
     // The waiting row lies in the pipe, one row below the field.
     first->setY(level->getY() + 3 * 16);
     const int rows = level->getRowsAdded();
@@ -271,7 +267,7 @@ TEST_F(LevelGridTest, TopRowAndShakingRows)
     Level* level = levelFromGrid("...\n.R.\nRGB");
     EXPECT_FALSE(level->isTopReached());
     EXPECT_EQ(level->getTopBlock(), level->getBlock(1, 1));
-    level->setBlock(2, 0, new Block(level, 2, 0, BlockTypeGold, 0, 1, true));
+    level->setBlock(2, 0, makeRef<Block>(level, 2, 0, BlockTypeGold, 0, 1, true).get());
     EXPECT_TRUE(level->isTopReached());
     EXPECT_EQ(level->getLowestBlockOfType(BlockTypeColour), level->getBlock(0, 2));
     EXPECT_EQ(level->getLowestBlockOfType(BlockTypeGold), level->getBlock(2, 0));
@@ -289,7 +285,7 @@ TEST_F(LevelGridTest, CountsFollowPlacementRepaintAndClear)
     Level* level = levelFromGrid("$R\nRR");
     EXPECT_EQ(level->getBlockCount(), 4);
     EXPECT_EQ(level->getGoldCount(), 1);
-    level->setBlock(0, 0, new Block(level, 0, 0, BlockTypeColour, 1, 1, true)); // replaces the gold
+    level->setBlock(0, 0, makeRef<Block>(level, 0, 0, BlockTypeColour, 1, 1, true).get()); // replaces the gold
     EXPECT_EQ(level->getBlockCount(), 4);
     EXPECT_EQ(level->getGoldCount(), 0);
     level->repaintBlock(level->getBlock(1, 0), BlockTypeGold, 0);
@@ -306,9 +302,9 @@ TEST_F(LevelGridTest, CountsFollowPlacementRepaintAndClear)
 TEST_F(LevelGridTest, MultiplierProductCoversGridAndWaitingRow)
 {
     Level* level = levelFromGrid("..\n..");
-    level->setBlock(0, 1, new Block(level, 0, 1, BlockTypeColour, 2, 3, true));
-    level->setBlock(1, 1, new Block(level, 1, 1, BlockTypeColour, 1, 4, true));
-    level->appendNewRowBlock(new Block(level, 1, 1, BlockTypeColour, 2, 2, true));
+    level->setBlock(0, 1, makeRef<Block>(level, 0, 1, BlockTypeColour, 2, 3, true).get());
+    level->setBlock(1, 1, makeRef<Block>(level, 1, 1, BlockTypeColour, 1, 4, true).get());
+    level->appendNewRowBlock(makeRef<Block>(level, 1, 1, BlockTypeColour, 2, 2, true).get());
     EXPECT_EQ(level->getMultiplierProduct(2), 6);
     EXPECT_EQ(level->getMultiplierProduct(1), 4);
     EXPECT_EQ(level->getMultiplierProduct(0), 1);
@@ -331,8 +327,8 @@ TEST_F(LevelGridTest, FadesReplaceTheModifiersOfBlocksNotBeingRemoved)
     }
     EXPECT_TRUE(removing->getModifiers().empty());
 
-    Block* waiting = new Block(level, 0, 0, BlockTypeColour, 1, 1, true);
-    level->appendNewRowBlock(waiting);
+    Ref<Block> waiting = makeRef<Block>(level, 0, 0, BlockTypeColour, 1, 1, true);
+    level->appendNewRowBlock(waiting.get());
     waiting->setAlpha(0);
     level->fadeInBlocks(0.25f);
     EXPECT_EQ(waiting->getModifiers().size(), 1u);
@@ -358,7 +354,7 @@ TEST_F(LevelGridTest, SavedStateWritesEveryCellAndTheWaitingRow)
 {
     Level* level = levelFromGrid("R.\n$c");
     level->getBlock(0, 0)->setState(BlockStateSelected);
-    level->appendNewRowBlock(new Block(level, 1, 1, BlockTypeColour, 4, 2, true));
+    level->appendNewRowBlock(makeRef<Block>(level, 1, 1, BlockTypeColour, 4, 2, true).get());
     EXPECT_EQ(savedText(level),
               "<SaveGame><BlockList>"
               "<BlockDescription x=\"0\" y=\"0\" type=\"1\" color=\"0\" multiplier=\"1\" state=\"2\" />"
@@ -374,8 +370,8 @@ TEST_F(LevelGridTest, SavedStateRoundTrips)
 {
     Level* original = levelFromGrid("RGB.\n$#Tc\nruxY");
     original->getBlock(0, 0)->setState(BlockStateSelected);
-    original->appendNewRowBlock(new Block(original, 3, 2, BlockTypeColour, 1, 3, true));
-    original->appendNewRowBlock(new Block(original, 2, 2, BlockTypeHammer, 0, 1, true));
+    original->appendNewRowBlock(makeRef<Block>(original, 3, 2, BlockTypeColour, 1, 3, true).get());
+    original->appendNewRowBlock(makeRef<Block>(original, 2, 2, BlockTypeHammer, 0, 1, true).get());
     TiXmlElement saved("SaveGame");
     original->saveState(&saved);
 
@@ -482,15 +478,15 @@ TEST_F(LevelGridTest, MakeNextBlockFillsTheWaitingRowFromTheRightAndCountsDownTr
 TEST_F(LevelGridTest, ABlockThatOutlivesItsLevelSeesItGone)
 {
     Level* level = levelFromGrid("R");
-    Block* block = level->getBlock(0, 0);
-    block->addRef();
+    Ref<Block> block(level->getBlock(0, 0));
     LevelToken* token = level->getToken();
     EXPECT_TRUE(token->alive);
-    levels.erase(std::find(levels.begin(), levels.end(), level));
+    const auto listed = std::find(levels.begin(), levels.end(), level);
+    Ref<Level> last = std::move(*listed);
+    levels.erase(listed);
     removers.clear();
-    level->release();
+    last.reset();
     EXPECT_FALSE(block->isLevelAlive());
-    block->release();
 }
 
 } // namespace

@@ -49,8 +49,10 @@ protected:
         loadLayout(layout);
         fieldsMade = 0;
         GameScene::setPlayFieldFactory(&makeTestField);
-        title = new TitleScreen(app.get());
-        play = new GameScene(app.get());
+        Ref<TitleScreen> newTitle = makeRef<TitleScreen>(app.get());
+        Ref<GameScene> newPlay = makeRef<GameScene>(app.get());
+        title = newTitle.get();
+        play = newPlay.get();
         app->addScene(title);
         app->addScene(play);
         app->switchScene(title);
@@ -106,7 +108,7 @@ TEST_F(GameSceneTest, ABlockSetNotYetUnlockedFallsBackToTheBestOneThatIs)
 
 TEST_F(GameSceneTest, EachEntryMakesAFieldStartsItAndEmptiesTheTitleScreen)
 {
-    auto* leftOver = keep(new Sprite);
+    auto* leftOver = keep(makeRef<Sprite>());
     title->getCanvas()->addSprite(leftOver);
     const std::size_t logged = DebugLog::instance().getText().size();
     play->getSettings().mode = "CLASSIC";

@@ -292,9 +292,9 @@ protected:
     void addLayers(std::initializer_list<const char*> names)
     {
         for (const char* name : names) {
-            auto* marker = new Sprite(0, 0, 0, 0);
+            Ref<Sprite> marker = makeRef<Sprite>(0, 0, 0, 0);
             marker->setName(name);
-            canvas->addSprite(marker);
+            canvas->addSprite(marker.get());
         }
     }
 
@@ -307,13 +307,14 @@ protected:
     }
 
     // Held for the test's length.
-    template <class T> T* keep(T* sprite)
+    template <class T> T* keep(Ref<T> sprite)
     {
-        sprites.emplace_back(sprite);
-        return sprite;
+        T* kept = sprite.get();
+        sprites.emplace_back(std::move(sprite));
+        return kept;
     }
 
-    TestLevel* makeLevel() { return keep(new TestLevel); }
+    TestLevel* makeLevel() { return keep(makeRef<TestLevel>()); }
 
     testsupport::TempDir dir;
     ResourceManager* catalogue = nullptr;

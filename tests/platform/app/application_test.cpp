@@ -171,9 +171,9 @@ TEST_F(AppTest, EventsAreHandledInOrderAndThosePostedMeanwhileInTheSameFrame)
                 getOwner()->postEvent(new AppEvent(1000003, 2, 0));
         }
     };
-    auto* scene = new Chaining(app, "SCENE_A", &log);
-    app->addScene(scene);
-    app->switchScene(scene);
+    Ref<Chaining> scene = makeRef<Chaining>(app, "SCENE_A", &log);
+    app->addScene(scene.get());
+    app->switchScene(scene.get());
     log.clear();
     app->postEvent(new AppEvent(1000003, 1, 0));
     app->postEvent(new AppEvent(AppEvent::ToggleFullScreen));

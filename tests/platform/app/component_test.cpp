@@ -1,5 +1,6 @@
 #include "platform/app/Component.h"
 #include "platform/surface/FrameCounter.h"
+#include "support/Kept.h"
 
 #include <gtest/gtest.h>
 
@@ -35,22 +36,17 @@ struct Recorder : ComponentListener {
 
 class ComponentTree : public ::testing::Test {
 protected:
-    ComponentTree()
-    {
-        root = new Probe(log, "root");
-        root->addRef();
-    }
-    ~ComponentTree() override { root->release(); }
+    ComponentTree() { root = makeRef<Probe>(log, "root"); }
 
     Probe* child(const std::string& label, Component* parent = nullptr)
     {
-        auto* c = new Probe(log, label);
-        (parent ? parent : root)->addChild(c);
-        return c;
+        Ref<Probe> c = makeRef<Probe>(log, label);
+        (parent ? parent : root)->addChild(c.get());
+        return c.get();
     }
 
     std::vector<std::string> log;
-    Probe* root;
+    testsupport::Kept<Probe> root;
     FrameTime frame{20};
 };
 
@@ -96,13 +92,13 @@ TEST_F(ComponentTree, RemovingTheFirstOrAMiddleChildKeepsTheSiblingChain)
     Probe* b = child("b");
     Probe* c = child("c");
     Probe* d = child("d");
-    b->addRef(); // keep it alive to look at it after removal
+    Ref<Probe> keptB(b); // keep it alive to look at it after removal
     root->removeChild(b);
     EXPECT_EQ(a->getNextSibling(), c);
     EXPECT_EQ(b->getParent(), nullptr);
     EXPECT_EQ(b->getNextSibling(), nullptr);
     EXPECT_EQ(b->getRefCount(), 1);
-    b->release();
+    keptB.reset();
 
     root->removeChildAt(0); // a
     EXPECT_EQ(c->getNextSibling(), d);
@@ -137,8 +133,8 @@ TEST_F(ComponentTree, LookupsAndIndexErrors)
 TEST_F(ComponentTree, NotifyingChildrenTellTheirListenersWhenAddedAndRemoved)
 {
     Recorder listener;
-    auto* quiet = new Component;
-    auto* loud = new Component;
+    Ref<Component> quiet = makeRef<Component>();
+    Ref<Component> loud = makeRef<Component>();
     loud->setNotifying(true);
     loud->setId(42);
     loud->setType(0x80000006);
@@ -146,11 +142,11 @@ TEST_F(ComponentTree, NotifyingChildrenTellTheirListenersWhenAddedAndRemoved)
     loud->addListener(&listener);
     loud->addListener(&listener); // added once only
 
-    root->addChild(quiet);
-    root->addChild(loud);
+    root->addChild(quiet.get());
+    root->addChild(loud.get());
     ASSERT_EQ(listener.events.size(), 1u);
     const ComponentEvent& added = listener.events[0];
-    EXPECT_EQ(added.getSource(), loud);
+    EXPECT_EQ(added.getSource(), loud.get());
     EXPECT_EQ(added.getType(), 0x80000033u);
     EXPECT_EQ(added.getValue1(), static_cast<std::int32_t>(0x80000006));
     EXPECT_EQ(added.getValue2(), 42);
@@ -159,8 +155,8 @@ TEST_F(ComponentTree, NotifyingChildrenTellTheirListenersWhenAddedAndRemoved)
     EXPECT_EQ(added.getValue5(), 0);
     EXPECT_EQ(added.getTarget(), nullptr);
 
-    root->removeChild(quiet);
-    root->removeChild(loud);
+    root->removeChild(quiet.get());
+    root->removeChild(loud.get());
     ASSERT_EQ(listener.events.size(), 2u);
     EXPECT_EQ(listener.events[1].getType(), 0x80000034u);
     EXPECT_EQ(listener.events[1].getB(), 42);
@@ -169,21 +165,19 @@ TEST_F(ComponentTree, NotifyingChildrenTellTheirListenersWhenAddedAndRemoved)
 TEST_F(ComponentTree, DestroyingAParentRemovesItsChildrenLastFirstWithEvents)
 {
     Recorder listener;
-    auto* parent = new Probe(log, "p");
-    parent->addRef();
-    Probe* a = child("a", parent);
-    Probe* b = child("b", parent);
+    Ref<Probe> parent = makeRef<Probe>(log, "p");
+    Probe* a = child("a", parent.get());
+    Probe* b = child("b", parent.get());
     b->setNotifying(true);
     b->addListener(&listener);
-    a->addRef();
-    parent->release();
+    Ref<Probe> keptA(a);
+    parent.reset();
     EXPECT_EQ(a->getParent(), nullptr);
     ASSERT_EQ(listener.events.size(), 1u);
     EXPECT_EQ(listener.events[0].getType(), 0x80000034u);
     // The derived part goes first; the component base then lets the children go.
     EXPECT_EQ(log,
               (std::vector<std::string>{"a:added", "b:added", "p:destroyed", "b:removed", "b:destroyed", "a:removed"}));
-    a->release();
 }
 
 TEST_F(ComponentTree, UpdateAndDrawFollowTheStateFlags)
@@ -266,7 +260,7 @@ TEST_F(ComponentTree, ChildThatRemovesItselfDuringItsUpdateIsSafe)
     struct Leaver : Component {
         void updateSelf(Surface*, const FrameTime&) override { getParent()->removeChild(this); }
     };
-    root->addChild(new Leaver);
+    root->addChild(makeRef<Leaver>().get());
     Probe* after = child("after");
     log.clear();
     root->update(nullptr, frame);
@@ -298,15 +292,15 @@ TEST_F(ComponentTree, DispatchReachesChildrenWhoseMaskIsInTheKindBits)
     };
     const Case cases[] = {{0, 0, true}, {0, 0xFF, true}, {6, 6, true}, {6, 7, true}, {6, 2, false}, {6, 4, false}};
     for (const Case& c : cases) {
-        auto* target = new Component;
+        Ref<Component> target = makeRef<Component>();
         target->setEventMask(c.mask);
-        root->addChild(target);
+        root->addChild(target.get());
         ComponentEvent hide(nullptr, 0x8000001A);
         hide.setKindBits(c.bits);
         root->dispatchEvent(hide);
         EXPECT_FALSE(root->isVisible()) << "the dispatching component handles the event itself";
         EXPECT_EQ(target->isVisible(), !c.reached) << "mask " << c.mask << " bits " << c.bits;
-        root->removeChild(target);
+        root->removeChild(target.get());
         root->setVisible(true);
     }
 }

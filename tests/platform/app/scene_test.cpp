@@ -24,10 +24,9 @@ TEST(Scene, DefaultOperationsDoNothingAndTheTreeStillRuns)
         void updateSelf(Surface*, const FrameTime& f) override { elapsed += f.elapsedMs; }
         int elapsed = 0;
     };
-    auto* scene = new Counting(nullptr, "SCENE_LOAD");
-    scene->addRef();
-    auto* child = new Counting(nullptr, "child");
-    scene->addChild(child);
+    Ref<Counting> scene = makeRef<Counting>(nullptr, "SCENE_LOAD");
+    Ref<Counting> child = makeRef<Counting>(nullptr, "child");
+    scene->addChild(child.get());
     scene->onAdded();
     scene->enter();
     scene->onEvent(AppEvent(AppEvent::DisplayLost));
@@ -40,7 +39,6 @@ TEST(Scene, DefaultOperationsDoNothingAndTheTreeStillRuns)
     EXPECT_EQ(child->elapsed, 20);
     EXPECT_FALSE(scene->isDirty());
     EXPECT_EQ(scene->getChildCount(), 1);
-    scene->release();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "runtime/DebugLog.h"
 #include "runtime/GameException.h"
 #include "support/ImageFixtures.h"
+#include "support/Kept.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "support/WavFixture.h"
@@ -36,13 +37,12 @@ protected:
         application = std::make_unique<testsupport::TestApplication>(
             testsupport::AppOptions().called("Quarrytide", "QuarrytideTest"));
         catalogue = new ResourceManager();
-        store = new PropertyManager(catalogue);
-        store->addRef();
+        store = makeRef<PropertyManager>(catalogue);
         logStart = DebugLog::instance().getText().size();
     }
     void TearDown() override
     {
-        store->release();
+        store.reset();
         delete catalogue;
         catalogue = nullptr;
         application.reset();
@@ -158,6 +158,6 @@ protected:
     testsupport::TempDir dir{true};
     std::unique_ptr<testsupport::TestApplication> application;
     ResourceManager* catalogue = nullptr;
-    PropertyManager* store = nullptr;
+    testsupport::Kept<PropertyManager> store;
     std::size_t logStart = 0;
 };

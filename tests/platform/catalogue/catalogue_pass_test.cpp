@@ -173,9 +173,8 @@ TEST_F(CatalogueTest, EntriesLoadedAheadAreLeftOutOfThePass)
         SCOPED_TRACE(c.name);
         delete catalogue;
         catalogue = new ResourceManager();
-        store->release();
-        store = new PropertyManager(catalogue);
-        store->addRef();
+        store.reset();
+        store = makeRef<PropertyManager>(catalogue);
         dropEvents(*application);
         parse(R"(<Script id="S1">S1</Script><Script id="S2">S2</Script>
 <Script id="S3">S3</Script><Script id="S4">S4</Script>)");
@@ -265,12 +264,11 @@ TEST_F(CatalogueTest, OnlyTheThreeMemoryTypesAreAccepted)
                  {"System", false, 0}, {"VIDEO", false, 0}, {"agp", false, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mem);
-        auto* descriptor = new ImageDescriptor("IMAGE_P");
+        Ref<ImageDescriptor> descriptor = makeRef<ImageDescriptor>("IMAGE_P");
         descriptor->imageFile = "p.png";
         descriptor->memoryType = c.mem;
-        descriptor->addRef();
         std::string error = errorOf([&] { descriptor->load(nullptr); });
-        descriptor->release();
+        descriptor.reset();
         if (c.accepted) {
             EXPECT_EQ("", error);
             EXPECT_EQ(c.memoryType, ResourceManager::getImage("IMAGE_P")->getSurface()->getDesc().memoryType);
@@ -298,9 +296,8 @@ TEST_F(CatalogueTest, AMissingOrBrokenPictureEndsInTheImageError)
         SCOPED_TRACE(c.image + std::string(" ") + c.mask);
         delete catalogue;
         catalogue = new ResourceManager();
-        store->release();
-        store = new PropertyManager(catalogue);
-        store->addRef();
+        store.reset();
+        store = makeRef<PropertyManager>(catalogue);
         parse(std::string("<Surface id=\"IMAGE_X\"><Image>") + c.image + "</Image><Mask>" + c.mask +
               "</Mask></Surface>");
         EXPECT_EQ(c.error, errorOf([&] { runPass(); }));

@@ -12,15 +12,14 @@ class FontTest : public DisplayTest {
 protected:
     void TearDown() override
     {
-        for (RefCounted* object : objects)
-            object->release();
+        objects.clear();
         DisplayTest::TearDown();
     }
 
     // A 32-bit picture, cleared to 0, in a new holder.
     SurfaceHolder* picture(int width, int height)
     {
-        auto* holder = keep(new SurfaceHolder);
+        auto* holder = keep(makeRef<SurfaceHolder>());
         DirectDrawSurface* surface = make32(width, height);
         surface->fill(0);
         holder->setSurface(surface);
@@ -39,17 +38,17 @@ protected:
 
     BitmapFont* font(SurfaceHolder* holder, const std::string& characters)
     {
-        return keep(new BitmapFont(holder, characters));
+        return keep(makeRef<BitmapFont>(holder, characters));
     }
 
-    template <class T> T* keep(T* object)
+    template <class T> T* keep(Ref<T> object)
     {
-        object->addRef();
-        objects.push_back(object);
-        return object;
+        T* kept = object.get();
+        objects.push_back(std::move(object));
+        return kept;
     }
 
-    std::vector<RefCounted*> objects;
+    std::vector<Ref<RefCounted>> objects;
 };
 
 // Sets the bytes of a mask map inside a rectangle.

@@ -81,7 +81,7 @@ protected:
         request.ddpfPixelFormat.dwBBitMask = 0xFF;
         IDirectDrawSurface4* raw = nullptr;
         EXPECT_EQ(DD_OK, dd->CreateSurface(&request, &raw, nullptr));
-        DirectDrawSurface* wrapped = hold(new DirectDrawSurface(raw));
+        DirectDrawSurface* wrapped = hold(makeRef<DirectDrawSurface>(raw));
         raw->Release();
         return wrapped;
     }

@@ -125,7 +125,7 @@ protected:
     // A loaded holder drawn in the display's format, in video memory.
     SurfaceHolder* loaded()
     {
-        auto* holder = keep(new SurfaceHolder);
+        auto* holder = keep(makeRef<SurfaceHolder>());
         SurfaceDesc desc;
         desc.memoryType = SurfaceDesc::VideoMemory;
         EXPECT_EQ(holder->loadFromFile(dd, path, desc), S_OK);
@@ -143,7 +143,7 @@ std::uint32_t pack565(std::uint32_t rgb)
 
 TEST_F(Holder, LoadKeepsAnA8R8G8B8SourceAndDrawsInTheAskedFormat)
 {
-    auto* holder = keep(new SurfaceHolder);
+    auto* holder = keep(makeRef<SurfaceHolder>());
     ASSERT_EQ(holder->loadFromFile(dd, path, desc565()), S_OK);
     Surface* source = holder->getSource();
     ASSERT_NE(source, nullptr);
@@ -386,9 +386,9 @@ TEST_F(Holder, OnA32BitDisplayAPictureIsDecodedIntoItsSurfaceAsTheConvertingCopy
         testsupport::writeFile(file, std::string(bytes.begin(), bytes.end()));
         SurfaceDesc desc;
         desc.memoryType = SurfaceDesc::VideoMemory;
-        auto* direct = keep(new SurfaceHolder);
+        auto* direct = keep(makeRef<SurfaceHolder>());
         ASSERT_EQ(direct->loadFromFile(dd, file, desc), S_OK);
-        auto* converted = keep(new SurfaceHolder);
+        auto* converted = keep(makeRef<SurfaceHolder>());
         SurfaceDesc sourceDesc = sourceImageDesc();
         converted->setSource(decodeImageFromFile(dd, file, sourceDesc).get());
         ASSERT_EQ(converted->buildFromSource(dd, desc), S_OK);
@@ -434,7 +434,7 @@ TEST_F(Holder, ASurfaceKeptAsItsOwnSourceIsHeldOnceUntilTheDisplayChanges)
         DirectDrawSurface* snapshot = make32(3, 2);
         for (int i = 0; i < 6; ++i)
             poke(snapshot, i % 3, i / 3, picturePixels[static_cast<std::size_t>(i)]);
-        auto* holder = keep(new SurfaceHolder);
+        auto* holder = keep(makeRef<SurfaceHolder>());
         holder->setSurface(snapshot);
         ASSERT_EQ(holder->keepSurfaceAsSource(), S_OK);
         EXPECT_EQ(holder->getSource(), holder->getSurface());
@@ -473,7 +473,7 @@ TEST_F(Holder, RefusedSurfaceDuringADecodeGivesNoPicture)
 TEST_F(Holder, UndecodableFileLeavesNoSourceAndIsLogged)
 {
     testsupport::writeFile(dir.file("text.bmp"), "not a picture at all");
-    auto* holder = keep(new SurfaceHolder);
+    auto* holder = keep(makeRef<SurfaceHolder>());
     EXPECT_EQ(holder->loadFromFile(dd, dir.file("text.bmp"), desc565()), E_FAIL);
     EXPECT_EQ(holder->loadFromArchiveOrFile(dd, nullptr, dir.file("missing.png"), desc565()), E_FAIL);
     EXPECT_EQ(holder->getSource(), nullptr);
@@ -498,7 +498,7 @@ TEST_F(Holder, StartUpPictureIsDecodedIntoABitmapOrThrows)
 
 TEST_F(Holder, CheckerMaskAlternatesEightPixelSquares)
 {
-    auto* holder = keep(new SurfaceHolder);
+    auto* holder = keep(makeRef<SurfaceHolder>());
     holder->setSurface(make32(16, 9));
     EXPECT_EQ(holder->makeCheckerMask(), S_OK);
     const auto* bytes = static_cast<const std::uint8_t*>(holder->getMask()->pixels());
@@ -507,14 +507,14 @@ TEST_F(Holder, CheckerMaskAlternatesEightPixelSquares)
     EXPECT_EQ(bytes[16 * 8], 0x40);
     EXPECT_EQ(bytes[16 * 8 + 15], 0x80);
 
-    auto* empty = keep(new SurfaceHolder);
+    auto* empty = keep(makeRef<SurfaceHolder>());
     empty->makeCheckerMask();
     EXPECT_EQ(empty->getMask()->getDesc().width, 0u);
 }
 
 TEST_F(Holder, RefusedSurfaceIsReportedAndCannotBeFilled)
 {
-    auto* holder = keep(new SurfaceHolder);
+    auto* holder = keep(makeRef<SurfaceHolder>());
     ASSERT_EQ(holder->loadFromFile(dd, path, desc565()), S_OK);
     compat::testing::failNextCreateSurface(DDERR_UNSUPPORTED);
     EXPECT_EQ(holder->createSurface(dd, describe(3, 2, 16, 0xF800, 0x07E0, 0x001F)), DDERR_UNSUPPORTED);
@@ -524,7 +524,7 @@ TEST_F(Holder, RefusedSurfaceIsReportedAndCannotBeFilled)
     EXPECT_EQ(holder->buildFromSource(dd, desc565()), DDERR_UNSUPPORTED);
     EXPECT_EQ(holder->recreate(), E_FAIL);
 
-    auto* sourceless = keep(new SurfaceHolder);
+    auto* sourceless = keep(makeRef<SurfaceHolder>());
     EXPECT_EQ(sourceless->buildFromSource(dd, desc565()), E_FAIL);
 }
 
@@ -582,7 +582,7 @@ TEST_F(Holder, BlitOptionsChooseTheDrawingRoutine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
-        auto* holder = keep(new SurfaceHolder);
+        auto* holder = keep(makeRef<SurfaceHolder>());
         DirectDrawSurface* image = make32(2, 1);
         poke(image, 0, 0, 0x00FFFFFF);
         holder->setSurface(image);
@@ -602,12 +602,12 @@ TEST_F(Holder, BlitOptionsChooseTheDrawingRoutine)
 
 TEST_F(Holder, ClippedBlitDrawsOnlyInsideTheClipRectangle)
 {
-    auto* source = keep(new SurfaceHolder);
+    auto* source = keep(makeRef<SurfaceHolder>());
     DirectDrawSurface* image = make32(4, 1);
     for (int x = 0; x < 4; ++x)
         poke(image, x, 0, static_cast<std::uint32_t>(x + 1));
     source->setSurface(image);
-    auto* target = keep(new SurfaceHolder);
+    auto* target = keep(makeRef<SurfaceHolder>());
     DirectDrawSurface* dest = make32(8, 1);
     dest->fill(0);
     target->setSurface(dest);

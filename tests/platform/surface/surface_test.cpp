@@ -176,7 +176,7 @@ TEST_F(SurfaceTest, WrappedSurfaceDescribesWhatDirectDrawMade)
     request.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
     IDirectDrawSurface4* primary = nullptr;
     ASSERT_EQ(DD_OK, dd->CreateSurface(&request, &primary, nullptr));
-    DirectDrawSurface* wrapped = hold(new DirectDrawSurface(primary));
+    DirectDrawSurface* wrapped = hold(makeRef<DirectDrawSurface>(primary));
     EXPECT_EQ(1u, primary->Release()); // the wrapper holds its own reference
     wrapped->setName("PrimaryBuffer");
     EXPECT_EQ("PrimaryBuffer", wrapped->getName());

@@ -7,6 +7,7 @@
 #include "resources/properties/PropertyManager.h"
 #include "runtime/streams/XMLDocumentFile.h"
 
+#include "support/Kept.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +45,7 @@ protected:
     {
         messages().clear();
         setXMLMessageHandler(recordMessage);
-        store = new PropertyManager(nullptr);
-        store->addRef();
+        store = makeRef<PropertyManager>(nullptr);
         LayoutDocument::setPropertyStore(store);
     }
 
@@ -53,7 +53,7 @@ protected:
     {
         LayoutDocument::unloadAll();
         LayoutDocument::setPropertyStore(nullptr);
-        store->release();
+        store.reset();
         setXMLMessageHandler(nullptr);
     }
 
@@ -84,7 +84,7 @@ protected:
     }
 
     testsupport::TempDir dir;
-    PropertyManager* store = nullptr;
+    testsupport::Kept<PropertyManager> store;
 };
 
 } // namespace layouttest

@@ -3,6 +3,7 @@
 #include "resources/properties/PropertyManager.h"
 #include "resources/properties/ResourceQueue.h"
 #include "runtime/GameException.h"
+#include "support/Kept.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,8 @@ struct RecordingQueue : ResourceQueue {
 
 class ResourceEntries : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        store = new PropertyManager(&queue);
-        store->addRef();
-    }
-    void TearDown() override { store->release(); }
+    void SetUp() override { store = makeRef<PropertyManager>(&queue); }
+    void TearDown() override { store.reset(); }
 
     static std::string document(const std::string& body)
     {
@@ -45,7 +42,7 @@ protected:
     const std::vector<ResourceRecord>& entries() const { return queue.entries; }
 
     RecordingQueue queue;
-    PropertyManager* store = nullptr;
+    testsupport::Kept<PropertyManager> store;
 };
 
 TEST_F(ResourceEntries, FileEntriesKeepTheirTextExactly)

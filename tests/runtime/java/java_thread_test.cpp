@@ -1,3 +1,4 @@
+#include "runtime/Ref.h"
 #include "runtime/java/System.h"
 #include "runtime/java/Thread.h"
 
@@ -43,23 +44,21 @@ TEST(JavaThread, JoinReturnsOnlyAfterTheTargetReturned)
 {
     Gate gate;
     Opener opener(gate);
-    auto* thread = new Thread(&gate);
-    auto* helper = new Thread(&opener);
+    Ref<Thread> thread = makeRef<Thread>(&gate);
+    Ref<Thread> helper = makeRef<Thread>(&opener);
     EXPECT_FALSE(thread->isStarted());
     thread->start();
     helper->start();
     EXPECT_FALSE(thread->isStarted());
     // Joined at once: the target may not have begun yet, and join must still wait for it.
-    Thread::join(thread);
+    Thread::join(thread.get());
     EXPECT_TRUE(gate.finished);
     EXPECT_FALSE(thread->isRunning());
     EXPECT_NE(thread->getThreadId(), 0u);
 
-    Thread::join(thread); // already finished: no wait
+    Thread::join(thread.get()); // already finished: no wait
     Thread::join(nullptr);
-    Thread::join(helper);
-    releaseAndDelete(thread);
-    releaseAndDelete(helper);
+    Thread::join(helper.get());
 }
 
 TEST(JavaThread, ReleasedRightAfterStartDeletesItselfWhenDone)
@@ -79,11 +78,10 @@ TEST(JavaThread, ReleasedRightAfterStartDeletesItselfWhenDone)
 
 TEST(JavaThread, WithoutTargetEndsAtOnce)
 {
-    auto* thread = new Thread(nullptr);
+    Ref<Thread> thread = makeRef<Thread>(nullptr);
     thread->start();
-    Thread::join(thread);
+    Thread::join(thread.get());
     EXPECT_FALSE(thread->isRunning());
-    releaseAndDelete(thread);
 }
 
 TEST(JavaSystem, CurrentTimeMillisStaysBelowTwoToTheThirtyTwo)

@@ -1,3 +1,4 @@
+#include "runtime/Ref.h"
 #include "runtime/strings/StringUtils.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,11 @@ std::vector<std::string> split(const std::string& text, const std::string& delim
 
 std::vector<std::string> splitChar(const std::string& text, bool trim, bool keepEmpty, bool quoteAware)
 {
-    auto* out = new OwningDynamicArray<std::string>(4, 0, true);
-    out->addRef();
+    Ref<OwningDynamicArray<std::string>> out = makeRef<OwningDynamicArray<std::string>>(4, 0, true);
     splitAtChar(text, *out, ',', trim, keepEmpty, quoteAware);
     std::vector<std::string> pieces;
     for (unsigned i = 0; i < out->size(); ++i)
         pieces.push_back(*out->elementAt(i));
-    out->release();
     return pieces;
 }
 

@@ -12,8 +12,7 @@ class AnimationTest : public DisplayTest {
 protected:
     void TearDown() override
     {
-        for (RefCounted* object : objects)
-            object->release();
+        objects.clear();
         DisplayTest::TearDown();
     }
 
@@ -21,7 +20,7 @@ protected:
     // where it came from.
     SurfaceHolder* image(int width, int height)
     {
-        auto* holder = keep(new SurfaceHolder);
+        auto* holder = keep(makeRef<SurfaceHolder>());
         DirectDrawSurface* surface = make32(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
@@ -32,17 +31,17 @@ protected:
 
     AnimationComponent* animation(SurfaceHolder* picture, int ox, int oy, int w, int h, int count, int layout)
     {
-        return keep(new AnimationComponent(picture, ox, oy, w, h, count, layout));
+        return keep(makeRef<AnimationComponent>(picture, ox, oy, w, h, count, layout));
     }
 
-    template <class T> T* keep(T* object)
+    template <class T> T* keep(Ref<T> object)
     {
-        object->addRef();
-        objects.push_back(object);
-        return object;
+        T* kept = object.get();
+        objects.push_back(std::move(object));
+        return kept;
     }
 
-    std::vector<RefCounted*> objects;
+    std::vector<Ref<RefCounted>> objects;
 };
 
 TEST_F(AnimationTest, SetupTakesTheImageSizeForAZeroFrameSizeAndStaysStopped)

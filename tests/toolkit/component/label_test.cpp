@@ -42,7 +42,7 @@ class ComponentLabelTest : public WidgetFontTest {
 protected:
     Label* label(int width, int height, int wrap, const char* text, const LabelOptions* options = nullptr)
     {
-        Label* l = keep(new Label(uniform, wrap, options));
+        Label* l = keep(makeRef<Label>(uniform, wrap, options));
         l->setSize(width, height);
         l->setText(text);
         return l;
@@ -241,7 +241,7 @@ TEST_F(ComponentLabelTest, ChangesInvalidateOnlyWhatTheyAffect)
 
 TEST_F(ComponentLabelTest, WithoutAFontNothingIsLaidOutOrDrawn)
 {
-    Label* l = keep(new Label(nullptr, Label::WrapWord, nullptr));
+    Label* l = keep(makeRef<Label>(nullptr, Label::WrapWord, nullptr));
     l->setSize(30, 20);
     l->setText("abc def");
     l->fitToText();
@@ -335,21 +335,21 @@ std::string propertyFile(const std::string& body)
 
 TEST_F(ComponentLabelTest, PropertyTextConfiguresTheLabel)
 {
-    auto* store = new PropertyManager(nullptr);
+    Ref<PropertyManager> store = makeRef<PropertyManager>(nullptr);
     ASSERT_EQ(store->parse(propertyFile("<String id=\"MESSAGE_TIP\">Please wait</String>"
                                         "<String id=\"MESSAGE_TEXT\">loading</String>")
                                .c_str()),
               1);
-    testsupport::TestApplication app(testsupport::AppOptions().called("Quarrytide", "LabelTest").lending(store));
+    testsupport::TestApplication app(testsupport::AppOptions().called("Quarrytide", "LabelTest").lending(store.get()));
     // Texts are found in the store the layouts read, as the game sets it once its store is loaded.
-    LayoutDocument::setPropertyStore(store);
+    LayoutDocument::setPropertyStore(store.get());
     struct Unset {
         ~Unset() { LayoutDocument::setPropertyStore(nullptr); }
     } unset;
     auto catalogue = std::make_unique<ResourceManager>(0);
     catalogue->storeFont("FONT_TEST", uniform);
 
-    AnimatedLabel* l = keep(new AnimatedLabel(nullptr, 1, Label::WrapWord, nullptr));
+    AnimatedLabel* l = keep(makeRef<AnimatedLabel>(nullptr, 1, Label::WrapWord, nullptr));
     readTextComponentProperties(l, "name=LOADING; id=7;x=120;y=400;width=200;height=30;font=FONT_TEST;"
                                    "color=0xFF8000;alignh=center;alignv=BOTTOM;wrap=Truncate;alpha=0x1C0;"
                                    "shadow=on;shadowcolor=0x102030;shadowalpha=300;tooltip=MESSAGE_TIP;"
@@ -396,7 +396,7 @@ TEST_F(ComponentLabelTest, PropertyTextConfiguresTheLabel)
 
 TEST_F(ComponentLabelTest, AnimatedLabelPulsesItsAlpha)
 {
-    AnimatedLabel* l = keep(new AnimatedLabel(uniform, 1, Label::WrapWord, nullptr));
+    AnimatedLabel* l = keep(makeRef<AnimatedLabel>(uniform, 1, Label::WrapWord, nullptr));
     EXPECT_EQ(l->getType(), 0x80000006u);
     EXPECT_EQ(l->getMinimum(), 0.0f);
     EXPECT_EQ(l->getMaximum(), 1.0f);

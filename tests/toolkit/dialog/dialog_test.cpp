@@ -5,6 +5,7 @@
 #include "platform/surface/SurfaceHolder.h"
 #include "platform/surface/SurfaceTestSupport.h"
 #include "resources/layout/LayoutDocument.h"
+#include "support/Kept.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "toolkit/dialog/Dialog.h"
@@ -40,14 +41,12 @@ protected:
     void SetUp() override
     {
         app = std::make_unique<testsupport::TestApplication>();
-        canvas = new SpriteCanvas(640, 480, 640, 480);
-        canvas->addRef();
-        below = new RecordingSprite("below", &log, 0, 0, 640, 480);
+        canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
+        below = makeRef<RecordingSprite>("below", &log, 0, 0, 640, 480);
         below->setInputFlags(Sprite::InputLeftPressed | Sprite::InputLeftReleased | Sprite::InputMouseOver |
                              Sprite::InputKeyPressed);
         canvas->addSprite(below);
-        dialog = new Dialog(100, 100, 200, 150);
-        dialog->addRef();
+        dialog = makeRef<Dialog>(100, 100, 200, 150);
         dialog->setListener(&listener);
         ok = addButton("BUTTON_OK", 10, 10);
     }
@@ -55,19 +54,19 @@ protected:
     {
         // Dialog and buttons hold each other until the dialog is made obsolete.
         dialog->setObsolete(true);
-        dialog->release();
-        canvas->release();
+        dialog.reset();
+        canvas.reset();
         app.reset();
     }
 
     ButtonBlit* addButton(const std::string& name, int x, int y)
     {
-        auto* button = new ButtonBlit;
+        Ref<ButtonBlit> button = makeRef<ButtonBlit>();
         button->setName(name);
         button->setBounds(x, y, 40, 20);
         button->setListener(dialog);
-        dialog->addChildAsIs(button);
-        return button;
+        dialog->addChildAsIs(button.get());
+        return button.get();
     }
     void click(int x, int y)
     {
@@ -84,9 +83,9 @@ protected:
     }
 
     std::unique_ptr<testsupport::TestApplication> app;
-    SpriteCanvas* canvas = nullptr;
-    RecordingSprite* below = nullptr;
-    Dialog* dialog = nullptr;
+    testsupport::Kept<SpriteCanvas> canvas;
+    testsupport::Kept<RecordingSprite> below;
+    testsupport::Kept<Dialog> dialog;
     ButtonBlit* ok = nullptr;
     CountingListener listener;
     std::vector<std::string> log;
@@ -262,21 +261,19 @@ class FramedDialogTest : public DisplayTest {
 protected:
     SurfaceHolder* part(std::uint32_t colour, int w = 8, int h = 8)
     {
-        auto* holder = new SurfaceHolder;
-        holder->addRef();
+        Ref<SurfaceHolder> holder = makeRef<SurfaceHolder>();
         holders.push_back(holder);
         DirectDrawSurface* surface = make32(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h));
         surface->fill(colour);
         holder->setSurface(surface);
-        return holder;
+        return holder.get();
     }
     void TearDown() override
     {
-        for (SurfaceHolder* h : holders)
-            h->release();
+        holders.clear();
         DisplayTest::TearDown();
     }
-    std::vector<SurfaceHolder*> holders;
+    std::vector<Ref<SurfaceHolder>> holders;
 };
 
 TEST_F(FramedDialogTest, FramePartsGoWhereTheFrameSays)

@@ -2,6 +2,7 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/surface/SurfaceHolder.h"
 #include "resources/layout/LayoutDocument.h"
+#include "support/Kept.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "toolkit/dialog/DialogListener.h"
@@ -60,12 +61,11 @@ protected:
             catalogue->storeImage(id, picture(w, h));
         std::ofstream(dir.file("base.xml")) << kLayout;
         ASSERT_TRUE(LayoutDocument::loadFile(LayoutDocument::kBase, dir.file("base.xml")));
-        canvas = new SpriteCanvas(640, 480, 640, 480);
-        canvas->addRef();
+        canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
     }
     void TearDown() override
     {
-        canvas->release();
+        canvas.reset();
         LayoutDocument::unloadAll();
         delete catalogue;
         app.reset();
@@ -98,7 +98,7 @@ protected:
     testsupport::TempDir dir;
     std::unique_ptr<testsupport::TestApplication> app;
     ResourceManager* catalogue = nullptr;
-    SpriteCanvas* canvas = nullptr;
+    testsupport::Kept<SpriteCanvas> canvas;
 };
 
 TEST_F(MessageDialogTest, BuildersFollowTheirTable)
@@ -236,7 +236,7 @@ TEST_F(MessageDialogTest, BuildingBlocks)
 {
     TiXmlDocument doc;
     doc.Parse("<pixelfontlabel font='FONT_TEST'/>");
-    auto* control = new ButtonBlit;
+    Ref<ButtonBlit> control = makeRef<ButtonBlit>();
     control->setSize(20, 12);
     control->setTooltip("loud");
     RecordingListener dialogs;
@@ -245,7 +245,7 @@ TEST_F(MessageDialogTest, BuildingBlocks)
         bool onEnter(ButtonBlit*) override { return true; }
         bool onLeave(ButtonBlit*) override { return true; }
     } clicks;
-    Held<SpriteContainer> row(createLabeledControl("music", doc.RootElement(), control, &clicks));
+    Held<SpriteContainer> row(createLabeledControl("music", doc.RootElement(), control.get(), &clicks));
     ASSERT_EQ(row->getChildren().size(), 2u);
     auto* label = static_cast<PixelFontLabel*>(row->getChildren()[1]);
     EXPECT_EQ(label->getWidth(), 25 + 15) << "the label is 15 wider than its text";

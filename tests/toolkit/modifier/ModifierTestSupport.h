@@ -2,6 +2,7 @@
 // the frame time the canvas stores, so every test drives the canvas as a scene would.
 #pragma once
 
+#include "support/Kept.h"
 #include "toolkit/modifier/Modifier.h"
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
@@ -12,17 +13,15 @@ class ModifierTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        canvas = new SpriteCanvas(64, 64, 64, 64);
-        canvas->addRef();
-        sprite = new BitmapSprite;
-        sprite->addRef();
+        canvas = makeRef<SpriteCanvas>(64, 64, 64, 64);
+        sprite = makeRef<BitmapSprite>();
         sprite->setSize(10, 10);
         canvas->addSprite(sprite);
     }
     void TearDown() override
     {
-        sprite->release();
-        canvas->release();
+        sprite.reset();
+        canvas.reset();
     }
 
     // One frame of `ms` milliseconds (seconds as the nearest float, so 20 ms is exactly one nominal frame).
@@ -35,6 +34,6 @@ protected:
         return false;
     }
 
-    SpriteCanvas* canvas = nullptr;
-    BitmapSprite* sprite = nullptr;
+    testsupport::Kept<SpriteCanvas> canvas;
+    testsupport::Kept<BitmapSprite> sprite;
 };

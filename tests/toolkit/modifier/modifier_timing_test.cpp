@@ -243,8 +243,7 @@ TEST_F(ModifierTest, ACubicMoveRunsThroughItsControlPoints)
 {
     const std::vector<int> xs{0, 30, 60};
     const std::vector<int> ys{0, 40, 0};
-    auto* curve = new ModifierLocationCubic(xs, ys, 10.0f);
-    curve->addRef();
+    Ref<ModifierLocationCubic> curve = makeRef<ModifierLocationCubic>(xs, ys, 10.0f);
     // 50 pixels between neighbours at 10 pixels a step: five path points per segment after the start.
     ASSERT_EQ(curve->getPathX().size(), 11u);
     EXPECT_EQ(curve->getPathX()[0], 0);
@@ -253,7 +252,7 @@ TEST_F(ModifierTest, ACubicMoveRunsThroughItsControlPoints)
     EXPECT_EQ(curve->getPathX()[10], 60);
     EXPECT_EQ(curve->getPathY()[10], 0);
     EXPECT_GT(curve->getPathY()[2], 0);
-    curve->release();
+    curve.reset();
 
     // Two equal points: a path of one point, done in the update in which the progress reaches 1.
     ModifierLocationCubic* dot = ModifierLocationCubic::start(sprite, {7, 7}, {9, 9}, 2.0f, 0);

@@ -148,21 +148,22 @@ protected:
         loadDocuments(R"(<Float id="FLOAT_GOLD_FLY_DAMPING">0.5</Float>
                          <Float id="FLOAT_GOLD_FLY_SPRINGINESS">0</Float>)",
                       "");
-        canvas = new SpriteCanvas(64, 64, 64, 64);
-        canvas->addRef();
-        gold = new BitmapSprite;
-        cart = new BitmapSprite;
+        canvas = makeRef<SpriteCanvas>(64, 64, 64, 64);
+        Ref<BitmapSprite> madeGold = makeRef<BitmapSprite>();
+        Ref<BitmapSprite> madeCart = makeRef<BitmapSprite>();
+        gold = madeGold.get();
+        cart = madeCart.get();
         canvas->addSprite(gold);
         canvas->addSprite(cart);
     }
     void TearDown() override
     {
-        canvas->release();
+        canvas.reset();
         LayoutTest::TearDown();
     }
     void frame() { canvas->update(0.02f, 20, 50.0f); }
 
-    SpriteCanvas* canvas = nullptr;
+    testsupport::Kept<SpriteCanvas> canvas;
     BitmapSprite* gold = nullptr;
     BitmapSprite* cart = nullptr;
 };
@@ -185,14 +186,14 @@ TEST_F(FollowTest, TheSpringClosesHalfTheGapEachUpdateAndKeepsTheFractionsItCann
 
 TEST_F(FollowTest, AFollowKeepsFollowingATargetThatMovesAwayAndHoldsItsTarget)
 {
-    cart->addRef();
+    Ref<BitmapSprite> ownCart(cart);
     cart->setX(100);
     ModifierLocationFollow* follow = ModifierLocationFollow::start(gold, cart, 0.0f, 0.0f, 1.0f, 1.0f, true, 0);
     canvas->removeSprite(cart);
     frame();
     EXPECT_EQ(canvas->getSpriteCount(), 1);
     ASSERT_FALSE(gold->getModifiers().empty());
-    cart->release();
+    ownCart.reset();
     EXPECT_EQ(follow->getTarget(), cart) << "the move's own reference keeps the target alive";
     for (int i = 1; i <= 5; ++i) {
         cart->setX(100 + 40 * i);

@@ -46,7 +46,7 @@ public:
     {
         log->push_back("title enter");
         if (cameFrom("SCENE_LOAD"))
-            setTransition(new ShortTransition);
+            setTransition(makeRef<ShortTransition>().get());
         TransitionScene::enter();
     }
     Ref<Surface> takeSnapshot(const std::string& callerName) override { return nullptr; }
@@ -58,13 +58,13 @@ TEST(SceneSwitch, TheTargetPlaysItsTransitionInTheApplicationsFramesThenEnters)
 {
     Log log;
     Application app(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000);
-    auto* load = new LoadScreen(&app, &log);
-    auto* title = new TitleScreen(&app, &log);
-    app.addScene(load);
-    app.addScene(title);
-    app.switchScene(load);
+    Ref<LoadScreen> load = makeRef<LoadScreen>(&app, &log);
+    Ref<TitleScreen> title = makeRef<TitleScreen>(&app, &log);
+    app.addScene(load.get());
+    app.addScene(title.get());
+    app.switchScene(load.get());
 
-    title->setPreviousScene(load);
+    title->setPreviousScene(load.get());
     app.switchScene(app.findScene("SCENE_TITLE"));
     EXPECT_EQ(log, (Log{"load leave", "title enter", "load photographed for SCENE_TITLE"}));
     ASSERT_TRUE(title->isRunning());

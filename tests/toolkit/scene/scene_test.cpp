@@ -50,13 +50,7 @@ public:
     void tick() override { state = Finished; }
 };
 
-void* createFade(const TiXmlElement* element)
-{
-    auto* transition = new FadeTransition;
-    transition->readXML(element);
-    return toFactoryResult(transition);
-}
-QUARRY_REGISTER_XML_CREATOR("testfadetransition", createFade);
+QUARRY_REGISTER_XML_CREATOR("testfadetransition", createAndReadXml<FadeTransition>);
 
 // A screen whose picture is one colour (or none without a display); it counts its entry steps.
 // Makes the display's 8 x 8 pictures for the scenes below.
@@ -163,9 +157,9 @@ TEST_F(SceneTest, ASpriteSceneHandsTheFrameToItsCanvasAndDrawsItIntoTheBackBuffe
     EXPECT_FLOAT_EQ(rate.getMeasuredRate(), 25.0f);
     EXPECT_EQ(pixel(), Red) << "no sprites: only the background";
 
-    auto* square = new BitmapSprite(PictureScene::picture(this, Blue).get(), nullptr, 2, 2);
+    Ref<BitmapSprite> square = makeRef<BitmapSprite>(PictureScene::picture(this, Blue).get(), nullptr, 2, 2);
     square->setSize(3, 3);
-    scene->getCanvas()->addSprite(square);
+    scene->getCanvas()->addSprite(square.get());
     scene->draw(target, time);
     EXPECT_EQ(peek(target, 1, 1) & 0xFFFFFF, Red);
     EXPECT_EQ(pixel(), Blue);
@@ -174,16 +168,16 @@ TEST_F(SceneTest, ASpriteSceneHandsTheFrameToItsCanvasAndDrawsItIntoTheBackBuffe
 TEST_F(SceneTest, ATransitionPlaysThroughItsStatesAndBlendsThePicturesOnScreen)
 {
     Ref<PictureScene> scene = makeRef<PictureScene>("SCENE_TITLE", this, Blue);
-    auto* own = new BitmapSprite(PictureScene::picture(this, Green).get(), nullptr, 0, 0);
+    Ref<BitmapSprite> own = makeRef<BitmapSprite>(PictureScene::picture(this, Green).get(), nullptr, 0, 0);
     own->fitSizeToImage();
-    scene->getCanvas()->addSprite(own);
+    scene->getCanvas()->addSprite(own.get());
     Photo left("SCENE_LOAD", this, Red);
     scene->setPreviousScene(&left);
     EXPECT_TRUE(scene->cameFrom("SCENE_LOAD"));
     EXPECT_FALSE(scene->cameFrom("SCENE_load")) << "names compare exactly";
 
-    auto* fade = new FadeTransition;
-    scene->setTransition(fade);
+    Ref<FadeTransition> fade = makeRef<FadeTransition>();
+    scene->setTransition(fade.get());
     scene->enter();
     ASSERT_TRUE(scene->isRunning());
     EXPECT_EQ(fade->getState(), TransitionSprite::ImagesSet);
@@ -232,9 +226,8 @@ TEST_F(SceneTest, AFinishedTransitionIsTakenDownInTheNextUpdateAndRunsTheEntrySt
     Ref<PictureScene> scene = makeRef<PictureScene>("SCENE_TREASURE", this, Blue);
     Photo left("SCENE_TITLE", this, Red);
     scene->setPreviousScene(&left);
-    auto* instant = new InstantTransition;
-    Ref<InstantTransition> watch(instant);
-    scene->setTransition(instant);
+    Ref<InstantTransition> instant = makeRef<InstantTransition>(); // watched after the scene lets it go
+    scene->setTransition(instant.get());
     scene->enter();
     frame(scene.get());
     EXPECT_EQ(instant->getState(), TransitionSprite::Finished);
@@ -261,7 +254,7 @@ TEST_F(SceneTest, BothScreensPicturesAreLetGoWhenTheTransitionIsOver)
     Ref<PictureScene> scene = makeRef<PictureScene>("SCENE_TITLE", this, Blue);
     Photo left("SCENE_LOAD", this, Red);
     scene->setPreviousScene(&left);
-    scene->setTransition(new FadeTransition);
+    scene->setTransition(makeRef<FadeTransition>().get());
     scene->enter();
     Surface* const firstLeft = left.shot;
     Surface* const firstOwn = scene->shot;
@@ -271,7 +264,7 @@ TEST_F(SceneTest, BothScreensPicturesAreLetGoWhenTheTransitionIsOver)
 
     // Entered again part-way through: the first pictures go with the first transition.
     frame(scene.get());
-    scene->setTransition(new FadeTransition);
+    scene->setTransition(makeRef<FadeTransition>().get());
     scene->enter();
     ASSERT_TRUE(scene->isRunning());
     EXPECT_EQ(firstLeft->getRefCount(), 1);
@@ -287,12 +280,12 @@ TEST_F(SceneTest, BothScreensPicturesAreLetGoWhenTheTransitionIsOver)
 TEST_F(SceneTest, ATransitionSpriteTakesItsPicturesWithItWhenItLeavesItsCanvas)
 {
     Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(8, 8, 8, 8);
-    auto* fade = new FadeTransition;
+    Ref<FadeTransition> fade = makeRef<FadeTransition>();
     fade->setImages(PictureScene::picture(this, Red).get(), PictureScene::picture(this, Blue).get());
-    canvas->addSprite(fade);
+    canvas->addSprite(fade.get());
     canvas->update(0.02f, 20, 50.0f);
     EXPECT_EQ(canvas->getSpriteCount(), 3);
-    canvas->removeSprite(fade);
+    canvas->removeSprite(fade.get());
     canvas->update(0.0f, 0, 0.0f);
     EXPECT_EQ(canvas->getSpriteCount(), 0);
 }
@@ -306,7 +299,7 @@ TEST_F(SceneTest, WithoutASpriteOrAPreviousScreenTheEntryStepRunsAtOnce)
     EXPECT_FALSE(scene->isRunning());
 
     // A transition but nobody to photograph: nothing to play.
-    scene->setTransition(new FadeTransition);
+    scene->setTransition(makeRef<FadeTransition>().get());
     scene->enter();
     EXPECT_EQ(scene->entries, 2);
     EXPECT_FALSE(scene->isRunning());
@@ -354,9 +347,9 @@ TEST_F(TransitionLayoutTest, TheTransitionComesFromTheLayoutAndAMissingOneMeansN
 TEST_F(SceneTest, AStillScreenComesBackWholeAfterALostDisplay)
 {
     Ref<PictureScene> scene = makeRef<PictureScene>("SCENE_PLAIN", this, Red);
-    auto* square = new BitmapSprite(PictureScene::picture(this, Blue).get(), nullptr, 0, 0);
+    Ref<BitmapSprite> square = makeRef<BitmapSprite>(PictureScene::picture(this, Blue).get(), nullptr, 0, 0);
     square->copyToOwnSurface();
-    scene->getCanvas()->addSprite(square);
+    scene->getCanvas()->addSprite(square.get());
     ::frame::set(1);
     frame(scene.get());
     ASSERT_EQ(pixel(), Blue);
@@ -379,8 +372,8 @@ TEST_F(SceneTest, ATransitionsPicturesComeBackAfterALostDisplay)
     Ref<PictureScene> scene = makeRef<PictureScene>("SCENE_TITLE", this, Blue);
     Photo left("SCENE_LOAD", this, Red);
     scene->setPreviousScene(&left);
-    auto* fade = new FadeTransition;
-    scene->setTransition(fade);
+    Ref<FadeTransition> fade = makeRef<FadeTransition>();
+    scene->setTransition(fade.get());
     ::frame::set(1);
     scene->enter();
     frame(scene.get());

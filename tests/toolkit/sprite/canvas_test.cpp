@@ -28,13 +28,13 @@ std::vector<std::string> names(const SpriteCanvas& canvas)
 
 // A canvas of 640 x 480 in one tile with the sprites a, b, c (c on top), all recording into log.
 struct CanvasFixture : ::testing::Test {
-    CanvasFixture() : canvas(new SpriteCanvas(640, 480, 640, 480)) {}
+    CanvasFixture() : canvas(makeRef<SpriteCanvas>(640, 480, 640, 480)) {}
 
     RecordingSprite* add(const std::string& name, int x = 0, int y = 0, int w = 10, int h = 10)
     {
-        auto* s = new RecordingSprite(name, &log, x, y, w, h);
-        canvas->addSprite(s);
-        return s;
+        Held<RecordingSprite> s = makeRef<RecordingSprite>(name, &log, x, y, w, h);
+        canvas->addSprite(s.get());
+        return s.get();
     }
 
     Log log;
@@ -99,10 +99,10 @@ TEST_F(CanvasFixture, InsertionOrderAndMoves)
     RecordingSprite* b = add("b");
     Held<RecordingSprite> stray = makeRef<RecordingSprite>("stray", &log);
 
-    canvas->addSpriteAfter(new RecordingSprite("after-a", &log), a);
-    canvas->addSpriteBefore(new RecordingSprite("before-b", &log), b);
-    canvas->addSpriteAfter(new RecordingSprite("bottom", &log), stray.get());
-    canvas->addSpriteBefore(new RecordingSprite("top", &log), stray.get());
+    canvas->addSpriteAfter(makeRef<RecordingSprite>("after-a", &log).get(), a);
+    canvas->addSpriteBefore(makeRef<RecordingSprite>("before-b", &log).get(), b);
+    canvas->addSpriteAfter(makeRef<RecordingSprite>("bottom", &log).get(), stray.get());
+    canvas->addSpriteBefore(makeRef<RecordingSprite>("top", &log).get(), stray.get());
     EXPECT_EQ((std::vector<std::string>{"bottom", "a", "after-a", "before-b", "b", "top"}), names(*canvas.get()));
 
     canvas->bringToFront(a);
@@ -120,7 +120,7 @@ TEST_F(CanvasFixture, ObsoleteSpritesLeaveAfterTheWholeUpdate)
     RecordingSprite* c = add("c");
     a->onTick = [&](RecordingSprite*) { canvas->removeSprite(b); };
     c->onTick = [](RecordingSprite* self) { self->setObsolete(true); };
-    b->addRef(); // keep b alive to look at it afterwards
+    Held<RecordingSprite> keptB(b); // keep b alive to look at it afterwards
 
     canvas->update(0.02f, 20, 50.0f);
     EXPECT_EQ((Log{"a:update", "c:update", "b:removed", "c:removed"}), log);
@@ -129,7 +129,6 @@ TEST_F(CanvasFixture, ObsoleteSpritesLeaveAfterTheWholeUpdate)
     EXPECT_EQ(nullptr, b->getCanvas());
     EXPECT_EQ(0.02f, canvas->getFrameRate().getElapsedSeconds());
     EXPECT_EQ(20, canvas->getFrameRate().getElapsedMs());
-    b->release();
 }
 
 namespace {
@@ -146,9 +145,9 @@ TEST_F(CanvasFixture, AModifierThatRemovesItsSpriteTakesItOffAfterTheUpdate)
 {
     RecordingSprite* a = add("a");
     add("b");
-    auto* shot = new OneShot;
+    Held<OneShot> shot = makeRef<OneShot>();
     shot->setOptions(Modifier::OptionRemoveParent);
-    a->addModifier(shot);
+    a->addModifier(shot.get());
     canvas->update(0.02f, 20, 50.0f);
     EXPECT_EQ((Log{"a:update", "b:update", "a:removed"}), log);
     EXPECT_EQ((std::vector<std::string>{"b"}), names(*canvas.get()));
@@ -298,17 +297,17 @@ TEST_F(CanvasPixels, BackgroundThenSpritesInDrawingOrder)
     Surface* target = make32(64, 48);
     Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 48, 64, 48);
     canvas->setBackground(solid(64, 48, 0x000010));
-    auto* red = new BitmapSprite(solid(20, 20, 0xFF0000), nullptr, 0, 0);
-    auto* green = new BitmapSprite(solid(20, 20, 0x00FF00), nullptr, 10, 10);
-    canvas->addSprite(red);
-    canvas->addSprite(green);
+    Held<BitmapSprite> red = makeRef<BitmapSprite>(solid(20, 20, 0xFF0000), nullptr, 0, 0);
+    Held<BitmapSprite> green = makeRef<BitmapSprite>(solid(20, 20, 0x00FF00), nullptr, 10, 10);
+    canvas->addSprite(red.get());
+    canvas->addSprite(green.get());
     canvas->render(target);
     EXPECT_EQ(0xFF0000u, peek(target, 5, 5) & 0xFFFFFF);
     EXPECT_EQ(0x00FF00u, peek(target, 15, 15) & 0xFFFFFF);
     EXPECT_EQ(0x000010u, peek(target, 40, 40) & 0xFFFFFF);
 
     // Removal repaints the area the sprite left.
-    canvas->removeSprite(green);
+    canvas->removeSprite(green.get());
     canvas->update(0.02f, 20, 50.0f);
     canvas->render(target);
     EXPECT_EQ(0x000010u, peek(target, 25, 25) & 0xFFFFFF);
@@ -320,11 +319,11 @@ TEST_F(CanvasPixels, TiledCanvasComposesDirtyTilesOnly)
     Surface* target = make32(64, 64);
     Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 64, 16, 16);
     canvas->setBackground(solid(64, 64, 0x000010));
-    auto* sprite = new BitmapSprite(solid(8, 8, 0xFF0000), nullptr, 4, 4);
-    auto* hidden = new BitmapSprite(solid(8, 8, 0x0000FF), nullptr, 20, 20);
+    Held<BitmapSprite> sprite = makeRef<BitmapSprite>(solid(8, 8, 0xFF0000), nullptr, 4, 4);
+    Held<BitmapSprite> hidden = makeRef<BitmapSprite>(solid(8, 8, 0x0000FF), nullptr, 20, 20);
     hidden->setVisible(false);
-    canvas->addSprite(sprite);
-    canvas->addSprite(hidden);
+    canvas->addSprite(sprite.get());
+    canvas->addSprite(hidden.get());
     canvas->render(target);
     EXPECT_EQ(0xFF0000u, peek(target, 5, 5) & 0xFFFFFF);
     EXPECT_EQ(0x000010u, peek(target, 40, 40) & 0xFFFFFF);
@@ -343,9 +342,9 @@ TEST_F(CanvasPixels, TiledCanvasMakesItsWorkingSurfacesAnewAfterALostDisplay)
     frame::set(1);
     Surface* target = make32(64, 64);
     Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 64, 16, 16);
-    auto* sprite = new BitmapSprite(solid(8, 8, 0xFF0000), nullptr, 4, 4);
+    Held<BitmapSprite> sprite = makeRef<BitmapSprite>(solid(8, 8, 0xFF0000), nullptr, 4, 4);
     sprite->copyToOwnSurface();
-    canvas->addSprite(sprite);
+    canvas->addSprite(sprite.get());
     canvas->render(target);
     ASSERT_EQ(0xFF0000u, peek(target, 5, 5) & 0xFFFFFF);
 
@@ -376,11 +375,11 @@ TEST_F(CanvasPixels, ContainerChildrenDrawRelativeToTheContainerAndHonourTheirCl
     Surface* target = make32(64, 48);
     target->fill(0);
     Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 48, 64, 48);
-    auto* panel = new SpriteContainer(20, 10, 30, 30, 2, 0, 3, 0, 0, 0);
-    auto* child = new BitmapSprite(solid(20, 20, 0x00FF00), nullptr, 0, 0);
+    Held<SpriteContainer> panel = makeRef<SpriteContainer>(20, 10, 30, 30, 2, 0, 3, 0, 0, 0);
+    Held<BitmapSprite> child = makeRef<BitmapSprite>(solid(20, 20, 0x00FF00), nullptr, 0, 0);
     child->setClipRect(0, 0, 30, 48); // screen coordinates: cuts the child's right part
-    panel->addChild(child, SpriteContainer::PlaceOnCorner);
-    canvas->addSprite(panel);
+    panel->addChild(child.get(), SpriteContainer::PlaceOnCorner);
+    canvas->addSprite(panel.get());
     canvas->render(target);
     EXPECT_EQ(0u, peek(target, 21, 13) & 0xFFFFFF);
     EXPECT_EQ(0x00FF00u, peek(target, 22, 13) & 0xFFFFFF);

@@ -20,13 +20,13 @@ std::vector<std::string> names(const SpriteCanvas& canvas)
 
 // A standalone container breaks its ties with its children before it goes.
 struct Container : Held<SpriteContainer> {
-    explicit Container(SpriteContainer* c) : Held<SpriteContainer>(c) {}
+    explicit Container(Ref<SpriteContainer> c) : Held<SpriteContainer>(std::move(c)) {}
     ~Container() { get()->setObsolete(true); }
 };
 
-Sprite* sized(int w, int h, const std::string& name = "")
+Ref<Sprite> sized(int w, int h, const std::string& name = "")
 {
-    auto* s = new Sprite(0, 0, w, h);
+    Ref<Sprite> s = makeRef<Sprite>(0, 0, w, h);
     s->setName(name);
     return s;
 }
@@ -48,11 +48,11 @@ TEST(SpriteContainer, PlacementModesAroundTheReferenceBox)
         {13, 10, 10, 120, 184}, {14, 10, 10, 0, 0},     {0, 10, 10, 3, 4},
     };
     for (const Case& c : cases) {
-        Container box(new SpriteContainer(0, 0, 300, 300, 0, 0, 0, 0, 4, 6));
+        Container box(makeRef<SpriteContainer>(0, 0, 300, 300, 0, 0, 0, 0, 4, 6));
         box->setReferenceBox(100, 200, 30, 25);
-        Sprite* child = sized(c.w, c.h);
+        Held<Sprite> child = sized(c.w, c.h);
         child->setPosition(3, 4);
-        box->addChild(child, c.mode);
+        box->addChild(child.get(), c.mode);
         EXPECT_EQ(c.x, child->getX()) << "mode " << c.mode;
         EXPECT_EQ(c.y, child->getY()) << "mode " << c.mode;
         // The child becomes the next reference.
@@ -70,25 +70,25 @@ TEST(SpriteContainer, CentredPlacementTruncatesTowardZero)
     };
     const Case cases[] = {{4, -5}, {3, -4}};
     for (const Case& c : cases) {
-        Container box(new SpriteContainer);
+        Container box(makeRef<SpriteContainer>());
         box->setReferenceBox(-3, 0, 0, 0);
-        Sprite* child = sized(c.childWidth, 1);
-        box->addChild(child, SpriteContainer::PlaceAboveCenter);
+        Held<Sprite> child = sized(c.childWidth, 1);
+        box->addChild(child.get(), SpriteContainer::PlaceAboveCenter);
         EXPECT_EQ(c.x, child->getX()) << "width " << c.childWidth;
     }
 }
 
 TEST(SpriteContainer, ResetReferenceStartsAColumnInsideTheMargins)
 {
-    Container box(new SpriteContainer(0, 0, 300, 100, 10, 20, 15, 0, 0, 5));
+    Container box(makeRef<SpriteContainer>(0, 0, 300, 100, 10, 20, 15, 0, 0, 5));
     EXPECT_EQ(10.0f, box->getReferenceX());
     EXPECT_EQ(15.0f, box->getReferenceY());
     EXPECT_EQ(270.0f, box->getReferenceWidth());
     EXPECT_EQ(0.0f, box->getReferenceHeight());
-    Sprite* first = sized(50, 20);
-    Sprite* second = sized(50, 20);
-    box->addChild(first, SpriteContainer::PlaceBelowLeft);
-    box->addChild(second, SpriteContainer::PlaceBelowLeft);
+    Held<Sprite> first = sized(50, 20);
+    Held<Sprite> second = sized(50, 20);
+    box->addChild(first.get(), SpriteContainer::PlaceBelowLeft);
+    box->addChild(second.get(), SpriteContainer::PlaceBelowLeft);
     EXPECT_EQ(10, first->getX());
     EXPECT_EQ(20, first->getY());
     EXPECT_EQ(45, second->getY());
@@ -96,13 +96,13 @@ TEST(SpriteContainer, ResetReferenceStartsAColumnInsideTheMargins)
 
 TEST(SpriteContainer, FittingToChildren)
 {
-    Container box(new SpriteContainer(0, 0, 10, 10, 3, 4, 10, 5, 0, 0));
-    Sprite* a = sized(20, 30);
-    Sprite* b = sized(10, 10);
+    Container box(makeRef<SpriteContainer>(0, 0, 10, 10, 3, 4, 10, 5, 0, 0));
+    Held<Sprite> a = sized(20, 30);
+    Held<Sprite> b = sized(10, 10);
     a->setPosition(50, 30);
     b->setPosition(70, 80);
-    box->addChildAsIs(a);
-    box->addChildAsIs(b);
+    box->addChildAsIs(a.get());
+    box->addChildAsIs(b.get());
     EXPECT_EQ(70, b->getX()); // kept where it was
 
     box->fitHeightToChildren(); // y spans 30 to 90
@@ -120,7 +120,7 @@ TEST(SpriteContainer, FittingToChildren)
     box->fitHeightToChildren();
     EXPECT_EQ(275, box->getHeight());
 
-    Container empty(new SpriteContainer(0, 0, 40, 40, 0, 0, 0, 0, 0, 0));
+    Container empty(makeRef<SpriteContainer>(0, 0, 40, 40, 0, 0, 0, 0, 0, 0));
     empty->fitSizeToChildren();
     EXPECT_EQ(40, empty->getWidth());
     EXPECT_EQ(40, empty->getHeight());
@@ -129,25 +129,25 @@ TEST(SpriteContainer, FittingToChildren)
 TEST(SpriteContainer, ChildrenFollowTheContainerOnTheCanvas)
 {
     Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
-    canvas->addSprite(sized(1, 1, "below"));
-    auto* box = new SpriteContainer(100, 100, 50, 50, 0, 0, 0, 0, 0, 0);
+    canvas->addSprite(sized(1, 1, "below").get());
+    Held<SpriteContainer> box = makeRef<SpriteContainer>(100, 100, 50, 50, 0, 0, 0, 0, 0, 0);
     box->setName("box");
-    box->addChild(sized(5, 5, "one"), SpriteContainer::PlaceBelowLeft);
-    box->addChild(sized(5, 5, "two"), SpriteContainer::PlaceBelowLeft);
-    canvas->addSprite(box);
-    canvas->addSprite(sized(1, 1, "above"));
+    box->addChild(sized(5, 5, "one").get(), SpriteContainer::PlaceBelowLeft);
+    box->addChild(sized(5, 5, "two").get(), SpriteContainer::PlaceBelowLeft);
+    canvas->addSprite(box.get());
+    canvas->addSprite(sized(1, 1, "above").get());
     EXPECT_EQ((std::vector<std::string>{"below", "box", "one", "two", "above"}), names(*canvas.get()));
 
     // Added while on the canvas: each goes right after the container, so the last is drawn first.
-    box->addChild(sized(5, 5, "three"), SpriteContainer::PlaceBelowLeft);
-    box->addChild(sized(5, 5, "four"), SpriteContainer::PlaceBelowLeft);
+    box->addChild(sized(5, 5, "three").get(), SpriteContainer::PlaceBelowLeft);
+    box->addChild(sized(5, 5, "four").get(), SpriteContainer::PlaceBelowLeft);
     EXPECT_EQ((std::vector<std::string>{"below", "box", "four", "three", "one", "two", "above"}), names(*canvas.get()));
     Sprite* one = canvas->findSprite("one");
     EXPECT_EQ(100, one->getAbsoluteX());
     EXPECT_EQ(100, one->getAbsoluteY());
 
     // Removing the container takes its whole tree off at the end of the update.
-    canvas->removeSprite(box);
+    canvas->removeSprite(box.get());
     EXPECT_EQ(nullptr, one->getParent());
     canvas->update(0.02f, 20, 50.0f);
     EXPECT_EQ((std::vector<std::string>{"below", "above"}), names(*canvas.get()));
@@ -155,11 +155,11 @@ TEST(SpriteContainer, ChildrenFollowTheContainerOnTheCanvas)
 
 TEST(SpriteContainer, ObsoleteChildrenAreDroppedAndStateReachesChildren)
 {
-    Container box(new SpriteContainer);
-    Sprite* a = sized(1, 1);
-    Sprite* b = sized(1, 1);
-    box->addChildAsIs(a);
-    box->addChildAsIs(b);
+    Container box(makeRef<SpriteContainer>());
+    Held<Sprite> a = sized(1, 1);
+    Held<Sprite> b = sized(1, 1);
+    box->addChildAsIs(a.get());
+    box->addChildAsIs(b.get());
     a->setObsolete(true);
     box->update();
     ASSERT_EQ(1u, box->getChildren().size());
@@ -186,13 +186,15 @@ TEST(SpriteContainer, RemoveChildLetsGoOfTheListsCountAndKeepsTheOrder)
         bool& gone;
     };
     bool gone = false;
-    Container box(new SpriteContainer);
-    Sprite* a = sized(1, 1, "a");
-    auto* watched = new Watched(gone);
-    Sprite* c = sized(1, 1, "c");
-    box->addChildAsIs(a);
+    Container box(makeRef<SpriteContainer>());
+    Held<Sprite> a = sized(1, 1, "a");
+    Held<Watched> made = makeRef<Watched>(gone);
+    Watched* watched = made.get();
+    Held<Sprite> c = sized(1, 1, "c");
+    box->addChildAsIs(a.get());
     box->addChildAsIs(watched);
-    box->addChildAsIs(c);
+    made.reset(); // the list's count is the only one
+    box->addChildAsIs(c.get());
 
     EXPECT_TRUE(box->removeChild(watched));
     EXPECT_TRUE(gone) << "the list held the only count";
@@ -200,7 +202,7 @@ TEST(SpriteContainer, RemoveChildLetsGoOfTheListsCountAndKeepsTheOrder)
     EXPECT_EQ(a, box->getChildren()[0]);
     EXPECT_EQ(c, box->getChildren()[1]);
 
-    Held<Sprite> stranger(sized(1, 1));
+    Held<Sprite> stranger = sized(1, 1);
     EXPECT_FALSE(box->removeChild(stranger.get()));
     EXPECT_FALSE(box->removeChild(nullptr));
     EXPECT_EQ(2, box->childCount());

@@ -167,12 +167,12 @@ TEST_F(RepeatingSpriteTest, CopiesArePlacedByTheirOwnLayoutType)
 TEST_F(RepeatingSpriteTest, CopiesFollowTheStripOntoAndOffTheCanvasAndMoveWithIt)
 {
     Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
-    auto* below = new Sprite(0, 0, 1, 1);
+    Held<Sprite> below = makeRef<Sprite>(0, 0, 1, 1);
     below->setName("below");
-    auto* above = new Sprite(0, 0, 1, 1);
+    Held<Sprite> above = makeRef<Sprite>(0, 0, 1, 1);
     above->setName("above");
-    canvas->addSprite(below);
-    canvas->addSprite(above);
+    canvas->addSprite(below.get());
+    canvas->addSprite(above.get());
 
     Held<RepeatingSprite> strip(make(R"(<repeatingsprite name="strip" direction="right" repeattype="sequential">
         <arrayxmlspritefactory id="factory"><template>
@@ -180,7 +180,7 @@ TEST_F(RepeatingSpriteTest, CopiesFollowTheStripOntoAndOffTheCanvasAndMoveWithIt
           <xmlsprite name="b" width="100" height="20" layouttype="auto"/></template></arrayxmlspritefactory>
         <repeatbounds width="250" height="20"/></repeatingsprite>)"));
     strip->build();
-    canvas->addSpriteAfter(strip.get(), below);
+    canvas->addSpriteAfter(strip.get(), below.get());
     std::vector<std::string> order;
     for (const Sprite* s : canvas->getSprites())
         order.push_back(s->getName());
@@ -268,13 +268,11 @@ TEST_F(RepeatingSpriteTest, FiniteStripsRunOutAndDirectCopiesStayWithTheOwner)
             <repeatbounds width="10" height="300"/></repeatingsprite>)"));
         strip->build();
         canvas->addSprite(strip.get());
-        Sprite* oldest = strip->getCopies()[0];
-        oldest->addRef();
+        Held<Sprite> oldest(strip->getCopies()[0]);
         strip->setY(101);
         strip->wrapCopies();
         EXPECT_EQ(c.leftInList, strip->getCopies().size()) << c.attributes;
         EXPECT_EQ(c.oldestStaysOnCanvas, !oldest->isObsolete()) << c.attributes;
-        oldest->release();
     }
 
     // A single remaining copy is never recycled, however far it went.

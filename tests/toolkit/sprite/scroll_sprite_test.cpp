@@ -25,9 +25,9 @@ protected:
         return scroller;
     }
 
-    static Sprite* at(int y, const std::string& name = "")
+    static Ref<Sprite> at(int y, const std::string& name = "")
     {
-        auto* s = new Sprite(0, 0, 10, 10);
+        Ref<Sprite> s = makeRef<Sprite>(0, 0, 10, 10);
         s->setY(y);
         s->setName(name);
         return s;
@@ -86,12 +86,12 @@ TEST_F(ScrollSpriteTest, LayersAndSpeedsComeFromTheElementAndNothingElse)
 TEST_F(ScrollSpriteTest, EachLayerMovesByItsOwnMultipleAndKeepsTheFraction)
 {
     Held<ScrollSprite> scroller = makeRef<ScrollSprite>();
-    Sprite* fast = at(100);
-    Sprite* slow = at(100);
-    Sprite* still = at(100);
-    scroller->addToLayer(fast, 0);
-    scroller->addToLayer(slow, 1);
-    scroller->addToLayer(still, 2);
+    Held<Sprite> fast = at(100);
+    Held<Sprite> slow = at(100);
+    Held<Sprite> still = at(100);
+    scroller->addToLayer(fast.get(), 0);
+    scroller->addToLayer(slow.get(), 1);
+    scroller->addToLayer(still.get(), 2);
     scroller->setLayerSpeed(0, 1.0);
     scroller->setLayerSpeed(1, 0.5);
     // Layer 2 has no speed entry: it stays where it is.
@@ -99,7 +99,7 @@ TEST_F(ScrollSpriteTest, EachLayerMovesByItsOwnMultipleAndKeepsTheFraction)
     scroller->scroll(3.0);
     EXPECT_EQ(97, fast->getY());
     EXPECT_EQ(98, slow->getY());
-    EXPECT_FLOAT_EQ(98.5f, scroller->getExactPosition(slow));
+    EXPECT_FLOAT_EQ(98.5f, scroller->getExactPosition(slow.get()));
     scroller->scroll(3.0);
     EXPECT_EQ(94, fast->getY());
     EXPECT_EQ(97, slow->getY());
@@ -123,15 +123,15 @@ TEST_F(ScrollSpriteTest, ASpriteAddedAfterScrollingCarriesTheOffsetsFraction)
     Held<ScrollSprite> scroller = makeRef<ScrollSprite>();
     scroller->setLayerSpeed(0, 1.0);
     scroller->scroll(0.25);
-    Sprite* late = at(10);
-    scroller->addToLayer(late, 0);
-    EXPECT_FLOAT_EQ(9.75f, scroller->getExactPosition(late));
+    Held<Sprite> late = at(10);
+    scroller->addToLayer(late.get(), 0);
+    EXPECT_FLOAT_EQ(9.75f, scroller->getExactPosition(late.get()));
     scroller->scroll(0.0);
     EXPECT_EQ(9, late->getY());
 
     // A negative layer opens a new layer every time.
-    scroller->addToLayer(at(0), -1);
-    scroller->addToLayer(at(0), -5);
+    scroller->addToLayer(at(0).get(), -1);
+    scroller->addToLayer(at(0).get(), -5);
     EXPECT_EQ(3, scroller->getLayerCount());
 }
 
@@ -139,8 +139,8 @@ TEST_F(ScrollSpriteTest, SpeedChangesAreEasedOverTheDurationAndRunOnlyWhenTheOwn
 {
     Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
     Held<ScrollSprite> scroller = makeRef<ScrollSprite>();
-    Sprite* layerSprite = at(1000);
-    scroller->addToLayer(layerSprite, 0);
+    Held<Sprite> layerSprite = at(1000);
+    scroller->addToLayer(layerSprite.get(), 0);
     scroller->setLayerSpeed(0, 1.0);
     canvas->addSprite(scroller.get());
 
@@ -187,7 +187,7 @@ TEST_F(ScrollSpriteTest, SpeedChangesAreEasedOverTheDurationAndRunOnlyWhenTheOwn
 TEST_F(ScrollSpriteTest, LayerSpritesGoOntoTheCanvasBeneathItAndLeaveWithIt)
 {
     Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
-    canvas->addSprite(at(0, "below"));
+    canvas->addSprite(at(0, "below").get());
     Held<ScrollSprite> scroller(make(R"(<scrollsprite>
         <layers>
           <xmlsprite name="back" layer="0"/>
@@ -201,7 +201,7 @@ TEST_F(ScrollSpriteTest, LayerSpritesGoOntoTheCanvasBeneathItAndLeaveWithIt)
       </scrollsprite>)"));
     scroller->setName("scroller");
     canvas->addSprite(scroller.get());
-    canvas->addSprite(at(0, "above"));
+    canvas->addSprite(at(0, "above").get());
 
     // In layer order, each in front of the scroller; the strip, built now, brings its 3 + 1 copies.
     EXPECT_EQ((std::vector<std::string>{"below", "back", "front", "strip", "copy", "copy", "copy", "copy", "scroller",

@@ -193,11 +193,11 @@ TEST(Sprite, ABlockingModifierHoldsBackTheOnesBehindIt)
 {
     std::vector<std::string> log;
     Held<Sprite> s = makeRef<Sprite>();
-    auto* blocking = new CountingModifier("wait", 2, &log);
+    Held<CountingModifier> blocking = makeRef<CountingModifier>("wait", 2, &log);
     blocking->setOptions(Modifier::OptionBlocking);
-    s->addModifier(blocking);
-    s->addModifier(new CountingModifier("a", 1, &log));
-    s->addModifier(new CountingModifier("b", 3, &log));
+    s->addModifier(blocking.get());
+    s->addModifier(makeRef<CountingModifier>("a", 1, &log).get());
+    s->addModifier(makeRef<CountingModifier>("b", 3, &log).get());
     EXPECT_EQ(s.get(), blocking->getSprite());
 
     s->update();
@@ -215,10 +215,10 @@ TEST(Sprite, NonBlockingModifiersAllRunInTheSameWalk)
     // A non-blocking modifier created with options 0 never holds the list back.
     std::vector<std::string> log;
     Held<Sprite> s = makeRef<Sprite>();
-    auto* first = new CountingModifier("x", 5, &log);
+    Held<CountingModifier> first = makeRef<CountingModifier>("x", 5, &log);
     first->setOptions(0);
-    s->addModifier(first);
-    s->addModifier(new CountingModifier("y", 5, &log));
+    s->addModifier(first.get());
+    s->addModifier(makeRef<CountingModifier>("y", 5, &log).get());
     s->update();
     EXPECT_EQ((std::vector<std::string>{"x", "y"}), log);
     EXPECT_FALSE(s->isObsolete());

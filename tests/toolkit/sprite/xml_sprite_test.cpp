@@ -42,10 +42,10 @@ protected:
 
     void storeImage(const std::string& id, Surface* surface, MemorySurface* mask)
     {
-        auto* holder = new SurfaceHolder;
+        Ref<SurfaceHolder> holder = makeRef<SurfaceHolder>();
         holder->setSurface(surface);
         holder->setMask(mask);
-        catalogue->storeImage(id, holder);
+        catalogue->storeImage(id, holder.get());
     }
 
     const TiXmlElement* parse(const char* text)
@@ -57,9 +57,9 @@ protected:
     }
 
     // Reads the element into a new XMLSprite.
-    XMLSprite* read(const char* text)
+    Ref<XMLSprite> read(const char* text)
     {
-        auto* sprite = new XMLSprite;
+        Ref<XMLSprite> sprite = makeRef<XMLSprite>();
         sprite->readXML(parse(text));
         return sprite;
     }

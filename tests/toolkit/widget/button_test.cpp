@@ -1,6 +1,7 @@
 #include "compat/win32/window/messages.h"
 #include "platform/app/Application.h"
 #include "platform/app/InputManager.h"
+#include "support/Kept.h"
 #include "support/TestApplication.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
@@ -51,9 +52,8 @@ protected:
     void SetUp() override
     {
         app = std::make_unique<testsupport::TestApplication>();
-        canvas = new SpriteCanvas(100, 100, 100, 100);
-        canvas->addRef();
-        button = new LoggingButton(&log);
+        canvas = makeRef<SpriteCanvas>(100, 100, 100, 100);
+        button = makeRef<LoggingButton>(&log);
         button->setBounds(10, 10, 40, 20);
         button->setPressSound("P");
         button->setEnterSound("E");
@@ -64,7 +64,8 @@ protected:
     }
     void TearDown() override
     {
-        canvas->release();
+        button.reset();
+        canvas.reset();
         app.reset();
     }
 
@@ -84,8 +85,8 @@ protected:
 
     using Log = std::vector<std::string>;
     std::unique_ptr<testsupport::TestApplication> app;
-    SpriteCanvas* canvas = nullptr;
-    LoggingButton* button = nullptr;
+    testsupport::Kept<SpriteCanvas> canvas;
+    testsupport::Kept<LoggingButton> button;
     Log log;
     LoggingListener listener{&log};
 };
@@ -253,7 +254,7 @@ TEST_F(ButtonTest, UsableAgainTakesTheHighlightWhenThePointerIsOver)
 // on it after the dialog has gone.
 TEST_F(ButtonTest, SomethingHoldingTheInputOverTheButtonTakesItsHoverAway)
 {
-    auto* dialog = new Sprite;
+    Held<Sprite> dialog = makeRef<Sprite>();
     dialog->setBounds(0, 0, 100, 100);
     dialog->addStateFlags(Sprite::StateInputBarrier);
     struct Opener : ButtonListener {
@@ -268,14 +269,14 @@ TEST_F(ButtonTest, SomethingHoldingTheInputOverTheButtonTakesItsHoverAway)
         bool onLeave(ButtonBlit*) override { return true; }
     } opener;
     opener.canvas = canvas;
-    opener.dialog = dialog;
+    opener.dialog = dialog.get();
     button->setListener(&opener);
     clickInside();
     EXPECT_EQ(button->getState(), ButtonBlit::StateNormal) << "lit under the dialog that it opened";
     EXPECT_EQ(app->getCursorShape(), ButtonBlit::CursorArrow);
 
     canvas->mouseMoved(70, 70, 0); // to the dialog's answer, which closes it
-    canvas->removeSprite(dialog);
+    canvas->removeSprite(dialog.get());
     canvas->removeObsolete();
     canvas->mouseMoved(71, 70, 0);
     EXPECT_EQ(button->getState(), ButtonBlit::StateNormal);
@@ -285,12 +286,13 @@ TEST_F(ButtonTest, SomethingHoldingTheInputOverTheButtonTakesItsHoverAway)
     EXPECT_EQ(take(), (Log{"sound E"}));
 
     // A dialog that closes while the pointer stays on the button: the next move there lights it again.
-    canvas->addSprite(dialog = new Sprite);
+    dialog = makeRef<Sprite>();
+    canvas->addSprite(dialog.get());
     dialog->setBounds(0, 0, 100, 100);
     dialog->addStateFlags(Sprite::StateInputBarrier);
     canvas->mouseMoved(21, 15, 0);
     EXPECT_EQ(button->getState(), ButtonBlit::StateNormal);
-    canvas->removeSprite(dialog);
+    canvas->removeSprite(dialog.get());
     canvas->removeObsolete();
     canvas->mouseMoved(22, 15, 0);
     EXPECT_EQ(button->getState(), ButtonBlit::StateHighlight);

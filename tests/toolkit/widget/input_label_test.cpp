@@ -2,6 +2,7 @@
 #include "compat/win32/system/notify/beep.h"
 #include "platform/app/FrameTime.h"
 #include "platform/catalogue/ResourceManager.h"
+#include "support/Kept.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/sprite/XmlCreation.h"
@@ -31,13 +32,12 @@ protected:
         WidgetFontTest::SetUp();
         catalogue = std::make_unique<ResourceManager>(0);
         catalogue->storeFont("FONT_TEST", uniform);
-        canvas = new SpriteCanvas(100, 100, 100, 100);
-        canvas->addRef();
+        canvas = makeRef<SpriteCanvas>(100, 100, 100, 100);
         compat::testing::takeMessageBeeps();
     }
     void TearDown() override
     {
-        canvas->release();
+        canvas.reset();
         catalogue.reset();
         compat::testing::takeMessageBeeps();
         WidgetFontTest::TearDown();
@@ -84,7 +84,7 @@ protected:
     }
 
     std::unique_ptr<ResourceManager> catalogue;
-    SpriteCanvas* canvas = nullptr;
+    testsupport::Kept<SpriteCanvas> canvas;
 };
 
 struct TypingCase {

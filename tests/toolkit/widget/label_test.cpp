@@ -1,5 +1,6 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/font/BitmapFont.h"
+#include "support/Kept.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/PixelFontLabel.h"
@@ -31,17 +32,16 @@ protected:
     void SetUp() override
     {
         WidgetFontTest::SetUp();
-        label = new PixelFontLabel;
-        label->addRef();
+        label = makeRef<PixelFontLabel>();
         label->setFont(uniform);
     }
     void TearDown() override
     {
-        label->release();
+        label.reset();
         WidgetFontTest::TearDown();
     }
 
-    PixelFontLabel* label = nullptr;
+    testsupport::Kept<PixelFontLabel> label;
 };
 
 struct WrapCase {

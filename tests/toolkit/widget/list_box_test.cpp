@@ -1,3 +1,4 @@
+#include "support/Kept.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/sprite/XmlCreation.h"
@@ -21,9 +22,8 @@ protected:
     void SetUp() override
     {
         DisplayTest::SetUp();
-        canvas = new SpriteCanvas(120, 140, 120, 140);
-        canvas->addRef();
-        canvas->addSprite(new Sprite(0, 0, 5, 5));
+        canvas = makeRef<SpriteCanvas>(120, 140, 120, 140);
+        canvas->addSprite(makeRef<Sprite>(0, 0, 5, 5).get());
         TiXmlDocument doc;
         doc.Parse("<listboxcomponent x='10' y='40' width='100' height='80' bordertop='5' borderbottom='9' "
                   "borderleft='3' borderright='4' itemheight='20' itemspacing='2' selectioncolor='#FF0000' "
@@ -32,12 +32,12 @@ protected:
         EXPECT_TRUE(sprite && sprite->isKindOf(&ListBoxComponent::classRecord));
         list = static_cast<ListBoxComponent*>(sprite);
         canvas->addSprite(list);
-        top = new Sprite(0, 0, 5, 5);
+        top = makeRef<Sprite>(0, 0, 5, 5);
         canvas->addSprite(top);
     }
     void TearDown() override
     {
-        canvas->release();
+        canvas.reset();
         DisplayTest::TearDown();
     }
 
@@ -45,8 +45,9 @@ protected:
     {
         std::vector<ListBoxItem*> made;
         for (int i = 0; i < count; ++i) {
-            made.push_back(new ListBoxItem);
-            list->addItem(made.back());
+            Ref<ListBoxItem> item = makeRef<ListBoxItem>();
+            list->addItem(item.get());
+            made.push_back(item.get());
         }
         return made;
     }
@@ -57,9 +58,9 @@ protected:
         canvas->leftReleased(x, y, 0);
     }
 
-    SpriteCanvas* canvas = nullptr;
+    testsupport::Kept<SpriteCanvas> canvas;
     ListBoxComponent* list = nullptr;
-    Sprite* top = nullptr;
+    testsupport::Kept<Sprite> top;
 };
 
 TEST_F(ListBoxTest, EntriesStackInsideTheBordersRightAfterTheList)
@@ -88,23 +89,23 @@ TEST_F(ListBoxTest, EntriesAddedOffTheCanvasArriveWithTheList)
     Held<ListBoxComponent> loose = makeRef<ListBoxComponent>();
     loose->setBounds(0, 0, 50, 50);
     loose->setItemHeight(10);
-    ListBoxItem* first = new ListBoxItem;
-    ListBoxItem* second = new ListBoxItem;
-    loose->addItem(first);
-    loose->addItem(second);
+    Held<ListBoxItem> first = makeRef<ListBoxItem>();
+    Held<ListBoxItem> second = makeRef<ListBoxItem>();
+    loose->addItem(first.get());
+    loose->addItem(second.get());
     EXPECT_EQ(first->getCanvas(), nullptr);
     canvas->addSpriteBefore(loose.get(), top);
     const int at = canvas->indexOf(loose.get());
-    EXPECT_EQ(canvas->indexOf(first), at + 1);
-    EXPECT_EQ(canvas->indexOf(second), at + 2);
+    EXPECT_EQ(canvas->indexOf(first.get()), at + 1);
+    EXPECT_EQ(canvas->indexOf(second.get()), at + 2);
     EXPECT_EQ(canvas->indexOf(top), at + 3);
 
     // Leaving the canvas empties the list; its entries go with it.
     canvas->removeSprite(loose.get());
     canvas->removeObsolete();
     EXPECT_EQ(loose->getItemCount(), 0);
-    EXPECT_EQ(canvas->indexOf(first), -1);
-    EXPECT_EQ(canvas->indexOf(second), -1);
+    EXPECT_EQ(canvas->indexOf(first.get()), -1);
+    EXPECT_EQ(canvas->indexOf(second.get()), -1);
 }
 
 TEST_F(ListBoxTest, AClickSelectsTheEntryAndMovesTheBar)
@@ -171,18 +172,16 @@ TEST_F(ListBoxTest, RemovingTheSelectedEntryHandsTheSelectionOn)
         const auto items = addItems(c.count);
         if (c.selected >= 0)
             list->setSelected(items[c.selected]);
-        ListBoxItem* removed = list->getItem(c.removed);
-        if (removed)
-            removed->addRef();
+        Held<ListBoxItem> removed(list->getItem(c.removed));
         list->removeItemAt(c.removed);
         EXPECT_EQ(list->getSelected(), c.selectedAfter < 0 ? nullptr : items[c.selectedAfter]);
         if (removed) {
             EXPECT_EQ(list->getItemCount(), c.count - 1);
-            EXPECT_EQ(list->indexOf(removed), -1);
+            EXPECT_EQ(list->indexOf(removed.get()), -1);
             EXPECT_FALSE(removed->hasStateFlags(Sprite::StateRelative));
             EXPECT_EQ(removed->getParent(), nullptr);
             EXPECT_TRUE(removed->isObsolete()) << "it leaves the canvas";
-            removed->release();
+            removed.reset();
         }
         for (int i = 0; i < list->getItemCount(); ++i)
             EXPECT_EQ(list->getItem(i)->getY(), 5 + 22 * i) << "laid out again";

@@ -1,5 +1,6 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/font/BitmapFont.h"
+#include "support/Kept.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/sprite/XmlCreation.h"
@@ -26,12 +27,11 @@ protected:
         catalogue = std::make_unique<ResourceManager>(0);
         catalogue->storeImage("IMAGE_STRIP", picture(10, 100));
         catalogue->storeFont("FONT_TEST", uniform);
-        canvas = new SpriteCanvas(100, 100, 100, 100);
-        canvas->addRef();
+        canvas = makeRef<SpriteCanvas>(100, 100, 100, 100);
     }
     void TearDown() override
     {
-        canvas->release();
+        canvas.reset();
         catalogue.reset();
         WidgetFontTest::TearDown();
     }
@@ -54,7 +54,7 @@ protected:
     }
 
     std::unique_ptr<ResourceManager> catalogue;
-    SpriteCanvas* canvas = nullptr;
+    testsupport::Kept<SpriteCanvas> canvas;
 };
 
 TEST_F(PixelButtonTest, FourFrameStripFollowsTheStates)

@@ -1,4 +1,5 @@
 #include "platform/app/Application.h"
+#include "support/Kept.h"
 #include "support/TestApplication.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
@@ -20,8 +21,7 @@ protected:
     void SetUp() override
     {
         app = std::make_unique<testsupport::TestApplication>();
-        canvas = new SpriteCanvas(640, 480, 640, 480);
-        canvas->addRef();
+        canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
         TiXmlDocument doc;
         doc.Parse("<slider x='100' y='50' width='200' tooltip='Music'>"
                   "<buttonblit id='button' name='KNOB' width='20' height='10'/></slider>");
@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        canvas->release();
+        canvas.reset();
         app.reset();
     }
 
@@ -45,7 +45,7 @@ protected:
     }
 
     std::unique_ptr<testsupport::TestApplication> app;
-    SpriteCanvas* canvas = nullptr;
+    testsupport::Kept<SpriteCanvas> canvas;
     Slider* slider = nullptr;
 };
 

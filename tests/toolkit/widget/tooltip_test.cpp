@@ -4,6 +4,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/InputManager.h"
 #include "platform/catalogue/ResourceManager.h"
+#include "support/Kept.h"
 #include "support/TestApplication.h"
 #include "toolkit/scene/SpriteScene.h"
 #include "toolkit/sprite/BitmapSprite.h"
@@ -60,8 +61,7 @@ protected:
         app = std::make_unique<testsupport::TestApplication>(testsupport::AppOptions().withInput());
         catalogue = new ResourceManager(0);
         catalogue->storeFont("FONT_TEST", uniform);
-        canvas = new SpriteCanvas(640, 480, 640, 480);
-        canvas->addRef();
+        canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
         TiXmlDocument doc;
         doc.Parse("<tooltipmanager delaytime='500'>"
                   "<tooltiprenderer id='renderer' bordercolor='#FF0000'>"
@@ -71,8 +71,9 @@ protected:
         ASSERT_TRUE(made && made->isKindOf(&TooltipManagerSprite::classRecord));
         manager = static_cast<TooltipManagerSprite*>(made);
         for (ButtonBlit*& b : buttons) {
-            b = new ButtonBlit;
-            canvas->addSprite(b);
+            Ref<ButtonBlit> button = makeRef<ButtonBlit>();
+            canvas->addSprite(button.get());
+            b = button.get();
         }
         buttons[0]->setBounds(10, 10, 40, 20);
         buttons[0]->setTooltip("play");
@@ -86,7 +87,7 @@ protected:
     }
     void TearDown() override
     {
-        canvas->release();
+        canvas.reset();
         delete catalogue;
         app.reset();
         WidgetFontTest::TearDown();
@@ -101,7 +102,7 @@ protected:
 
     std::unique_ptr<testsupport::TestApplication> app;
     ResourceManager* catalogue = nullptr;
-    SpriteCanvas* canvas = nullptr;
+    testsupport::Kept<SpriteCanvas> canvas;
     TooltipManagerSprite* manager = nullptr;
     ToolTipSpriteRenderer* renderer = nullptr;
     ButtonBlit* buttons[2] = {};
@@ -247,15 +248,15 @@ TEST_F(TooltipTest, ATipGoesWhenItsManagerIsSwitchedOffOrADialogComesOverIt)
     EXPECT_EQ(manager->getShown(), nullptr) << "switched on again, the delay starts afresh";
 
     showOnPlay();
-    auto* dialog = new Sprite;
+    Ref<Sprite> dialog = makeRef<Sprite>();
     dialog->setBounds(300, 300, 100, 100);
     dialog->setInputBarrier(true);
-    canvas->addSprite(dialog);
+    canvas->addSprite(dialog.get());
     frame(20);
     expectGone("a dialog came over the control");
     frame(1000);
     EXPECT_EQ(manager->getHovered(), nullptr) << "a control under a dialog shows no tip";
-    canvas->removeSprite(dialog);
+    canvas->removeSprite(dialog.get());
     frame(20);
     frame(500);
     EXPECT_EQ(manager->getShown(), buttons[0]) << "the dialog gone, the control has its tip again";
@@ -340,9 +341,9 @@ TEST_F(TooltipTest, ATextWiderThanTheScreenWrapsAtItsWordsAndStaysOnIt)
 // the way.
 TEST_F(TooltipTest, ATipStandsClearOfTheOtherButtonsWhereItCan)
 {
-    auto* below = new ButtonBlit; // right under "PLAY", where its tip would go
+    Ref<ButtonBlit> below = makeRef<ButtonBlit>(); // right under "PLAY", where its tip would go
     below->setBounds(10, 40, 40, 20);
-    canvas->addSprite(below);
+    canvas->addSprite(below.get());
     auto tipAt = [&](int x, int y) {
         manager->hide();
         pointAt(x, y);
@@ -354,19 +355,19 @@ TEST_F(TooltipTest, ATipStandsClearOfTheOtherButtonsWhereItCan)
     // Below "PLAY" is the other button, above it the screen's margin: to its right, centred on it.
     EXPECT_EQ(tipAt(20, 15), (std::pair{52, 15}));
 
-    auto* dialog = new Sprite;
+    Ref<Sprite> dialog = makeRef<Sprite>();
     dialog->setBounds(0, 100, 640, 380);
     dialog->setInputBarrier(true);
-    canvas->addSprite(dialog);
+    canvas->addSprite(dialog.get());
     canvas->moveSprite(buttons[0], canvas->getSpriteCount()); // "PLAY" on the dialog; the rest under it
     EXPECT_EQ(tipAt(20, 15), (std::pair{20, 35})) << "a button under the dialog is not in the way";
-    canvas->removeSprite(dialog);
+    canvas->removeSprite(dialog.get());
 
     // The right taken too, and the left is off the screen: nothing is clear. Right under "PLAY" the
     // box (26 x 9) covers one row of the button below; slid to the screen's margin, 21 pixels of it.
-    auto* right = new ButtonBlit;
+    Ref<ButtonBlit> right = makeRef<ButtonBlit>();
     right->setBounds(52, 10, 40, 20);
-    canvas->addSprite(right);
+    canvas->addSprite(right.get());
     EXPECT_EQ(tipAt(20, 15), (std::pair{5, 32})) << "nothing clear: the place beside it that covers least";
 
     // A control taller than the pointer's 20 pixels: the tip stands under it, not on it.
@@ -555,27 +556,27 @@ TEST(TooltipFrames, DelayRunsOnTheApplicationsFrameClock)
     compat::testing::useVirtualClock(true);
     {
         testsupport::TestApplication app(testsupport::AppOptions().withInput());
-        auto* scene = new SpriteScene(&app, "SCENE_TEST", 640, 480, 640, 480);
-        app.addScene(scene);
-        app.switchScene(scene);
-        auto* button = new ButtonBlit;
+        Ref<SpriteScene> scene = makeRef<SpriteScene>(&app, "SCENE_TEST", 640, 480, 640, 480);
+        app.addScene(scene.get());
+        app.switchScene(scene.get());
+        Ref<ButtonBlit> button = makeRef<ButtonBlit>();
         button->setBounds(10, 10, 40, 20);
         button->setTooltip("dig");
-        auto* manager = new TooltipManagerSprite;
-        auto* renderer = new ToolTipSpriteRenderer;
-        manager->setRenderer(renderer);
-        scene->getCanvas()->addSprite(button);
-        scene->getCanvas()->addSprite(manager);
-        manager->addSource(button);
+        Ref<TooltipManagerSprite> manager = makeRef<TooltipManagerSprite>();
+        Ref<ToolTipSpriteRenderer> renderer = makeRef<ToolTipSpriteRenderer>();
+        manager->setRenderer(renderer.get());
+        scene->getCanvas()->addSprite(button.get());
+        scene->getCanvas()->addSprite(manager.get());
+        manager->addSource(button.get());
 
         app.getInputManager()->handleMessage(WM_MOUSEMOVE, 0, MAKELPARAM(20, 15));
         app.tick(); // the rest is found here; the countdown starts
-        ASSERT_EQ(manager->getHovered(), button);
+        ASSERT_EQ(manager->getHovered(), button.get());
         for (int frame = 0; frame < 24; ++frame)
             app.tick();
         EXPECT_EQ(renderer->getSource(), nullptr) << "480 ms after the pointer came to rest";
         app.tick();
-        EXPECT_EQ(renderer->getSource(), button) << "500 ms";
+        EXPECT_EQ(renderer->getSource(), button.get()) << "500 ms";
         manager->clearSources();
     }
     compat::testing::useVirtualClock(false);

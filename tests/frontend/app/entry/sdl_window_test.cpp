@@ -125,9 +125,9 @@ protected:
 TEST_F(SdlWindow, ShowsTheBackBufferTakesInputAndSwitchesToFullScreenAndBack)
 {
     start(true);
-    auto* scene = new PatternScene(app, "SCENE_PATTERN", &log);
-    app->addScene(scene);
-    app->switchScene(scene);
+    Ref<PatternScene> scene = makeRef<PatternScene>(app, "SCENE_PATTERN", &log);
+    app->addScene(scene.get());
+    app->switchScene(scene.get());
     Clicks clicks;
     app->getInputManager()->addListener(&clicks);
     frames(6);
@@ -175,9 +175,9 @@ TEST_F(SdlWindow, ShowsTheBackBufferTakesInputAndSwitchesToFullScreenAndBack)
 TEST_F(SdlWindow, AResizedWindowShowsTheUnchangedFrameAgain)
 {
     start(true);
-    auto* scene = new PatternScene(app, "SCENE_PATTERN", &log);
-    app->addScene(scene);
-    app->switchScene(scene);
+    Ref<PatternScene> scene = makeRef<PatternScene>(app, "SCENE_PATTERN", &log);
+    app->addScene(scene.get());
+    app->switchScene(scene.get());
     frames(6);
     expectWindowShowsBackBuffer(0, "before-resize.png");
 

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace dialogtest;
+using Texts = std::vector<std::string>;
 
 const char* const kLayout = R"xml(<Layout>
   <pixelfontlabel id="LABEL_HEADER" font="FONT_TEST" alignh="center"/>
@@ -33,14 +34,15 @@ TEST_F(GameOverStatsDialogTest, RowsPairTheirValuesAndThePanelStaysCentredOnTheF
 {
     const int fieldY = 40;
     const int fieldHeight = 400;
-    Built<GameOverStatsDialog> empty(new GameOverStatsDialog(20, fieldY, 300, fieldHeight, "level done", {}, {}));
+    Built<GameOverStatsDialog> empty(
+        makeRef<GameOverStatsDialog>(20, fieldY, 300, fieldHeight, "level done", Texts{}, Texts{}));
     ASSERT_EQ(empty->getChildren().size(), 2u) << "header and continue button only";
     EXPECT_EQ(empty->getChildren()[0], empty->getHeader());
     EXPECT_EQ(empty->getHeader()->getText(), "level done");
     EXPECT_EQ(empty->getChildren()[1]->getName(), "BUTTON_CONTINUE");
 
-    Built<GameOverStatsDialog> full(new GameOverStatsDialog(20, fieldY, 300, fieldHeight, "game over",
-                                                            {"gold", "lines", "time"}, {"120", "7", "3.5"}));
+    Built<GameOverStatsDialog> full(makeRef<GameOverStatsDialog>(
+        20, fieldY, 300, fieldHeight, "game over", Texts{"gold", "lines", "time"}, Texts{"120", "7", "3.5"}));
     const auto& children = full->getChildren();
     ASSERT_EQ(children.size(), 8u);
     for (int row = 0; row < 3; ++row) {
@@ -67,9 +69,10 @@ TEST_F(GameOverStatsDialogTest, RowsPairTheirValuesAndThePanelStaysCentredOnTheF
 TEST_F(GameOverStatsDialogTest, ContinueAnswersTheListenerAndClosesThePanel)
 {
     RecordingListener listener;
-    GameOverStatsDialog* panel = new GameOverStatsDialog(20, 40, 300, 400, "level done", {"gold"}, {"10"});
+    Ref<GameOverStatsDialog> panel =
+        makeRef<GameOverStatsDialog>(20, 40, 300, 400, "level done", Texts{"gold"}, Texts{"10"});
     panel->setListener(&listener);
-    canvas->addSprite(panel);
+    canvas->addSprite(panel.get());
     click(panel->getChildren().back());
     EXPECT_EQ(listener.results, std::vector<std::string>{"BUTTON_CONTINUE"});
     EXPECT_TRUE(panel->isObsolete());
@@ -77,11 +80,12 @@ TEST_F(GameOverStatsDialogTest, ContinueAnswersTheListenerAndClosesThePanel)
 
 TEST_F(GameOverStatsDialogTest, FewerValuesThanTextsIsRefusedAndAMissingButtonStillContinues)
 {
-    EXPECT_THROW(Built<GameOverStatsDialog>(new GameOverStatsDialog(0, 0, 300, 400, "x", {"a", "b"}, {"1"})),
-                 std::out_of_range);
+    EXPECT_THROW(
+        Built<GameOverStatsDialog>(makeRef<GameOverStatsDialog>(0, 0, 300, 400, "x", Texts{"a", "b"}, Texts{"1"})),
+        std::out_of_range);
 
     LayoutDocument::unloadAll();
-    Built<GameOverStatsDialog> panel(new GameOverStatsDialog(0, 0, 300, 400, "x", {}, {}));
+    Built<GameOverStatsDialog> panel(makeRef<GameOverStatsDialog>(0, 0, 300, 400, "x", Texts{}, Texts{}));
     Sprite* button = panel->getChildren().back();
     EXPECT_EQ(button->getName(), "BUTTON_CONTINUE");
     EXPECT_GT(button->getWidth(), 0);

@@ -93,10 +93,10 @@ protected:
     // The application with the column lists of the score table in its property store.
     std::unique_ptr<Application> makeApp() override
     {
-        auto* store = new PropertyManager(nullptr);
+        Ref<PropertyManager> store = makeRef<PropertyManager>(nullptr);
         const std::string file = testsupport::TestApplication::propertyDocument(kProperties);
         EXPECT_EQ(store->parse(file.c_str()), 1);
-        return std::make_unique<testsupport::TestApplication>(testsupport::AppOptions().lending(store));
+        return std::make_unique<testsupport::TestApplication>(testsupport::AppOptions().lending(store.get()));
     }
     // Comes from outside the sprite, clicks it and runs a frame.
     void click(Sprite* sprite)

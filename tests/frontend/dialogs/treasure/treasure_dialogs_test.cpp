@@ -75,7 +75,6 @@ protected:
     void TearDown() override
     {
         // The dialogs let go of the treasures' pictures before the treasures do.
-        canvas->release();
         canvas = nullptr;
         for (TreasureDesc& t : StatsManager::instance().treasures)
             t.clear();
