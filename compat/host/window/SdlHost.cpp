@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace compat::host {
 
@@ -224,6 +225,7 @@ public:
         }
         logicalWidth = width;
         logicalHeight = height;
+        windowThread = std::this_thread::get_id();
         return true;
     }
 
@@ -301,6 +303,14 @@ public:
             SDL_SetCursor(cursor.get());
     }
 
+    int showMessageBox(const MessageBox& box) override
+    {
+        const int answer = askDesktop(box);
+        if (answer >= 0)
+            settleAfterBox();
+        return answer;
+    }
+
     // The box lies on the screen, centred on the game's window. The toolkit's box is placed where it
     // should be before it shows. SDL's own box is the fallback, and it gets no parent: SDL places a box
     // with a parent from the parent's position counted twice (on X11 both the window's offset and its
@@ -308,7 +318,7 @@ public:
     // left corner; without one it is centred on the screen. It grows as wide as its message's longest
     // line, so the message is broken into lines as the toolkit's box breaks its own: the box fits the
     // screen, and the game's window where that is narrower, with room for a window manager's frame.
-    int showMessageBox(const MessageBox& box) override
+    int askDesktop(const MessageBox& box)
     {
         Rect screen, game;
         boxSurroundings(screen, game);
@@ -343,6 +353,51 @@ public:
         if (SDL_ShowMessageBox(&data, &answer) != 0)
             return -1;
         return answer;
+    }
+
+    // A box takes the keyboard from the game while it shows and gives it back when answered, and the
+    // window system tells the game of both only at its next look, after the box has gone: the box's
+    // taking would read as the player leaving for another program, which sends a full-screen game to
+    // the taskbar behind a box already answered, at start (the window was mapped while the box
+    // showed) as in play. So the focus changes of the box's time are dropped, the game hears only
+    // where the keyboard is now, and a window that shows is brought back up (a full-screen one
+    // restored, should anything have minimised it meanwhile) and handed the keyboard. Only the thread
+    // that owns the window may touch SDL's queue; a box of another thread leaves it alone.
+    void settleAfterBox()
+    {
+        if (window == nullptr || std::this_thread::get_id() != windowThread)
+            return;
+        synchronize(); // everything the server said of the box's time is within SDL's reach
+        SDL_PumpEvents();
+        std::uint32_t id = windowId();
+        SDL_FilterEvents(&SdlWindowHost::keepUnlessFocusChange, &id);
+        const Uint32 flags = SDL_GetWindowFlags(window.get());
+        if (SDL_GetKeyboardFocus() == window.get()) {
+            SDL_Event gained{};
+            gained.type = SDL_WINDOWEVENT;
+            gained.window.windowID = id;
+            gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            SDL_PushEvent(&gained);
+        }
+        if ((flags & SDL_WINDOW_SHOWN) == 0)
+            return;
+        const bool fullScreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (fullScreen && (flags & SDL_WINDOW_MINIMIZED) != 0)
+            SDL_RestoreWindow(window.get());
+        if (fullScreen || (flags & SDL_WINDOW_MINIMIZED) == 0)
+            SDL_RaiseWindow(window.get());
+    }
+
+    static int SDLCALL keepUnlessFocusChange(void* windowNumber, SDL_Event* event)
+    {
+        if (event->type != SDL_WINDOWEVENT || event->window.windowID != *static_cast<std::uint32_t*>(windowNumber))
+            return 1;
+        switch (event->window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_TAKE_FOCUS: return 0;
+        default: return 1;
+        }
     }
 
     // The screen the game's window is on (its part free of panels) and the window's client area, in
@@ -791,6 +846,7 @@ private:
     int paintedWidth = 0, paintedHeight = 0;
     int logicalWidth = 0, logicalHeight = 0;
     Uint32 heldButtons = 0;
+    std::thread::id windowThread; // the one that opened the window, and alone may call SDL on it
     std::map<SDL_SystemCursor, CursorOwner> cursors;
 };
 
