@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace compat::testing {
@@ -247,6 +249,32 @@ bool desktopHasWindowManager()
     const std::vector<unsigned long> check =
         longProperty(c.display, DefaultRootWindow(c.display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
     return !check.empty() && check[0] != 0;
+}
+
+bool desktopManagesWindows()
+{
+    Connection c;
+    if (c.display == nullptr)
+        return false;
+    const Window root = DefaultRootWindow(c.display);
+    const Window probe = XCreateSimpleWindow(c.display, root, 0, 0, 1, 1, 0, 0, 0);
+    XMapWindow(c.display, probe);
+    XSync(c.display, False);
+    bool managed = false;
+    for (int look = 0; look < 50 && !managed; ++look) {
+        Window top = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(c.display, probe, &top, &parent, &children, &count) != 0) {
+            if (children != nullptr)
+                XFree(children);
+            managed = parent != root; // framed by the window manager
+        }
+        if (!managed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XDestroyWindow(c.display, probe);
+    return managed;
 }
 
 std::string desktopActiveWindowTitle()

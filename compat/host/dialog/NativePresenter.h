@@ -147,6 +147,10 @@ bool desktopWindowTitled(const std::string& title, int& x, int& y, int& width, i
 bool desktopWindowStateTitled(const std::string& title, bool& shown, bool& iconic, bool& fullScreen);
 // Whether a window manager runs on the display (it names its check window on the root).
 bool desktopHasWindowManager();
+// Whether the window manager frames a window mapped now, within a second: one that has only begun may
+// still miss a window mapped while it takes the display, which then never shows (and SDL waits for ever
+// for it to). A probe window is mapped, looked at and destroyed.
+bool desktopManagesWindows();
 // The title of the window the window manager says has the keyboard (_NET_ACTIVE_WINDOW); empty when
 // none has it, or no window manager says.
 std::string desktopActiveWindowTitle();

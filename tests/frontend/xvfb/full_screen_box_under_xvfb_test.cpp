@@ -61,6 +61,8 @@ protected:
         ASSERT_TRUE(windowManager->started) << "openbox did not start";
         ASSERT_TRUE(testsupport::waitFor([] { return compat::testing::desktopHasWindowManager(); }, 30))
             << "openbox never took the display";
+        ASSERT_TRUE(testsupport::waitFor([] { return compat::testing::desktopManagesWindows(); }, 30))
+            << "openbox never framed a window";
     }
 
     // The game's settings: no desktop opener on its PATH, so no browser can be started.
