@@ -1,40 +1,83 @@
 #include "compat/host/CloseSignals.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <ctime>
+#include <semaphore.h>
+#include <thread>
+#include <unistd.h>
 
 namespace compat::host {
 
 namespace {
 
-// Lock-free atomics are the one shared state a signal handler may touch.
+// Lock-free atomics and a semaphore's post are the one shared state a signal handler may touch.
 std::atomic<int> requests{0};
 std::atomic<bool> taken{false};
+std::atomic<int> firstSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+sem_t requested;
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-void onRequest(int signalNumber)
+// Ends the process as the signal's default action does: killed by that signal.
+void endBy(int signalNumber)
 {
-    if (requests.fetch_add(1) == 0)
-        return;
-    // Asked again: whatever holds the shutdown up, the default action ends the process now.
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(signalNumber, &fallback, nullptr);
-    raise(signalNumber);
+    ::kill(::getpid(), signalNumber);
+}
+
+void onRequest(int signalNumber)
+{
+    if (requests.fetch_add(1) == 0) {
+        firstSignal = signalNumber;
+        sem_post(&requested);
+        return;
+    }
+    // Asked again: whatever holds the shutdown up, the default action ends the process now.
+    endBy(signalNumber);
+}
+
+// The orderly end a request starts may be held up where no window is looked at (a box waiting for its
+// answer, a call into a window system that stopped answering): after the bound the process ends anyway.
+void watchOrderlyEnd()
+{
+    while (sem_wait(&requested) != 0 && errno == EINTR) {
+    }
+    timespec until{};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += kOrderlyEndSeconds;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+    static const char said[] = "The game did not end within its time after the termination request; it ends now.\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, said, sizeof said - 1);
+    endBy(firstSignal.load());
 }
 
 } // namespace
 
 void closeWindowOnTerminationSignals()
 {
+    static std::atomic<bool> installed{false};
+    if (installed.exchange(true))
+        return;
+    // The watch does not take the signals itself: they reach a thread that can act on them.
+    sem_init(&requested, 0, 0);
+    sigset_t termination, before;
+    sigemptyset(&termination);
+    for (int signalNumber : kSignals)
+        sigaddset(&termination, signalNumber);
+    pthread_sigmask(SIG_BLOCK, &termination, &before);
+    std::thread(watchOrderlyEnd).detach();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+
     struct sigaction action {};
     action.sa_handler = onRequest;
-    sigemptyset(&action.sa_mask);
-    for (int other : kSignals)
-        sigaddset(&action.sa_mask, other);
+    action.sa_mask = termination;
     action.sa_flags = SA_RESTART;
     for (int signalNumber : kSignals)
         sigaction(signalNumber, &action, nullptr);

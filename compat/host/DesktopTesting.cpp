@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace compat::testing {
@@ -105,8 +107,30 @@ bool clickButtonAt(int x, int y, unsigned button)
     return true;
 }
 
-// Depth first through the window tree for a window whose name is the title.
-Window findTitled(Display* display, Window window, const std::string& title, int depth)
+// Whether a window is on the screen or kept by the window manager (iconic ones are unmapped): not a
+// toolkit's hidden helper that bears the program's name.
+bool managedOrShown(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable)
+        return true;
+    const Atom wmState = XInternAtom(display, "WM_STATE", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool kept = wmState != None &&
+                      XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count, &after,
+                                         &data) == Success &&
+                      type == wmState && count > 0;
+    if (data != nullptr)
+        XFree(data);
+    return kept;
+}
+
+// Depth first through the window tree for a window whose name is the title; with `managed`, only one
+// that shows or that the window manager keeps.
+Window findTitled(Display* display, Window window, const std::string& title, int depth, bool managed)
 {
     // The name's bytes as they are: a title of ASCII reads the same in every encoding a window may give
     // it (SDL's own message box names itself in UTF-8, which XFetchName does not read).
@@ -115,7 +139,7 @@ Window findTitled(Display* display, Window window, const std::string& title, int
         const bool same =
             name.format == 8 && title == std::string(reinterpret_cast<const char*>(name.value), name.nitems);
         XFree(name.value);
-        if (same)
+        if (same && (!managed || managedOrShown(display, window)))
             return window;
     }
     if (depth > 8)
@@ -127,10 +151,19 @@ Window findTitled(Display* display, Window window, const std::string& title, int
         return 0;
     Window found = 0;
     for (unsigned i = 0; i < count && found == 0; ++i)
-        found = findTitled(display, children[i], title, depth + 1);
+        found = findTitled(display, children[i], title, depth + 1, managed);
     if (children != nullptr)
         XFree(children);
     return found;
+}
+
+// The window of that title, a shown or managed one before any other (GTK's hidden leader window bears
+// the program's name too).
+Window findTitled(Display* display, const std::string& title)
+{
+    const Window root = DefaultRootWindow(display);
+    const Window managed = findTitled(display, root, title, 0, true);
+    return managed != 0 ? managed : findTitled(display, root, title, 0, false);
 }
 
 // Presses and releases a key, with Shift held around it when asked.
@@ -193,7 +226,7 @@ bool desktopWindowStateTitled(const std::string& title, bool& shown, bool& iconi
     Connection c;
     if (c.display == nullptr)
         return false;
-    const Window window = findTitled(c.display, DefaultRootWindow(c.display), title, 0);
+    const Window window = findTitled(c.display, title);
     XWindowAttributes attributes{};
     if (window == 0 || XGetWindowAttributes(c.display, window, &attributes) == 0)
         return false;
@@ -216,6 +249,61 @@ bool desktopHasWindowManager()
     const std::vector<unsigned long> check =
         longProperty(c.display, DefaultRootWindow(c.display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
     return !check.empty() && check[0] != 0;
+}
+
+bool desktopManagesWindows()
+{
+    Connection c;
+    if (c.display == nullptr)
+        return false;
+    const Window root = DefaultRootWindow(c.display);
+    const Window probe = XCreateSimpleWindow(c.display, root, 0, 0, 1, 1, 0, 0, 0);
+    XMapWindow(c.display, probe);
+    XSync(c.display, False);
+    bool managed = false;
+    for (int look = 0; look < 50 && !managed; ++look) {
+        Window top = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(c.display, probe, &top, &parent, &children, &count) != 0) {
+            if (children != nullptr)
+                XFree(children);
+            managed = parent != root; // framed by the window manager
+        }
+        if (!managed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XDestroyWindow(c.display, probe);
+    return managed;
+}
+
+std::string desktopActiveWindowTitle()
+{
+    Connection c;
+    if (c.display == nullptr)
+        return "";
+    const std::vector<unsigned long> active =
+        longProperty(c.display, DefaultRootWindow(c.display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    XTextProperty name{};
+    if (active.empty() || active[0] == 0 || XGetWMName(c.display, active[0], &name) == 0 || name.value == nullptr)
+        return "";
+    const std::string title =
+        name.format == 8 ? std::string(reinterpret_cast<const char*>(name.value), name.nitems) : "";
+    XFree(name.value);
+    return title;
+}
+
+bool destroyDesktopWindowTitled(const std::string& title)
+{
+    Connection c;
+    if (c.display == nullptr)
+        return false;
+    const Window window = findTitled(c.display, title);
+    if (window == 0)
+        return false;
+    XDestroyWindow(c.display, window);
+    XSync(c.display, False);
+    return true;
 }
 
 bool openDesktopHooks()
@@ -276,7 +364,7 @@ bool closeDesktopWindowTitled(const std::string& title)
     Connection c;
     if (c.display == nullptr)
         return false;
-    const Window window = findTitled(c.display, DefaultRootWindow(c.display), title, 0);
+    const Window window = findTitled(c.display, title);
     if (window == 0)
         return false;
     sendClose(c.display, window);
@@ -307,7 +395,7 @@ bool desktopWindowTitled(const std::string& title, int& x, int& y, int& width, i
     if (c.display == nullptr)
         return false;
     const Window root = DefaultRootWindow(c.display);
-    const Window window = findTitled(c.display, root, title, 0);
+    const Window window = findTitled(c.display, title);
     XWindowAttributes attributes{};
     if (window == 0 || XGetWindowAttributes(c.display, window, &attributes) == 0 || attributes.map_state != IsViewable)
         return false;

@@ -1,6 +1,7 @@
 #include "compat/host/dialog/GtkPresenter.h"
 
 #include "compat/host/dialog/GtkCalls.h"
+#include "compat/host/window/LostDisplay.h"
 
 #include <map>
 #include <mutex>
@@ -518,6 +519,7 @@ bool startGtk()
     gtk_disable_setlocale();
     if (gtk_init_check(nullptr, nullptr) == FALSE)
         return false;
+    detail::watchDisplayAgain();
     // Controls are placed at the sizes the window layer measured: buttons and the status bar give up
     // the theme's generous padding so their texts fit those sizes.
     GtkCssProvider* style = gtk_css_provider_new();

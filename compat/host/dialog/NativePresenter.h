@@ -147,6 +147,16 @@ bool desktopWindowTitled(const std::string& title, int& x, int& y, int& width, i
 bool desktopWindowStateTitled(const std::string& title, bool& shown, bool& iconic, bool& fullScreen);
 // Whether a window manager runs on the display (it names its check window on the root).
 bool desktopHasWindowManager();
+// Whether the window manager frames a window mapped now, within a second: one that has only begun may
+// still miss a window mapped while it takes the display, which then never shows (and SDL waits for ever
+// for it to). A probe window is mapped, looked at and destroyed.
+bool desktopManagesWindows();
+// The title of the window the window manager says has the keyboard (_NET_ACTIVE_WINDOW); empty when
+// none has it, or no window manager says.
+std::string desktopActiveWindowTitle();
+// Destroys the top-level window of that title from this connection, as another program on the desktop
+// can (xdotool windowclose); false when none has that title.
+bool destroyDesktopWindowTitled(const std::string& title);
 // What the desktop shows now, as 0x00RRGGBB pixels; false without a display.
 bool captureDesktop(int& width, int& height, std::vector<std::uint32_t>& pixels);
 

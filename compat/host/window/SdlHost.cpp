@@ -2,6 +2,7 @@
 
 #include "compat/host/dialog/BoxPlacement.h"
 #include "compat/host/dialog/NativePresenter.h"
+#include "compat/host/window/LostDisplay.h"
 #include "compat/host/window/SdlBoxProcess.h"
 #include "compat/memory/LargeBlocks.h"
 #include "compat/win32/window/messages.h"
@@ -10,12 +11,14 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace compat::host {
 
@@ -50,6 +53,26 @@ using RendererOwner = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 using TextureOwner = std::unique_ptr<SDL_Texture, TextureDeleter>;
 using SurfaceOwner = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 using CursorOwner = std::unique_ptr<SDL_Cursor, CursorDeleter>;
+
+// Another program may destroy the game's window (a desktop's "destroy", xdotool windowclose). SDL does
+// not say so, and every later call about the window fails, or waits for ever for an answer about it
+// (SDL_DestroyWindow waits for the window to be unmapped). The window system's own word is watched
+// for instead, as SDL's events pass: the X window watched, and whether it has been destroyed.
+std::atomic<unsigned long> watchedWindow{0};
+std::atomic<bool> destroyedOutside{false};
+
+int SDLCALL noteWindowDestroyed(void*, SDL_Event* event)
+{
+    if (event->type != SDL_SYSWMEVENT)
+        return 1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const SDL_SysWMmsg* message = event->syswm.msg;
+    if (message != nullptr && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == DestroyNotify &&
+        message->msg.x11.event.xdestroywindow.window == watchedWindow.load())
+        destroyedOutside = true;
+#endif
+    return 0; // the window system's own events stop here
+}
 
 } // namespace
 
@@ -164,11 +187,14 @@ class SdlWindowHost final : public SdlHost {
 public:
     ~SdlWindowHost() override
     {
-        // Everything SDL made goes before its video subsystem does.
+        // Everything SDL made goes before its video subsystem does; a window destroyed from outside is
+        // left to the process's end, and so is the subsystem, which would destroy it.
         closeWindow();
+        SDL_SetEventFilter(nullptr, nullptr);
         shadow.reset();
         cursors.clear();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (!abandoned)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     const char* name() const override { return "sdl"; }
@@ -224,11 +250,48 @@ public:
         }
         logicalWidth = width;
         logicalHeight = height;
+        windowThread = std::this_thread::get_id();
+        watchWindowSystem();
         return true;
+    }
+
+    // The X connection's failures are the host's to handle (a lost display saves and ends the game, a
+    // failed request about a destroyed window changes nothing), and the destruction of the window by
+    // another program is watched for.
+    void watchWindowSystem()
+    {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window.get(), &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+            return;
+        xDisplay = info.info.x11.display;
+        detail::watchDisplay(xDisplay);
+        destroyedOutside = false;
+        watchedWindow = info.info.x11.window;
+        SDL_SetEventFilter(noteWindowDestroyed, nullptr);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#endif
+    }
+
+    // A window destroyed from outside, or on a display that has gone, is let go of without a call to
+    // SDL, which would reach for it; the process's end takes what SDL made.
+    void abandonWindow()
+    {
+        texture.release();
+        renderer.release();
+        window.release();
+        abandoned = true;
+        textureWidth = textureHeight = textureBits = 0;
+        painted = nullptr;
     }
 
     void closeWindow() override
     {
+        if (window != nullptr && (destroyedOutside.load() || displayLost())) {
+            abandonWindow();
+            return;
+        }
         // The texture belongs to the renderer, the renderer to the window.
         texture.reset();
         renderer.reset();
@@ -301,6 +364,17 @@ public:
             SDL_SetCursor(cursor.get());
     }
 
+    int showMessageBox(const MessageBox& box) override
+    {
+        // Without a display nobody sees a box: its text is told on standard error instead.
+        if (displayLost())
+            return -1;
+        const int answer = askDesktop(box);
+        if (answer >= 0)
+            settleAfterBox();
+        return answer;
+    }
+
     // The box lies on the screen, centred on the game's window. The toolkit's box is placed where it
     // should be before it shows. SDL's own box is the fallback, and it gets no parent: SDL places a box
     // with a parent from the parent's position counted twice (on X11 both the window's offset and its
@@ -308,7 +382,7 @@ public:
     // left corner; without one it is centred on the screen. It grows as wide as its message's longest
     // line, so the message is broken into lines as the toolkit's box breaks its own: the box fits the
     // screen, and the game's window where that is narrower, with room for a window manager's frame.
-    int showMessageBox(const MessageBox& box) override
+    int askDesktop(const MessageBox& box)
     {
         Rect screen, game;
         boxSurroundings(screen, game);
@@ -343,6 +417,51 @@ public:
         if (SDL_ShowMessageBox(&data, &answer) != 0)
             return -1;
         return answer;
+    }
+
+    // A box takes the keyboard from the game while it shows and gives it back when answered, and the
+    // window system tells the game of both only at its next look, after the box has gone: the box's
+    // taking would read as the player leaving for another program, which sends a full-screen game to
+    // the taskbar behind a box already answered, at start (the window was mapped while the box
+    // showed) as in play. So the focus changes of the box's time are dropped, the game hears only
+    // where the keyboard is now, and a window that shows is brought back up (a full-screen one
+    // restored, should anything have minimised it meanwhile) and handed the keyboard. Only the thread
+    // that owns the window may touch SDL's queue; a box of another thread leaves it alone.
+    void settleAfterBox()
+    {
+        if (window == nullptr || std::this_thread::get_id() != windowThread)
+            return;
+        synchronize(); // everything the server said of the box's time is within SDL's reach
+        SDL_PumpEvents();
+        std::uint32_t id = windowId();
+        SDL_FilterEvents(&SdlWindowHost::keepUnlessFocusChange, &id);
+        const Uint32 flags = SDL_GetWindowFlags(window.get());
+        if (SDL_GetKeyboardFocus() == window.get()) {
+            SDL_Event gained{};
+            gained.type = SDL_WINDOWEVENT;
+            gained.window.windowID = id;
+            gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+            SDL_PushEvent(&gained);
+        }
+        if ((flags & SDL_WINDOW_SHOWN) == 0)
+            return;
+        const bool fullScreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (fullScreen && (flags & SDL_WINDOW_MINIMIZED) != 0)
+            SDL_RestoreWindow(window.get());
+        if (fullScreen || (flags & SDL_WINDOW_MINIMIZED) == 0)
+            SDL_RaiseWindow(window.get());
+    }
+
+    static int SDLCALL keepUnlessFocusChange(void* windowNumber, SDL_Event* event)
+    {
+        if (event->type != SDL_WINDOWEVENT || event->window.windowID != *static_cast<std::uint32_t*>(windowNumber))
+            return 1;
+        switch (event->window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_TAKE_FOCUS: return 0;
+        default: return 1;
+        }
     }
 
     // The screen the game's window is on (its part free of panels) and the window's client area, in
@@ -408,9 +527,16 @@ public:
 
     void pumpEvents(std::vector<Message>& out) override
     {
+        if (displayLost())
+            detail::endForLostDisplay(); // met on another thread's connection first
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0)
             translate(event, out);
+        // Destroyed by another program: the game ends as if its window had been closed.
+        if (window != nullptr && destroyedOutside.load()) {
+            abandonWindow();
+            out.push_back({WM_CLOSE, 0, 0});
+        }
     }
 
     void waitEvents(int milliseconds) override
@@ -791,6 +917,9 @@ private:
     int paintedWidth = 0, paintedHeight = 0;
     int logicalWidth = 0, logicalHeight = 0;
     Uint32 heldButtons = 0;
+    std::thread::id windowThread;  // the one that opened the window, and alone may call SDL on it
+    _XDisplay* xDisplay = nullptr; // SDL's X connection, once a window is open on X
+    bool abandoned = false;        // a window was let go of without SDL's destruction
     std::map<SDL_SystemCursor, CursorOwner> cursors;
 };
 

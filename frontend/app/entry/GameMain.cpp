@@ -4,6 +4,7 @@
 #include "frontend/app/entry/GameMain.h"
 
 #include "compat/host/Host.h"
+#include "compat/host/window/LostDisplay.h"
 #include "compat/win32/path.h"
 #include "compat/win32/registry/registry.h"
 #include "compat/win32/system/notify/messagebox.h"
@@ -22,6 +23,7 @@
 #include "services/shell/ServiceShell.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -86,6 +88,17 @@ bool playerFoldersKnown()
                ", and the user database has no home for your user (uid " + std::to_string(::getuid()) +
                "). Set HOME, or XDG_DATA_HOME and XDG_CONFIG_HOME, to folders of your own.");
     return false;
+}
+
+// The display went away under the game (its X server ended): there is no window left to close, so what
+// closing it saves is saved now, and the player hears why the game ended.
+void saveWithoutDisplay()
+{
+    DebugLog::instance().log("The display was lost: the game saves what it can and ends\n");
+    if (Application* app = Application::instance())
+        app->requestQuit();
+    std::fputs("Quarrytide lost its display and ends, after saving what it could.\n", stderr);
+    DebugLog::instance().close();
 }
 
 } // namespace
@@ -165,6 +178,7 @@ int GameMain(const std::vector<std::string>& arguments)
     if (!unlockedWhy.empty())
         DebugLog::instance().log(unlockedWhy);
     std::set_terminate(onTerminate);
+    compat::host::onDisplayLost(saveWithoutDisplay);
     importRegistryFile("setup.reg", 1);
     StartOutcome started = StartOutcome::DataUnreadable;
     int status = 0;

@@ -6,11 +6,13 @@
 #include "support/PictureCompare.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace playthrough {
@@ -142,6 +144,28 @@ int SteppedGame::close(const std::string& title)
     for (int frames = 0; frames < 30 * kFramesPerSecond && runFrames(1); ++frames) {
     }
     return program->waitForExit(30);
+}
+
+int SteppedGame::endWithin(double seconds)
+{
+    if (!program)
+        return -1;
+    std::atomic<bool> stop{false};
+    std::thread frames([&stop] {
+        while (!stop.load() && runFrames(1)) {
+        }
+    });
+    const int status = program->waitForExit(seconds);
+    stop = true;
+    if (status < 0)
+        program.reset(); // killed: its end of the socket closes, and so does the last frame's wait
+    frames.join();
+    return status;
+}
+
+pid_t SteppedGame::pid() const
+{
+    return program ? program->pid : -1;
 }
 
 Picture capture()

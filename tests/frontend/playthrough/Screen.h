@@ -58,6 +58,10 @@ public:
     // Closes the window as its close box does and runs frames until the program has ended; its exit
     // status, or -1 when it did not end.
     int close(const std::string& title);
+    // Runs frames for as long as the program answers, and waits up to `seconds` for it to end: its exit
+    // status, or -1 (and the program is killed) when it did not end.
+    int endWithin(double seconds);
+    pid_t pid() const;
 
 private:
     int socket = -1;

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -60,6 +61,8 @@ protected:
         ASSERT_TRUE(windowManager->started) << "openbox did not start";
         ASSERT_TRUE(testsupport::waitFor([] { return compat::testing::desktopHasWindowManager(); }, 30))
             << "openbox never took the display";
+        ASSERT_TRUE(testsupport::waitFor([] { return compat::testing::desktopManagesWindows(); }, 30))
+            << "openbox never framed a window";
     }
 
     // The game's settings: no desktop opener on its PATH, so no browser can be started.
@@ -294,5 +297,89 @@ TEST_F(FullScreenNoticeUnderXvfb, TheNoticeLeavesTheGameFullScreenAndDrawing)
     }
     EXPECT_EQ(0, game.close(kTitle));
 }
+
+// The boxes that come before the game's first frame, full screen, on a screen twice the game's size each
+// way: the configuration the game cannot read (a folder in its place) or finds damaged, told by the
+// toolkit's box or, where the toolkit cannot start, by SDL's own. The game's window is mapped while the
+// box waits for the player; once it is answered, the game must be up: shown, not iconic, full screen,
+// holding the keyboard, and drawing its load screen and then the name entry at twice their size.
+// CTest starts it under xvfb-run as FullScreenStartBoxUnderXvfb.
+struct StartBox {
+    const char* name;
+    bool folderInPlace; // a folder where the configuration file belongs: it cannot be read
+    bool sdlsOwnBox;    // the toolkit cannot start (GDK_BACKEND names a backend that is not there)
+};
+
+void PrintTo(const StartBox& box, std::ostream* out)
+{
+    *out << box.name;
+}
+
+class FullScreenStartBoxUnderXvfb : public FullScreenBoxUnderXvfb, public ::testing::WithParamInterface<StartBox> {
+protected:
+    // The name entry of a first start, as the play-through keeps it.
+    static Picture keptNameEntry()
+    {
+        Picture kept;
+        compat::host::readPng(std::string(QUARRY_TESTS_DIR) + "/frontend/playthrough/golden/name-entry.png", kept);
+        return kept;
+    }
+};
+
+TEST_P(FullScreenStartBoxUnderXvfb, AfterTheBoxTheGameIsUpWithTheKeyboardAndDraws)
+{
+    const StartBox box = GetParam();
+    ASSERT_EQ(screenWidth, 2 * kWidth);
+    ASSERT_EQ(screenHeight, 2 * kHeight);
+    {
+        std::ofstream registry(home.file("registry"));
+        registry << "; Quarrytide registry. Edit only while the game is not running.\n\n"
+                    "[HKEY_CURRENT_USER\\Software\\Vantrel\\Quarrytide]\n\"fullscreen\"=dword:00000001\n";
+    }
+    const std::string config = home.file("quarrytide/Quarrytide.cfg");
+    std::filesystem::create_directories(std::filesystem::path(config).parent_path());
+    if (box.folderInPlace) {
+        std::filesystem::create_directories(config);
+    } else {
+        std::ofstream(config, std::ios::binary) << "QTCFG not a configuration of the game's at all";
+    }
+    std::vector<std::string> settings = gameSettings();
+    if (box.sdlsOwnBox)
+        settings.push_back("GDK_BACKEND=wayland");
+    playthrough::SteppedGame game(QUARRY_PROGRAM, home, settings);
+    ASSERT_TRUE(game.started());
+
+    // The box stops the start before the game's first frame: it is answered with no frame run.
+    ASSERT_TRUE(answerBoxOf("Quarrytide - a file could not be read", [] {}));
+    ASSERT_NO_FATAL_FAILURE(afterTheBox());
+    playthrough::movePointer(2 * kRestX, 2 * kRestY);
+    EXPECT_TRUE(fullScreenAndShown()) << "after the box";
+    EXPECT_EQ(compat::testing::desktopActiveWindowTitle(), kTitle) << "the game does not have the keyboard";
+
+    // It draws: the load screen goes on to ask the first player's name.
+    const Picture nameEntry = keptNameEntry();
+    const long end = playthrough::framesPlayed() + playthrough::framesOf(120);
+    double share = 1;
+    for (int looks = 1; playthrough::framesPlayed() < end && playthrough::gameAnswers(); ++looks) {
+        share = playthrough::differingShare(this->game(true), nameEntry, kTitleAnimations);
+        if (share <= 0.02)
+            break;
+        playthrough::runFrames(playthrough::framesOf(0.5));
+        if (looks % 20 == 0)
+            playthrough::click(2 * kRestX, 2 * kRestY); // a load screen that waits goes on
+    }
+    EXPECT_LE(share, 0.02) << "the name entry never showed full screen";
+    if (share > 0.02) {
+        keep(std::string("start-box-") + box.name, withBox);
+        keep(std::string("start-box-after-") + box.name, playthrough::capture());
+    }
+    EXPECT_TRUE(fullScreenAndShown()) << "on the name entry";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, FullScreenStartBoxUnderXvfb,
+                         ::testing::Values(StartBox{"DamagedToolkitBox", false, false},
+                                           StartBox{"DamagedSdlsOwnBox", false, true},
+                                           StartBox{"UnreadableToolkitBox", true, false}),
+                         [](const ::testing::TestParamInfo<StartBox>& info) { return info.param.name; });
 
 } // namespace

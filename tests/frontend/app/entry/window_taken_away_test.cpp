@@ -1,0 +1,206 @@
+// The window taken away from the game, as a player's desktop can: the real program on an X server of
+// the test's own (Xvfb, 640x480, so the game takes the whole screen), a new player named on the first
+// start, the settings that only an orderly end writes still pending, then the window destroyed by
+// another program or the X server killed. The game must end within a bound, its player kept and its
+// settings saved: as a close does (status 0) when the window goes, with status 1 when the display goes. A termination signal while a box waits
+// for its answer ends the game within its bound too. CTest starts each as WindowTakenAway.*.
+#include "../../playthrough/Screen.h"
+
+#include "compat/host/CloseSignals.h"
+#include "compat/host/dialog/NativePresenter.h"
+#include "runtime/properties/Properties.h"
+#include "runtime/streams/DataReaderFacade.h"
+#include "support/BoundedWait.h"
+#include "support/RunningProgram.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kTitle = "Quarrytide";
+constexpr const char* kServer = "/usr/bin/Xvfb";
+const std::vector<playthrough::Area> kTitleAnimations = {{200, 300, 140, 160}, {460, 280, 180, 150}};
+const std::vector<playthrough::Area> kLoadBar = {{100, 400, 440, 60}};
+
+// An X server of the test's own, which the test may kill: the display number comes back from the
+// server itself.
+class OwnServer {
+public:
+    OwnServer()
+    {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return;
+        const std::string fd = std::to_string(ends[1]);
+        const char* arguments[] = {kServer,      "-displayfd", fd.c_str(), "-screen", "0",
+                                   "640x480x24", "-nolisten",  "tcp",      nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, ends[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const bool spawned = posix_spawn(&pid, kServer, &actions, nullptr, const_cast<char**>(arguments), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[1]);
+        std::string number;
+        char c = 0;
+        while (spawned && testsupport::waitReadable(ends[0], 30) && ::read(ends[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(ends[0]);
+        if (!spawned)
+            pid = -1;
+        if (!number.empty())
+            display = ":" + number;
+    }
+    ~OwnServer() { kill(); }
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
+
+    void kill()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            testsupport::waitForChild(pid, 30);
+            pid = -1;
+        }
+    }
+
+    pid_t pid = -1;
+    std::string display;
+};
+
+// The players of a configuration file, as any reader of its stream form takes them.
+bool holdsPlayer(const std::string& file, const std::string& name)
+{
+    Properties config;
+    try {
+        DataReaderFacade reader(1);
+        reader.open(file);
+        config.read(reader);
+        reader.close();
+    } catch (...) {
+        return false;
+    }
+    const Properties* players = config.getChild("players");
+    if (players == nullptr)
+        return false;
+    for (const auto& entry : players->entries())
+        if (entry.first == name)
+            return true;
+    return false;
+}
+
+class WindowTakenAway : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("QUARRYTIDE_WINDOW_TAKEN_AWAY") == nullptr)
+            GTEST_SKIP() << "runs as WindowTakenAway.* with a server of its own";
+        ASSERT_TRUE(std::filesystem::exists(kServer)) << kServer << " is missing (scripts/install-deps installs xvfb)";
+        ASSERT_FALSE(server.display.empty()) << "the test's X server did not start";
+        // The game and the test's hands use the test's own server.
+        ::setenv("DISPLAY", server.display.c_str(), 1);
+        ASSERT_TRUE(compat::testing::openDesktopHooks()) << "no display";
+    }
+
+    std::string configFile() const { return home.file("quarrytide/Quarrytide.cfg"); }
+
+    // The first start as far as the title, a new player named there: the player is in the game, not yet
+    // in its file.
+    void nameANewPlayer(const std::string& name)
+    {
+        ASSERT_TRUE(testsupport::waitFor(
+            [] {
+                int x = 0, y = 0, width = 0, height = 0;
+                return compat::testing::desktopWindowTitled(kTitle, x, y, width, height) || !playthrough::runFrames(5);
+            },
+            120))
+            << "the game's window never showed; it said: " << testsupport::programOutput(home);
+        playthrough::movePointer(620, 470);
+        for (int looks = 1;
+             looks < 400 && playthrough::gameAnswers() && !playthrough::showsGolden("name-entry", kTitleAnimations);
+             ++looks) {
+            playthrough::runFrames(playthrough::framesOf(0.5));
+            if (looks % 20 == 0)
+                playthrough::click(620, 470); // a load screen that waits goes on
+        }
+        ASSERT_TRUE(playthrough::showsGolden("name-entry", kTitleAnimations)) << "the name entry never showed";
+        playthrough::type(name);
+        playthrough::click(320, 277);
+        ASSERT_TRUE(playthrough::expectScreen("title", kTitleAnimations, 30)) << "the title never greeted the player";
+        // What only an orderly end writes is pending: the settings' mark of a clean end.
+        ASSERT_NE(testsupport::readFile(home.file("registry")).find(kRunning), std::string::npos)
+            << testsupport::readFile(home.file("registry"));
+    }
+
+    // The settings say whether the game ended cleanly: not while it runs, yes once it has saved at its end.
+    static constexpr const char* kRunning = "\"shutdowncorrect\"=dword:00000000";
+    static constexpr const char* kEndedCleanly = "\"shutdowncorrect\"=dword:00000001";
+
+    OwnServer server;
+    testsupport::TempDir home;
+};
+
+TEST_F(WindowTakenAway, DestroyedByAnotherProgramTheGameSavesAndEndsAsAClose)
+{
+    playthrough::SteppedGame game(QUARRY_PROGRAM, home, playthrough::gameSettings());
+    ASSERT_TRUE(game.started());
+    ASSERT_NO_FATAL_FAILURE(nameANewPlayer("Mia Stone"));
+
+    ASSERT_TRUE(compat::testing::destroyDesktopWindowTitled(kTitle)) << "no window to destroy";
+    EXPECT_EQ(game.endWithin(30), 0) << "the game said: " << testsupport::programOutput(home);
+    EXPECT_TRUE(holdsPlayer(configFile(), "Mia Stone")) << "the new player was lost";
+    EXPECT_NE(testsupport::readFile(home.file("registry")).find(kEndedCleanly), std::string::npos)
+        << "the settings were not saved at the end";
+}
+
+TEST_F(WindowTakenAway, TheServerGoneTheGameSavesAndEnds)
+{
+    playthrough::SteppedGame game(QUARRY_PROGRAM, home, playthrough::gameSettings());
+    ASSERT_TRUE(game.started());
+    ASSERT_NO_FATAL_FAILURE(nameANewPlayer("Mia Stone"));
+
+    // From here on the test asks nothing of the display: its own connection went with the server.
+    server.kill();
+    EXPECT_EQ(game.endWithin(30), 1) << "the game said: " << testsupport::programOutput(home);
+    EXPECT_TRUE(holdsPlayer(configFile(), "Mia Stone")) << "the new player was lost";
+    EXPECT_NE(testsupport::readFile(home.file("registry")).find(kEndedCleanly), std::string::npos)
+        << "the settings were not saved at the end";
+    EXPECT_NE(testsupport::programOutput(home).find("lost its display"), std::string::npos)
+        << testsupport::programOutput(home);
+}
+
+// A box stops the game where no window is looked at (here the damaged configuration's, before the first
+// frame); a termination signal then ends it within the bound all the same, killed by that signal.
+TEST_F(WindowTakenAway, ATerminationSignalEndsTheGameWithinItsBoundWhileABoxWaits)
+{
+    std::filesystem::create_directories(home.file("quarrytide"));
+    std::ofstream(configFile(), std::ios::binary) << "QTCFG not a configuration of the game's at all";
+    testsupport::RunningProgram game(QUARRY_PROGRAM, home, playthrough::gameSettings());
+    ASSERT_TRUE(game.started);
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] {
+            return compat::testing::desktopWindowTitled("Quarrytide - a file could not be read", x, y, width, height);
+        },
+        60))
+        << "the box never came; the game said: " << testsupport::programOutput(home);
+    ASSERT_EQ(0, ::kill(game.pid, SIGTERM));
+    EXPECT_EQ(game.waitForExit(compat::host::kOrderlyEndSeconds + 20), 128 + SIGTERM)
+        << "the game said: " << testsupport::programOutput(home);
+}
+
+} // namespace
