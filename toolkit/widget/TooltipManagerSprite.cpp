@@ -205,13 +205,15 @@ void TooltipManagerSprite::tick()
 
     TooltipSource* found = nullptr;
     if (!input->isLeftDown() && !input->isRightDown()) {
+        // The pointer's place is asked first: whether a control lies under another screen's barrier
+        // walks the canvas, and a still pointer over no control need not ask it every frame.
         for (TooltipSource* source : sources) {
-            if (!source->isTooltipActive() || isCovered(source))
+            if (!source->isTooltipActive())
                 continue;
             const Rect r = source->getTooltipRect();
             const long long left = r.x;
             const long long top = r.y;
-            if (left <= px && px < left + r.width && top <= py && py < top + r.height) {
+            if (left <= px && px < left + r.width && top <= py && py < top + r.height && !isCovered(source)) {
                 found = source;
                 break;
             }
