@@ -378,7 +378,9 @@ TEST_F(InputLabelTest, ABlinkAloneRepaintsOnlyTheCursor)
     field->setColorDraw(true);
     field->setColorFg(0xFFFFFF);
     field->setStyle(PixelFontLabel::StyleNormal);
-    std::vector<std::string> log;
+    // The canvas lets go of its sprites after the test, and they note that in the log.
+    static std::vector<std::string> log;
+    log.clear();
     Held<RecordingSprite> below = makeRef<RecordingSprite>("below", &log, 0, 0, 100, 100);
     canvas->addSpriteBefore(below.get(), field);
     DirectDrawSurface* target = make32(100, 100);
