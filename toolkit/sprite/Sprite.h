@@ -86,6 +86,11 @@ public:
     // The subclass's own per-frame work.
     virtual void tick() {}
     virtual void draw(Surface* target) {}
+    // A sprite whose only change since its last draw it can put on that picture by itself, still on
+    // the target, gives the area it will touch; the canvas then calls repaintInPlace instead of
+    // painting everything again. False (the default): the canvas paints it as usual.
+    virtual bool changesInPlace(Rect& area) const { return false; }
+    virtual void repaintInPlace(Surface* target) {}
     // tick, then one run of the modifier list.
     virtual void update();
     // Hit test on the absolute bounds; the right and bottom edges are outside.

@@ -350,6 +350,8 @@ Rect screenBounds(const Sprite* sprite)
 
 void SpriteCanvas::render(Surface* target)
 {
+    if (!tiled && repaintedInPlace(target))
+        return;
     for (const Ref<Sprite>& listed : sprites) {
         Sprite* sprite = listed.get();
         if (!sprite->isDirty())
@@ -365,6 +367,34 @@ void SpriteCanvas::render(Surface* target)
         renderTiled(target);
     else
         renderUntiled(target);
+}
+
+bool SpriteCanvas::repaintedInPlace(Surface* target)
+{
+    if (target == nullptr || target != paintedInto || grid.any())
+        return false;
+    std::vector<Sprite*> changed;
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        Sprite* sprite = sprites[i].get();
+        // A change that covers none of the canvas (a sprite without a size) needs no painting.
+        if (!sprite->isDirty() || (!overlaps(screenBounds(sprite), area) && !overlaps(sprite->getDrawnBounds(), area)))
+            continue;
+        Rect touched;
+        if (!sprite->isVisible() || !sprite->changesInPlace(touched))
+            return false;
+        // Whatever is drawn above would be changed too.
+        for (std::size_t j = i + 1; j < sprites.size(); ++j)
+            if (sprites[j]->isVisible() && overlaps(screenBounds(sprites[j].get()), touched))
+                return false;
+        changed.push_back(sprite);
+    }
+    if (changed.empty())
+        return false;
+    for (Sprite* sprite : changed) {
+        sprite->repaintInPlace(target);
+        sprite->setDirty(false);
+    }
+    return true;
 }
 
 void SpriteCanvas::renderUntiled(Surface* target)
@@ -385,6 +415,7 @@ void SpriteCanvas::renderUntiled(Surface* target)
     releaseAll(all);
     grid.clear();
     anyDirty = false;
+    paintedInto = target;
 }
 
 void SpriteCanvas::renderTiled(Surface* target)

@@ -148,6 +148,10 @@ private:
     bool tileRange(long long x, long long y, long long w, long long h, int& c0, int& r0, int& c1, int& r1) const;
     void renderUntiled(Surface* target);
     void renderTiled(Surface* target);
+    // The untiled canvas's shortcut: when the last frame's picture is still on the target and the
+    // only changes are sprites that repaint in place with nothing drawn over them, they do so; false
+    // when the canvas must be painted.
+    bool repaintedInPlace(Surface* target);
     // A counted copy of the list, for walks during which handlers may change the list.
     // The sprites as listed now, each held while the caller walks them.
     std::vector<Ref<Sprite>> snapshot() const;
@@ -169,6 +173,9 @@ private:
     Ref<Surface> presentation;
     Ref<Surface> composition;
     Ref<Surface> background;
+    // The target the untiled canvas was last painted into whole; it holds that picture until a
+    // scene marks its canvas to be painted again.
+    Surface* paintedInto = nullptr;
     bool anyDirty = false;
     bool tiled = false;
     bool consumed = false;

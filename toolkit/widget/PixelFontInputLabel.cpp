@@ -398,8 +398,35 @@ void PixelFontInputLabel::onMouseExited(int, int)
 void PixelFontInputLabel::tick()
 {
     PixelFontLabel::tick();
-    if (blinker->update(getFrameRate().getElapsedMs()))
+    if (blinker->update(getFrameRate().getElapsedMs())) {
+        const bool changedOtherwise = isDirty();
         setDirty(true);
+        blinkOnly = !changedOtherwise;
+    }
+}
+
+void PixelFontInputLabel::setDirty(bool dirty)
+{
+    PixelFontLabel::setDirty(dirty);
+    blinkOnly = false;
+}
+
+bool PixelFontInputLabel::changesInPlace(Rect& area) const
+{
+    if (!blinkOnly || !cursorDrawn || getAbsoluteX() != drawnX || getAbsoluteY() != drawnY ||
+        cursorArea != Rect(drawnX + cursorX, drawnY, blinker->width, blinker->height))
+        return false;
+    area = cursorArea;
+    return true;
+}
+
+void PixelFontInputLabel::repaintInPlace(Surface* target)
+{
+    const bool show = blinker->visible && cursorArea.width > 0 && cursorArea.height > 0;
+    if (show != cursorShown && target)
+        invertRect(target, cursorArea.x, cursorArea.y, cursorArea.width, cursorArea.height);
+    cursorShown = show;
+    blinker->changed = false;
 }
 
 void PixelFontInputLabel::drawAt(Surface* target, int x, int y)
@@ -424,4 +451,9 @@ void PixelFontInputLabel::drawAt(Surface* target, int x, int y)
             invertRect(target, x + textWidth(firstShown, low), y, width, font->getLineHeight());
     }
     blinker->draw(target, x + cursorX, y);
+    cursorDrawn = true;
+    cursorShown = blinker->visible && blinker->width > 0 && blinker->height > 0;
+    cursorArea = Rect(x + cursorX, y, blinker->width, blinker->height);
+    drawnX = x;
+    drawnY = y;
 }

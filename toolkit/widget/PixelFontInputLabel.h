@@ -81,6 +81,11 @@ public:
     void drawAt(Surface* target, int x, int y) override;
     // The blink of the cursor.
     void tick() override;
+    void setDirty(bool dirty) override;
+    // A blink alone is the cursor's rectangle inverted once more where it was drawn, the rest of the
+    // field untouched.
+    bool changesInPlace(Rect& area) const override;
+    void repaintInPlace(Surface* target) override;
 
     // The label's setText; the cursor goes to the end of the new text.
     void setText(const std::string& newText) override;
@@ -163,6 +168,14 @@ protected:
     int cursorX = 0;
     int cursorWidth = 2;
     std::unique_ptr<CursorBlinker> blinker;
+    // Set when the blink is the field's only change since it was drawn.
+    bool blinkOnly = false;
+    // Where the cursor was last drawn, and whether it shows there; `cursorDrawn` false until a draw.
+    bool cursorDrawn = false;
+    bool cursorShown = false;
+    Rect cursorArea;
+    int drawnX = 0;
+    int drawnY = 0;
     // Where the button went down, until it comes up.
     int pressX = -1;
     int pressY = -1;

@@ -320,14 +320,16 @@ void TooltipManagerSprite::tick()
     const int px = input->getMouseX();
     const int py = input->getMouseY();
 
+    // The pointer's place is asked first: whether a control lies under another screen's barrier walks
+    // the canvas, and a still pointer over no control need not ask it every frame.
     const auto under = [&]() -> TooltipSource* {
         for (TooltipSource* source : sources) {
-            if (!source->isTooltipActive() || isCovered(source))
+            if (!source->isTooltipActive())
                 continue;
             const Rect r = source->getTooltipRect();
             const long long left = r.x;
             const long long top = r.y;
-            if (left <= px && px < left + r.width && top <= py && py < top + r.height)
+            if (left <= px && px < left + r.width && top <= py && py < top + r.height && !isCovered(source))
                 return source;
         }
         return nullptr;

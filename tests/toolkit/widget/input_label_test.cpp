@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -366,6 +367,72 @@ TEST_F(InputLabelTest, DrawsTheSelectionAndTheBlinkingCursorInverted)
     EXPECT_TRUE(nearColour(drawnAt(10, 10), 0)) << "a cursor move starts a visible period at once";
     field->setFocused(false);
     EXPECT_TRUE(nearColour(drawnAt(15, 10), 0xFFFFFF)) << "an unfocused field shows no selection";
+}
+
+// A blink alone inverts the cursor again where the last frame drew it, and the canvas paints nothing
+// else; the picture is the one a whole repaint gives. A sprite over the cursor, or another change on the
+// canvas, has the canvas painted whole.
+TEST_F(InputLabelTest, ABlinkAloneRepaintsOnlyTheCursor)
+{
+    Field* field = focused("abcd");
+    field->setColorDraw(true);
+    field->setColorFg(0xFFFFFF);
+    field->setStyle(PixelFontLabel::StyleNormal);
+    // The canvas lets go of its sprites after the test, and they note that in the log.
+    static std::vector<std::string> log;
+    log.clear();
+    Held<RecordingSprite> below = makeRef<RecordingSprite>("below", &log, 0, 0, 100, 100);
+    canvas->addSpriteBefore(below.get(), field);
+    DirectDrawSurface* target = make32(100, 100);
+    target->fill(0);
+    canvas->render(target);
+    const auto cursorPixel = [&] { return peek(target, 30, 14) & 0xFFFFFF; };
+    const auto glyphPixel = [&] { return peek(target, 10, 10) & 0xFFFFFF; };
+    const std::uint32_t glyph = glyphPixel();
+    ASSERT_EQ(cursorPixel(), 0xFFFFFFu);
+    ASSERT_EQ(log, std::vector<std::string>{"below:draw"});
+
+    compat::testing::useVirtualClock(true);
+    DWORD last = timeGetTime();
+    const auto frame = [&] {
+        compat::testing::advanceClock(20);
+        const DWORD now = timeGetTime();
+        canvas->update(FrameTime(static_cast<int>(now - last)));
+        last = now;
+        log.clear();
+        canvas->render(target);
+    };
+    // The cursor hides at 760 ms and shows again at 1000 ms, each time without a whole repaint.
+    int flips = 0;
+    for (int n = 1; n <= 50; ++n) {
+        const std::uint32_t before = cursorPixel();
+        frame();
+        EXPECT_TRUE(std::find(log.begin(), log.end(), "below:draw") == log.end()) << "frame " << n;
+        if (cursorPixel() != before) {
+            ++flips;
+            EXPECT_EQ(cursorPixel(), field->getBlinker().visible ? 0xFFFFFFu : 0u) << "frame " << n;
+        }
+        ASSERT_EQ(glyphPixel(), glyph) << "frame " << n;
+    }
+    EXPECT_EQ(flips, 2);
+    for (int n = 0; n < 49; ++n)
+        frame();
+    ASSERT_FALSE(field->getBlinker().visible) << "the next frame shows the cursor again";
+
+    // Another change on the same frame as the flip: the canvas is painted whole.
+    below->setDirty(true);
+    frame();
+    EXPECT_EQ(log, std::vector<std::string>{"below:draw"});
+    EXPECT_EQ(cursorPixel(), 0xFFFFFFu);
+
+    // A sprite over the cursor would be inverted with it: the canvas is painted whole.
+    Held<RecordingSprite> above = makeRef<RecordingSprite>("above", &log, 28, 10, 10, 10);
+    canvas->addSprite(above.get());
+    frame();
+    while (field->getBlinker().visible)
+        frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"below:draw", "above:draw"}));
+    compat::testing::useVirtualClock(false);
 }
 
 TEST_F(InputLabelTest, AFieldWithoutAFontEditsButDrawsNothing)
