@@ -191,6 +191,20 @@ void sendClose(Display* display, Window window)
     XSync(display, False);
 }
 
+// Does something to the window of that title on the hooks' connection; false without a display or such
+// a window.
+template <class Action> bool withWindowTitled(const std::string& title, Action action)
+{
+    Connection c;
+    if (c.display == nullptr)
+        return false;
+    const Window window = findTitled(c.display, title);
+    if (window == 0)
+        return false;
+    action(c.display, window);
+    return true;
+}
+
 // The 32-bit items of a window's property (atoms, windows, cardinals); empty when it has none.
 std::vector<unsigned long> longProperty(Display* display, Window window, const char* name, Atom type)
 {
@@ -295,15 +309,10 @@ std::string desktopActiveWindowTitle()
 
 bool destroyDesktopWindowTitled(const std::string& title)
 {
-    Connection c;
-    if (c.display == nullptr)
-        return false;
-    const Window window = findTitled(c.display, title);
-    if (window == 0)
-        return false;
-    XDestroyWindow(c.display, window);
-    XSync(c.display, False);
-    return true;
+    return withWindowTitled(title, [](Display* display, Window window) {
+        XDestroyWindow(display, window);
+        XSync(display, False);
+    });
 }
 
 bool openDesktopHooks()
@@ -361,14 +370,7 @@ bool typeDesktopText(const std::string& text)
 
 bool closeDesktopWindowTitled(const std::string& title)
 {
-    Connection c;
-    if (c.display == nullptr)
-        return false;
-    const Window window = findTitled(c.display, title);
-    if (window == 0)
-        return false;
-    sendClose(c.display, window);
-    return true;
+    return withWindowTitled(title, [](Display* display, Window window) { sendClose(display, window); });
 }
 
 bool pressDesktopChord(const char* modifierName, const char* keysymName)
