@@ -255,8 +255,7 @@ TEST_F(EndlessLevelTest, ATornDownLevelLeavesNoBlockAlive)
         level->makeWaitingBlock();
     const Ref<LevelToken> token(level->getToken());
     ASSERT_GT(token->getRefCount(), 2);
-    levels.pop_back();
-    level->release();
+    levels.pop_back(); // the level's only holder
     EXPECT_EQ(token->getRefCount(), 1) << "blocks outlived their level";
 }
 
