@@ -11,8 +11,8 @@
 // microseconds of CPU (800 packages in 40 ms, a frame or two of the load screen).
 #include "bench/support/Goals.h"
 #include "services/shell/ServiceSettings.h"
-#include "tests/support/SettledFile.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/files/SettledFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 # Thirty seconds of the game's clock: the load screen has ended and the title screen shows by then (the
-# in-process tests see the title within as many frames, tests/support/WholeGameHeadless.h).
+# in-process tests see the title within as many frames, tests/support/program/WholeGameHeadless.h).
 TITLE_FRAMES = 1500
 # Longest waits on the program, far beyond any load: for the frames asked for, for each frame after the
 # signal, and for its exit.

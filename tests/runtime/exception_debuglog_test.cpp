@@ -1,8 +1,8 @@
 #include "runtime/DebugLog.h"
 #include "runtime/GameException.h"
 
-#include "support/FullDisk.h"
 #include "support/TempDir.h"
+#include "support/files/FullDisk.h"
 
 #include <gtest/gtest.h>
 

@@ -42,7 +42,7 @@ public:
             setenv(folder[0], place.c_str(), 1);
         }
         ::chmod((path_ / "runtime").c_str(), 0700);
-        // The permission cases run parts of a test as another user (tests/support/Unprivileged.h): that
+        // The permission cases run parts of a test as another user (tests/support/files/Unprivileged.h): that
         // user may walk into the home, and the temporary folder is shared by every user as /tmp is.
         ::chmod(path_.c_str(), 0755);
         ::chmod((path_ / "tmp").c_str(), 01777);

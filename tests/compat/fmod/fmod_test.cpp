@@ -4,7 +4,7 @@
 #include "compat/host/audio/audio.h"
 #include "compat/win32/system/notify/beep.h"
 #include "support/TempDir.h"
-#include "support/WavFixture.h"
+#include "support/files/WavFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "compat/win32/registry/registry.h"
 #include "compat/win32/window/userdata.h"
 
-#include "support/Unprivileged.h"
+#include "support/files/Unprivileged.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // of places and at every bit of its version string, goes through a start and a clean exit of the
 // program. Afterwards either every player and every result is in the file the game wrote, or the
 // damaged file is kept beside it byte for byte and the player was told exactly once.
-#include "support/WholeGameHeadless.h"
+#include "support/program/WholeGameHeadless.h"
 
 #include "compat/fmod/testing.h"
 #include "compat/win32/system/notify/messagebox.h"

@@ -11,7 +11,7 @@
 //
 // A mismatch writes the two frames and a difference picture into QUARRYTIDE_SCREENSHOTS, else the
 // directory the test started in.
-#include "support/WholeGameHeadless.h"
+#include "support/program/WholeGameHeadless.h"
 
 #include "compat/ddraw/testing.h"
 #include "compat/host/testing.h"
@@ -21,7 +21,7 @@
 #include "game/stats/StatsManager.h"
 #include "platform/surface/FrameCounter.h"
 #include "platform/surface/Surface.h"
-#include "support/PictureCompare.h"
+#include "support/desktop/PictureCompare.h"
 
 #include <gtest/gtest.h>
 

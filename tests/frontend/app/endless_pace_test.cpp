@@ -2,7 +2,7 @@
 // watches (reading the tips, not clicking) keeps it for a minute and a half on Easy, noticeably less on
 // Normal and less again on Hard. Time is the virtual clock's, so the figures are the game's own and not
 // the machine's. The seconds each difficulty lasted are printed for the record.
-#include "support/WholeGameHeadless.h"
+#include "support/program/WholeGameHeadless.h"
 
 #include "compat/win32/system/machine/timer.h"
 #include "game/stats/StatsManager.h"

@@ -20,11 +20,11 @@
 #include "runtime/streams/DataWriterFacade.h"
 #include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
-#include "support/FifoInPlace.h"
-#include "support/FullDisk.h"
 #include "support/Kept.h"
 #include "support/TempDir.h"
-#include "support/Unprivileged.h"
+#include "support/files/FifoInPlace.h"
+#include "support/files/FullDisk.h"
+#include "support/files/Unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

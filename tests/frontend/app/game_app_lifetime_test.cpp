@@ -1,7 +1,7 @@
 // An application that goes without its orderly exit (a start that failed half-way) takes its players
 // with it and gives back what it loaded: the field's services and the statistics must not answer from
 // its players afterwards, and the layouts it loaded are gone with it.
-#include "support/WholeGameHeadless.h"
+#include "support/program/WholeGameHeadless.h"
 
 #include "frontend/app/GameFieldServices.h"
 #include "game/field/FieldServices.h"

@@ -4,7 +4,7 @@
 // child is then killed with SIGKILL while it goes on running; the game started again in the same home
 // has the treasure and the result.
 #include "support/BoundedWait.h"
-#include "support/WholeGameHeadless.h"
+#include "support/program/WholeGameHeadless.h"
 
 #include "frontend/scores/Highscores.h"
 #include "game/block/Block.h"

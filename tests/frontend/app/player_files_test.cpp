@@ -6,9 +6,9 @@
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/DataReaderFacade.h"
 #include "runtime/streams/DataWriterFacade.h"
-#include "support/RunningProgram.h"
 #include "support/TempDir.h"
-#include "support/Unprivileged.h"
+#include "support/files/Unprivileged.h"
+#include "support/program/RunningProgram.h"
 
 #include <gtest/gtest.h>
 

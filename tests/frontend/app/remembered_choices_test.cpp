@@ -1,7 +1,7 @@
 // The start-game dialog opens with the choices the player last started a game of that mode with: in
 // the same session after the game was given up, and after the program was closed and started again.
 // A mode the player never started opens with the new player's choice (normal).
-#include "support/WholeGameHeadless.h"
+#include "support/program/WholeGameHeadless.h"
 
 #include "toolkit/widget/ButtonBlit.h"
 

@@ -3,9 +3,9 @@
 // reach is hovered in its middle until the tooltip's delay has passed, and the tip shown must be its own
 // with the layout's text. A control that is no tooltip source, or that nobody registered with a tooltip
 // manager, shows nothing and fails here.
-#include "support/ScreenTour.h"
+#include "support/desktop/ScreenTour.h"
 
-#include "support/DialogRectangles.h"
+#include "support/desktop/DialogRectangles.h"
 
 #include "resources/layout/LayoutDocument.h"
 #include "toolkit/sprite/TooltipSource.h"

@@ -11,9 +11,9 @@
 // its words evenly gives it company.
 // The dialogs are reached by the same tour as the screens' pictures test takes under a virtual X server
 // (the same clicks, the same seeds); every tooltip of every dialog is held to it, with no exception.
-#include "support/ScreenTour.h"
+#include "support/desktop/ScreenTour.h"
 
-#include "support/DialogRectangles.h"
+#include "support/desktop/DialogRectangles.h"
 
 #include "compat/host/testing.h"
 

@@ -11,9 +11,9 @@
 //
 // A click on a control takes its tip away until the pointer leaves the control and comes back, and a
 // tip that comes back after a click that turned the page stands clear of the new page.
-#include "support/ScreenTour.h"
+#include "support/desktop/ScreenTour.h"
 
-#include "support/DialogRectangles.h"
+#include "support/desktop/DialogRectangles.h"
 
 #include "compat/host/testing.h"
 #include "frontend/dialogs/info/HelpDialog.h"

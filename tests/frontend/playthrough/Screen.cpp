@@ -3,7 +3,7 @@
 #include "compat/host/dialog/NativePresenter.h"
 #include "frontend/app/entry/LockStep.h"
 
-#include "support/PictureCompare.h"
+#include "support/desktop/PictureCompare.h"
 
 #include <algorithm>
 #include <atomic>

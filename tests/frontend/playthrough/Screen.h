@@ -4,8 +4,8 @@
 
 #include "compat/host/testing.h"
 
-#include "support/RunningProgram.h"
 #include "support/TempDir.h"
+#include "support/program/RunningProgram.h"
 
 #include <memory>
 #include <string>

@@ -9,9 +9,9 @@
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/DataReaderFacade.h"
 #include "runtime/streams/XMLDocumentFile.h"
-#include "support/PictureCompare.h"
-#include "support/RunningProgram.h"
 #include "support/TempDir.h"
+#include "support/desktop/PictureCompare.h"
+#include "support/program/RunningProgram.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

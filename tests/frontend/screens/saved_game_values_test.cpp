@@ -2,7 +2,7 @@
 // under its damaged name and offers a new game, whichever value it is (absent, empty, an unknown word,
 // out of range). One the game can play is offered and taken up on "Yes". The whole program runs
 // headless as the player drives it; every case goes on, none ends it.
-#include "support/WholeGameHeadless.h"
+#include "support/program/WholeGameHeadless.h"
 
 #include "compat/win32/path.h"
 #include "compat/win32/system/notify/messagebox.h"

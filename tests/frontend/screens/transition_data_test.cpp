@@ -4,9 +4,9 @@
 #include "platform/app/Application.h"
 #include "platform/surface/SurfaceTestSupport.h"
 #include "resources/layout/LayoutDocument.h"
-#include "support/StagedDataSet.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
+#include "support/files/StagedDataSet.h"
 #include "toolkit/sprite/RepeatingSprite.h"
 #include "toolkit/sprite/XmlCreation.h"
 

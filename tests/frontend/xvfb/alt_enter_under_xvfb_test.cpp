@@ -11,8 +11,8 @@
 #include "../playthrough/Screen.h"
 
 #include "compat/host/dialog/NativePresenter.h"
-#include "support/RunningProgram.h"
 #include "support/TempDir.h"
+#include "support/program/RunningProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 
 #include "compat/host/dialog/NativePresenter.h"
 #include "support/BoundedWait.h"
-#include "support/RunningProgram.h"
 #include "support/TempDir.h"
+#include "support/program/RunningProgram.h"
 
 #include <gtest/gtest.h>
 

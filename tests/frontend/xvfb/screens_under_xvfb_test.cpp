@@ -10,12 +10,12 @@
 // Skipped where the host shows no window.
 // First: the registry's declarations clash with a name ACE's headers define as a macro.
 #include "compat/win32/registry/registry.h"
-#include "support/ScreenTour.h"
+#include "support/desktop/ScreenTour.h"
 
 #include "frontend/screens/LoadScene.h"
-#include "support/DialogRectangles.h"
-#include "support/PictureCompare.h"
-#include "support/WindowHost.h"
+#include "support/desktop/DialogRectangles.h"
+#include "support/desktop/PictureCompare.h"
+#include "support/desktop/WindowHost.h"
 
 #include "compat/host/dialog/NativePresenter.h"
 #include "compat/host/testing.h"

@@ -4,7 +4,7 @@
 
 #include "runtime/scramble/ScrambleTable.h"
 #include "runtime/streams/XMLDocumentFile.h"
-#include "support/Unprivileged.h"
+#include "support/files/Unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

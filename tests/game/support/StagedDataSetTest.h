@@ -11,9 +11,9 @@
 #include "platform/surface/ImageLoader.h"
 #include "platform/surface/SurfaceTestSupport.h"
 #include "runtime/Random.h"
-#include "support/StagedDataSet.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
+#include "support/files/StagedDataSet.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "support/AppTestSupport.h"
+#include "support/program/AppTestSupport.h"
 
 #include "compat/win32/window/messages.h"
 #include "platform/surface/DirectDrawSurface.h"

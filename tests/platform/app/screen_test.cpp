@@ -1,4 +1,4 @@
-#include "support/AppTestSupport.h"
+#include "support/program/AppTestSupport.h"
 
 #include "platform/surface/PixelFormat.h"
 #include "runtime/GameException.h"

@@ -15,7 +15,7 @@
 #include "support/Kept.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
-#include "support/WavFixture.h"
+#include "support/files/WavFixture.h"
 
 #include <cstdlib>
 #include <filesystem>

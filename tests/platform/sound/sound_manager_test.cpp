@@ -5,7 +5,7 @@
 #include "runtime/DebugLog.h"
 #include "runtime/containers/Buffer.h"
 #include "support/TempDir.h"
-#include "support/WavFixture.h"
+#include "support/files/WavFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
 
-#include "support/FifoInPlace.h"
 #include "support/TempDir.h"
-#include "support/Unprivileged.h"
+#include "support/files/FifoInPlace.h"
+#include "support/files/Unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

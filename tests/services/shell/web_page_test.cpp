@@ -1,7 +1,7 @@
 #include "services/shell/WebPage.h"
 
-#include "support/DesktopOpener.h"
 #include "support/TempDir.h"
+#include "support/desktop/DesktopOpener.h"
 
 #include "compat/win32/system/notify/messagebox.h"
 #include "resources/layout/LayoutDocument.h"

@@ -10,7 +10,7 @@
 
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
-#include "support/WavFixture.h"
+#include "support/files/WavFixture.h"
 
 #include <cstdlib>
 

@@ -1,10 +1,10 @@
 #include "compat/win32/registry/registry.h"
 
 #include "support/BoundedWait.h"
-#include "support/FullDisk.h"
-#include "support/SettledFile.h"
 #include "support/TempDir.h"
-#include "support/Unprivileged.h"
+#include "support/files/FullDisk.h"
+#include "support/files/SettledFile.h"
+#include "support/files/Unprivileged.h"
 
 #include <gtest/gtest.h>
 

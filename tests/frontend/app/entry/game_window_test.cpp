@@ -4,7 +4,7 @@
 
 #include "compat/win32/system/notify/messagebox.h"
 #include "game/field/FieldServices.h"
-#include "support/AppTestSupport.h"
+#include "support/program/AppTestSupport.h"
 
 namespace apptest {
 namespace {

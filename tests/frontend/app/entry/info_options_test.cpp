@@ -2,8 +2,8 @@
 // (no window, no lock, no player's file), while every other argument starts the game as before.
 #include "frontend/app/GameApp.h"
 #include "frontend/app/entry/InfoOptions.h"
-#include "support/RunningProgram.h"
 #include "support/TempDir.h"
+#include "support/program/RunningProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // hears only the game's own words: at most its one line about a missing audio device. The window
 // system's client libraries are not woken to say anything of their own.
 #include "frontend/app/entry/LockStep.h"
-#include "support/RunningProgram.h"
 #include "support/TempDir.h"
+#include "support/program/RunningProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // back buffer, SDL input reaches the input manager in client coordinates through the game's window
 // procedure, and the switch to full screen and back works. Skipped where the host shows no window.
 #include "frontend/app/entry/GameMain.h"
-#include "support/AppTestSupport.h"
-#include "support/PictureCompare.h"
-#include "support/WindowHost.h"
+#include "support/desktop/PictureCompare.h"
+#include "support/desktop/WindowHost.h"
+#include "support/program/AppTestSupport.h"
 
 #include "compat/host/testing.h"
 #include "compat/host/window/SdlHost.h"

@@ -1,7 +1,7 @@
 // The portal shell's window as the program entry keeps it, on the entry's own path: the window named on
 // the command line is greeted, a new window the shell announces through the message loop replaces it,
 // and a dialog's hand-over button posts to whichever window is the shell's at the moment.
-#include "support/WholeGameHeadless.h"
+#include "support/program/WholeGameHeadless.h"
 
 #include "frontend/app/entry/EntryShellLink.h"
 #include "toolkit/dialog/FramedDialog.h"

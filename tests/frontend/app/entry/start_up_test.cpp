@@ -3,10 +3,10 @@
 // a layout document that is missing, no place at all for the player's files. Each time it says why in
 // one message (a box; with nobody to see one, on standard error) and ends with status 1: never in
 // silence, never with a crash report's question, never going on to a broken game.
-#include "support/OwnRunDirectory.h"
-#include "support/RunningProgram.h"
 #include "support/TempDir.h"
-#include "support/Unprivileged.h"
+#include "support/files/Unprivileged.h"
+#include "support/program/OwnRunDirectory.h"
+#include "support/program/RunningProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // normal shutdown when it is asked to terminate: every termination signal closes the window, the
 // settings are saved (the clean-shutdown mark is set again) and the exit status is 0. On standard
 // error it says one line when there is no audio device, and nothing at all otherwise.
-#include "support/RunningProgram.h"
 #include "support/TempDir.h"
+#include "support/program/RunningProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // desktop, a termination signal ends it at once with the usual status. The update address is a server of
 // the test's own, given in the installation script of a run directory of the test's own.
 #include "services/LoopbackServer.h"
-#include "support/OwnRunDirectory.h"
-#include "support/RunningProgram.h"
 #include "support/TempDir.h"
+#include "support/program/OwnRunDirectory.h"
+#include "support/program/RunningProgram.h"
 
 #include <gtest/gtest.h>
 

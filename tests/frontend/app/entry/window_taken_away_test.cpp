@@ -11,8 +11,8 @@
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/DataReaderFacade.h"
 #include "support/BoundedWait.h"
-#include "support/RunningProgram.h"
 #include "support/TempDir.h"
+#include "support/program/RunningProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "frontend/dialogs/DialogOpeners.h"
 #include "frontend/dialogs/DialogTestSupport.h"
 #include "frontend/dialogs/play/MainMenuPanel.h"
-#include "support/DesktopOpener.h"
+#include "support/desktop/DesktopOpener.h"
 
 #include <gtest/gtest.h>
 

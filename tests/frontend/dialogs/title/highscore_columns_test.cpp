@@ -1,9 +1,9 @@
 // The highscore tables as the game's own data set draws them: every value a column can hold, at its
 // widest in the real font, stands on one line inside its column and clear of the next one, and no row ever breaks and pushes the
 // rows below it down; the table's title takes at most two lines, and the dialog stays on the screen.
-#include "support/WholeGameHeadless.h"
+#include "support/program/WholeGameHeadless.h"
 
-#include "support/DialogRectangles.h"
+#include "support/desktop/DialogRectangles.h"
 
 #include "frontend/app/GameApp.h"
 #include "frontend/dialogs/DialogOpeners.h"

@@ -2,9 +2,9 @@
 // inside its field with the cursor; in the name list and in the title's greeting it is cut short with
 // "..." inside the list and inside the greeting's balloon, clear of the change-name button under it;
 // the player's name itself is kept whole.
-#include "support/WholeGameHeadless.h"
+#include "support/program/WholeGameHeadless.h"
 
-#include "support/DialogRectangles.h"
+#include "support/desktop/DialogRectangles.h"
 
 #include "compat/host/testing.h"
 #include "frontend/app/GameApp.h"

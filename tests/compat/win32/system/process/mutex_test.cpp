@@ -2,7 +2,7 @@
 
 #include "support/BoundedWait.h"
 #include "support/TempDir.h"
-#include "support/Unprivileged.h"
+#include "support/files/Unprivileged.h"
 
 #include <gtest/gtest.h>
 

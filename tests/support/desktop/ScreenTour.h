@@ -5,7 +5,7 @@
 // its kept picture is.
 #pragma once
 
-#include "support/WholeGameHeadless.h"
+#include "support/program/WholeGameHeadless.h"
 
 #include "frontend/app/GameApp.h"
 #include "frontend/dialogs/DialogOpeners.h"

@@ -14,8 +14,8 @@
 #include "game/field/PlayScene.h"
 #include "game/screen/GameScene.h"
 #include "game/stats/StatsManager.h"
-#include "support/AppTestSupport.h"
 #include "support/TempDir.h"
+#include "support/program/AppTestSupport.h"
 
 #include "compat/win32/system/machine/timer.h"
 #include "resources/settings/Settings.h"

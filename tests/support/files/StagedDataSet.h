@@ -4,7 +4,7 @@
 // application first and drop this before it.
 #pragma once
 
-#include "Kept.h"
+#include "../Kept.h" // also reached from the benchmarks, which do not search tests/
 #include "platform/catalogue/ResourceManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
