@@ -263,28 +263,22 @@ void TooltipManagerSprite::keepClearOfPicture(Sprite* picture)
 
 void TooltipManagerSprite::prepareRenderer(TooltipSource* shown)
 {
-    if (!renderer)
-        return;
-    givenKeepClear = keepClearOf(shown);
-    givenControls = otherControlsThan(shown);
-    givenMarks = marksShown();
-    givenRoom = room();
+    if (renderer)
+        giveLayout(keepClearOf(shown), otherControlsThan(shown), marksShown(), room());
+}
+
+void TooltipManagerSprite::giveLayout(std::vector<Rect> areas, std::vector<Rect> controls, std::vector<Rect> marks,
+                                      const Rect& now)
+{
+    givenKeepClear = std::move(areas);
+    givenControls = std::move(controls);
+    givenMarks = std::move(marks);
+    givenRoom = now;
     renderer->setKeepClear(givenKeepClear);
     renderer->setOtherControls(givenControls);
     renderer->setMarks(givenMarks);
     renderer->setRoom(givenRoom);
 }
-
-namespace {
-
-bool sameAreas(const std::vector<Rect>& a, const std::vector<Rect>& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Rect& p, const Rect& q) {
-        return p.x == q.x && p.y == q.y && p.width == q.width && p.height == q.height;
-    });
-}
-
-} // namespace
 
 void TooltipManagerSprite::followLayout()
 {
@@ -296,17 +290,8 @@ void TooltipManagerSprite::followLayout()
     std::vector<Rect> controls = otherControlsThan(shown);
     std::vector<Rect> marks = marksShown();
     const Rect now = room();
-    if (sameAreas(areas, givenKeepClear) && sameAreas(controls, givenControls) && sameAreas(marks, givenMarks) &&
-        sameAreas({now}, {givenRoom}))
-        return;
-    givenKeepClear = std::move(areas);
-    givenControls = std::move(controls);
-    givenMarks = std::move(marks);
-    givenRoom = now;
-    renderer->setKeepClear(givenKeepClear);
-    renderer->setOtherControls(givenControls);
-    renderer->setMarks(givenMarks);
-    renderer->setRoom(givenRoom);
+    if (areas != givenKeepClear || controls != givenControls || marks != givenMarks || now != givenRoom)
+        giveLayout(std::move(areas), std::move(controls), std::move(marks), now);
 }
 
 void TooltipManagerSprite::tick()

@@ -99,6 +99,8 @@ public:
 private:
     // While a tip shows: gives the renderer what to keep clear and the room again when they changed.
     void followLayout();
+    // Keeps what the renderer is given, and gives it.
+    void giveLayout(std::vector<Rect> areas, std::vector<Rect> controls, std::vector<Rect> marks, const Rect& now);
 
     std::vector<TooltipSource*> sources;
     TooltipSource* shown = nullptr;

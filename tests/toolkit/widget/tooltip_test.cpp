@@ -425,9 +425,7 @@ TEST_F(TooltipTest, ATipKeepsClearOfThePicturesItsControlChangesAndOfWordsInPict
     manager->addSource(arrow);
     manager->setWordsInPictures({Rect(1, 2, 3, 4)});
     const auto has = [](const std::vector<Rect>& areas, const Rect& r) {
-        return std::any_of(areas.begin(), areas.end(), [&](const Rect& a) {
-            return a.x == r.x && a.y == r.y && a.width == r.width && a.height == r.height;
-        });
+        return std::find(areas.begin(), areas.end(), r) != areas.end();
     };
     const std::vector<Rect> areas = manager->keepClearOf(arrow);
     EXPECT_TRUE(has(areas, Rect(230, 200, 50, 30))) << "the preview its arrow changes";
