@@ -3,6 +3,7 @@
 // of places and at every bit of its version string, goes through a start and a clean exit of the
 // program. Afterwards either every player and every result is in the file the game wrote, or the
 // damaged file is kept beside it byte for byte and the player was told exactly once.
+#include "support/files/StreamFile.h"
 #include "support/program/WholeGameHeadless.h"
 
 #include "compat/fmod/testing.h"
@@ -34,14 +35,8 @@ Held heldIn(const std::string& file)
 {
     Held held;
     Properties config;
-    try {
-        DataReaderFacade reader(1);
-        reader.open(file);
-        config.read(reader);
-        reader.close();
-    } catch (...) {
+    if (!testsupport::readStreamFile(file, config))
         return held;
-    }
     if (const Properties* players = config.getChild("players"))
         for (const auto& entry : players->entries())
             held.players.insert(entry.first);

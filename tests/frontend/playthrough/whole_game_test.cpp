@@ -7,10 +7,10 @@
 #include "compat/host/dialog/NativePresenter.h"
 
 #include "runtime/properties/Properties.h"
-#include "runtime/streams/DataReaderFacade.h"
 #include "runtime/streams/XMLDocumentFile.h"
 #include "support/TempDir.h"
 #include "support/desktop/PictureCompare.h"
+#include "support/files/StreamFile.h"
 #include "support/program/RunningProgram.h"
 
 #include <gtest/gtest.h>
@@ -97,14 +97,8 @@ bool printingScores()
 int tableScore(const std::string& configFile, const std::string& mode)
 {
     Properties config;
-    try {
-        DataReaderFacade reader(1);
-        reader.open(configFile);
-        config.read(reader);
-        reader.close();
-    } catch (...) {
+    if (!testsupport::readStreamFile(configFile, config))
         return -1;
-    }
     const Properties* tables = config.getChild("highscores");
     const Properties* table = tables != nullptr ? tables->getChild(mode) : nullptr;
     const Properties* group = table != nullptr ? table->getChild("TRIPLE") : nullptr;

@@ -9,9 +9,9 @@
 #include "compat/host/CloseSignals.h"
 #include "compat/host/dialog/NativePresenter.h"
 #include "runtime/properties/Properties.h"
-#include "runtime/streams/DataReaderFacade.h"
 #include "support/BoundedWait.h"
 #include "support/TempDir.h"
+#include "support/files/StreamFile.h"
 #include "support/program/RunningProgram.h"
 
 #include <gtest/gtest.h>
@@ -86,14 +86,8 @@ public:
 bool holdsPlayer(const std::string& file, const std::string& name)
 {
     Properties config;
-    try {
-        DataReaderFacade reader(1);
-        reader.open(file);
-        config.read(reader);
-        reader.close();
-    } catch (...) {
+    if (!testsupport::readStreamFile(file, config))
         return false;
-    }
     const Properties* players = config.getChild("players");
     if (players == nullptr)
         return false;
