@@ -55,3 +55,23 @@ enum ServiceText : int {
 
 // How many texts the property file holds and the start-up record carries.
 constexpr int kServiceTextCount = kServiceTextTitleHeight + 1;
+
+// The words the game's own code says where the record lacks a text, so that the crash report's box,
+// the fatal box and the update run's words on the terminal still read when the property file could not
+// be read. Every other text is the record's alone: null.
+constexpr const char* serviceTextFallback(ServiceText text)
+{
+    switch (text) {
+    case kServiceTextReportCaption: return "Fatal exception.";
+    case kServiceTextReportQuestion:
+        return "Something went wrong with the program.\nAn error report has been created and can be sent to "
+               "Vantrel.\nThis report will help us to find the cause of the problem.\nSending the report "
+               "requires an active Internet connection.\n\nWould you like to send the error report?";
+    case kServiceTextUpdateReady: return "A new version of the game is ready: %s";
+    case kServiceTextNoUpdateForced: return "You have the newest version.";
+    case kServiceTextCheckFailedForced:
+        return "The check did not work. Please check your Internet connection and try again.";
+    case kServiceTextDownload: return "Download";
+    default: return nullptr;
+    }
+}

@@ -97,7 +97,7 @@ bool keepDamagedFile(const std::string& path, std::string* keptAs)
         if (errno != EEXIST)
             break;
     }
-    DebugLog::instance().log("A damaged file could not be kept aside: " + path + "\n");
+    DebugLog::instance().log("A damaged file could not be kept aside: " + compat::hostPath(path) + "\n");
     return false;
 }
 
@@ -112,7 +112,7 @@ bool keepDamagedXMLDocument(const std::string& path)
 bool removeXMLDocument(const std::string& path)
 {
     if (xmlDocumentUnreadable(path)) {
-        DebugLog::instance().log("Not deleted, since it cannot be read: " + path + "\n");
+        DebugLog::instance().log("Not deleted, since it cannot be read: " + compat::hostPath(path) + "\n");
         return false;
     }
     removeStoredForms(path);

@@ -22,12 +22,6 @@ constexpr int reportRecordWords = kServiceTextReportQuestion + 1;
 // The shortest deadline a package download is given, however little is left of the budget.
 constexpr long long kLeastDownloadMs = 1000;
 
-const char* const defaultCaption = "Fatal exception.";
-const char* const defaultQuestion =
-    "Something went wrong with the program.\nAn error report has been created and can be sent to Vantrel.\n"
-    "This report will help us to find the cause of the problem.\nSending the report requires an active "
-    "Internet connection.\n\nWould you like to send the error report?";
-
 std::string number(std::uintptr_t value)
 {
     return std::to_string(value);
@@ -79,6 +73,12 @@ HttpLimits ServiceShell::exchangeLimits() const
     HttpLimits bounded = limits;
     bounded.cancelled = &closing;
     return bounded;
+}
+
+const char* ServiceShell::textOrFallback(ServiceText text) const
+{
+    const char* word = getText(text);
+    return word != nullptr ? word : serviceTextFallback(text);
 }
 
 const char* ServiceShell::getText(int i) const
@@ -268,14 +268,8 @@ std::string ServiceShell::buildDebugReport(bool systemException, const char* cus
 void ServiceShell::sendDebugReport(bool systemException, const char* customText, bool ask)
 {
     std::string report = buildDebugReport(systemException, customText);
-    const char* caption = defaultCaption;
-    const char* question = defaultQuestion;
-    if (textRecord) {
-        if (getText(kServiceTextReportCaption))
-            caption = getText(kServiceTextReportCaption);
-        if (getText(kServiceTextReportQuestion))
-            question = getText(kServiceTextReportQuestion);
-    }
+    const char* caption = textOrFallback(kServiceTextReportCaption);
+    const char* question = textOrFallback(kServiceTextReportQuestion);
     // No is the default button: a box closed unanswered, or one that cannot be shown, sends nothing.
     if (ask && MessageBoxA(nullptr, question, caption, MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2) != IDYES)
         return;

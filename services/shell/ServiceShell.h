@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/native/ServiceTexts.h"
 #include "runtime/ServiceShellDefaults.h"
 #include "services/http/HttpExchange.h"
 #include "services/shell/ServiceSettings.h"
@@ -53,6 +54,8 @@ public:
     // Word i of the text record (`ServiceText`, platform/native/ServiceTexts.h), or null when there is no
     // record or no such word.
     virtual const char* getText(int i) const;
+    // The record's word, or the game's own (`serviceTextFallback`) where the record lacks it.
+    const char* textOrFallback(ServiceText text) const;
     virtual void setTextRecord(const char* const* record);
     virtual void setReportTexts(const char* caption, const char* question);
     virtual int getFirstNumber() const { return 5; }

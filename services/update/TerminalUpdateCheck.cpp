@@ -12,11 +12,6 @@ namespace services {
 
 namespace {
 
-// Words the record lacks fall back to these (the record of the data set holds all of them).
-const char* const kNoUpdate = "You have the newest version.";
-const char* const kUpdateReady = "A new version of the game is ready: %s";
-const char* const kCheckFailed = "The check did not work. Please check your Internet connection and try again.";
-
 std::string withoutEndingLines(std::string text)
 {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
@@ -36,25 +31,20 @@ void ServiceShell::forceUpdateCheck(UpdateResult& result)
 
 std::string ServiceShell::describeUpdateResult(const UpdateResult& result) const
 {
-    const auto word = [this](ServiceText index, const char* fallback) {
-        const char* text = getText(index);
-        return std::string(text != nullptr ? text : fallback);
-    };
+    const auto word = [this](ServiceText index) { return std::string(textOrFallback(index)); };
     if (result.code == 0)
-        return withoutEndingLines(word(kServiceTextNoUpdateForced, kNoUpdate)) + "\n";
+        return withoutEndingLines(word(kServiceTextNoUpdateForced)) + "\n";
     if (result.code != 1)
-        return withoutEndingLines(word(kServiceTextCheckFailedForced, kCheckFailed)) + "\n";
+        return withoutEndingLines(word(kServiceTextCheckFailedForced)) + "\n";
     // The dialog's "%s" is the version line.
-    std::string told =
-        formatDataText(word(kServiceTextUpdateReady, kUpdateReady), {terminalText(result.versionLine, false)});
+    std::string told = formatDataText(word(kServiceTextUpdateReady), {terminalText(result.versionLine, false)});
     told = withoutEndingLines(told) + "\n";
     const std::string description = withoutEndingLines(terminalText(result.description, true));
     if (description.find_first_not_of(" \n") != std::string::npos)
         told += description + "\n";
     const std::string download = downloadPageUrl();
     if (!download.empty())
-        told +=
-            withoutEndingLines(word(kServiceTextDownload, "Download")) + ": " + terminalText(download, false) + "\n";
+        told += withoutEndingLines(word(kServiceTextDownload)) + ": " + terminalText(download, false) + "\n";
     return told;
 }
 

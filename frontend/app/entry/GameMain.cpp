@@ -192,7 +192,7 @@ int GameMain(const std::vector<std::string>& arguments)
         return 1;
     } catch (const GameTextException& failure) {
         DebugLog::instance().log(failure.getText());
-        MessageBoxA(nullptr, failure.getText(), "Fatal exception.", MB_OK | MB_ICONERROR);
+        MessageBoxA(nullptr, failure.getText(), serviceTextFallback(kServiceTextReportCaption), MB_OK | MB_ICONERROR);
         return 1;
     } catch (const compat::host::HostUnavailable& failure) {
         // No window can be opened here: said plainly, never as a crash.

@@ -43,8 +43,9 @@ std::string usageText()
            "                       what the update check downloads\n"
            "\n"
            "Exit status: 0 when the game ends normally (its window closed, SIGTERM, SIGINT or SIGHUP);\n"
-           "1 when it cannot start, its display went away or an update check did not work; 255 when a\n"
-           "copy is already running. A game that has not ended 5 seconds after a signal is ended by it.\n"
+           "1 when it cannot start, its display went away, an update check did not work or what it was\n"
+           "asked to print could not be written; 255 when a copy is already running. A game that has not\n"
+           "ended 5 seconds after a signal is ended by it.\n"
            "\n"
            "See quarrytide(6) for more.\n";
 }

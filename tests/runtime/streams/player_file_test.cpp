@@ -4,6 +4,7 @@
 
 #include "compat/win32/path.h"
 #include "compat/win32/window/userdata.h"
+#include "runtime/DebugLog.h"
 
 #include "support/TempDir.h"
 
@@ -94,4 +95,30 @@ TEST(PlayerFile, AFileDamagedAgainIsKeptBesideWhatWasKeptBefore)
         EXPECT_EQ(keptAs, damagedName(path) + ".3");
         EXPECT_EQ(testsupport::readFile(compat::hostPath(damagedName(path) + ".2")), "damaged again");
     }
+}
+
+TEST(PlayerFile, TheLogNamesAFileByItsPathOnThisSystem)
+{
+    // The game names its files with the separator its stored data uses; a person reading the log looks
+    // for them on this system, so each path the log gives is the one the file has here.
+    testsupport::TempDir dir;
+    const std::string path = dir.path().string() + "\\data\\Anna.cfg";
+    const std::string host = compat::hostPath(path);
+    std::filesystem::create_directories(host); // where the file should be, something that cannot be read
+
+    DebugLog& log = DebugLog::instance();
+    log.setDebuggerOutput(false);
+    const std::size_t before = log.getText().size();
+    EXPECT_FALSE(removeXMLDocument(path));
+    for (int copy = 1; copy <= 1000; ++copy)
+        std::filesystem::create_directories(host + ".damaged" + (copy == 1 ? "" : "." + std::to_string(copy)));
+    std::filesystem::remove(host);
+    writeFile(host, "damaged");
+    EXPECT_FALSE(keepDamagedFile(path));
+    log.setDebuggerOutput(true);
+
+    const std::string said = log.getText().substr(before);
+    EXPECT_NE(said.find("Not deleted, since it cannot be read: " + host + "\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("A damaged file could not be kept aside: " + host + "\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\\'), std::string::npos) << said;
 }

@@ -87,4 +87,24 @@ TEST(InfoOptions, TheProgramAnswersWithoutStartingTheGame)
     }
 }
 
+// A closed output, a full disk and a pipe whose reader has gone are each told, never a silent success
+// nor a death by SIGPIPE: the answer comes before the game holds its standard streams on /dev/null.
+TEST(InfoOptions, TheProgramTellsAnAnswerItCouldNotWrite)
+{
+    using testsupport::StandardOutput;
+    for (StandardOutput output : {StandardOutput::Closed, StandardOutput::FullDisk, StandardOutput::CutPipe}) {
+        for (const char* option : {"--help", "--version"}) {
+            SCOPED_TRACE(std::string(option) + " into output " + std::to_string(static_cast<int>(output)));
+            testsupport::TempDir home;
+            testsupport::RunningProgram program(
+                QUARRY_PROGRAM, home, {"HOME=" + home.path().string(), "QUARRYTIDE_HOST=headless"}, option, output);
+            ASSERT_TRUE(program.started);
+            EXPECT_EQ(program.waitForExit(30), 1) << testsupport::programOutput(home);
+            EXPECT_EQ(testsupport::readFile(home.file("stderr")),
+                      std::string("quarrytide: could not write the ") +
+                          (std::string(option) == "--help" ? "usage" : "version") + ".\n");
+        }
+    }
+}
+
 } // namespace
