@@ -58,17 +58,22 @@ bool AdUpdater::update(const HttpLimits& limits)
     // archive is not proof of a whole package.
     clearUnfinishedPackage(folderName);
     std::vector<unsigned char> archive;
+    // A download that fails has told so itself.
+    if (!httpDownload(fileUrl, archive, limits))
+        return false;
     fs::path archivePath = folder / "tmparchive.zip";
     std::error_code error;
-    if (httpDownload(fileUrl, archive, limits)) {
-        fs::create_directories(folder, error);
-        if (compat::writeFileAtomically(archivePath.string(), archive.data(), archive.size()))
-            installPackage(archivePath.string(), folderName);
-    }
+    fs::create_directories(folder, error);
+    const bool installed = compat::writeFileAtomically(archivePath.string(), archive.data(), archive.size()) &&
+                           installPackage(archivePath.string(), folderName);
     fs::remove(archivePath, error);
-    // A download that came to nothing leaves no empty folder behind (a non-empty one stays).
+    // A package that came to nothing leaves no empty folder behind.
     fs::remove(folder, error);
-    return isWholePackage(folderName);
+    // Fetched but not kept (an archive that cannot be written, or one that makes no whole package): told
+    // as a package that could not be fetched is.
+    if (!installed)
+        tellFailedPackage(limits);
+    return installed;
 }
 
 void AdUpdater::deleteFiles()

@@ -170,7 +170,8 @@ bool isWholePackage(const std::string& packageDirectory)
 {
     const fs::path base(packageDirectory);
     std::error_code error;
-    return fs::is_regular_file(fs::symlink_status(base / "index.html", error)) &&
+    return fs::is_directory(fs::symlink_status(base, error)) &&
+           fs::is_regular_file(fs::symlink_status(base / "index.html", error)) &&
            !fs::exists(fs::symlink_status(base / kArchiveName, error));
 }
 
@@ -186,14 +187,22 @@ bool installPackage(const std::string& archivePath, const std::string& packageDi
     const std::string unpacking = unpackingDirectory(packageDirectory);
     deleteDirectoryTree(unpacking);
     unpackPackage(archivePath, unpacking, limits);
+    // A part put in place would be fetched again, and left again, by every later check, and would stay
+    // for good once the package is no longer offered.
+    if (!isWholePackage(unpacking)) {
+        deleteDirectoryTree(unpacking);
+        return false;
+    }
     // A folder takes another's name only when that one is gone. Cut off between the two steps, a run
     // leaves only the unpacking folder, which the next one clears.
     deleteDirectoryTree(packageDirectory);
     std::error_code error;
     fs::rename(unpacking, packageDirectory, error);
-    if (error)
+    if (error) {
         deleteDirectoryTree(unpacking);
-    return fs::is_regular_file(fs::symlink_status(fs::path(packageDirectory) / "index.html", error));
+        return false;
+    }
+    return isWholePackage(packageDirectory);
 }
 
 } // namespace services

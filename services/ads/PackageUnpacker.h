@@ -18,7 +18,8 @@ std::string safeEntryPath(const std::string& name);
 
 // Unpacks the zip archive into packageDirectory (a host path). Entries with unsafe names, entries over
 // the caps, entries that do not give exactly their declared size and entries whose way down passes a
-// symbolic link are skipped, the others still unpacked; a file's folders are created as it needs them. Returns whether packageDirectory/index.html exists afterwards.
+// symbolic link are skipped, the others still unpacked; a file's folders are created as it needs them.
+// Returns whether packageDirectory/index.html exists afterwards.
 bool unpackPackage(const std::string& archivePath, const std::string& packageDirectory,
                    const UnpackLimits& limits = UnpackLimits());
 
@@ -28,8 +29,9 @@ void deleteDirectoryTree(const std::string& path);
 // The folder a package is unpacked into before it takes its place: packageDirectory + ".unpacking".
 std::string unpackingDirectory(const std::string& packageDirectory);
 
-// Whether packageDirectory holds a whole package: its index.html is there and no download archive
-// (tmparchive.zip) lies beside it, as one does where a run was cut off while unpacking in place.
+// Whether packageDirectory holds a whole package: it is a folder of its own (no symbolic link), its
+// index.html is a regular file and no download archive (tmparchive.zip) lies beside it, as one does
+// where a run was cut off after the download.
 bool isWholePackage(const std::string& packageDirectory);
 
 // Clears what a cut-off run may have left of a package that is not whole: its unpacking folder and its
@@ -37,9 +39,11 @@ bool isWholePackage(const std::string& packageDirectory);
 void clearUnfinishedPackage(const std::string& packageDirectory);
 
 // Unpacks the archive (as unpackPackage does) into the package's unpacking folder and, once every entry
-// has been through, puts that folder in the place of packageDirectory, whose old contents (the archive
-// among them) go. So a package is there whole or not at all, whatever moment ends the process. Returns
-// whether packageDirectory/index.html exists afterwards.
+// has been through and the folder holds a whole package, puts it in the place of packageDirectory, whose
+// old contents (the archive among them) go. An archive that does not make a whole package (no
+// index.html, or one past the entry cap) leaves packageDirectory as it was, and its unpacking folder
+// goes. So a package is there whole or not at all, whatever moment ends the process. Returns whether
+// the package was put in place.
 bool installPackage(const std::string& archivePath, const std::string& packageDirectory,
                     const UnpackLimits& limits = UnpackLimits());
 

@@ -384,9 +384,15 @@ bool httpDownload(const std::string& url, std::vector<unsigned char>& body, cons
     // error status, a reply without a usable length, a connection reset or ended mid-body, a time-out),
     // the player hears of it in the same one line, on standard error and in the log. A check takes a
     // bounded number of packages, so a server offering hundreds that all fail cannot flood the terminal.
-    std::fputs(kDownloadFailed, stderr);
-    DebugLog::instance().log(kDownloadFailed);
+    tellFailedPackage(limits);
     return false;
+}
+
+void tellFailedPackage(const HttpLimits& limits)
+{
+    if (!limits.cancelled || !limits.cancelled->load())
+        std::fputs(kDownloadFailed, stderr);
+    DebugLog::instance().log(kDownloadFailed);
 }
 
 UpdateReply readUpdateReply(java::SocketInputStream& in, const HttpLimits& limits)

@@ -53,8 +53,13 @@ std::string buildDownloadRequest(const HttpTarget& target);
 // Never throws and never reports to the user.
 bool httpPost(const std::string& text, const std::string& url, const HttpLimits& limits = HttpLimits());
 
-// The line a failed package download writes on standard error and in the log.
+// The line a package that could not be had (not fetched, or not whole once unpacked) writes on standard
+// error and in the log.
 inline constexpr const char* kDownloadFailed = "Exception on update (E3)!\n";
+
+// Tells once that a package could not be had: kDownloadFailed in the log, and on standard error unless
+// the limits' closing flag is raised (a program ending as the player asked has no terminal to trouble).
+void tellFailedPackage(const HttpLimits& limits);
 
 // Fetches a package archive into body. True only for a 2xx status and a positive content length within
 // the download cap, read in full. Every other outcome writes kDownloadFailed once, except a download the

@@ -5,13 +5,16 @@
 #include "compat/win32/window/window.h"
 #include "platform/native/ServiceTexts.h"
 #include "platform/native/UiWorker.h"
+#include "services/ads/PackageUnpacker.h"
 #include "services/shell/WebPage.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <sys/utsname.h>
+#include <vector>
 
 namespace services {
 
@@ -30,6 +33,28 @@ std::string number(std::uintptr_t value)
 std::chrono::steady_clock::time_point steadyNow()
 {
     return std::chrono::steady_clock::now();
+}
+
+// Clears in the packages' folder what no whole package owns: every unpacking folder, and every entry
+// named as a package that is not a whole one (a run cut off during a package's first install leaves
+// one), whether or not the server still offers it. Only the folder's own entries go, a symbolic link as
+// the link itself: nothing outside the folder is ever touched.
+void clearUnfinishedPackages(const std::string& directory)
+{
+    const std::string unpackingSuffix = unpackingDirectory("");
+    std::vector<std::filesystem::path> unfinished;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        const bool unpacking =
+            name.size() > unpackingSuffix.size() &&
+            name.compare(name.size() - unpackingSuffix.size(), std::string::npos, unpackingSuffix) == 0;
+        if (unpacking || (ServiceSettings::packageIdOf(name) > 0 && !isWholePackage(entry->path().string())))
+            unfinished.push_back(entry->path());
+    }
+    for (const std::filesystem::path& path : unfinished)
+        deleteDirectoryTree(path.string());
 }
 
 } // namespace
@@ -173,6 +198,12 @@ void ServiceShell::checkForUpdate(bool merge, const std::string& updateUrl, int 
 
 void ServiceShell::mergeAds(const std::vector<OfferedPackage>& offered)
 {
+    // One merge at a time: a check the player left behind may still be merging when the next one begins,
+    // and each would clear the other's unpacking folder as a leftover.
+    std::lock_guard<std::mutex> merging(mergeLock);
+    // Leftovers go on every update, the offer empty or not: no package is whole in them.
+    if (settings && !settings->getAdsDirectory().empty())
+        clearUnfinishedPackages(settings->getAdsDirectory());
     if (offered.empty())
         return;
     std::vector<OfferedPackage> pending = offered;

@@ -90,7 +90,9 @@ public:
     virtual void openMoreGamesPage();
     // Opens url in the desktop's browser. Size and window flags are hints the desktop opener ignores.
     virtual void openUrl(const char* url, int width, int height, bool plainWindow, bool wait);
-    // Brings the installed packages in line with the offered ones within the time budget.
+    // Brings the installed packages in line with the offered ones within the time budget. First clears
+    // what no whole package owns in the packages' folder (unpacking folders, package folders that are
+    // not whole), offered or not. One merge runs at a time.
     virtual void mergeAds(const std::vector<OfferedPackage>& offered);
     virtual bool httpPost(const std::string& text, const std::string& url);
 
@@ -123,6 +125,7 @@ private:
 
     std::atomic<bool> closing{false};
     mutable std::mutex activityLock;
+    std::mutex mergeLock;
     std::condition_variable activityEnded;
     int activeChecks = 0;
     std::unique_ptr<UpdateCheckService> adapter;

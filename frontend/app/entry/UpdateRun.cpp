@@ -2,6 +2,7 @@
 // dialog, without one on a thread of its own while the main thread listens for a termination signal.
 #include "compat/host/CloseSignals.h"
 #include "compat/host/dialog/NativePresenter.h"
+#include "frontend/app/StaleTemporaries.h"
 #include "frontend/app/entry/GameMain.h"
 #include "frontend/app/entry/StandardStreams.h"
 #include "runtime/DebugLog.h"
@@ -58,6 +59,9 @@ bool printOutcome(const std::string& text)
 // be printed, else 0.
 int runUpdateCommand()
 {
+    // The run stores the check date as a game stores its options: what a write killed half-way left
+    // goes first, as at a game's start.
+    removeStaleTemporaries();
     services::ServiceShell& shell = services::ServiceShell::instance();
     if (compat::host::nativeWindowsShown()) {
         shell.forceUpdateDialog();

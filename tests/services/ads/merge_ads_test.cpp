@@ -1,5 +1,6 @@
 #include "services/shell/ServiceShell.h"
 
+#include "services/ads/PackageUnpacker.h"
 #include "tests/services/LoopbackServer.h"
 
 #include "compat/win32/registry/registry.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -18,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -26,16 +29,24 @@ using services::testing::LoopbackServer;
 
 namespace {
 
-std::string packageArchive(const fs::path& scratch)
+// The bytes of an archive made at `scratch` of the named entries, each holding a little page.
+std::string archiveOf(const fs::path& scratch, const std::vector<std::string>& names)
 {
     zipFile zip = zipOpen64(scratch.c_str(), APPEND_STATUS_CREATE);
-    zipOpenNewFileInZip64(zip, "index.html", nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                          Z_DEFAULT_COMPRESSION, 0);
-    zipWriteInFileInZip(zip, "<html/>", 7);
-    zipCloseFileInZip(zip);
+    for (const std::string& name : names) {
+        zipOpenNewFileInZip64(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0);
+        zipWriteInFileInZip(zip, "<html/>", 7);
+        zipCloseFileInZip(zip);
+    }
     zipClose(zip, nullptr);
     std::ifstream in(scratch, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string packageArchive(const fs::path& scratch)
+{
+    return archiveOf(scratch, {"index.html"});
 }
 
 // The budget's clock, moved by the test alone: each package a download server has been asked for so far
@@ -366,4 +377,122 @@ TEST_F(MergeAdsTest, TheBudgetInSecondsDecidesHowManyPackagesAreFetched)
         EXPECT_EQ(asked, c.fetched);
         fs::remove_all(ads());
     }
+}
+
+namespace {
+
+// The names in a folder, sorted; none when it does not exist.
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        names.push_back(entry->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& line)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// An archive that makes no whole package, one without index.html or one whose index.html lies past the
+// entry cap, is fetched but never put in place: nothing of it stays, in its folder or its unpacking
+// folder, it gets no entry, and it is told once, as a package that cannot be fetched is.
+TEST_F(MergeAdsTest, AnArchiveThatMakesNoWholePackageLeavesNothingAndIsToldOnce)
+{
+    std::vector<std::string> pastTheCap;
+    for (int page = 0; page < services::UnpackLimits().maxEntries; ++page)
+        pastTheCap.push_back("pages/" + std::to_string(page) + ".html");
+    pastTheCap.push_back("index.html");
+    const struct {
+        const char* name;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"no index.html", {"page.html", "img/logo.png"}},
+        {"index.html past the entry cap", pastTheCap},
+    };
+    DebugLog& log = DebugLog::instance();
+    log.setDebuggerOutput(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string zip = archiveOf(root / "made.zip", c.entries);
+        LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(zip.size()) + "\r\n\r\n" + zip);
+        services::ServiceShell shell;
+        shell.limits.readTimeoutMs = 2000;
+        shell.loadServiceSettings(42);
+        const std::size_t before = log.getText().size();
+        ::testing::internal::CaptureStderr();
+        shell.mergeAds({{12, "", server.url("/12.zip")}});
+        const std::string said = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(server.requests().size(), 1u);
+        EXPECT_EQ(namesIn(ads()), std::vector<std::string>{}) << "a package that is not whole was kept";
+        EXPECT_TRUE(shell.getSettings()->getAdTable().empty());
+        EXPECT_FALSE(keyExists(std::string(kAdsKey) + "\\12"));
+        EXPECT_EQ(said, services::kDownloadFailed);
+        EXPECT_EQ(occurrences(log.getText().substr(before), services::kDownloadFailed), 1u);
+        fs::remove(root / "made.zip");
+    }
+    log.setDebuggerOutput(true);
+}
+
+// Every update clears what no whole package owns in the packages' folder, whether or not the server
+// still offers the package: an unpacking folder, a first install's folder with only its download, a
+// part beside its download. Links among them go as links, never followed out of the folder; whole
+// packages stay, tracked or not.
+TEST_F(MergeAdsTest, AnUpdateClearsWhatNoWholePackageOwns)
+{
+    const fs::path outside = root / "outside";
+    fs::create_directories(outside / "linked-unpacking");
+    fs::create_directories(outside / "linked-package");
+    std::ofstream(outside / "linked-unpacking" / "index.html") << "not ours";
+    std::ofstream(outside / "linked-package" / "page.html") << "not ours";
+    std::ofstream(outside / "file") << "not ours";
+
+    putPackageKey("3", "http://127.0.0.1:1/3.zip", "1");
+    for (const char* whole : {"3", "4"}) {
+        fs::create_directories(ads() / whole);
+        std::ofstream(ads() / whole / "index.html") << "<html>" << whole << "</html>";
+    }
+    fs::create_directories(ads() / "21.unpacking" / "pages");
+    std::ofstream(ads() / "21.unpacking" / "pages" / "a.html") << "part";
+    fs::create_directories(ads() / "22");
+    std::ofstream(ads() / "22" / "tmparchive.zip") << "PK cut short";
+    fs::create_directories(ads() / "23");
+    std::ofstream(ads() / "23" / "index.html") << "part";
+    std::ofstream(ads() / "23" / "tmparchive.zip") << "PK cut short";
+    fs::create_directories(ads() / "3.unpacking");
+    fs::create_symlink(outside / "linked-unpacking", ads() / "24.unpacking");
+    fs::create_symlink(outside / "linked-package", ads() / "25");
+    fs::create_symlink(outside / "file", ads() / "26");
+
+    services::ServiceShell shell;
+    shell.limits.connectTimeoutMs = 500;
+    shell.loadServiceSettings(42);
+    // 3 is installed and offered again; 4 is whole and offered, though its entry was lost; nothing else is
+    // offered. No package is fetched.
+    shell.mergeAds({{3, "1", "http://127.0.0.1:1/3.zip"}, {4, "1", "http://127.0.0.1:1/4.zip"}});
+    EXPECT_EQ(namesIn(ads()), (std::vector<std::string>{"3", "4"}));
+    for (const char* whole : {"3", "4"}) {
+        EXPECT_EQ(namesIn(ads() / whole), std::vector<std::string>{"index.html"}) << whole;
+        std::ifstream page(ads() / whole / "index.html");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(page), {}), std::string("<html>") + whole + "</html>");
+    }
+    EXPECT_EQ(idsOf(shell.getSettings()->getAdTable()), (std::vector<int>{3, 4}));
+    EXPECT_EQ(namesIn(outside), (std::vector<std::string>{"file", "linked-package", "linked-unpacking"}));
+    EXPECT_EQ(namesIn(outside / "linked-unpacking"), std::vector<std::string>{"index.html"});
+    EXPECT_EQ(namesIn(outside / "linked-package"), std::vector<std::string>{"page.html"});
+
+    // An update that offers nothing clears them too, and keeps the whole packages.
+    fs::create_directories(ads() / "30.unpacking");
+    fs::create_directories(ads() / "31");
+    shell.mergeAds({});
+    EXPECT_EQ(namesIn(ads()), (std::vector<std::string>{"3", "4"}));
 }

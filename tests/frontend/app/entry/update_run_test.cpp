@@ -8,6 +8,8 @@
 #include "support/program/OwnRunDirectory.h"
 #include "support/program/RunningProgram.h"
 
+#include <zip.h>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -41,17 +43,41 @@ std::string setupFor(const std::string& url)
     return script;
 }
 
-// The program in a run directory whose installation script names `url` for the update check.
+// The program in a run directory whose installation script names `url` for the update check. The
+// packages it fetches are kept in the home's own cache, so no run finds another's.
 class UpdateRun {
 public:
     UpdateRun(const testsupport::TempDir& home, const std::string& url, std::vector<std::string> settings)
         : run(QUARRY_PROGRAM, home.path() / "run", {{"setup.reg", setupFor(url)}}),
-          program(run.program(), home, std::move(settings), "/update")
+          program(run.program(), home, withCache(home, std::move(settings)), "/update")
     {
+    }
+    static std::filesystem::path packages(const testsupport::TempDir& home)
+    {
+        return home.path() / "cache" / "quarrytide" / "ads";
     }
     testsupport::OwnRunDirectory run;
     testsupport::RunningProgram program;
+
+private:
+    static std::vector<std::string> withCache(const testsupport::TempDir& home, std::vector<std::string> settings)
+    {
+        settings.push_back("XDG_CACHE_HOME=" + (home.path() / "cache").string());
+        return settings;
+    }
 };
+
+// A whole package's archive: its start page alone.
+std::string wholePackageArchive(const std::filesystem::path& scratch)
+{
+    zipFile zip = zipOpen64(scratch.c_str(), APPEND_STATUS_CREATE);
+    zipOpenNewFileInZip64(zip, "index.html", nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                          Z_DEFAULT_COMPRESSION, 0);
+    zipWriteInFileInZip(zip, "<html/>", 7);
+    zipCloseFileInZip(zip);
+    zipClose(zip, nullptr);
+    return readFile(scratch.string());
+}
 
 std::string updateReply(const std::string& body)
 {
@@ -162,40 +188,68 @@ TEST(UpdateRunPackages, ADrippingPackageDoesNotHoldTheAnswerBack)
     EXPECT_EQ(readFile(home.file("stderr")), "");
 }
 
-// Whatever keeps a package away, an error status, a connection reset in the middle of the archive or a
-// refused connection, it is told in the same one line, once; the fetched package is not told.
-TEST(UpdateRunPackages, EachPackageThatCannotBeFetchedIsToldOnce)
+// Whatever keeps a package away, an error status, a connection reset in the middle of the archive, a
+// refused connection or an archive that makes no whole package, it is told in the same one line, once;
+// the whole package is not told, and is the only one kept.
+TEST(UpdateRunPackages, EachPackageThatCannotBeHadIsToldOnce)
 {
     testsupport::TempDir home;
     LoopbackServer missing("HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnope", LoopbackServer::Mode::Reply,
                            kServerLifetimeMs);
     LoopbackServer reset("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nPK", LoopbackServer::Mode::Reset,
                          kServerLifetimeMs);
-    LoopbackServer fine("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nPK", LoopbackServer::Mode::Reply,
-                        kServerLifetimeMs);
+    LoopbackServer broken("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nPK", LoopbackServer::Mode::Reply,
+                          kServerLifetimeMs);
+    const std::string zip = wholePackageArchive(home.path() / "made.zip");
+    LoopbackServer whole("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(zip.size()) + "\r\n\r\n" + zip,
+                         LoopbackServer::Mode::Reply, kServerLifetimeMs);
     int listener = -1;
     const int refusedPort = services::testing::listenOnLoopback(listener);
     ::close(listener);
     const std::string packages[] = {missing.url("/1.zip"), reset.url("/2.zip"),
-                                    "http://127.0.0.1:" + std::to_string(refusedPort) + "/3.zip", fine.url("/4.zip")};
-    std::string body = "CheckDownloadableUpdate\nfalse\n1.1.0\n4\n";
-    for (int id = 1; id <= 4; ++id)
+                                    "http://127.0.0.1:" + std::to_string(refusedPort) + "/3.zip", broken.url("/4.zip"),
+                                    whole.url("/5.zip")};
+    std::string body = "CheckDownloadableUpdate\nfalse\n1.1.0\n5\n";
+    for (int id = 1; id <= 5; ++id)
         body += std::to_string(id) + "\n1\n" + packages[id - 1] + "\n";
     LoopbackServer server(updateReply(body), LoopbackServer::Mode::Reply, kServerLifetimeMs);
     UpdateRun update(home, server.url("/check"), {"QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"});
     ASSERT_TRUE(update.program.started);
     EXPECT_EQ(update.program.waitForExit(60), 0) << readFile(home.file("stderr"));
     EXPECT_EQ(readFile(home.file("stdout")), "You have the newest version.\n");
-    EXPECT_EQ(readFile(home.file("stderr")), failureLines(3));
+    EXPECT_EQ(readFile(home.file("stderr")), failureLines(4));
     // The log has each of them too.
     const std::string log = readFile(home.file("quarrytide/game.log"));
     std::size_t logged = 0;
     for (std::size_t at = log.find(failureLines(1)); at != std::string::npos; at = log.find(failureLines(1), at + 1))
         ++logged;
-    EXPECT_EQ(logged, 3u) << log;
-    EXPECT_EQ(missing.requests().size(), 1u);
-    EXPECT_EQ(reset.requests().size(), 1u);
-    EXPECT_EQ(fine.requests().size(), 1u);
+    EXPECT_EQ(logged, 4u) << log;
+    for (LoopbackServer* asked : {&missing, &reset, &broken, &whole})
+        EXPECT_EQ(asked->requests().size(), 1u);
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(UpdateRun::packages(home)))
+        kept.push_back(entry.path().filename().string());
+    EXPECT_EQ(kept, std::vector<std::string>{"5"});
+    EXPECT_EQ(readFile((UpdateRun::packages(home) / "5" / "index.html").string()), "<html/>");
+}
+
+// A settings write killed half-way leaves its temporary beside the settings file. The "/update" run, which
+// writes that file too, clears it as a game's start does, and keeps the settings themselves.
+TEST(UpdateRunFiles, AKilledSettingsWritesTemporaryIsClearedAndTheSettingsKept)
+{
+    testsupport::TempDir home;
+    LoopbackServer server(updateReply(kCases[0].body), LoopbackServer::Mode::Reply, kServerLifetimeMs);
+    const std::string registry = home.file("registry");
+    const std::string stale = registry + ".quarrytide-partial-a1B2c3";
+    testsupport::writeFile(registry, "[HKEY_CURRENT_USER\\Software\\Kept]\n\"option\"=\"the player's\"\n");
+    testsupport::writeFile(stale, "half of the new sett");
+    UpdateRun update(home, server.url("/check"), {"QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(update.program.started);
+    EXPECT_EQ(update.program.waitForExit(60), 0) << readFile(home.file("stderr"));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    const std::string settings = readFile(registry);
+    EXPECT_NE(settings.find("\"option\"=\"the player's\""), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"lastcheckdate\""), std::string::npos) << settings;
 }
 
 // A server that takes the request and never answers: the check would wait for its time-out, but a
