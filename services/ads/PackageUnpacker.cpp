@@ -187,12 +187,6 @@ bool installPackage(const std::string& archivePath, const std::string& packageDi
     const std::string unpacking = unpackingDirectory(packageDirectory);
     deleteDirectoryTree(unpacking);
     unpackPackage(archivePath, unpacking, limits);
-    // A part put in place would be fetched again, and left again, by every later check, and would stay
-    // for good once the package is no longer offered.
-    if (!isWholePackage(unpacking)) {
-        deleteDirectoryTree(unpacking);
-        return false;
-    }
     // A folder takes another's name only when that one is gone. Cut off between the two steps, a run
     // leaves only the unpacking folder, which the next one clears.
     deleteDirectoryTree(packageDirectory);

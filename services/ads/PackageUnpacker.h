@@ -39,11 +39,12 @@ bool isWholePackage(const std::string& packageDirectory);
 void clearUnfinishedPackage(const std::string& packageDirectory);
 
 // Unpacks the archive (as unpackPackage does) into the package's unpacking folder and, once every entry
-// has been through and the folder holds a whole package, puts it in the place of packageDirectory, whose
-// old contents (the archive among them) go. An archive that does not make a whole package (no
-// index.html, or one past the entry cap) leaves packageDirectory as it was, and its unpacking folder
-// goes. So a package is there whole or not at all, whatever moment ends the process. Returns whether
-// the package was put in place.
+// has been through, puts it in the place of packageDirectory, whose old contents (the archive among them)
+// go. So what a run unpacked is there whole or not at all, whatever moment ends the process. An archive
+// that makes no whole package (no index.html, or one past the entry cap) still leaves what it unpacked
+// in place, as any failed unpacking does; nothing counts it as installed, and the next update clears it
+// (`clearUnfinishedPackage`, or the sweep of the packages' folder). Returns whether a whole package is
+// now in place.
 bool installPackage(const std::string& archivePath, const std::string& packageDirectory,
                     const UnpackLimits& limits = UnpackLimits());
 

@@ -405,7 +405,9 @@ std::size_t occurrences(const std::string& text, const std::string& line)
 // An archive that makes no whole package, one without index.html or one whose index.html lies past the
 // entry cap, is fetched but never put in place: nothing of it stays, in its folder or its unpacking
 // folder, it gets no entry, and it is told once, as a package that cannot be fetched is.
-TEST_F(MergeAdsTest, AnArchiveThatMakesNoWholePackageLeavesNothingAndIsToldOnce)
+// An archive that makes no whole package leaves what it unpacked, as a failed unpacking does, but is not
+// installed: no registry entry, told once, and gone at the next update, offered or not.
+TEST_F(MergeAdsTest, AnArchiveThatMakesNoWholePackageIsNotInstalledIsToldOnceAndLastsOneUpdate)
 {
     std::vector<std::string> pastTheCap;
     for (int page = 0; page < services::UnpackLimits().maxEntries; ++page)
@@ -433,11 +435,17 @@ TEST_F(MergeAdsTest, AnArchiveThatMakesNoWholePackageLeavesNothingAndIsToldOnce)
         const std::string said = ::testing::internal::GetCapturedStderr();
 
         EXPECT_EQ(server.requests().size(), 1u);
-        EXPECT_EQ(namesIn(ads()), std::vector<std::string>{}) << "a package that is not whole was kept";
+        EXPECT_EQ(namesIn(ads()), std::vector<std::string>{"12"}) << "what was unpacked is in the package's place";
+        EXPECT_FALSE(fs::exists(ads() / "12" / "index.html"));
+        EXPECT_FALSE(fs::exists(ads() / "12" / "tmparchive.zip"));
         EXPECT_TRUE(shell.getSettings()->getAdTable().empty());
         EXPECT_FALSE(keyExists(std::string(kAdsKey) + "\\12"));
         EXPECT_EQ(said, services::kDownloadFailed);
         EXPECT_EQ(occurrences(log.getText().substr(before), services::kDownloadFailed), 1u);
+
+        // No longer offered, it goes with the next update.
+        shell.mergeAds({{13, "", "http://127.0.0.1:1/13.zip"}});
+        EXPECT_EQ(namesIn(ads()), std::vector<std::string>{}) << "a package that is not whole outlived an update";
         fs::remove(root / "made.zip");
     }
     log.setDebuggerOutput(true);
