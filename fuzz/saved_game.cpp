@@ -227,8 +227,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static Setup setup;
     if (size == 0)
         return 0;
+    const GameMode& mode = (data[0] & 2) ? endlessMode() : classicMode();
     GameSettings settings;
-    settings.mode = (data[0] & 2) ? "ENDLESS" : "CLASSIC";
+    settings.mode = mode.word;
     settings.difficulty = "EASY";
     // The quiet front end's path of the saved game of a player without a name.
     FieldServices& services = FieldServices::get();
@@ -237,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The bytes as the scrambled file (whatever they unscramble to goes to the parser), or as the plain one.
     writePlain((data[0] & 1) ? path + ".!" : path, data + 1, size - 1);
 
-    if (settings.mode == "ENDLESS")
+    if (&mode == &endlessMode())
         endlessGame(settings, setup.canvas.get(), path);
     else
         classicGame(settings);

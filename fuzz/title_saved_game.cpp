@@ -19,6 +19,7 @@
 #include "frontend/scores/Highscores.h"
 #include "frontend/screens/QuarrytideTransition.h"
 #include "frontend/screens/TitleScene.h"
+#include "game/mode/GameMode.h"
 #include "game/screen/GameScene.h"
 #include "platform/app/Application.h"
 #include "resources/layout/LayoutDocument.h"
@@ -166,9 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const bool raw = (data[0] & 1) != 0;
-    const std::string mode = (data[0] & 2) ? "ENDLESS" : "CLASSIC";
-    const std::string button = mode == "CLASSIC" ? "BUTTON_TITLE_CLASSIC" : "BUTTON_TITLE_ENDLESS";
-    const std::string path = GameApp::getSaveGamePath(mode, kPlayer, "savegames");
+    const GameMode& mode = (data[0] & 2) ? endlessMode() : classicMode();
+    const std::string button = "BUTTON_TITLE_" + std::string(mode.word);
+    const std::string path = GameApp::getSaveGamePath(mode.word, kPlayer, "savegames");
     std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (!raw)
         scrambleBuffer(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
@@ -176,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::ofstream out(compat::hostPath(path + ".!"), std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    check(GameApp::saveGameExists(mode, kPlayer, "savegames"), "the saved game was not written");
+    check(GameApp::saveGameExists(mode.word, kPlayer, "savegames"), "the saved game was not written");
 
     // The tooltip's note and the mark over the button say that a saved game waits.
     s.title->updateTexts();
@@ -191,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Dialog* asked = find<Dialog>("DIALOG_START_SAVEGAME_QUESTION");
     Dialog* offered = find<Dialog>("DIALOG_START_GAME");
     check((asked != nullptr) != (offered != nullptr), "neither the question nor the start-game dialog, or both");
-    check(s.play->getSettings().mode == mode, "the play screen's mode is not the button's");
+    check(findGameMode(s.play->getSettings().mode) == &mode, "the play screen's mode is not the button's");
     if (asked) {
         check(labelShows(s.question), "the question does not begin with the data set's text");
         click("BUTTON_NO");

@@ -5,6 +5,8 @@
 // table instead of listing the types again.
 #pragma once
 
+#include "game/stats/Unlocks.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -94,8 +96,8 @@ struct BlockKind {
     bool dealtWithColour;
     // The bag deals it only when tools are dealt.
     bool needsTools;
-    // The unlock the bag waits for before it deals the kind (game/stats/Unlocks.h); kNoUnlock: none.
-    int unlockedBy;
+    // The unlock the bag waits for before it deals the kind; kNoUnlock: none.
+    Unlock unlockedBy;
     // The sound of a click on it; null: the step the click starts plays its own.
     const char* sound;
     // The colour property of its removal stars when it has one colour of its own; null for the coloured

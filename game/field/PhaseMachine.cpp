@@ -7,6 +7,7 @@
 #include "game/field/FieldServices.h"
 #include "game/field/PlayScene.h"
 #include "game/level/Level.h"
+#include "game/mode/GameMode.h"
 #include "game/stats/StatsManager.h"
 #include "platform/app/Application.h"
 #include "platform/catalogue/CatalogueSound.h"
@@ -234,7 +235,7 @@ void PlayScene::enterHighscore()
     FieldServices& services = FieldServices::get();
     const int levelNumber = level ? level->getLevelNumber() : 1;
     gameStats.highscorePlace =
-        services.addScore(settings->mode, settings->quattro, services.getCurrentPlayer(), levelNumber, score.get(),
+        services.addScore(mode.word, settings->quattro, services.getCurrentPlayer(), levelNumber, score.get(),
                           static_cast<int>(gameStats.time), gameStats.gold, gameStats.depth);
     StatsManager::instance().onGameEnded(gameStats);
     saveProgress();
@@ -244,7 +245,7 @@ void PlayScene::enterHighscore()
 void PlayScene::openMenu()
 {
     FieldServices& services = FieldServices::get();
-    const std::string& mode = settings->mode;
+    const std::string word = mode.word;
     menuRequested = false;
     services.fadeMusicHalf(0.5f);
     timers.level.setPaused(true);
@@ -258,7 +259,7 @@ void PlayScene::openMenu()
     hideHint();
 
     Ref<Dialog> menu =
-        services.openMainMenu("IMAGE_GAME_MENU_" + mode, getResourceInt("INT_GAME_MENU_Y_OFFSET_" + mode),
+        services.openMainMenu("IMAGE_GAME_MENU_" + word, getResourceInt("INT_GAME_MENU_Y_OFFSET_" + word),
                               getAbsoluteX(), getAbsoluteY(), getWidth(), getHeight(), *settings);
     if (!menu) {
         // Nothing to show: the player would be stuck in a menu that is not there.
@@ -270,7 +271,7 @@ void PlayScene::openMenu()
     menu->setListener(this);
     menu->setName("DIALOG_INGAME_MENU");
 
-    const Rect& clip = getResourceRect("RECT_CLIP_GAME_MENU_" + mode);
+    const Rect& clip = getResourceRect("RECT_CLIP_GAME_MENU_" + word);
     menu->setClipRectFrom(&clip);
     menu->setX(clip.x);
     ModifierLocationLine* slide =

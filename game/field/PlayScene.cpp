@@ -75,7 +75,7 @@ PlayScene::PlayScene(const GameMode& fieldMode, GameSettings* gameSettings) : mo
     if (!settings)
         settings = &fallbackSettings;
 
-    const std::string& word = settings->mode;
+    const std::string word = mode.word;
     const std::string& difficulty = settings->difficulty;
 
     bool restored = false;
@@ -209,7 +209,7 @@ void PlayScene::createLayerMarkers()
 
 void PlayScene::createButtonsAndLabel()
 {
-    const std::string& word = settings->mode;
+    const std::string word = mode.word;
     menuButton = layoutSpriteAs<ButtonBlit>("BUTTON_GAME_MENU_" + word);
     if (menuButton)
         menuButton->setListener(this);
@@ -321,14 +321,14 @@ int PlayScene::phaseFrames() const
 void PlayScene::requirePlayable(const char* field, const char* kind, bool levelOfKind) const
 {
     const std::string prefix = std::string(field) + " field: ";
-    const std::string levelName = levelId(settings->difficulty, settings->mode);
+    const std::string levelName = levelId(settings->difficulty, mode.word);
     if (!level)
         throw GameTextException(0, (prefix + "the layout has no level \"%s\"\n").c_str(), levelName.c_str());
     if (!levelOfKind)
         throw GameTextException(0, (prefix + "the layout's level \"%s\" is not " + kind + " level\n").c_str(),
                                 levelName.c_str());
     if (!menuButton) {
-        const std::string id = "BUTTON_GAME_MENU_" + settings->mode;
+        const std::string id = "BUTTON_GAME_MENU_" + std::string(mode.word);
         throw GameTextException(0, (prefix + "the layout has no menu button \"%s\"\n").c_str(), id.c_str());
     }
 }

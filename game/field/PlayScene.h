@@ -150,7 +150,8 @@ public:
     static const char* const kLayerNames[kLayerCount];
 
     // A field of `mode` (its row of game/mode/GameMode.h, which the mode's field hands in), for the
-    // settings, which outlive it.
+    // settings, which outlive it. The row's word names the field, its layout entries, its saved game and
+    // its score table; the settings' own word is the play screen's, which found the row by it.
     PlayScene(const GameMode& mode, GameSettings* settings);
     ~PlayScene() override;
 

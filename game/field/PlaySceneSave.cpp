@@ -7,6 +7,7 @@
 #include "game/field/FieldServices.h"
 #include "game/field/SavedGameCheck.h"
 #include "game/level/Level.h"
+#include "game/mode/GameMode.h"
 #include "game/stats/StatsManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/streams/PlayerFile.h"
@@ -22,12 +23,12 @@
 std::string PlayScene::getSaveGamePath() const
 {
     FieldServices& services = FieldServices::get();
-    return services.getSaveGamePath(settings->mode, services.getCurrentPlayer(), "savegames");
+    return services.getSaveGamePath(mode.word, services.getCurrentPlayer(), "savegames");
 }
 
 void PlayScene::writeSavedGame(TiXmlElement& saveGame)
 {
-    saveGame.SetAttribute("gamemode", settings->mode);
+    saveGame.SetAttribute("gamemode", mode.word);
     saveGame.SetAttribute("difficulty", settings->difficulty);
     saveGame.SetAttribute("isquattro", settings->quattro ? 1 : 0);
     saveGame.SetAttribute("blockset", settings->blockset);
@@ -109,7 +110,7 @@ bool PlayScene::restoreSavedGame()
     // The title offered it as playable; it is checked again as it is taken up, since the file may have
     // changed since.
     PlayableSavedGame saved;
-    if (!read || !readPlayableSavedGame(*document, settings->mode, saved)) {
+    if (!read || !readPlayableSavedGame(*document, mode.word, saved)) {
         if (read)
             reportXMLMessage(message.c_str(), path, "STRING_ERROR_READING_XML_HEADER");
         // The new game that starts instead would replace it when it is saved: a damaged file is kept

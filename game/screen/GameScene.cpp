@@ -3,6 +3,7 @@
 #include "game/field/FieldServices.h"
 #include "game/field/PlayScene.h"
 #include "game/mode/GameMode.h"
+#include "game/stats/BlockSets.h"
 #include "game/stats/StatsManager.h"
 #include "platform/app/AppEvent.h"
 #include "platform/app/Application.h"
@@ -32,16 +33,6 @@ Ref<PlayScene> GameScene::createGameField(GameSettings* settings)
     return mode ? mode->makeField(settings) : nullptr;
 }
 
-int GameScene::allowedBlockSet(int blockSet)
-{
-    const StatsManager& stats = StatsManager::instance();
-    if (blockSet >= 1 && !stats.isUnlocked(kUnlockSecondBlockSet))
-        return 0;
-    if (blockSet >= 2 && !stats.isUnlocked(kUnlockThirdBlockSet))
-        return 1;
-    return blockSet;
-}
-
 void GameScene::dropPlayScene()
 {
     playScene.reset();
@@ -49,7 +40,7 @@ void GameScene::dropPlayScene()
 
 void GameScene::enter()
 {
-    settings.blockset = allowedBlockSet(settings.blockset);
+    settings.blockset = allowedBlockSet(settings.blockset, StatsManager::instance());
 
     dropPlayScene();
     Ref<PlayScene> field = (installedFactory ? installedFactory : &GameScene::createGameField)(&settings);

@@ -49,9 +49,6 @@ public:
     GameSettings& getSettings() { return settings; }
     PlayScene* getPlayScene() const { return playScene.get(); }
 
-    // The block set the player may use: a set not unlocked yet falls back to the best one that is.
-    static int allowedBlockSet(int blockSet);
-
 private:
     void dropPlayScene();
     void backToTitle();

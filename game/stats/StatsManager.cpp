@@ -420,9 +420,10 @@ double StatsManager::getTreasureProgress() const
     return std::clamp(static_cast<double>(distinctOwned) / kTreasureCount, 0.0, 1.0);
 }
 
-bool StatsManager::isUnlocked(int index) const
+bool StatsManager::isUnlocked(Unlock unlock) const
 {
     const LayoutIntegerList& thresholds = getResourceVector("VECTOR_TREASURE_UNLOCK_AMOUNT");
+    const int index = unlock;
     if (index < 0 || static_cast<size_t>(index) >= thresholds.size())
         return false;
     return distinctOwned >= thresholds[static_cast<size_t>(index)];

@@ -93,10 +93,10 @@ public:
     int getTreasuresUntilUnlock() const;
     // Share of the 24 treasures owned, 0.0 to 1.0.
     double getTreasureProgress() const;
-    // True once the player owns at least as many different treasures as entry `index` of
-    // "VECTOR_TREASURE_UNLOCK_AMOUNT" (an `Unlock`, game/stats/Unlocks.h); false for an index the list
-    // does not hold.
-    bool isUnlocked(int index) const;
+    // True once the player owns at least as many different treasures as the unlock's entry of
+    // "VECTOR_TREASURE_UNLOCK_AMOUNT"; false for an unlock the list does not hold (and for kNoUnlock,
+    // which is no entry: a caller asks only for what waits for an unlock).
+    bool isUnlocked(Unlock unlock) const;
 
     // Fills the table from the children of "TREASURE_DESCRIPTIONS" (ids 0-23; surplus children ignored).
     void loadTreasureDescs();

@@ -23,6 +23,7 @@
 #include "frontend/app/entry/GameMain.h"
 #include "game/field/PlayScene.h"
 #include "game/level/Level.h"
+#include "game/mode/GameMode.h"
 #include "game/screen/GameScene.h"
 #include "platform/app/Application.h"
 #include "runtime/properties/Properties.h"
@@ -269,7 +270,7 @@ private:
         leaveAt = Clock::now() + std::chrono::seconds(pick(0, 3) == 0 ? pick(5, 15) : pick(15, 45));
         if (field == nullptr || field->getSettings() == nullptr)
             return;
-        if (field->getSettings()->mode == "ENDLESS")
+        if (&field->getMode() == &endlessMode())
             ++tally.endlessGames;
         else
             ++tally.classicGames;
@@ -536,7 +537,7 @@ bool playerFilesReadable(const fs::path& home)
             const TiXmlElement* game = root != nullptr ? root->FirstChildElement("SaveGame") : nullptr;
             int number = 0;
             const char* mode = game != nullptr ? game->Attribute("gamemode") : nullptr;
-            const bool endless = mode != nullptr && std::string(mode) == "ENDLESS";
+            const bool endless = mode != nullptr && findGameMode(mode) == &endlessMode();
             if (game == nullptr || mode == nullptr || game->QueryIntAttribute("score", &number) != TIXML_SUCCESS ||
                 game->QueryIntAttribute("levelnr", &number) != TIXML_SUCCESS ||
                 game->QueryIntAttribute("isgameinprogress", &number) != TIXML_SUCCESS ||

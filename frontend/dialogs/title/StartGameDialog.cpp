@@ -3,6 +3,7 @@
 #include "frontend/dialogs/DialogOpeners.h"
 #include "game/field/GameSettings.h"
 #include "game/mode/GameMode.h"
+#include "game/stats/BlockSets.h"
 #include "game/stats/StatsManager.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/font/BitmapFont.h"
@@ -16,8 +17,6 @@
 #include "toolkit/widget/PixelFontLabel.h"
 
 namespace {
-
-constexpr int kBlockSets = 3;
 
 bool unlocked(Unlock index)
 {
@@ -89,7 +88,7 @@ StartGameDialog::StartGameDialog(const GameMode& mode)
     blocksPreview = createImageSprite("IMAGE_BLOCKS_PREVIEW");
     unavailablePreview = createImageSprite("IMAGE_BLOCKS_UNAVAILABLE_PREVIEW");
     for (BitmapSprite* preview : {unavailablePreview.get(), blocksPreview.get()}) {
-        preview->setFrameCount(kBlockSets);
+        preview->setFrameCount(kBlockSetCount);
         preview->setPosition(frame->getX() + frame->getWidth() / 2 - preview->getWidth() / 2,
                              frame->getY() + frame->getHeight() / 2 - preview->getHeight() / 2);
         sets->addChild(preview, PlaceAsIs);
@@ -192,8 +191,7 @@ void StartGameDialog::selectBlockSet(int index)
     const int shown = index < 0 ? count - 1 : (index < count ? index : 0);
     blocksPreview->setFrame(shown);
     unavailablePreview->setFrame(shown);
-    const bool available =
-        shown == 0 || (shown == 1 && unlocked(kUnlockSecondBlockSet)) || (shown == 2 && unlocked(kUnlockThirdBlockSet));
+    const bool available = isBlockSetOpen(shown, StatsManager::instance());
     blocksPreview->setVisible(available);
     unavailablePreview->setVisible(!available);
 }

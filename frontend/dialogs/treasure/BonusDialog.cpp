@@ -34,7 +34,7 @@ BonusDialog::BonusDialog()
     addLabel(getResourceString(stats.isUnlocked(kFirstBonus) ? "STRING_BONUS_FOUND" : "STRING_NO_BONUS_FOUND"),
              "LABEL_TEXT");
     for (int index = 0; index < kBonusCount; ++index) {
-        addBonusItem(index, stats.isUnlocked(kFirstBonus + index));
+        addBonusItem(index, stats.isUnlocked(bonusUnlock(index)));
         // The rows touch: the reference goes back up by the gap the next row would leave.
         if (index + 1 < kBonusCount)
             moveReference(0.0f, -5.0f);

@@ -2,6 +2,7 @@
 // the title screen with the game stored, and what the display's loss does to a game.
 #include "../field/FieldFixture.h"
 
+#include "game/block/Block.h"
 #include "game/screen/GameScene.h"
 #include "platform/app/AppEvent.h"
 #include "platform/surface/Surface.h"
@@ -85,25 +86,16 @@ protected:
     int32_t ownedBefore = 0;
 };
 
+// Which set a player may use is the block sets' table's (tests/game/stats/block_sets_test.cpp); the
+// entry applies it to the settings before it makes the field.
 TEST_F(GameSceneTest, ABlockSetNotYetUnlockedFallsBackToTheBestOneThatIs)
 {
     // Unlocks: set 1 from 4 treasures (entry 1), set 2 from 12 (entry 3).
-    struct Case {
-        int owned;
-        int wanted;
-        int played;
-    };
-    const Case cases[] = {{0, 0, 0},  {3, 1, 0},  {4, 1, 1},  {3, 2, 0}, {4, 2, 1},
-                          {11, 2, 1}, {12, 2, 2}, {12, 1, 1}, {30, 2, 2}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE("owned " + std::to_string(c.owned) + ", set " + std::to_string(c.wanted));
-        stats().distinctOwned = c.owned;
-        EXPECT_EQ(GameScene::allowedBlockSet(c.wanted), c.played);
-    }
     stats().distinctOwned = 5;
     play->getSettings().blockset = 2;
     startFromTitle();
     EXPECT_EQ(play->getSettings().blockset, 1) << "the entry lowers the settings the field is made with";
+    EXPECT_EQ(Block::getBlockSet(), 1) << "and the field's blocks draw the lowered set";
 }
 
 TEST_F(GameSceneTest, EachEntryMakesAFieldStartsItAndEmptiesTheTitleScreen)

@@ -420,11 +420,11 @@ TEST_F(StatsTest, UnlocksFollowTheDifferentTreasuresOwned)
     for (const Case& c : cases) {
         stats.distinctOwned = c.owned;
         EXPECT_EQ(stats.getTreasuresUntilUnlock(), c.untilUnlock) << c.owned;
-        EXPECT_TRUE(stats.isUnlocked(0)) << c.owned;
-        EXPECT_EQ(stats.isUnlocked(1), c.second) << c.owned;
-        EXPECT_EQ(stats.isUnlocked(2), c.third) << c.owned;
-        EXPECT_FALSE(stats.isUnlocked(4)) << "an index the list lacks stays locked";
-        EXPECT_FALSE(stats.isUnlocked(-1));
+        EXPECT_TRUE(stats.isUnlocked(kUnlockNothing)) << c.owned;
+        EXPECT_EQ(stats.isUnlocked(kUnlockSecondBlockSet), c.second) << c.owned;
+        EXPECT_EQ(stats.isUnlocked(kUnlockHardDifficulty), c.third) << c.owned;
+        EXPECT_FALSE(stats.isUnlocked(kUnlockRainbow)) << "an index the list lacks stays locked";
+        EXPECT_FALSE(stats.isUnlocked(kNoUnlock));
     }
     stats.distinctOwned = 6;
     EXPECT_DOUBLE_EQ(stats.getTreasureProgress(), 0.25);
