@@ -238,7 +238,7 @@ void GameApp::playMusic(const std::string& id, float seconds)
     std::string file;
     if (Application* app = Application::instance(); app != nullptr && app->getPropertyManager() != nullptr)
         file = app->getPropertyManager()->getString(id);
-    s->playMusic(file, 306);
+    s->playMusicLooping(file);
     s->setMusicVolume(Settings::instance().getMusicVolume());
     s->fadeMusic(0.0f, 0.0f);
     s->fadeMusic(1.0f, seconds);
