@@ -53,6 +53,7 @@ private:
     ~Timer() = default;
     static void onTick(HWND, UINT, UINT_PTR, DWORD time);
 
+    compat::ole::LiveComObject alive_;
     ULONG references_ = 1;
     ITimerSink* sink_ = nullptr;
     HWND host_;
@@ -105,6 +106,7 @@ public:
 
 private:
     ~TimerService() = default;
+    compat::ole::LiveComObject alive_;
     ULONG references_ = 1;
     HWND host_;
     // The service's own reference on the timer it drives.

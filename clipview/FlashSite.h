@@ -3,6 +3,7 @@
 #pragma once
 
 #include "compat/ole/control.h"
+#include "compat/ole/live_objects.h"
 #include "compat/win32/com_ref.h"
 
 class FlashEventOwner {
@@ -115,6 +116,7 @@ public:
 private:
     ~CContainer();
 
+    compat::ole::LiveComObject alive_;
     ULONG references_ = 1;
     HWND host_ = nullptr;
     compat::ComRef<IUnknown> control_;
@@ -138,6 +140,7 @@ public:
 
 private:
     ~FlashEventSink() = default;
+    compat::ole::LiveComObject alive_;
     ULONG references_ = 1;
     FlashEventOwner* owner_;
 };

@@ -142,7 +142,6 @@ DrawSurface::DrawSurface(DrawDevice* creator, DWORD width, DWORD height, LONG pi
       memory(std::move(memory)), undefined(!zeroed), generation(DisplayState::instance().generation),
       contentVersion(nextVersion())
 {
-    creator->AddRef();
 }
 
 DrawSurface::~DrawSurface()
@@ -151,9 +150,6 @@ DrawSurface::~DrawSurface()
     if (isPrimary() && observer != nullptr)
         observer->onPrimaryGone(this);
     givePixelBlock(std::move(memory), static_cast<std::size_t>(linePitch) * surfaceHeight);
-    if (clipper != nullptr)
-        clipper->Release();
-    creator->Release();
 }
 
 HRESULT DrawSurface::QueryInterface(REFIID riid, void** object)
@@ -439,8 +435,8 @@ HRESULT DrawSurface::Blt(LPRECT destRect, IDirectDrawSurface4* source, LPRECT so
         if (effects == nullptr)
             return DDERR_INVALIDPARAMS;
         RECT unused = dest;
-        if (clipper != nullptr ? !clipPair(dest, unused, bounds()) : !inside(dest, bounds()))
-            return clipper != nullptr ? DD_OK : DDERR_INVALIDRECT;
+        if (clipper ? !clipPair(dest, unused, bounds()) : !inside(dest, bounds()))
+            return clipper ? DD_OK : DDERR_INVALIDRECT;
         definedByWhole(dest);
         fillPixels(view(dest), effects->dwFillColor);
         updated(dest);
@@ -453,7 +449,7 @@ HRESULT DrawSurface::Blt(LPRECT destRect, IDirectDrawSurface4* source, LPRECT so
     RECT sourceArea = sourceRect != nullptr ? *sourceRect : from->bounds();
     if (!inside(sourceArea, from->bounds()))
         return DDERR_INVALIDRECT;
-    if (clipper != nullptr) {
+    if (clipper) {
         if (!clipPair(dest, sourceArea, bounds()))
             return DD_OK;
     } else if (!inside(dest, bounds())) {
@@ -529,8 +525,8 @@ HRESULT DrawSurface::GetDDInterface(LPVOID* directDraw)
 {
     if (directDraw == nullptr)
         return DDERR_INVALIDPARAMS;
-    creator->AddRef();
-    *directDraw = static_cast<IDirectDraw4*>(creator);
+    // The caller gets a count of its own with the pointer.
+    *directDraw = static_cast<IDirectDraw4*>(compat::ComRef<DrawDevice>(creator).detach());
     return DD_OK;
 }
 
@@ -607,11 +603,8 @@ HRESULT DrawSurface::Restore()
 
 HRESULT DrawSurface::SetClipper(LPDIRECTDRAWCLIPPER newClipper)
 {
-    if (newClipper != nullptr)
-        newClipper->AddRef();
-    if (clipper != nullptr)
-        clipper->Release();
-    clipper = newClipper;
+    // The new clipper is counted before the old one is let go, so setting the same one again keeps it.
+    clipper = compat::ComRef<IDirectDrawClipper>(newClipper);
     return DD_OK;
 }
 

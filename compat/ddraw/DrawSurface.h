@@ -4,6 +4,7 @@
 
 #include "compat/ddraw/PixelBlockPool.h"
 #include "compat/ddraw/ddraw.h"
+#include "compat/win32/com_ref.h"
 
 #include <array>
 #include <cstdint>
@@ -92,7 +93,8 @@ private:
     };
 
     ULONG references = 1;
-    DrawDevice* creator;
+    // A count on the device that made it, so the device outlives its surfaces.
+    compat::ComRef<DrawDevice> creator;
     DWORD surfaceWidth;
     DWORD surfaceHeight;
     LONG linePitch;
@@ -110,7 +112,8 @@ private:
     RECT lockedForWriting{};
     bool dcOpen = false;
     std::unique_ptr<MemoryDC> context;
-    IDirectDrawClipper* clipper = nullptr;
+    // A count on the clipper set last, as a surface keeps it.
+    compat::ComRef<IDirectDrawClipper> clipper;
     // Changes with every write; unique across all surfaces, so a new surface never matches an old one.
     std::uint64_t contentVersion;
     // A primary remembers its last copy: copying the same unchanged pixels to the same place again

@@ -4,6 +4,8 @@
 
 #include "compat/win32/base.h"
 
+#include <atomic>
+
 namespace compat::ole {
 
 // What the DxDiag provider reports: the DirectX release the game was written against, 9.0c.
@@ -20,5 +22,8 @@ namespace hooks {
 extern bool (*dxDiagAnswer)(DxDiagAnswer& answer);
 
 } // namespace hooks
+
+// How many COM objects that hold a LiveComObject (live_objects.h) are alive; the test hooks read it.
+extern std::atomic<int> liveComObjectCount;
 
 } // namespace compat::ole

@@ -63,6 +63,7 @@ const AdSdkFunctions& AdSdk::functions()
 
 int AdSdk::queryAd(int index)
 {
+    AdMovieState& movie = movieState();
     movie.path[0] = '\0';
     const int result = functions().queryAdEx(index, &movie.sdkHandle, movie.path, 0, 0);
     movie.path[sizeof movie.path - 1] = '\0';
@@ -76,6 +77,7 @@ void AdSdk::initAdSdk(int /*signedOut*/)
         chosen[i].clear();
         defaults[i] = std::string(".\\") + kDefaultFiles[i];
     }
+    const AdMovieState& movie = movieState();
     for (int index : {4, 5}) {
         const int result = queryAd(index);
         if (result != 0 && movie.path[0] != '\0') {
@@ -161,7 +163,8 @@ void writeAdRegistryValue(int index, const std::string& text)
 
 void adMovieClicked()
 {
-    const AdMovieState& movie = AdSdk::instance().movieState();
+    // Nothing gives the SDK the focus while no movie can be shown, so a click finds it without one.
+    const AdMovieState& movie = movieState();
     if (movie.sdkFocus != 0)
         AdSdk::functions().setFocus(movie.sdkHandle, 0, 0);
 }

@@ -1,7 +1,10 @@
 // The advertising SDK's program-wide object (`AdSdk::instance()`, made by a static initialiser before the
 // program entry): the start-up the load screen runs, the default and chosen advertisement files, their
-// registry copies, the logo package and the state of the movie the SDK hands out.
+// registry copies and the logo package. What its queries answer goes to the program's one movie record
+// (platform/app/AdMovieState.h), which the screen reads too.
 #pragma once
+
+#include "platform/app/AdMovieState.h"
 
 #include <array>
 #include <string>
@@ -12,19 +15,6 @@ struct AdSdkFunctions {
     int (*queryAdEx)(int, int*, char*, int, int);
     int (*setFocus)(int, int, int);
     int (*unzip)(const char*, const char*);
-};
-
-// The SDK's handle and the path buffer it fills, with where and whether the movie shows: kept in the
-// SDK's object for the load screen, the window procedure and the message loop.
-struct AdMovieState {
-    int originX = 115;
-    int originY = 258;
-    int shown = 0;
-    int sdkFocus = 0;
-    int currentIndex = 0;
-    char path[256] = {};
-    int sdkResult = 0;
-    int sdkHandle = 0;
 };
 
 class AdSdk final {
@@ -46,7 +36,7 @@ public:
     // stores the choice in the registry. The caller hands over the shell link's signed-out flag, the
     // start's one argument; the SDK chooses the same movies whoever is signed in, so nothing reads it.
     void initAdSdk(int signedOut);
-    // Asks the SDK for the advertisement of the index: its handle and its path go to the movie state
+    // Asks the SDK for the advertisement of the index: its handle and its path go to the movie record
     // (the path terminated whatever the SDK wrote). A result above 0 means the path names one.
     int queryAd(int index);
     // Unpacks the logo package into the logo folder below the SDK's installation folder: the first
@@ -58,12 +48,12 @@ public:
     const std::string& getChosen(int index) const { return chosen[index]; }
     void setChosen(int index, const std::string& path) { chosen[index] = path; }
 
-    AdMovieState& movieState() { return movie; }
+    // The program's movie record, where the SDK's handle and path buffer live.
+    AdMovieState& movieState() { return ::movieState(); }
 
 private:
     std::array<std::string, kEntries> defaults;
     std::array<std::string, kEntries> chosen;
-    AdMovieState movie;
 };
 
 // The SDK's installation folder from the registry, empty when it cannot be read.

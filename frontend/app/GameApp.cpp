@@ -9,6 +9,7 @@
 
 #include "frontend/app/FileMessages.h"
 #include "frontend/app/GameFieldServices.h"
+#include "frontend/app/ProgramVersion.h"
 #include "frontend/app/StaleTemporaries.h"
 #include "frontend/dialogs/DialogOpeners.h"
 #include "frontend/scores/Highscores.h"
@@ -77,7 +78,7 @@ Ref<PlayScene> createSeededGameField(GameSettings* settings)
 } // namespace
 
 GameApp::GameApp()
-    : Application(1, "Quarrytide", "1.1.0", "Quarrytide", 50, 2000),
+    : Application(1, "Quarrytide", kProgramVersion, "Quarrytide", 50, 2000),
       players(std::make_unique<PlayerConfig>(Highscores::instance()))
 {
     instanceSlot() = this;
@@ -238,7 +239,7 @@ void GameApp::playMusic(const std::string& id, float seconds)
     std::string file;
     if (Application* app = Application::instance(); app != nullptr && app->getPropertyManager() != nullptr)
         file = app->getPropertyManager()->getString(id);
-    s->playMusic(file, 306);
+    s->playMusicLooping(file);
     s->setMusicVolume(Settings::instance().getMusicVolume());
     s->fadeMusic(0.0f, 0.0f);
     s->fadeMusic(1.0f, seconds);

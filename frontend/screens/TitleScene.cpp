@@ -347,7 +347,7 @@ void TitleScene::startMode(const GameMode& mode)
 {
     setTooltipsEnabled(false);
     if (Application* app = getOwner())
-        app->setCursorShape(2);
+        app->setCursorShape(CursorShape::Arrow);
     GameSettings* settings = playSettings();
     if (!settings)
         return;

@@ -63,8 +63,8 @@ void PlayScene::setPhase(PlayPhase newPhase)
     if (newRowButton)
         newRowButton->setEnabled(newPhase == PlayPhase::Playing);
     if (Application* app = Application::instance())
-        if (app->getCursorShape() == ButtonBlit::CursorHand)
-            app->setCursorShape(ButtonBlit::CursorArrow);
+        if (app->getCursorShape() == CursorShape::Hand)
+            app->setCursorShape(CursorShape::Arrow);
 }
 
 namespace {

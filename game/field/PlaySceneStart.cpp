@@ -15,7 +15,7 @@ void PlayScene::beginLevelStart(std::uint32_t now)
         playSound("SOUND_GAME_START", 255);
     }
     if (Application* app = Application::instance())
-        app->setCursorShape(2);
+        app->setCursorShape(CursorShape::Arrow);
 }
 
 void PlayScene::startLevelTimers(std::uint32_t now, bool withBlockTimer)

@@ -23,16 +23,17 @@ namespace {
 
 Application* current = nullptr;
 
-LPCSTR cursorName(int shape)
+LPCSTR cursorName(CursorShape shape)
 {
     switch (shape) {
-    case 1: return IDC_APPSTARTING;
-    case 3: return IDC_HAND;
-    case 4: return IDC_HELP;
-    case 5: return IDC_WAIT;
-    case 6: return IDC_IBEAM;
-    default: return IDC_ARROW;
+    case CursorShape::AppStarting: return IDC_APPSTARTING;
+    case CursorShape::Arrow: return IDC_ARROW;
+    case CursorShape::Hand: return IDC_HAND;
+    case CursorShape::Help: return IDC_HELP;
+    case CursorShape::Wait: return IDC_WAIT;
+    case CursorShape::TextBeam: return IDC_IBEAM;
     }
+    return IDC_ARROW;
 }
 
 } // namespace
@@ -44,8 +45,7 @@ Application::Application(int useBlitPresent, const std::string& name, const std:
 {
     // The arrow is loaded here and shown by the first applyCursor: the object is made before the
     // program runs, when no window system may be asked for anything yet.
-    cursorShape = 2;
-    cursor = LoadCursorA(nullptr, IDC_ARROW);
+    cursor = LoadCursorA(nullptr, cursorName(cursorShape));
     startTime = timeGetTime();
     current = this;
 }
@@ -278,7 +278,7 @@ void Application::drawStatistics()
 
 void Application::onResourcesLoaded()
 {
-    setCursorShape(2);
+    setCursorShape(CursorShape::Arrow);
     setModeSwitchEnabled(1);
 }
 
@@ -468,7 +468,7 @@ void Application::handleInternalEvent(AppEvent* event)
 
 void Application::switchScene(Scene* scene)
 {
-    setCursorShape(2);
+    setCursorShape(CursorShape::Arrow);
     if (currentScene != nullptr) {
         Ref<Scene> old = currentScene;
         old->leave();
@@ -479,7 +479,7 @@ void Application::switchScene(Scene* scene)
         scene->enter();
 }
 
-void Application::setCursorShape(int shape)
+void Application::setCursorShape(CursorShape shape)
 {
     if (shape != cursorShape) {
         cursorShape = shape;

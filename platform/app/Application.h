@@ -26,6 +26,9 @@ class Screen;
 class SoundManager;
 class Surface;
 
+// The mouse cursor's shapes, by the numbers the application has always given them.
+enum class CursorShape : int { AppStarting = 1, Arrow = 2, Hand = 3, Help = 4, Wait = 5, TextBeam = 6 };
+
 struct SystemInfo {
     int directXVersion = 0; // major << 8 | minor; 0 until filled
     int fullScreen = 0;     // written by the screen when it opens
@@ -123,14 +126,14 @@ public:
     virtual void switchSceneByName(const std::string& name) { switchScene(findScene(name)); }
     virtual void switchScene(Scene* scene);
 
-    // Cursor shapes: 1 app-starting, 2 arrow, 3 hand, 4 help, 5 wait, 6 text beam.
-    void setCursorShape(int shape);
+    // Loads the shape's cursor when it differs from the current one, and shows the cursor either way.
+    void setCursorShape(CursorShape shape);
     void applyCursor();
-    int getCursorShape() const { return cursorShape; }
+    CursorShape getCursorShape() const { return cursorShape; }
 
     // The resource catalogue's host: the wait cursor while it loads, its progress as application
     // events, and this application's sound manager.
-    void catalogueBusy() override { setCursorShape(5); }
+    void catalogueBusy() override { setCursorShape(CursorShape::Wait); }
     void catalogueProgress(int loaded, int total) override;
     SoundManager* catalogueSoundManager() override { return soundManager.get(); }
 
@@ -183,7 +186,7 @@ protected:
     std::string version;
     std::string instanceName;
     std::string windowTitle;
-    int cursorShape = 0;
+    CursorShape cursorShape = CursorShape::Arrow;
     HCURSOR cursor = nullptr;
     int gameKey = 0;
     int gameId = 0;

@@ -75,12 +75,6 @@ HWND getGameWindow()
     return gameWindow;
 }
 
-MovieState& movieState()
-{
-    static MovieState state;
-    return state;
-}
-
 const DisplayChannel& displayChannel(int channel)
 {
     return channels[channel & 3];
@@ -529,7 +523,7 @@ void Screen::showFlashWindow(HWND, int kind)
     HideIEWindow();
     if (kind != 1 && kind != 2)
         return;
-    MovieState& movie = movieState();
+    const AdMovieState& movie = movieState();
     std::string path = movie.paths[kind];
     if (movie.overrideIndex >= 0) {
         if (FILE* file = std::fopen(compat::hostPath(movie.overridePath).c_str(), "r")) {

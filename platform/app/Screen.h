@@ -2,12 +2,14 @@
 // buffer into which every frame is drawn, in a 640 by 480 window or an exclusive 640 by 480 full-screen
 // mode of 16 bits. It presents the back buffer once a frame, rebuilds window and display after the
 // display was lost or the player switched between window and full screen, writes text with GDI, and
-// shows and hides the movie window over the game.
+// shows and hides the movie window over the game where the program's movie record (AdMovieState.h)
+// places it.
 #pragma once
 
 #include "compat/ddraw/ddraw.h"
 #include "compat/win32/com_ref.h"
 #include "compat/win32/window/window.h"
+#include "platform/app/AdMovieState.h"
 #include "runtime/Ref.h"
 
 #include <cstdint>
@@ -113,16 +115,3 @@ HWND getGameWindow();
 namespace MovieMessage {
 enum : std::uint32_t { Clicked = 11044, Finished = 11045 };
 } // namespace MovieMessage
-
-// What the front end keeps about the movie shown over the game: the screen reads it when it shows a
-// movie and when it rebuilds the display.
-struct MovieState {
-    int x = 115;
-    int y = 258;
-    std::string paths[3];     // by movie kind (1 and 2 are shown)
-    std::string overridePath; // shown instead when overrideIndex is not negative and the file opens
-    int overrideIndex = -1;
-    int shown = 0; // a movie is up
-    int lastKind = 0;
-};
-MovieState& movieState();

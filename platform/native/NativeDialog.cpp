@@ -43,25 +43,10 @@ NativeDialog::NativeDialog(UpdateDialogShell* dialogShell)
 NativeDialog::~NativeDialog()
 {
     // No report arrives once the worker is stopped; then the frame thread ends. Only then is what they
-    // use freed.
+    // use freed: the worker and the logo here, the controls with the members.
     worker->stop(false);
     detachWindow();
     worker.reset();
-    delete laterButton;
-    delete downloadButton;
-    delete checkButton;
-    delete cancelButton;
-    delete continueButton;
-    delete statusBar;
-    delete offerLabel;
-    delete checkingLabel;
-    delete updateFoundLabel;
-    delete noUpdateLabel;
-    delete checkFailedLabel;
-    delete titleLabel;
-    delete versionLabel;
-    delete separator;
-    delete animation;
     logo.reset();
     if (titleFont != nullptr)
         DeleteObject(titleFont);
@@ -127,7 +112,7 @@ void NativeDialog::build()
     const int rowTop = client.bottom - buttonHeight - 30;
 
     auto makeButton = [&](int buttonId, ServiceText text, bool left, bool visible) {
-        auto* button = new NativeButton(this, buttonId, entry(text));
+        auto button = std::make_unique<NativeButton>(this, buttonId, entry(text));
         const int width = std::max(button->textWidth() + 15, minButtonWidth);
         button->setPlacement(left ? 10 : client.right - width - 10, rowTop, width, buttonHeight);
         button->show(visible);
@@ -139,14 +124,14 @@ void NativeDialog::build()
     cancelButton = makeButton(CancelId, kServiceTextCancel, false, false);
     continueButton = makeButton(ContinueId, kServiceTextContinue, false, true);
 
-    statusBar = new NativeStatusBar(this, StatusBarId, filled(entry(kServiceTextVersionLine), {".", ""}));
+    statusBar = std::make_unique<NativeStatusBar>(this, StatusBarId, filled(entry(kServiceTextVersionLine), {".", ""}));
     statusBar->show(true);
 
     logo = makeRef<GdiObjectHolder>(this, shell->logoBitmap());
     logo->setPosition(10, 10);
 
     auto makePage = [&](int labelId, const std::string& text) {
-        auto* label = new NativeLabel(this, labelId, text, 0);
+        auto label = std::make_unique<NativeLabel>(this, labelId, text, 0);
         label->setPlacement(pageX, pageY, pageWidth, pageHeight);
         label->show(false);
         return label;
@@ -159,21 +144,22 @@ void NativeDialog::build()
     checkFailedLabel = makePage(CheckFailedId, entry(forced ? kServiceTextCheckFailedForced : kServiceTextCheckFailed));
 
     const int titleHeight = std::atoi(entry(kServiceTextTitleHeight).c_str());
-    titleLabel = new NativeLabel(this, TitleId, entry(kServiceTextGameName), 0);
+    titleLabel = std::make_unique<NativeLabel>(this, TitleId, entry(kServiceTextGameName), 0);
     titleFont = createPointFont("Arial", std::atoi(entry(kServiceTextTitlePoints).c_str()), 1);
     titleLabel->setFont(titleFont);
     titleLabel->setPlacement(135, 10, 335, titleHeight);
     titleLabel->show(true);
 
-    versionLabel = new NativeLabel(this, VersionId, filled(entry(kServiceTextVersionLine), {" ", shell->version()}), 0);
+    versionLabel = std::make_unique<NativeLabel>(this, VersionId,
+                                                 filled(entry(kServiceTextVersionLine), {" ", shell->version()}), 0);
     versionLabel->setPlacement(135, 10 + titleHeight + 5, 335, 20);
     versionLabel->show(true);
 
-    separator = new NativeSeparator(this, SeparatorId);
+    separator = std::make_unique<NativeSeparator>(this, SeparatorId);
     separator->setPlacement(10, 105, 460, 2);
     separator->show(true);
 
-    animation = new NativeAnimation(this, AnimationId, 150, "shell32.dll");
+    animation = std::make_unique<NativeAnimation>(this, AnimationId, 150, "shell32.dll");
     animation->setPlacement(200, 170, 80, 50);
     animation->show(false);
 

@@ -90,22 +90,24 @@ private:
     char textBuffer[textCapacity + 1] = {};
     std::unique_ptr<UiWorker> worker;
 
-    NativeButton* laterButton = nullptr;
-    NativeButton* downloadButton = nullptr;
-    NativeButton* checkButton = nullptr;
-    NativeButton* cancelButton = nullptr;
-    NativeButton* continueButton = nullptr;
-    NativeStatusBar* statusBar = nullptr;
+    // The controls, made by the build on the frame thread. They go after the destructor's body, once
+    // the frame thread has ended and nothing can reach them any more.
+    std::unique_ptr<NativeButton> laterButton;
+    std::unique_ptr<NativeButton> downloadButton;
+    std::unique_ptr<NativeButton> checkButton;
+    std::unique_ptr<NativeButton> cancelButton;
+    std::unique_ptr<NativeButton> continueButton;
+    std::unique_ptr<NativeStatusBar> statusBar;
     Ref<GdiObjectHolder> logo;
-    NativeLabel* offerLabel = nullptr;
-    NativeLabel* checkingLabel = nullptr;
-    NativeLabel* updateFoundLabel = nullptr;
-    NativeLabel* noUpdateLabel = nullptr;
-    NativeLabel* checkFailedLabel = nullptr;
-    NativeLabel* titleLabel = nullptr;
-    NativeLabel* versionLabel = nullptr;
-    NativeSeparator* separator = nullptr;
-    NativeAnimation* animation = nullptr;
+    std::unique_ptr<NativeLabel> offerLabel;
+    std::unique_ptr<NativeLabel> checkingLabel;
+    std::unique_ptr<NativeLabel> updateFoundLabel;
+    std::unique_ptr<NativeLabel> noUpdateLabel;
+    std::unique_ptr<NativeLabel> checkFailedLabel;
+    std::unique_ptr<NativeLabel> titleLabel;
+    std::unique_ptr<NativeLabel> versionLabel;
+    std::unique_ptr<NativeSeparator> separator;
+    std::unique_ptr<NativeAnimation> animation;
     HFONT titleFont = nullptr;
 
     // The check a report belongs to: a cancel moves on to the next, so a report still on its way is

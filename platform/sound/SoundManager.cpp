@@ -189,6 +189,11 @@ bool SoundManager::playMusic(const std::string& fileName, unsigned mode)
     return musicChannel >= 0;
 }
 
+bool SoundManager::playMusicLooping(const std::string& fileName)
+{
+    return playMusic(fileName, FSOUND_NORMAL | FSOUND_LOOP_NORMAL);
+}
+
 bool SoundManager::stopMusic()
 {
     if (!musicStream)

@@ -43,6 +43,8 @@ public:
 
     // Opens and starts the music; false when music is already open or the file does not open.
     bool playMusic(const std::string& fileName, unsigned mode);
+    // The same for music that starts again from the beginning whenever it ends, as the game's does.
+    bool playMusicLooping(const std::string& fileName);
     bool stopMusic();
 
     bool isAudioAvailable() const { return audioAvailable != 0; }

@@ -280,7 +280,7 @@ TEST_F(DataSetCatalogue, MusicStreamsOpen)
         const std::string& file = loaded().properties().getString(id);
         EXPECT_EQ(soundProblem(file), "") << id;
         SoundManager* sound = application->getSoundManager();
-        EXPECT_TRUE(sound->playMusic(file, 306)) << id << ": " << file;
+        EXPECT_TRUE(sound->playMusicLooping(file)) << id << ": " << file;
         sound->stopMusic();
     }
     EXPECT_GT(pieces, 0);

@@ -7,6 +7,7 @@
 #include "compat/ddraw/testing.h"
 #include "compat/host/testing.h"
 #include "compat/ole/control.h"
+#include "compat/ole/live_objects.h"
 #include "compat/win32/system/machine/timer.h"
 #include "compat/win32/window/messages.h"
 #include "compat/win32/window/window.h"
@@ -331,6 +332,7 @@ class MovieControlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        liveBefore = compat::testing::liveComObjects();
         compat::ole::registerClass(kMovieClass, makeMovieControl);
         // Only version 9 is there: the plain ProgID and version 10 are tried first, nothing after.
         compat::ole::registerProgId(L"ShockwaveFlash.ShockwaveFlash.9", kMovieClass);
@@ -351,6 +353,9 @@ protected:
     void TearDown() override
     {
         HideIEWindow();
+        // The site, the event sink, the timer service and its timers go with the window: one left over
+        // is a count the library took and never gave back.
+        EXPECT_EQ(compat::testing::liveComObjects(), liveBefore) << "the movie host's COM objects alive";
         DestroyWindow(game);
         liveControl = false;
         failingCall.clear();
@@ -387,6 +392,7 @@ protected:
     testsupport::TempDir dir;
     HWND game = nullptr;
     std::filesystem::path previous;
+    int liveBefore = 0;
 };
 
 TEST_F(MovieControlTest, PlaysInAChildOfTheGameWindowAndPostsTheEndOnce)
@@ -396,6 +402,7 @@ TEST_F(MovieControlTest, PlaysInAChildOfTheGameWindowAndPostsTheEndOnce)
               0);
     ASSERT_NE(lastControl, nullptr);
     EXPECT_EQ(madeControls, 1);
+    EXPECT_GT(compat::testing::liveComObjects(), liveBefore) << "the window's site and event sink are counted";
     MovieControl& control = *lastControl;
     HWND movie = movieWindow();
     EXPECT_EQ(GetParent(movie), game);

@@ -17,7 +17,7 @@
 
 namespace {
 
-void setCursor(int shape)
+void setCursor(CursorShape shape)
 {
     if (Application* app = Application::instance())
         app->setCursorShape(shape);
@@ -122,7 +122,7 @@ void Dialog::onLeftPressed(int x, int y, int, int)
 {
     if (!draggable || !hasStateFlags(StateMouseInside))
         return;
-    setCursor(CursorHand);
+    setCursor(CursorShape::Hand);
     dragging = true;
     grabX = getAbsoluteX() - x;
     grabY = getAbsoluteY() - y;
@@ -162,7 +162,7 @@ void Dialog::onLeftReleased(int, int, int)
     if (!dragging)
         return;
     dragging = false;
-    setCursor(CursorArrow);
+    setCursor(CursorShape::Arrow);
 }
 
 void Dialog::drawImage(SurfaceHolder* image, Surface* target, int x, int y, int clipX, int clipY, int clipW, int clipH)

@@ -25,8 +25,6 @@ class Dialog : public SpriteContainer, public ButtonListener {
 public:
     // Left presses, left releases and mouse-over events (the other two bits select nothing).
     static constexpr std::uint32_t DialogInputFlags = 0x386;
-    static constexpr int CursorArrow = 2;
-    static constexpr int CursorHand = 3;
 
     Dialog();
     // Margins and gaps 10.

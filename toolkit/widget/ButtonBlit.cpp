@@ -14,13 +14,14 @@ const ClassRecord ButtonBlit::classRecord("ButtonBlit", &XMLSprite::classRecord)
 
 namespace {
 
-int cursorShape()
+// Whether the application shows the shape; without an application there is no cursor to show.
+bool cursorIs(CursorShape shape)
 {
     Application* app = Application::instance();
-    return app ? app->getCursorShape() : 0;
+    return app != nullptr && app->getCursorShape() == shape;
 }
 
-void setCursor(int shape)
+void setCursor(CursorShape shape)
 {
     if (Application* app = Application::instance())
         app->setCursorShape(shape);
@@ -133,8 +134,8 @@ void ButtonBlit::click()
         playEffect(pressSound);
     if (listener)
         listener->onClick(this);
-    if (cursorShape() == CursorHand && !isUsable())
-        setCursor(CursorArrow);
+    if (cursorIs(CursorShape::Hand) && !isUsable())
+        setCursor(CursorShape::Arrow);
 }
 
 void ButtonBlit::playEffect(const std::string& soundId)
@@ -163,7 +164,7 @@ void ButtonBlit::onMouseMoved(int x, int y, int buttons)
     const bool before = contains(lastX, lastY);
     if (now && !before) {
         if (doHand && isUsable())
-            setCursor(CursorHand);
+            setCursor(CursorShape::Hand);
         enter();
         if (state == StateNormal)
             setState(StateHighlight);
@@ -174,15 +175,15 @@ void ButtonBlit::onMouseMoved(int x, int y, int buttons)
     } else if (state == StatePressed && (buttons & 1) == 0) {
         setState(StateNormal);
     }
-    if (now && cursorShape() == CursorArrow && doHand && isUsable())
-        setCursor(CursorHand);
+    if (now && cursorIs(CursorShape::Arrow) && doHand && isUsable())
+        setCursor(CursorShape::Hand);
     lastX = x;
     lastY = y;
 }
 
 void ButtonBlit::pointerGone()
 {
-    setCursor(CursorArrow);
+    setCursor(CursorShape::Arrow);
     leave();
     if (state == StateHighlight)
         setState(StateNormal);

@@ -27,9 +27,6 @@ public:
     };
     // Sprite state bit: a press the button takes is consumed.
     static constexpr std::uint32_t StateConsumesPress = 16;
-    // Hand and arrow cursor shapes of the application.
-    static constexpr int CursorArrow = 2;
-    static constexpr int CursorHand = 3;
 
     // Left, top, right, bottom: edge moves of a relative area, or x, y, width, height of an absolute one.
     struct HitArea {

@@ -1,14 +1,12 @@
 #include "frontend/app/entry/InfoOptions.h"
 
-#include <ostream>
+#include "frontend/app/ProgramVersion.h"
 
-#ifndef QUARRYTIDE_VERSION
-#error "QUARRYTIDE_VERSION names the build's version"
-#endif
+#include <ostream>
 
 const char* programVersion()
 {
-    return QUARRYTIDE_VERSION;
+    return kProgramVersion;
 }
 
 std::string usageText()

@@ -5,6 +5,7 @@
 #include "compat/win32/path.h"
 #include "compat/win32/registry/registry.h"
 #include "frontend/app/AdSdk.h"
+#include "platform/app/AdMovieState.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -164,6 +166,34 @@ TEST_F(AdSdkStartUp, UnknownSdkFolderLeavesTheWorkingFolderAlone)
     AdSdk::instance().updateAdLogo("package.zip", logo, text);
     EXPECT_TRUE(std::filesystem::exists("logo/keep.jpg"));
     EXPECT_EQ(logo, "");
+}
+
+// The SDK's answers and the focus a click gives back live in the program's one movie record, the one
+// the screen reads: no movie is ever shown here, so a click finds the SDK without the focus.
+std::vector<std::vector<int>> focusCalls;
+int recordFocus(int handle, int a, int b)
+{
+    focusCalls.push_back({handle, a, b});
+    return 0;
+}
+const AdSdkFunctions focusRecording{OfferingSdk::init, OfferingSdk::query, recordFocus, OfferingSdk::unzip};
+
+TEST_F(AdSdkStartUp, TheSdkFillsTheScreensMovieRecordAndAClickGivesBackOnlyAFocusItHolds)
+{
+    createKey("");
+    AdSdk::setFunctions(&focusRecording);
+    focusCalls.clear();
+    AdSdk::instance().initAdSdk(0);
+    AdMovieState& movie = movieState();
+    EXPECT_EQ(movie.sdkHandle, 42);
+    EXPECT_STREQ(movie.path, "C:\\ads\\upload.swf") << "the last query's answer";
+
+    adMovieClicked();
+    EXPECT_TRUE(focusCalls.empty()) << "nothing gave the SDK the focus";
+    movie.sdkFocus = 1;
+    adMovieClicked();
+    movie.sdkFocus = 0;
+    EXPECT_EQ(focusCalls, (std::vector<std::vector<int>>{{42, 0, 0}}));
 }
 
 } // namespace

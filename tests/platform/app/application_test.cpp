@@ -139,7 +139,7 @@ TEST_F(AppTest, ScenesSwitchAtTheEndOfTheFrameAndTheLastRequestWins)
     RecordingScene* c = addScene("SCENE_C");
     app->switchSceneByName("SCENE_A");
     log.clear();
-    app->setCursorShape(5);
+    app->setCursorShape(CursorShape::Wait);
     app->requestScene("SCENE_B");
     app->requestScene("SCENE_C");
     EXPECT_EQ(b->getRefCount(), 1); // the replaced request let go of its reference
@@ -147,7 +147,7 @@ TEST_F(AppTest, ScenesSwitchAtTheEndOfTheFrameAndTheLastRequestWins)
     tickFrames(1);
     EXPECT_EQ(app->getCurrentScene(), c);
     EXPECT_EQ(log, (std::vector<std::string>{"SCENE_A leave", "SCENE_C enter"}));
-    EXPECT_EQ(app->getCursorShape(), 2);
+    EXPECT_EQ(app->getCursorShape(), CursorShape::Arrow);
     EXPECT_EQ(c->getRefCount(), 2); // the list and the current slot
     EXPECT_EQ(a->getRefCount(), 1);
 
@@ -186,14 +186,18 @@ TEST_F(AppTest, EventsAreHandledInOrderAndThosePostedMeanwhileInTheSameFrame)
 TEST_F(AppTest, CursorShapesReachTheHost)
 {
     start();
-    const int expected[] = {0, 32650, 32512, 32649, 32651, 32514, 32513};
-    for (int shape = 1; shape <= 6; ++shape) {
-        app->setCursorShape(shape);
-        EXPECT_EQ(compat::testing::currentCursorId(), expected[shape]) << shape;
-        EXPECT_EQ(compat::testing::headlessState().cursor, expected[shape]);
+    const struct {
+        CursorShape shape;
+        int cursor;
+    } cases[] = {{CursorShape::AppStarting, 32650}, {CursorShape::Arrow, 32512}, {CursorShape::Hand, 32649},
+                 {CursorShape::Help, 32651},        {CursorShape::Wait, 32514},  {CursorShape::TextBeam, 32513}};
+    for (const auto& c : cases) {
+        app->setCursorShape(c.shape);
+        EXPECT_EQ(compat::testing::currentCursorId(), c.cursor) << static_cast<int>(c.shape);
+        EXPECT_EQ(compat::testing::headlessState().cursor, c.cursor);
     }
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-    app->setCursorShape(6); // the same shape is applied again
+    app->setCursorShape(CursorShape::TextBeam); // the same shape is applied again
     EXPECT_EQ(compat::testing::currentCursorId(), 32513);
 }
 

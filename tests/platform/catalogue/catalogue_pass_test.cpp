@@ -147,7 +147,7 @@ TEST_F(CatalogueTest, AFourStepPassReportsEveryStep)
         EXPECT_EQ(0, catalogue->isDone());
         catalogue->loadStep();
         EXPECT_EQ(percents[step], catalogue->getProgress());
-        EXPECT_EQ(5, application->getCursorShape());
+        EXPECT_EQ(CursorShape::Wait, application->getCursorShape());
     }
     EXPECT_EQ(1, catalogue->isDone());
     const std::vector<std::pair<int, int>> expected = {{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}};
@@ -224,12 +224,12 @@ TEST_F(CatalogueTest, AnEmptyPassIsCompleteWhenItBegins)
     EXPECT_EQ(0u, catalogue->getDeferred().size());
 
     // A step after that changes nothing: no event, no wait cursor, the same state.
-    application->setCursorShape(0);
+    application->setCursorShape(CursorShape::Arrow);
     catalogue->loadStep();
     EXPECT_EQ(1, catalogue->isDone());
     EXPECT_EQ(100.0f, catalogue->getProgress());
     EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 0}}), progressEvents());
-    EXPECT_EQ(0, application->getCursorShape());
+    EXPECT_EQ(CursorShape::Arrow, application->getCursorShape());
 }
 
 TEST_F(CatalogueTest, AnEmptyPassEndsInItsDeferredFontsError)

@@ -8,6 +8,7 @@
 #include "platform/sound/SoundManager.h"
 
 #include "support/TempDir.h"
+#include "support/files/WavFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -256,4 +257,27 @@ TEST_F(MixLevelTest, AnEffectAloneComesOutUnchangedButForTheMixHeadroom)
         EXPECT_NEAR(decibels(after.peak / before.peak), -3.01, 0.01);
         EXPECT_NEAR(decibels(std::sqrt(after.energy / 2 / before.energy)), -3.01, 0.01) << "RMS";
     }
+}
+
+TEST_F(MixLevelTest, LoopingMusicStartsAgainWhenItEnds)
+{
+    // A tenth of a second of tone: played once, it is over long before the part listened to.
+    testsupport::writeFile(dir.file("short.wav"), testsupport::makeWav(0.1));
+    SoundManager& sound = open();
+    const std::uintmax_t start = written();
+    ASSERT_TRUE(sound.playMusicLooping(dir.file("short.wav")));
+    sound.setMusicVolume(255);
+    const std::vector<float> out = captureHeard(start, kMixRate / 2);
+
+    const auto heard = std::find_if(out.begin(), out.end(), [](float s) { return s != 0.0f; });
+    ASSERT_NE(heard, out.end()) << "nothing was heard";
+    const auto at = static_cast<std::size_t>(heard - out.begin());
+    // Stereo frames from 0.3 s to 0.5 s after the music was first heard: its third to fifth time round.
+    const std::size_t from = at + 2 * (3 * kMixRate / 10), to = at + 2 * (kMixRate / 2);
+    ASSERT_GE(out.size(), to) << "the capture ends too soon";
+    EXPECT_GT(levels(std::vector<float>(out.begin() + static_cast<std::ptrdiff_t>(from),
+                                        out.begin() + static_cast<std::ptrdiff_t>(to)))
+                  .peak,
+              0.1f)
+        << "the music fell silent after its end";
 }

@@ -186,7 +186,7 @@ TEST_F(DialogTest, DraggedDialogStaysOnTheScreenAndTheGripSlides)
     canvas->mouseMoved(150, 120, 0);
     canvas->leftPressed(150, 120, 1, 0);
     ASSERT_TRUE(dialog->isDragging());
-    EXPECT_EQ(app->getCursorShape(), Dialog::CursorHand);
+    EXPECT_EQ(app->getCursorShape(), CursorShape::Hand);
 
     canvas->mouseMoved(170, 130, 1);
     EXPECT_EQ(dialog->getX(), 120);
@@ -206,7 +206,7 @@ TEST_F(DialogTest, DraggedDialogStaysOnTheScreenAndTheGripSlides)
 
     canvas->leftReleased(0, 0, 0);
     EXPECT_FALSE(dialog->isDragging());
-    EXPECT_EQ(app->getCursorShape(), Dialog::CursorArrow);
+    EXPECT_EQ(app->getCursorShape(), CursorShape::Arrow);
     const int x = dialog->getX();
     canvas->mouseMoved(300, 300, 0);
     EXPECT_EQ(dialog->getX(), x);

@@ -96,7 +96,7 @@ TEST_F(ButtonTest, PlainClickWalksNormalHighlightPressedHighlight)
     EXPECT_EQ(button->getState(), 0);
     canvas->mouseMoved(20, 15, 0);
     EXPECT_EQ(button->getState(), 1);
-    EXPECT_EQ(app->getCursorShape(), ButtonBlit::CursorHand);
+    EXPECT_EQ(app->getCursorShape(), CursorShape::Hand);
     canvas->leftPressed(20, 15, 1, 0);
     EXPECT_EQ(button->getState(), 2);
     EXPECT_TRUE(canvas->isConsumed());
@@ -105,7 +105,7 @@ TEST_F(ButtonTest, PlainClickWalksNormalHighlightPressedHighlight)
     EXPECT_EQ(take(), (Log{"sound E", "enter", "sound P", "click"})) << "the press sound plays once, at the press";
     canvas->mouseMoved(80, 80, 0);
     EXPECT_EQ(button->getState(), 0);
-    EXPECT_EQ(app->getCursorShape(), ButtonBlit::CursorArrow);
+    EXPECT_EQ(app->getCursorShape(), CursorShape::Arrow);
     EXPECT_EQ(take(), (Log{"sound L", "leave"}));
 }
 
@@ -133,7 +133,7 @@ TEST_F(ButtonTest, MovesAlongOneAxisEnterAndLeaveThroughTheInputQueue)
         take();
         move(20, 15);
         EXPECT_EQ(button->getState(), 1);
-        EXPECT_EQ(app->getCursorShape(), ButtonBlit::CursorHand);
+        EXPECT_EQ(app->getCursorShape(), CursorShape::Hand);
         EXPECT_EQ(take(), (Log{"sound E", "enter"}));
         move(c.leaveX, c.leaveY);
         EXPECT_EQ(button->getState(), 0);
@@ -229,7 +229,7 @@ TEST_F(ButtonTest, DisabledOrInactiveButtonIgnoresClicksButTracksCrossings)
         canvas->keyTyped('x');
         canvas->mouseMoved(80, 80, 0);
         EXPECT_EQ(take(), (Log{"sound E", "enter", "sound L", "leave"}));
-        EXPECT_EQ(app->getCursorShape(), ButtonBlit::CursorArrow);
+        EXPECT_EQ(app->getCursorShape(), CursorShape::Arrow);
         EXPECT_EQ(button->getState(), viaActiveFlag ? 0 : 3);
         button->setEnabled(true);
     }
@@ -273,7 +273,7 @@ TEST_F(ButtonTest, SomethingHoldingTheInputOverTheButtonTakesItsHoverAway)
     button->setListener(&opener);
     clickInside();
     EXPECT_EQ(button->getState(), ButtonBlit::StateNormal) << "lit under the dialog that it opened";
-    EXPECT_EQ(app->getCursorShape(), ButtonBlit::CursorArrow);
+    EXPECT_EQ(app->getCursorShape(), CursorShape::Arrow);
 
     canvas->mouseMoved(70, 70, 0); // to the dialog's answer, which closes it
     canvas->removeSprite(dialog.get());
@@ -326,7 +326,7 @@ TEST_F(ButtonTest, ClickThatDisablesTheButtonRestoresTheArrow)
     button->setListener(&disabler);
     clickInside();
     EXPECT_EQ(button->getState(), 3);
-    EXPECT_EQ(app->getCursorShape(), ButtonBlit::CursorArrow);
+    EXPECT_EQ(app->getCursorShape(), CursorShape::Arrow);
 }
 
 struct HitCase {

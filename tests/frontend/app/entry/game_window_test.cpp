@@ -168,7 +168,7 @@ TEST_F(GameWindow, MovieMessagesTakeTheMovieDown)
 TEST_F(GameWindow, TheCursorQuestionIsAnsweredWithTheApplicationsCursor)
 {
     start();
-    app->setCursorShape(6);
+    app->setCursorShape(CursorShape::TextBeam);
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     SendMessageA(window(), WM_SETCURSOR, 0, 0);
     EXPECT_EQ(compat::testing::currentCursorId(), 32513);

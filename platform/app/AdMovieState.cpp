@@ -1,0 +1,7 @@
+#include "platform/app/AdMovieState.h"
+
+AdMovieState& movieState()
+{
+    static AdMovieState state;
+    return state;
+}
