@@ -411,37 +411,37 @@ TEST_F(TooltipTest, ATipMovesOffATextThatAppearsUnderIt)
 TEST_F(TooltipTest, ATipKeepsClearOfThePicturesItsControlChangesAndOfWordsInPictures)
 {
     Held<SpriteContainer> row = makeRef<SpriteContainer>(200, 200, 100, 30, 0, 0, 0, 0, 0, 0);
-    auto* arrow = new ButtonBlit;
+    Held<ButtonBlit> arrow = makeRef<ButtonBlit>();
     arrow->setBounds(0, 0, 20, 20);
     arrow->setTooltip("next set");
-    auto* preview = new BitmapSprite;
+    Held<BitmapSprite> preview = makeRef<BitmapSprite>();
     preview->setBounds(30, 0, 50, 30);
-    row->addChild(arrow, SpriteContainer::PlaceAsIs);
-    row->addChild(preview, SpriteContainer::PlaceAsIs);
+    row->addChild(arrow.get(), SpriteContainer::PlaceAsIs);
+    row->addChild(preview.get(), SpriteContainer::PlaceAsIs);
     canvas->addSprite(row.get());
-    auto* elsewhere = new BitmapSprite;
+    Held<BitmapSprite> elsewhere = makeRef<BitmapSprite>();
     elsewhere->setBounds(400, 400, 20, 20);
-    canvas->addSprite(elsewhere);
-    manager->addSource(arrow);
+    canvas->addSprite(elsewhere.get());
+    manager->addSource(arrow.get());
     manager->setWordsInPictures({Rect(1, 2, 3, 4)});
     const auto has = [](const std::vector<Rect>& areas, const Rect& r) {
         return std::find(areas.begin(), areas.end(), r) != areas.end();
     };
-    const std::vector<Rect> areas = manager->keepClearOf(arrow);
+    const std::vector<Rect> areas = manager->keepClearOf(arrow.get());
     EXPECT_TRUE(has(areas, Rect(230, 200, 50, 30))) << "the preview its arrow changes";
     EXPECT_FALSE(has(areas, Rect(400, 400, 20, 20))) << "a picture of no row of the control's";
     EXPECT_FALSE(has(areas, Rect(200, 200, 20, 20))) << "the control itself is the tip's own";
     EXPECT_TRUE(has(areas, Rect(1, 2, 3, 4))) << "words in a picture of the screen";
-    const std::vector<Rect> controls = manager->otherControlsThan(arrow);
+    const std::vector<Rect> controls = manager->otherControlsThan(arrow.get());
     EXPECT_TRUE(has(controls, Rect(10, 10, 40, 20)) && has(controls, Rect(100, 10, 40, 20))) << "the other buttons";
     EXPECT_FALSE(has(controls, Rect(200, 200, 20, 20)));
 
     Held<Sprite> room = makeRef<Sprite>();
     room->setBounds(50, 60, 300, 300);
     manager->setRoomSprite(room.get());
-    EXPECT_TRUE(has(manager->keepClearOf(arrow), Rect(51, 62, 3, 4))) << "words in the room's picture";
+    EXPECT_TRUE(has(manager->keepClearOf(arrow.get()), Rect(51, 62, 3, 4))) << "words in the room's picture";
     manager->setRoomSprite(nullptr);
-    manager->removeSource(arrow);
+    manager->removeSource(arrow.get());
 }
 
 // A tip given a room (the dialog of its control) stays inside it, and a text wider than the room wraps
