@@ -512,6 +512,41 @@ TEST_F(TooltipTest, WithNoFreePlaceATipCoversAControlSoonerThanAText)
     renderer->setSource(nullptr);
 }
 
+// A click whose button goes down and up again between two frames never shows in the button's state, yet
+// takes the tip away as a held button does, and the tip stays away while the pointer rests on the
+// control; so does a quick click of the right button.
+TEST_F(TooltipTest, AClickWithinOneFrameHidesTheTip)
+{
+    InputManager* input = app->getInputManager();
+    struct Case {
+        const char* name;
+        int x;
+        UINT down, up;
+        WPARAM held;
+        ButtonBlit* control;
+    };
+    for (const Case& c : {Case{"left", 20, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, buttons[0]},
+                          Case{"right", 110, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, buttons[1]}}) {
+        SCOPED_TRACE(c.name);
+        pointAt(300, 300);
+        frame(20);
+        pointAt(c.x, 15);
+        frame(20);
+        frame(500);
+        ASSERT_EQ(manager->getShown(), c.control);
+        const LPARAM at = MAKELPARAM(static_cast<WORD>(c.x), 15);
+        input->handleMessage(c.down, c.held, at);
+        input->handleMessage(c.up, 0, at);
+        ASSERT_FALSE(input->isLeftDown() || input->isRightDown());
+        input->dispatch(); // as the application does before each frame
+        frame(20);
+        EXPECT_EQ(manager->getShown(), nullptr) << "the click took the tip away";
+        EXPECT_EQ(renderer->getSource(), nullptr);
+        frame(1000);
+        EXPECT_EQ(manager->getShown(), nullptr) << "the tip came back while the pointer rested on the control";
+    }
+}
+
 TEST(TooltipLayout, MissingChildrenLeaveWorkingEmptyParts)
 {
     testsupport::TestApplication app(testsupport::AppOptions().withInput());
