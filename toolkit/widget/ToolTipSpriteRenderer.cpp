@@ -180,6 +180,40 @@ long long overlapArea(const Rect& a, const Rect& b)
     return w > 0 && h > 0 ? w * h : 0;
 }
 
+// The words of a text, parted by blanks and line breaks.
+std::size_t wordsIn(const std::string& text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+        count += end > at ? 1 : 0;
+        at = end + 1;
+    }
+    return count;
+}
+
+// Whether every line the text was wrapped into holds at least `fewest` words, or all of its paragraph's
+// where the paragraph has fewer. The lines hold the text's words in order, none of them cut.
+bool keepsWordsTogether(const std::string& text, const std::vector<std::string>& lines, std::size_t fewest)
+{
+    std::size_t line = 0;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::size_t inParagraph = wordsIn(text.substr(at, end - at));
+        // A paragraph takes one line at least, an empty one too.
+        for (std::size_t taken = 0; line < lines.size();) {
+            const std::size_t onLine = wordsIn(lines[line++]);
+            if (onLine < std::min(fewest, inParagraph))
+                return false;
+            taken += onLine;
+            if (taken >= inParagraph)
+                break;
+        }
+        at = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 long long ToolTipSpriteRenderer::coveredBy(const Rect& box, const std::vector<Rect>& areas)
@@ -370,35 +404,33 @@ void ToolTipSpriteRenderer::rebuild()
     // (A line is broken before a word that would reach the wrapping width.)
     for (int narrower = wraps.front() * 3 / 4; narrower > longestWord; narrower = narrower * 3 / 4)
         wraps.push_back(narrower);
-    const auto words = [](const std::vector<std::string>& lines) {
-        std::size_t count = 0;
-        for (const std::string& line : lines)
-            for (std::size_t at = 0; at < line.size();) {
-                const std::size_t end = std::min(line.find_first_of(" \n", at), line.size());
-                count += end > at ? 1 : 0;
-                at = end + 1;
-            }
-        return count;
-    };
-    const std::size_t wordCount = words({text});
+    const std::size_t wordCount = wordsIn(text);
     int width = 0;
     int height = 0;
-    // The shape and place that cover least; the first shape that covers nothing ends the search.
+    // The shape and place that cover least; the first shape that is no column and covers nothing ends the
+    // search.
     Place best;
     std::size_t bestWrap = 0;
     for (std::size_t attempt = 0; attempt < wraps.size(); ++attempt) {
         width = layOut(wraps[attempt], natural) + 2 * insetX;
         height = label->getHeight() + 2 * insetY;
         // A tip of more lines than a few, or with a word cut, is read no better than one over something.
-        if (attempt > 0 && (label->getLines().size() > kMostLinesNarrowed || words(label->getLines()) != wordCount))
+        const std::vector<std::string>& lines = label->getLines();
+        std::size_t wordsLaidOut = 0;
+        for (const std::string& line : lines)
+            wordsLaidOut += wordsIn(line);
+        if (attempt > 0 && (lines.size() > kMostLinesNarrowed || wordsLaidOut != wordCount))
             break;
         placeBelowPointer(width, height, screenWidth, screenHeight);
-        const Place place = placeBeside(width, height, area);
+        Place place = placeBeside(width, height, area);
+        // A column (a line of a single word where its paragraph has more) reads worse than a tip over a
+        // control: it is taken only where every other shape covers more to read.
+        place.column = attempt > 0 && !keepsWordsTogether(text, lines, kFewestWordsALine);
         if (place.found && place.better(best)) {
             best = place;
             bestWrap = attempt;
         }
-        if (best.clear())
+        if (best.clear() && !best.column)
             break;
     }
     if (best.found) {

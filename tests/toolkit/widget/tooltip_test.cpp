@@ -512,6 +512,44 @@ TEST_F(TooltipTest, WithNoFreePlaceATipCoversAControlSoonerThanAText)
     renderer->setSource(nullptr);
 }
 
+// A tip rather lies on another control than stands as a column of single words: where only the column
+// finds a clear place beside its control, the tip keeps its words on one line over the control; where
+// every shape of a few words a line would cover a text, the column is taken, clear of it.
+TEST_F(TooltipTest, ATipKeepsItsWordsTogetherRatherThanStandAsAColumn)
+{
+    // Three words, 40 pixels on one line; shared over two lines ("ab cd", "ef") 25, over three 10. The
+    // sides of the control leave 38 pixels: room for the two narrower shapes, not for the line.
+    FixedSource own({100, 100, 40, 20}, "ab cd ef");
+    renderer->setSource(&own);
+    renderer->setRoom({60, 60, 120, 100});
+    const std::vector<Rect> aboveAndBelow{{60, 60, 120, 38}, {60, 122, 120, 38}};
+    const auto apart = [](const Rect& a, const Rect& b) {
+        return a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height || b.y >= a.y + a.height;
+    };
+    struct Case {
+        const char* name;
+        bool controls; // else texts
+        std::vector<std::string> lines;
+    };
+    for (const Case& c : {Case{"controls above and below", true, {"ab cd ef"}},
+                          Case{"texts above and below", false, {"ab cd", "ef"}}}) {
+        SCOPED_TRACE(c.name);
+        renderer->setOtherControls(c.controls ? aboveAndBelow : std::vector<Rect>{});
+        renderer->setKeepClear(c.controls ? std::vector<Rect>{} : aboveAndBelow);
+        renderer->setPosition(120, 110);
+        renderer->rebuild();
+        EXPECT_EQ(renderer->getLabel()->getLines(), c.lines);
+        const Rect box(renderer->getX(), renderer->getY(), renderer->getWidth(), renderer->getHeight());
+        EXPECT_TRUE(apart(box, own.area)) << "the tip hides its own control";
+        const bool clear = apart(box, aboveAndBelow[0]) && apart(box, aboveAndBelow[1]);
+        EXPECT_EQ(clear, !c.controls) << box.x << "," << box.y << " " << box.width << "x" << box.height;
+    }
+    renderer->setOtherControls({});
+    renderer->setKeepClear({});
+    renderer->setRoom({});
+    renderer->setSource(nullptr);
+}
+
 // A click whose button goes down and up again between two frames never shows in the button's state, yet
 // takes the tip away as a held button does, and the tip stays away while the pointer rests on the
 // control; so does a quick click of the right button.
