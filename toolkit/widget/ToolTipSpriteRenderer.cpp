@@ -33,6 +33,12 @@ ToolTipSpriteRenderer::ToolTipSpriteRenderer()
     setSize(100, 20);
 }
 
+void ToolTipSpriteRenderer::setAlpha(int newAlpha)
+{
+    seeThroughAlpha = newAlpha;
+    XMLSprite::setAlpha(newAlpha);
+}
+
 ToolTipSpriteRenderer::~ToolTipSpriteRenderer()
 {
     label.reset();
@@ -451,6 +457,11 @@ void ToolTipSpriteRenderer::rebuild()
     }
     setSize(width, height);
     label->Sprite::setPosition(getX() + insetX, getY() + insetY);
+    // Seen through, a tip over a control or a text would mix what lies under it with its own words: such
+    // a tip is drawn opaque.
+    const Rect shown(getX(), getY(), width, height);
+    const bool coversSomething = coveredBy(shown, keepClear) > 0 || coveredBy(shown, otherControls) > 0;
+    XMLSprite::setAlpha(coversSomething ? 255 : seeThroughAlpha);
 
     Surface* box = getSurface();
     if (box && static_cast<int>(box->getDesc().width) == width && static_cast<int>(box->getDesc().height) == height)

@@ -9,7 +9,8 @@
 // place it takes the place beside its control that covers least: of what the player reads first, then
 // of the other controls; but a shape with a single word on a line (a column) reads worse than a tip over
 // a control, and is taken only where every other covers more to read. Where none fits at all the box
-// stands below the pointer, inside the room. The label is a sprite of its own, listed on the canvas
+// stands below the pointer, inside the room. A box over nothing it keeps clear of is drawn at its own
+// alpha, one over a control or a text opaque. The label is a sprite of its own, listed on the canvas
 // right after the box. The box is rebuilt when the source changes, when it is given other places to keep
 // clear or another room (or at every draw while the source says its text changes), and otherwise stays
 // where it appeared until the manager hands it another source.
@@ -39,6 +40,8 @@ public:
 
     unsigned instanceSize() override { return sizeof(ToolTipSpriteRenderer); }
     const ClassRecord* getClass() const override { return &classRecord; }
+    // The alpha of a box over nothing it should leave in sight; one over a control or a text is opaque.
+    void setAlpha(int newAlpha) override;
 
     // The "label" child and "bordercolor"; the sprite's own attributes are not read.
     void readXML(const TiXmlElement* element) override;
@@ -128,6 +131,7 @@ private:
     Rect room;
     Ref<PixelFontLabel> label;
     int borderColor = 0;
+    int seeThroughAlpha = 255;
     int maxWidth = 320;
     int pointerX = 0;
     int pointerY = 0;

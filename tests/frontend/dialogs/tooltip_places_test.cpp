@@ -289,8 +289,9 @@ TEST_F(TooltipPlaces, AnEndlessGameAndTheTitleWithItsSavedGame)
 
 // Tips squeezed beside their controls: the title's help button among the other buttons, and the button
 // that removes a player under a full list of players. Neither stands as a column of single words: each
-// keeps its words a few to a line, on the next control where it must.
-TEST_F(TooltipPlaces, ASqueezedTipKeepsItsWordsTogether)
+// keeps its words a few to a line, on the next control where it must, and a tip over a control is drawn
+// opaque.
+TEST_F(TooltipPlaces, ASqueezedTipKeepsItsWordsTogetherAndHidesWhatItCovers)
 {
     ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
     click("BUTTON_TITLE_CHANGENAME");
@@ -314,6 +315,12 @@ TEST_F(TooltipPlaces, ASqueezedTipKeepsItsWordsTogether)
         for (const std::string& line : lines)
             EXPECT_NE(line.find(' '), std::string::npos)
                 << stop << ": the tip of " << name << " stands as a column: \"" << line << "\" alone on a line";
+        const Box box = drawnTip();
+        const std::vector<Rect>& controls = renderer->getOtherControls();
+        const bool coversAControl = std::any_of(controls.begin(), controls.end(), [&](const Rect& r) {
+            return Box{r.x, r.y, r.width, r.height}.overlaps(box);
+        });
+        EXPECT_EQ(renderer->getAlpha(), coversAControl ? 255 : 200) << stop << ": the tip of " << name;
         movePointer(0, 0);
         frames(2);
     };

@@ -512,6 +512,58 @@ TEST_F(TooltipTest, WithNoFreePlaceATipCoversAControlSoonerThanAText)
     renderer->setSource(nullptr);
 }
 
+// A tip that must lie on another control is drawn opaque: around its words only the box's own colour
+// shows, nothing of the control under it. The same tip over a picture it need not keep clear of is seen
+// through, at its own alpha.
+TEST_F(TooltipTest, ATipOverAControlIsDrawnOpaque)
+{
+    FixedSource own({200, 100, 40, 20}, "play"); // a box of 26 x 9
+    const Rect over(190, 60, 60, 38);
+    Held<BitmapSprite> control = makeRef<BitmapSprite>();
+    control->setBounds(over.x, over.y, over.width, over.height);
+    DirectDrawSurface* white = make32(over.width, over.height);
+    white->fill(0xFFFFFF);
+    control->setSurface(white);
+    canvas->addSpriteBefore(control.get(), manager);
+    // Too narrow a room for the sides, a text below: the tip stands right above its control, on the other.
+    renderer->setSource(&own);
+    renderer->setRoom({190, 60, 60, 100});
+    renderer->setKeepClear({{190, 122, 60, 30}});
+    renderer->setPosition(220, 110);
+    const auto drawnBox = [&] {
+        canvas->render(target);
+        return Rect(renderer->getX(), renderer->getY(), renderer->getWidth(), renderer->getHeight());
+    };
+
+    renderer->setOtherControls({over});
+    const Rect box = drawnBox();
+    ASSERT_EQ(box.y, 100 - 9 - 2) << "right above its control";
+    ASSERT_GE(box.x, over.x);
+    ASSERT_LE(box.x + box.width, over.x + over.width);
+    EXPECT_EQ(renderer->getAlpha(), 255);
+    int text = 0;
+    for (int y = box.y + 1; y < box.y + box.height - 1; ++y)
+        for (int x = box.x + 1; x < box.x + box.width - 1; ++x) {
+            const std::uint32_t seen = peek(target, x, y) & 0xFFFFFF;
+            if (near(seen, ink)) {
+                ++text;
+                continue;
+            }
+            ASSERT_EQ(seen, 0x00FF00u) << "at " << x << "," << y << " the control shows through the box";
+        }
+    EXPECT_GT(text, 0) << "the words are drawn";
+    EXPECT_EQ(peek(target, box.x, box.y) & 0xFFFFFF, 0xFF0000u) << "the frame, opaque too";
+
+    renderer->setOtherControls({});
+    const Rect seenThrough = drawnBox();
+    EXPECT_EQ(seenThrough.y, box.y);
+    EXPECT_EQ(renderer->getAlpha(), 200);
+    EXPECT_TRUE(near(peek(target, seenThrough.x + 1, seenThrough.y + 1), 0x37FF37u)) << "the box at alpha 200";
+    renderer->setKeepClear({});
+    renderer->setRoom({});
+    renderer->setSource(nullptr);
+}
+
 // A tip rather lies on another control than stands as a column of single words: where only the column
 // finds a clear place beside its control, the tip keeps its words on one line over the control; where
 // every shape of a few words a line would cover a text, the column is taken, clear of it.
