@@ -325,7 +325,7 @@ void TooltipManagerSprite::tick()
     const int px = input->getMouseX();
     const int py = input->getMouseY();
 
-    // The point's place is asked first: whether a control lies under another screen's barrier walks
+    // A source's rectangle is asked first: whether the control lies under another screen's barrier walks
     // the canvas, and a still pointer over no control need not ask it every frame.
     const auto under = [&](int x, int y) -> TooltipSource* {
         for (TooltipSource* source : sources) {
