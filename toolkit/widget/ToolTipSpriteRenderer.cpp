@@ -33,6 +33,12 @@ ToolTipSpriteRenderer::ToolTipSpriteRenderer()
     setSize(100, 20);
 }
 
+void ToolTipSpriteRenderer::setAlpha(int newAlpha)
+{
+    seeThroughAlpha = newAlpha;
+    XMLSprite::setAlpha(newAlpha);
+}
+
 ToolTipSpriteRenderer::~ToolTipSpriteRenderer()
 {
     label.reset();
@@ -178,6 +184,40 @@ long long overlapArea(const Rect& a, const Rect& b)
     const long long w = std::min<long long>(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
     const long long h = std::min<long long>(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
     return w > 0 && h > 0 ? w * h : 0;
+}
+
+// The words of a text, parted by blanks and line breaks.
+std::size_t wordsIn(const std::string& text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+        count += end > at ? 1 : 0;
+        at = end + 1;
+    }
+    return count;
+}
+
+// Whether every line the text was wrapped into holds at least `fewest` words, or all of its paragraph's
+// where the paragraph has fewer. The lines hold the text's words in order, none of them cut.
+bool keepsWordsTogether(const std::string& text, const std::vector<std::string>& lines, std::size_t fewest)
+{
+    std::size_t line = 0;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::size_t inParagraph = wordsIn(text.substr(at, end - at));
+        // A paragraph takes one line at least, an empty one too.
+        for (std::size_t taken = 0; line < lines.size();) {
+            const std::size_t onLine = wordsIn(lines[line++]);
+            if (onLine < std::min(fewest, inParagraph))
+                return false;
+            taken += onLine;
+            if (taken >= inParagraph)
+                break;
+        }
+        at = end + 1;
+    }
+    return true;
 }
 
 } // namespace
@@ -370,35 +410,33 @@ void ToolTipSpriteRenderer::rebuild()
     // (A line is broken before a word that would reach the wrapping width.)
     for (int narrower = wraps.front() * 3 / 4; narrower > longestWord; narrower = narrower * 3 / 4)
         wraps.push_back(narrower);
-    const auto words = [](const std::vector<std::string>& lines) {
-        std::size_t count = 0;
-        for (const std::string& line : lines)
-            for (std::size_t at = 0; at < line.size();) {
-                const std::size_t end = std::min(line.find_first_of(" \n", at), line.size());
-                count += end > at ? 1 : 0;
-                at = end + 1;
-            }
-        return count;
-    };
-    const std::size_t wordCount = words({text});
+    const std::size_t wordCount = wordsIn(text);
     int width = 0;
     int height = 0;
-    // The shape and place that cover least; the first shape that covers nothing ends the search.
+    // The shape and place that cover least; the first shape that is no column and covers nothing ends the
+    // search.
     Place best;
     std::size_t bestWrap = 0;
     for (std::size_t attempt = 0; attempt < wraps.size(); ++attempt) {
         width = layOut(wraps[attempt], natural) + 2 * insetX;
         height = label->getHeight() + 2 * insetY;
         // A tip of more lines than a few, or with a word cut, is read no better than one over something.
-        if (attempt > 0 && (label->getLines().size() > kMostLinesNarrowed || words(label->getLines()) != wordCount))
+        const std::vector<std::string>& lines = label->getLines();
+        std::size_t wordsLaidOut = 0;
+        for (const std::string& line : lines)
+            wordsLaidOut += wordsIn(line);
+        if (attempt > 0 && (lines.size() > kMostLinesNarrowed || wordsLaidOut != wordCount))
             break;
         placeBelowPointer(width, height, screenWidth, screenHeight);
-        const Place place = placeBeside(width, height, area);
+        Place place = placeBeside(width, height, area);
+        // A column (a line of a single word where its paragraph has more) reads worse than a tip over a
+        // control: it is taken only where every other shape covers more to read.
+        place.column = attempt > 0 && !keepsWordsTogether(text, lines, kFewestWordsALine);
         if (place.found && place.better(best)) {
             best = place;
             bestWrap = attempt;
         }
-        if (best.clear())
+        if (best.clear() && !best.column)
             break;
     }
     if (best.found) {
@@ -419,6 +457,11 @@ void ToolTipSpriteRenderer::rebuild()
     }
     setSize(width, height);
     label->Sprite::setPosition(getX() + insetX, getY() + insetY);
+    // Seen through, a tip over a control or a text would mix what lies under it with its own words: such
+    // a tip is drawn opaque.
+    const Rect shown(getX(), getY(), width, height);
+    const bool coversSomething = coveredBy(shown, keepClear) > 0 || coveredBy(shown, otherControls) > 0;
+    XMLSprite::setAlpha(coversSomething ? 255 : seeThroughAlpha);
 
     Surface* box = getSurface();
     if (box && static_cast<int>(box->getDesc().width) == width && static_cast<int>(box->getDesc().height) == height)

@@ -5,11 +5,15 @@
 // its control: below it, above it, right or left of it, sliding along that side, the first place that
 // covers none of those. It stays inside its room (the dialog of its control, else the screen less its
 // margin), level with its control; a text wider than the room wraps at its words, and where no place is
-// clear it wraps narrower (down to three lines), while that gives it one. Where no shape has a clear place it takes the place beside its control that
-// covers least; where none fits at all, below the pointer, inside the room. The label is a sprite of its
-// own, listed on the canvas right after the box. The box is rebuilt when the source changes, when it is
-// given other places to keep clear or another room (or at every draw while the source says its text
-// changes), and otherwise stays where it appeared until the manager hands it another source.
+// clear it wraps narrower (down to three lines), while that gives it one. Where no shape has a clear
+// place it takes the place beside its control that covers least: of what the player reads first, then
+// of the other controls; but a shape with a single word on a line (a column) reads worse than a tip over
+// a control, and is taken only where every other covers more to read. Where none fits at all the box
+// stands below the pointer, inside the room. A box over nothing it keeps clear of is drawn at its own
+// alpha, one over a control or a text opaque. The label is a sprite of its own, listed on the canvas
+// right after the box. The box is rebuilt when the source changes, when it is given other places to keep
+// clear or another room (or at every draw while the source says its text changes), and otherwise stays
+// where it appeared until the manager hands it another source.
 #pragma once
 
 #include "toolkit/widget/ToolTipSpriteRendererAbstract.h"
@@ -25,6 +29,8 @@ public:
     static const ClassRecord classRecord;
     // A text wrapped narrower to find a clear place takes no more lines than this.
     static constexpr std::size_t kMostLinesNarrowed = 3;
+    // A shape with a line of fewer words than this, where its paragraph has more, is a column.
+    static constexpr std::size_t kFewestWordsALine = 2;
     // A tip beside its control may stand past a mark the control shows against that side, when the mark
     // reaches no farther than this from the control.
     static constexpr int kPictureHop = 32;
@@ -34,6 +40,8 @@ public:
 
     unsigned instanceSize() override { return sizeof(ToolTipSpriteRenderer); }
     const ClassRecord* getClass() const override { return &classRecord; }
+    // The alpha of a box over nothing it should leave in sight; one over a control or a text is opaque.
+    void setAlpha(int newAlpha) override;
 
     // The "label" child and "bordercolor"; the sprite's own attributes are not read.
     void readXML(const TiXmlElement* element) override;
@@ -95,10 +103,16 @@ private:
         // Pixels the box covers there: of what the player reads, and of the other controls.
         long long covered = 0;
         long long coveredControls = 0;
+        // The text is wrapped narrower than a few words to a line: a column, read worse than a tip over
+        // a control, though better than one over words.
+        bool column = false;
         bool better(const Place& other) const
         {
-            return !other.found || covered < other.covered ||
-                   (covered == other.covered && coveredControls < other.coveredControls);
+            if (!other.found || covered != other.covered)
+                return !other.found || covered < other.covered;
+            if (column != other.column)
+                return !column;
+            return coveredControls < other.coveredControls;
         }
         bool clear() const { return found && covered == 0 && coveredControls == 0; }
     };
@@ -117,6 +131,7 @@ private:
     Rect room;
     Ref<PixelFontLabel> label;
     int borderColor = 0;
+    int seeThroughAlpha = 255;
     int maxWidth = 320;
     int pointerX = 0;
     int pointerY = 0;

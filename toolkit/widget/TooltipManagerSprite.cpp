@@ -27,6 +27,7 @@ TooltipManagerSprite::TooltipManagerSprite() = default;
 
 TooltipManagerSprite::~TooltipManagerSprite()
 {
+    unregisterInput();
     renderer.reset();
     shownPictures.clear();
 }
@@ -83,9 +84,25 @@ void TooltipManagerSprite::hide()
 
 void TooltipManagerSprite::setActive(bool value)
 {
-    if (!value)
+    if (!value) {
         hide();
+        pressHeard = false;
+    }
     active = value;
+}
+
+void TooltipManagerSprite::mousePressed(int x, int y, int, int)
+{
+    if (!active)
+        return;
+    pressHeard = true;
+    pressX = x;
+    pressY = y;
+}
+
+void TooltipManagerSprite::rightPressed(int x, int y, int buttons, int doubleClick)
+{
+    mousePressed(x, y, buttons, doubleClick);
 }
 
 void TooltipManagerSprite::setRenderer(ToolTipSpriteRendererAbstract* newRenderer)
@@ -112,10 +129,13 @@ void TooltipManagerSprite::onAddedToCanvas()
         renderer->setObsolete(false);
         canvas->addSprite(renderer.get());
     }
+    registerInput();
 }
 
 void TooltipManagerSprite::onRemovedFromCanvas()
 {
+    unregisterInput();
+    pressHeard = false;
     if (renderer && canvas)
         canvas->removeSprite(renderer.get());
     Sprite::onRemovedFromCanvas();
@@ -305,28 +325,35 @@ void TooltipManagerSprite::tick()
     const int px = input->getMouseX();
     const int py = input->getMouseY();
 
-    // The pointer's place is asked first: whether a control lies under another screen's barrier walks
+    // A source's rectangle is asked first: whether the control lies under another screen's barrier walks
     // the canvas, and a still pointer over no control need not ask it every frame.
-    const auto under = [&]() -> TooltipSource* {
+    const auto under = [&](int x, int y) -> TooltipSource* {
         for (TooltipSource* source : sources) {
             if (!source->isTooltipActive())
                 continue;
             const Rect r = source->getTooltipRect();
             const long long left = r.x;
             const long long top = r.y;
-            if (left <= px && px < left + r.width && top <= py && py < top + r.height && !isCovered(source))
+            if (left <= x && x < left + r.width && top <= y && y < top + r.height && !isCovered(source))
                 return source;
         }
         return nullptr;
     };
     TooltipSource* found = nullptr;
-    if (input->isLeftDown() || input->isRightDown()) {
+    // A click may go down and up between two frames, where the button's state never shows it: the
+    // press heard meanwhile counts as a button held through this frame.
+    const bool heard = pressHeard;
+    pressHeard = false;
+    const bool held = input->isLeftDown() || input->isRightDown();
+    if (heard || held) {
         // A press on a control takes its tip away until the pointer has left the control and come back:
         // the player has used it, and what it changed is to be seen.
-        if (TooltipSource* on = under())
+        if (TooltipSource* on = heard ? under(pressX, pressY) : nullptr)
+            pressed = on;
+        if (TooltipSource* on = held ? under(px, py) : nullptr)
             pressed = on;
     } else {
-        found = under();
+        found = under(px, py);
         if (found != pressed)
             pressed = nullptr;
         else

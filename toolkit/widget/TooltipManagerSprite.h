@@ -1,9 +1,10 @@
 // The invisible sprite that shows tooltips. Every frame it looks for the first registered source under
 // the pointer; once the pointer has rested on one for the delay time it hands that source to its
 // renderer, which shows the text beside its control. Moving to another source hides the tooltip at once
-// and starts the delay again; holding a mouse button down, leaving every source, a dialog opening over
-// the source or switching the manager off hides it. A press on a control hides its tip until the pointer
-// has left the control and come back, as a desktop's tips do.
+// and starts the delay again; a press of a mouse button (held, or a click too quick for a frame to see
+// the button down), leaving every source, a dialog opening over the source or switching the manager off
+// hides it. A press on a control hides its tip until the pointer has left the control and come back, as
+// a desktop's tips do. While on a canvas the manager listens to the application's input for presses.
 //
 // The tip keeps clear of what the player reads and uses: the other controls, the texts, words drawn in
 // pictures (a dialog's title, a name in a screen's background) and the pictures its control shows or
@@ -50,6 +51,11 @@ public:
     void setActive(bool value);
     // Hides a tooltip shown or waiting; the pointer must rest on a source again for the delay time.
     void hide();
+
+    // A press of the left or the right button, heard as the input manager hands it on before the frame:
+    // a click whose button went down and up again between two frames hides the tip as a held one does.
+    void mousePressed(int x, int y, int buttons, int doubleClick) override;
+    void rightPressed(int x, int y, int buttons, int doubleClick) override;
 
     void addSource(TooltipSource* source);
     void removeSource(TooltipSource* source);
@@ -120,4 +126,8 @@ private:
     int delayTime = DefaultDelayTime;
     int countdown = 0;
     bool active = true;
+    // A press heard since the last frame, and where the button went down.
+    bool pressHeard = false;
+    int pressX = 0;
+    int pressY = 0;
 };

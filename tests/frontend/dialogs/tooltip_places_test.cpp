@@ -287,6 +287,49 @@ TEST_F(TooltipPlaces, AnEndlessGameAndTheTitleWithItsSavedGame)
     expectNamedTipsStillCover();
 }
 
+// Tips squeezed beside their controls: the title's help button among the other buttons, and the button
+// that removes a player under a full list of players. Neither stands as a column of single words: each
+// keeps its words a few to a line, on the next control where it must, and a tip over a control is drawn
+// opaque.
+TEST_F(TooltipPlaces, ASqueezedTipKeepsItsWordsTogetherAndHidesWhatItCovers)
+{
+    ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
+    click("BUTTON_TITLE_CHANGENAME");
+    for (const char* player : {"Bo", "Cy", "Di", "Ed"}) {
+        click("BUTTON_ADD");
+        ASSERT_NE(dialogNamed("DIALOG_NAME_ENTRY"), nullptr);
+        type(player);
+        click("BUTTON_OK");
+        ASSERT_EQ(dialogNamed("DIALOG_NAME_ENTRY"), nullptr);
+    }
+    ASSERT_NE(dialogNamed("DIALOG_NAME_SELECT"), nullptr);
+    const auto expectWordsTogether = [&](const std::string& stop, const char* name) {
+        Sprite* control = find(name);
+        ASSERT_NE(control, nullptr) << name;
+        check(stop, control, restOn(control));
+        auto [manager, source] = showing();
+        ASSERT_NE(manager, nullptr) << name << " shows no tip";
+        auto* renderer = dynamic_cast<ToolTipSpriteRenderer*>(manager->getRenderer());
+        ASSERT_NE(renderer, nullptr);
+        const std::vector<std::string>& lines = renderer->getLabel()->getLines();
+        for (const std::string& line : lines)
+            EXPECT_NE(line.find(' '), std::string::npos)
+                << stop << ": the tip of " << name << " stands as a column: \"" << line << "\" alone on a line";
+        const Box box = drawnTip();
+        const std::vector<Rect>& controls = renderer->getOtherControls();
+        const bool coversAControl = std::any_of(controls.begin(), controls.end(), [&](const Rect& r) {
+            return Box{r.x, r.y, r.width, r.height}.overlaps(box);
+        });
+        EXPECT_EQ(renderer->getAlpha(), coversAControl ? 255 : 200) << stop << ": the tip of " << name;
+        movePointer(0, 0);
+        frames(2);
+    };
+    expectWordsTogether("name-select with a full list", "BUTTON_CLEAR");
+    click("BUTTON_OK");
+    ASSERT_EQ(dialogNamed("DIALOG_NAME_SELECT"), nullptr);
+    expectWordsTogether("title", "BUTTON_TITLE_HELP");
+}
+
 // The player rests on an arrow until its tip shows and clicks it where it is: the tip goes and stays
 // away while the pointer stays; the pointer leaves and comes back, and the tip that shows again stands
 // clear of what the click brought (the next page of help, the next block set).

@@ -155,6 +155,18 @@ inline const std::map<std::string, std::string> kTipsWithNoFreePlace = {
     {"DIALOG_OPTIONS SLIDER_MUSIC", "the options, as above"},
     {"DIALOG_OPTIONS TOGGLE_FULL_SCREEN", "the options, as above"},
     {"DIALOG_OPTIONS TOGGLE_SHOW_HINTS", "the options, as above"},
+    {"DIALOG_OPTIONS BUTTON_INFO",
+     "the options' credits: the hints' words right above, OK and Cancel right below, the frame close on "
+     "either side; the tip lies on Cancel, never on words"},
+    {"DIALOG_TREASURE_CLAIMED BUTTON_TREASURE_CHEST",
+     "the found treasure's chest button: the treasure's words right above, OK right below, the frame close "
+     "on either side; the tip lies on OK, never on words"},
+    {"DIALOG_NAME_SELECT BUTTON_CLEAR",
+     "the list of players, when full: its last name right above, OK below, the frame close on either side; "
+     "the tip lies on OK, never on a name"},
+    {"BUTTON_TITLE_HELP",
+     "the title's buttons: a button above, below and beside it, the screen's edge close on the left, where "
+     "only a column of single words would fit; the tip lies on the next button"},
     {"BUTTON_TREASURE_CHEST_ANTIQUITIES",
      "the chest's tabs: the other tab on the left, the first row of cells below; the tip reaches into the "
      "clear margin round the bonus button's picture"},

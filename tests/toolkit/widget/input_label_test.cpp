@@ -14,6 +14,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -424,6 +425,35 @@ TEST_F(InputLabelTest, ABlinkAloneRepaintsOnlyTheCursor)
     frame();
     EXPECT_EQ(log, std::vector<std::string>{"below:draw"});
     EXPECT_EQ(cursorPixel(), 0xFFFFFFu);
+
+    // The field's own change, made before the frame that flips the cursor (the focus lost or back, the
+    // selection gone): the field is painted whole, not only its cursor inverted again.
+    field->setSelection(0, 2);
+    frame();
+    ASSERT_TRUE(nearColour(glyphPixel(), 0)) << "the selection over \"ab\" is drawn inverted";
+    // Frames until the next one (20 ms on) flips the cursor.
+    const auto toTheFlip = [&] {
+        const CursorBlinker& blink = field->getBlinker();
+        while (blink.phase + 20 < (blink.visible ? blink.timeOn : blink.timeOn + blink.timeOff))
+            frame();
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool selectionShown;
+    };
+    for (const Change& change : {Change{"the focus lost", [&] { field->setFocused(false); }, false},
+                                 Change{"the focus back", [&] { field->setFocused(true); }, true},
+                                 Change{"the selection gone", [&] { field->clearSelection(); }, false}}) {
+        SCOPED_TRACE(change.what);
+        toTheFlip();
+        const bool visible = field->getBlinker().visible;
+        change.make();
+        frame();
+        ASSERT_NE(field->getBlinker().visible, visible) << "the frame flipped the cursor";
+        EXPECT_TRUE(nearColour(glyphPixel(), change.selectionShown ? 0u : glyph))
+            << (change.selectionShown ? "the selection is not drawn" : "the selection is still drawn");
+    }
 
     // A sprite over the cursor would be inverted with it: the canvas is painted whole.
     Held<RecordingSprite> above = makeRef<RecordingSprite>("above", &log, 28, 10, 10, 10);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,65 @@ TEST_F(LabelTest, PlacementAlignsLinesAndBlock)
         EXPECT_EQ(bounds.y, 4);
         EXPECT_EQ(bounds.width, c.blockWidth);
         EXPECT_EQ(bounds.height, c.blockHeight);
+    }
+}
+
+// Whether the lines hold the text whole and in order, each line break at a blank or at a paragraph's end:
+// no word cut in two.
+::testing::AssertionResult brokenAtBlanks(const std::string& text, const Lines& lines)
+{
+    std::string rest = text;
+    for (const std::string& line : lines) {
+        if (rest.compare(0, line.size(), line) != 0)
+            return ::testing::AssertionFailure() << "\"" << line << "\" is not what follows: \"" << rest << "\"";
+        rest.erase(0, line.size());
+        if (!rest.empty() && rest[0] != ' ' && rest[0] != '\n')
+            return ::testing::AssertionFailure() << "a word is cut after \"" << line << "\"";
+        rest.erase(0, 1);
+    }
+    if (!rest.empty())
+        return ::testing::AssertionFailure() << "\"" << rest << "\" is left out";
+    return ::testing::AssertionSuccess();
+}
+
+// A word-wrapped label that shares its lines evenly narrows, but never below a width that holds each of
+// its words: over every width from one pixel wider than the longest word (so the label as given breaks at
+// blanks only) to one holding the widest paragraph, its lines still break at blanks only, each fits the
+// narrowed label, and there are no more of them than before.
+TEST_F(LabelTest, SharingLinesEvenlyNeverCutsAWord)
+{
+    const char* texts[] = {
+        "aaaaaaaa b c",          "a bb ccc dddd eeeee", "the quick brown fox jumps over the lazy dog",
+        "abcdefghijkl mn op qr", "x yy zzzzzzzzzz",     "one two\n\nthree four five six",
+    };
+    label->setStyle(PixelFontLabel::StyleNormal);
+    label->setWrapStyle(PixelFontLabel::WrapWord);
+    for (const std::string text : texts) {
+        // The widest of the text's pieces between those separators.
+        const auto widest = [&](const char* separators) {
+            int most = 0;
+            for (std::size_t at = 0; at <= text.size();) {
+                const std::size_t end = std::min(text.find_first_of(separators, at), text.size());
+                most = std::max(most, label->styledWidth(text.substr(at, end - at)));
+                at = end + 1;
+            }
+            return most;
+        };
+        const int longestWord = widest(" \n"), widestParagraph = widest("\n");
+        for (int width = longestWord + 1; width <= widestParagraph + 1; ++width) {
+            SCOPED_TRACE(::testing::Message() << "\"" << text << "\" at width " << width);
+            label->setBounds(0, 0, width, 100);
+            label->setText(text);
+            label->invalidate();
+            const std::size_t before = label->getLines().size();
+            label->shareLinesEvenly();
+            const Lines& lines = label->getLines();
+            ASSERT_TRUE(brokenAtBlanks(text, lines));
+            EXPECT_LE(lines.size(), before);
+            EXPECT_LE(label->getWidth(), width);
+            for (const std::string& line : lines)
+                EXPECT_LT(label->styledWidth(line), label->getWidth()) << "\"" << line << "\" does not fit";
+        }
     }
 }
 

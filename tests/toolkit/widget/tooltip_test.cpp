@@ -411,37 +411,37 @@ TEST_F(TooltipTest, ATipMovesOffATextThatAppearsUnderIt)
 TEST_F(TooltipTest, ATipKeepsClearOfThePicturesItsControlChangesAndOfWordsInPictures)
 {
     Held<SpriteContainer> row = makeRef<SpriteContainer>(200, 200, 100, 30, 0, 0, 0, 0, 0, 0);
-    auto* arrow = new ButtonBlit;
+    Held<ButtonBlit> arrow = makeRef<ButtonBlit>();
     arrow->setBounds(0, 0, 20, 20);
     arrow->setTooltip("next set");
-    auto* preview = new BitmapSprite;
+    Held<BitmapSprite> preview = makeRef<BitmapSprite>();
     preview->setBounds(30, 0, 50, 30);
-    row->addChild(arrow, SpriteContainer::PlaceAsIs);
-    row->addChild(preview, SpriteContainer::PlaceAsIs);
+    row->addChild(arrow.get(), SpriteContainer::PlaceAsIs);
+    row->addChild(preview.get(), SpriteContainer::PlaceAsIs);
     canvas->addSprite(row.get());
-    auto* elsewhere = new BitmapSprite;
+    Held<BitmapSprite> elsewhere = makeRef<BitmapSprite>();
     elsewhere->setBounds(400, 400, 20, 20);
-    canvas->addSprite(elsewhere);
-    manager->addSource(arrow);
+    canvas->addSprite(elsewhere.get());
+    manager->addSource(arrow.get());
     manager->setWordsInPictures({Rect(1, 2, 3, 4)});
     const auto has = [](const std::vector<Rect>& areas, const Rect& r) {
         return std::find(areas.begin(), areas.end(), r) != areas.end();
     };
-    const std::vector<Rect> areas = manager->keepClearOf(arrow);
+    const std::vector<Rect> areas = manager->keepClearOf(arrow.get());
     EXPECT_TRUE(has(areas, Rect(230, 200, 50, 30))) << "the preview its arrow changes";
     EXPECT_FALSE(has(areas, Rect(400, 400, 20, 20))) << "a picture of no row of the control's";
     EXPECT_FALSE(has(areas, Rect(200, 200, 20, 20))) << "the control itself is the tip's own";
     EXPECT_TRUE(has(areas, Rect(1, 2, 3, 4))) << "words in a picture of the screen";
-    const std::vector<Rect> controls = manager->otherControlsThan(arrow);
+    const std::vector<Rect> controls = manager->otherControlsThan(arrow.get());
     EXPECT_TRUE(has(controls, Rect(10, 10, 40, 20)) && has(controls, Rect(100, 10, 40, 20))) << "the other buttons";
     EXPECT_FALSE(has(controls, Rect(200, 200, 20, 20)));
 
     Held<Sprite> room = makeRef<Sprite>();
     room->setBounds(50, 60, 300, 300);
     manager->setRoomSprite(room.get());
-    EXPECT_TRUE(has(manager->keepClearOf(arrow), Rect(51, 62, 3, 4))) << "words in the room's picture";
+    EXPECT_TRUE(has(manager->keepClearOf(arrow.get()), Rect(51, 62, 3, 4))) << "words in the room's picture";
     manager->setRoomSprite(nullptr);
-    manager->removeSource(arrow);
+    manager->removeSource(arrow.get());
 }
 
 // A tip given a room (the dialog of its control) stays inside it, and a text wider than the room wraps
@@ -510,6 +510,131 @@ TEST_F(TooltipTest, WithNoFreePlaceATipCoversAControlSoonerThanAText)
     renderer->setOtherControls({});
     renderer->setRoom({});
     renderer->setSource(nullptr);
+}
+
+// A tip that must lie on another control is drawn opaque: around its words only the box's own colour
+// shows, nothing of the control under it. The same tip over a picture it need not keep clear of is seen
+// through, at its own alpha.
+TEST_F(TooltipTest, ATipOverAControlIsDrawnOpaque)
+{
+    FixedSource own({200, 100, 40, 20}, "play"); // a box of 26 x 9
+    const Rect over(190, 60, 60, 38);
+    Held<BitmapSprite> control = makeRef<BitmapSprite>();
+    control->setBounds(over.x, over.y, over.width, over.height);
+    DirectDrawSurface* white = make32(over.width, over.height);
+    white->fill(0xFFFFFF);
+    control->setSurface(white);
+    canvas->addSpriteBefore(control.get(), manager);
+    // Too narrow a room for the sides, a text below: the tip stands right above its control, on the other.
+    renderer->setSource(&own);
+    renderer->setRoom({190, 60, 60, 100});
+    renderer->setKeepClear({{190, 122, 60, 30}});
+    renderer->setPosition(220, 110);
+    const auto drawnBox = [&] {
+        canvas->render(target);
+        return Rect(renderer->getX(), renderer->getY(), renderer->getWidth(), renderer->getHeight());
+    };
+
+    renderer->setOtherControls({over});
+    const Rect box = drawnBox();
+    ASSERT_EQ(box.y, 100 - 9 - 2) << "right above its control";
+    ASSERT_GE(box.x, over.x);
+    ASSERT_LE(box.x + box.width, over.x + over.width);
+    EXPECT_EQ(renderer->getAlpha(), 255);
+    int text = 0;
+    for (int y = box.y + 1; y < box.y + box.height - 1; ++y)
+        for (int x = box.x + 1; x < box.x + box.width - 1; ++x) {
+            const std::uint32_t seen = peek(target, x, y) & 0xFFFFFF;
+            if (near(seen, ink)) {
+                ++text;
+                continue;
+            }
+            ASSERT_EQ(seen, 0x00FF00u) << "at " << x << "," << y << " the control shows through the box";
+        }
+    EXPECT_GT(text, 0) << "the words are drawn";
+    EXPECT_EQ(peek(target, box.x, box.y) & 0xFFFFFF, 0xFF0000u) << "the frame, opaque too";
+
+    renderer->setOtherControls({});
+    const Rect seenThrough = drawnBox();
+    EXPECT_EQ(seenThrough.y, box.y);
+    EXPECT_EQ(renderer->getAlpha(), 200);
+    EXPECT_TRUE(near(peek(target, seenThrough.x + 1, seenThrough.y + 1), 0x37FF37u)) << "the box at alpha 200";
+    renderer->setKeepClear({});
+    renderer->setRoom({});
+    renderer->setSource(nullptr);
+}
+
+// A tip rather lies on another control than stands as a column of single words: where only the column
+// finds a clear place beside its control, the tip keeps its words on one line over the control; where
+// every shape of a few words a line would cover a text, the column is taken, clear of it.
+TEST_F(TooltipTest, ATipKeepsItsWordsTogetherRatherThanStandAsAColumn)
+{
+    // Three words, 40 pixels on one line; shared over two lines ("ab cd", "ef") 25, over three 10. The
+    // sides of the control leave 38 pixels: room for the two narrower shapes, not for the line.
+    FixedSource own({100, 100, 40, 20}, "ab cd ef");
+    renderer->setSource(&own);
+    renderer->setRoom({60, 60, 120, 100});
+    const std::vector<Rect> aboveAndBelow{{60, 60, 120, 38}, {60, 122, 120, 38}};
+    const auto apart = [](const Rect& a, const Rect& b) {
+        return a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height || b.y >= a.y + a.height;
+    };
+    struct Case {
+        const char* name;
+        bool controls; // else texts
+        std::vector<std::string> lines;
+    };
+    for (const Case& c : {Case{"controls above and below", true, {"ab cd ef"}},
+                          Case{"texts above and below", false, {"ab cd", "ef"}}}) {
+        SCOPED_TRACE(c.name);
+        renderer->setOtherControls(c.controls ? aboveAndBelow : std::vector<Rect>{});
+        renderer->setKeepClear(c.controls ? std::vector<Rect>{} : aboveAndBelow);
+        renderer->setPosition(120, 110);
+        renderer->rebuild();
+        EXPECT_EQ(renderer->getLabel()->getLines(), c.lines);
+        const Rect box(renderer->getX(), renderer->getY(), renderer->getWidth(), renderer->getHeight());
+        EXPECT_TRUE(apart(box, own.area)) << "the tip hides its own control";
+        const bool clear = apart(box, aboveAndBelow[0]) && apart(box, aboveAndBelow[1]);
+        EXPECT_EQ(clear, !c.controls) << box.x << "," << box.y << " " << box.width << "x" << box.height;
+    }
+    renderer->setOtherControls({});
+    renderer->setKeepClear({});
+    renderer->setRoom({});
+    renderer->setSource(nullptr);
+}
+
+// A click whose button goes down and up again between two frames never shows in the button's state, yet
+// takes the tip away as a held button does, and the tip stays away while the pointer rests on the
+// control; so does a quick click of the right button.
+TEST_F(TooltipTest, AClickWithinOneFrameHidesTheTip)
+{
+    InputManager* input = app->getInputManager();
+    struct Case {
+        const char* name;
+        int x;
+        UINT down, up;
+        WPARAM held;
+        ButtonBlit* control;
+    };
+    for (const Case& c : {Case{"left", 20, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, buttons[0]},
+                          Case{"right", 110, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, buttons[1]}}) {
+        SCOPED_TRACE(c.name);
+        pointAt(300, 300);
+        frame(20);
+        pointAt(c.x, 15);
+        frame(20);
+        frame(500);
+        ASSERT_EQ(manager->getShown(), c.control);
+        const LPARAM at = MAKELPARAM(static_cast<WORD>(c.x), 15);
+        input->handleMessage(c.down, c.held, at);
+        input->handleMessage(c.up, 0, at);
+        ASSERT_FALSE(input->isLeftDown() || input->isRightDown());
+        input->dispatch(); // as the application does before each frame
+        frame(20);
+        EXPECT_EQ(manager->getShown(), nullptr) << "the click took the tip away";
+        EXPECT_EQ(renderer->getSource(), nullptr);
+        frame(1000);
+        EXPECT_EQ(manager->getShown(), nullptr) << "the tip came back while the pointer rested on the control";
+    }
 }
 
 TEST(TooltipLayout, MissingChildrenLeaveWorkingEmptyParts)
