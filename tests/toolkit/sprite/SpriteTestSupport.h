@@ -1,4 +1,4 @@
-// Helpers of the sprite tests: a holder of one reference and a sprite that records what reaches it.
+// Helpers of the sprite tests: a sprite that records what reaches it.
 #pragma once
 
 #include "runtime/Ref.h"
@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-// Holds one reference for the test's lifetime.
+// The old name of Ref; a test holds its counted objects in a Ref. It stays only until the last test that
+// spells it so is renamed.
 template <class T> using Held = Ref<T>;
 
 // Appends "<name>:<event>" to a shared log for every update, draw and input handler call.
