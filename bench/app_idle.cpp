@@ -15,6 +15,7 @@
 #include "platform/app/Scene.h"
 #include "platform/app/Screen.h"
 #include "resources/settings/Settings.h"
+#include "runtime/Ref.h"
 #include "tests/support/TestApplication.h"
 
 #include <benchmark/benchmark.h>
@@ -41,9 +42,9 @@ std::unique_ptr<testsupport::TestApplication> startApp()
     auto app = std::make_unique<testsupport::TestApplication>(
         testsupport::AppOptions().called("Quarrytide Bench", "Quarrytide Bench"));
     startPlatform(*app, windowProcedure, true);
-    auto* scene = new Scene(app.get(), "SCENE_IDLE");
-    app->addScene(scene);
-    app->switchScene(scene);
+    Ref<Scene> scene = makeRef<Scene>(app.get(), "SCENE_IDLE");
+    app->addScene(scene.get());
+    app->switchScene(scene.get());
     return app;
 }
 

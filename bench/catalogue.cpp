@@ -22,6 +22,7 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "resources/properties/PropertyManager.h"
 #include "runtime/containers/Buffer.h"
+#include "tests/support/DirectDrawDevice.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -148,12 +149,8 @@ void decodeBare(const std::vector<Picture>& pictures)
 void BM_CatalogueOfPngPictures(benchmark::State& state)
 {
     CatalogueFixture fixture;
-    IDirectDraw* first = nullptr;
-    DirectDrawCreate(nullptr, &first, nullptr);
-    IDirectDraw4* directDraw = nullptr;
-    first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&directDraw));
-    first->Release();
-    ResourceManager::setDirectDraw(directDraw);
+    const compat::ComRef<IDirectDraw4> directDraw = testsupport::openDirectDraw();
+    ResourceManager::setDirectDraw(directDraw.get());
 
     using Clock = std::chrono::steady_clock;
     Clock::duration ours{}, library{};
@@ -187,7 +184,6 @@ void BM_CatalogueOfPngPictures(benchmark::State& state)
     state.counters["pixels_MiB"] = static_cast<double>(fixture.pixelBytes) / (1024.0 * 1024.0);
 
     ResourceManager::setDirectDraw(nullptr);
-    directDraw->Release();
 }
 BENCHMARK(BM_CatalogueOfPngPictures)->Unit(benchmark::kMillisecond);
 

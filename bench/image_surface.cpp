@@ -15,6 +15,7 @@
 #include "platform/surface/SurfaceFactory.h"
 #include "platform/surface/SurfaceHolder.h"
 #include "runtime/containers/Buffer.h"
+#include "tests/support/DirectDrawDevice.h"
 #include "tests/support/ImageFixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -29,19 +30,6 @@ namespace {
 
 constexpr int width = 640;
 constexpr int height = 480;
-
-IDirectDraw4* directDraw()
-{
-    static IDirectDraw4* dd = [] {
-        IDirectDraw* first = nullptr;
-        DirectDrawCreate(nullptr, &first, nullptr);
-        IDirectDraw4* dd4 = nullptr;
-        first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&dd4));
-        first->Release();
-        return dd4;
-    }();
-    return dd;
-}
 
 // Serves one file from memory, as an archive would.
 class MemoryArchive : public Archive {
@@ -64,7 +52,7 @@ void loadThroughHolder(MemoryArchive& archive)
     SurfaceDesc desc;
     desc.memoryType = SurfaceDesc::SystemMemory;
     Ref<SurfaceHolder> holder = makeRef<SurfaceHolder>();
-    if (holder->loadFromArchiveOrFile(directDraw(), &archive, "picture", desc) != S_OK)
+    if (holder->loadFromArchiveOrFile(testsupport::wholeRunDirectDraw(), &archive, "picture", desc) != S_OK)
         std::abort();
     benchmark::DoNotOptimize(holder->getSurface());
 }
@@ -133,7 +121,7 @@ struct TextFixture {
         const int glyphs = static_cast<int>(characters.size());
         const std::uint32_t w = 2 + static_cast<std::uint32_t>(glyphs) * 9, h = 14;
         image = makeRef<SurfaceHolder>();
-        image->setSurface(createDirectDrawSurface(directDraw(), w, h).get());
+        image->setSurface(createDirectDrawSurface(testsupport::wholeRunDirectDraw(), w, h).get());
         image->getSurface()->fill(0x00FFFFFF);
         Ref<MemorySurface> map = createMemorySurface(w, h);
         auto* bytes = static_cast<std::uint8_t*>(map->pixels());
@@ -147,7 +135,7 @@ struct TextFixture {
         image->setMask(map.get());
         image->getOptions()->flags |= BlitOptions::BlendMask;
         font = makeRef<BitmapFont>(image.get(), characters);
-        target = createDirectDrawSurface(directDraw(), width, height);
+        target = createDirectDrawSurface(testsupport::wholeRunDirectDraw(), width, height);
     }
     ~TextFixture()
     {

@@ -10,7 +10,6 @@
 #include "game/block/Block.h"
 #include "game/effects/Floater.h"
 #include "game/effects/Sparkle.h"
-#include "game/level/Level.h"
 #include "platform/app/Application.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/font/BitmapFont.h"
@@ -21,7 +20,8 @@
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
 #include "runtime/Random.h"
-#include "tests/support/Kept.h"
+#include "runtime/Ref.h"
+#include "tests/game/support/TestLevel.h"
 #include "tests/support/TestApplication.h"
 #include "tests/support/files/StagedDataSet.h"
 #include "toolkit/modifier/Modifier.h"
@@ -49,25 +49,6 @@ constexpr int kFieldX = 64;
 constexpr int kFieldY = 64;
 constexpr int kFloaters = 4;
 constexpr int kSparkles = 8;
-
-class FieldLevel : public Level {
-public:
-    FieldLevel()
-    {
-        setPosition(kFieldX, kFieldY);
-        bounds.width = kColumns;
-        bounds.height = kRows;
-        blockWidth = kCell;
-        blockHeight = kCell;
-        grid.resize(kColumns, kRows);
-        for (int& ratio : colourRatio)
-            ratio = 1;
-    }
-    void extendLevel(int) override {}
-    void createInitialLines() override {}
-    Ref<Block> createNextBlock(int, int) override { return nullptr; }
-    void insertRow() override {}
-};
 
 // The staged data set, loaded the way the game loads it.
 struct DataSet {
@@ -101,13 +82,13 @@ struct Field {
         background = createDirectDrawSurface(dd, kWidth, kHeight);
         background->fill(0x3A2A20);
         canvas = makeRef<SpriteCanvas>(kWidth, kHeight, kWidth, kHeight);
-        canvas->setBackground(background);
+        canvas->setBackground(background.get());
         for (const char* layer : {"LAYER_BLOCKS", "LAYER_SPECIALBLOCKS", "LAYER_SPARKLES", "LAYER_FLOATERS"}) {
             Ref<Sprite> marker = makeRef<Sprite>(0, 0, 0, 0);
             marker->setName(layer);
             canvas->addSprite(marker.get());
         }
-        level = makeRef<FieldLevel>();
+        level = makeRef<gamefixture::TestLevel>(kFieldX, kFieldY, kColumns, kRows, kCell);
         Random& random = Random::global();
         for (int row = 0; row < kRows; ++row)
             for (int column = 0; column < kColumns; ++column) {
@@ -115,12 +96,12 @@ struct Field {
                 const bool group = row >= 8 && row < 10 && column >= 4 && column < 7;
                 const int colour = group ? 2 : random.nextInt(5);
                 const int multiplier = !gold && random.nextInt(12) == 0 ? 2 : 1;
-                Ref<Block> block = makeRef<Block>(level, column, row, gold ? BlockTypeGold : BlockTypeColour, colour,
-                                                  multiplier, true);
+                Ref<Block> block = makeRef<Block>(level.get(), column, row, gold ? BlockTypeGold : BlockTypeColour,
+                                                  colour, multiplier, true);
                 level->setBlock(column, row, block.get());
                 if (scrolling)
                     block->setClipRect(kFieldX, kFieldY, kColumns * kCell, kRows * kCell);
-                block->addToCanvas(canvas);
+                block->addToCanvas(canvas.get());
                 if (group) {
                     block->setState(BlockStateRemoving);
                     removing.push_back(block.get());
@@ -130,19 +111,18 @@ struct Field {
         sparkleMask = ResourceManager::getMask("IMAGE_SPARKLE_BIG_ALPHA");
         Sprite* floaterLayer = canvas->findSprite("LAYER_FLOATERS");
         for (int i = 0; i < kFloaters; ++i) {
-            Floater* floater = kept.keep(
+            floaters.push_back(
                 makeRef<Floater>("+" + std::to_string(120 * (i + 1)) + "x2", font, 120 + 90 * i, 200 + 20 * i));
-            canvas->addSpriteBefore(floater, floaterLayer);
-            floaters.push_back(floater);
+            canvas->addSpriteBefore(floaters.back().get(), floaterLayer);
         }
         // Draw once so that every block has rendered its own picture.
         canvas->update(0.02f, 20, 50.0f);
-        canvas->render(back);
+        canvas->render(back.get());
     }
 
     ~Field()
     {
-        kept.clear();
+        floaters.clear();
         canvas->removeAll();
         canvas.reset();
         level.reset();
@@ -158,9 +138,9 @@ struct Field {
                 block->setAlpha(255);
                 ModifierAlpha::start(block, 255, 0, 0.04f, Modifier::OptionBlocking);
             }
-        for (Floater* floater : floaters)
+        for (const Ref<Floater>& floater : floaters)
             if (floater->getModifiers().empty())
-                ModifierLocationLine::start(floater, floater->getX(), 240, floater->getX(), 180, 0.02f,
+                ModifierLocationLine::start(floater.get(), floater->getX(), 240, floater->getX(), 180, 0.02f,
                                             Modifier::OptionBlocking);
         int running = 0;
         for (Sprite* sprite : canvas->getSprites())
@@ -189,50 +169,49 @@ struct Field {
         scrollField();
         keepMoving();
         canvas->update(0.02f, 20, 50.0f);
-        canvas->render(back);
+        canvas->render(back.get());
     }
 
     // The same pictures at the same places, straight through the raster routines.
     void directFrame()
     {
         scrollField();
-        drawSurfaceClipped(background, back, 0, 0);
+        drawSurfaceClipped(background.get(), back.get(), 0, 0);
         for (int row = 0; row < kRows; ++row)
             for (int column = 0; column < kColumns; ++column) {
                 Block* block = level->getBlock(column, row);
                 Surface* image = block->getSurface();
                 const int alpha = block->getAlpha();
                 if (alpha >= 255)
-                    blitAlphaMask(image, 0, 0, kCell, kCell, back, block->getAbsoluteX(), block->getAbsoluteY(),
+                    blitAlphaMask(image, 0, 0, kCell, kCell, back.get(), block->getAbsoluteX(), block->getAbsoluteY(),
                                   block->getMask());
                 else if (alpha > 0)
-                    blitBlendDispatch(image, 0, 0, kCell, kCell, back, block->getAbsoluteX(), block->getAbsoluteY(),
-                                      block->getMask(), static_cast<std::uint8_t>(alpha));
+                    blitBlendDispatch(image, 0, 0, kCell, kCell, back.get(), block->getAbsoluteX(),
+                                      block->getAbsoluteY(), block->getMask(), static_cast<std::uint8_t>(alpha));
             }
         const std::uint32_t white = 0xFFFFFF;
         const std::uint32_t tint = back->getDesc().format.packPixel(&white);
         const int frameHeight = static_cast<int>(sparkleMask->getDesc().height) / 6;
         for (int i = 0; i < kSparkles; ++i)
             blitTinted(sparkleMask, 0, frameHeight * (i % 6), static_cast<int>(sparkleMask->getDesc().width),
-                       frameHeight, back, 100 + 37 * i, 90 + 29 * i, tint, 200);
-        for (Floater* floater : floaters) {
+                       frameHeight, back.get(), 100 + 37 * i, 90 + 29 * i, tint, 200);
+        for (const Ref<Floater>& floater : floaters) {
             const std::uint32_t ink = floater->getColor();
-            font->drawStringTinted(back, floater->getAbsoluteX() + 3, floater->getAbsoluteY() + 3, floater->getText(),
-                                   0, 168);
-            font->drawStringTinted(back, floater->getAbsoluteX(), floater->getAbsoluteY(), floater->getText(),
+            font->drawStringTinted(back.get(), floater->getAbsoluteX() + 3, floater->getAbsoluteY() + 3,
+                                   floater->getText(), 0, 168);
+            font->drawStringTinted(back.get(), floater->getAbsoluteX(), floater->getAbsoluteY(), floater->getText(),
                                    back->getDesc().format.packPixel(&ink), 255);
         }
     }
 
-    testsupport::Kept<Surface> back;
-    testsupport::Kept<Surface> background;
-    testsupport::Kept<SpriteCanvas> canvas;
-    testsupport::Kept<FieldLevel> level;
+    Ref<Surface> back;
+    Ref<Surface> background;
+    Ref<SpriteCanvas> canvas;
+    Ref<gamefixture::TestLevel> level;
     BitmapFont* font = nullptr;
     MemorySurface* sparkleMask = nullptr;
     std::vector<Block*> removing;
-    std::vector<Floater*> floaters;
-    testsupport::Keeper kept; // the floaters, each held by a count of the bench's own
+    std::vector<Ref<Floater>> floaters; // each held by a count of the bench's own, as well as the canvas's
     int sparkleCount = 0;
     bool scrolling = false;
     int scroll = 0;

@@ -19,6 +19,7 @@
 #include "platform/raster/Fill.h"
 #include "platform/surface/Surface.h"
 #include "resources/settings/Settings.h"
+#include "runtime/Ref.h"
 #include "tests/support/TestApplication.h"
 
 #include <benchmark/benchmark.h>
@@ -90,9 +91,9 @@ int runScene(bool whole)
         new testsupport::TestApplication(testsupport::AppOptions().called("Quarrytide Bench", "Quarrytide Bench"));
     if (FAILED(startPlatform(*app, runnerProcedure, true)))
         return 1;
-    auto* scene = new AnimatedScene(app, whole);
-    app->addScene(scene);
-    app->switchScene(scene);
+    Ref<AnimatedScene> scene = makeRef<AnimatedScene>(app, whole);
+    app->addScene(scene.get());
+    app->switchScene(scene.get());
     int status = 0;
     while (runMessageTurn(*app, status)) {
     }

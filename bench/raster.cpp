@@ -25,7 +25,8 @@
 #include "platform/raster/Fill.h"
 #include "platform/surface/SurfaceFactory.h"
 #include "platform/system/CpuFeatures.h"
-#include "tests/support/Kept.h"
+#include "runtime/Ref.h"
+#include "tests/support/DirectDrawDevice.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -100,29 +101,16 @@ void setPixelCounter(benchmark::State& state)
 
 // ---- ours: the public routines on DirectDraw surfaces --------------------------------------------
 
-IDirectDraw4* directDraw()
-{
-    static IDirectDraw4* dd = [] {
-        IDirectDraw* first = nullptr;
-        IDirectDraw4* four = nullptr;
-        DirectDrawCreate(nullptr, &first, nullptr);
-        first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&four));
-        first->Release();
-        return four;
-    }();
-    return dd;
-}
-
 // A 640 x 480 surface holding the picture, released at the end of the benchmark.
 struct OurSurface {
-    testsupport::Kept<DirectDrawSurface> surface;
+    Ref<DirectDrawSurface> surface;
     OurSurface(const Format& f, const std::vector<std::uint32_t>& argb)
     {
         SurfaceDesc desc;
         desc.width = kWidth;
         desc.height = kHeight;
         desc.format.set(0, f.red, f.green, f.blue, f.bytes * 8);
-        surface = createDirectDrawSurfaceFromDesc(directDraw(), desc);
+        surface = createDirectDrawSurfaceFromDesc(testsupport::wholeRunDirectDraw(), desc);
         surface->lock();
         auto* base = static_cast<std::uint8_t*>(surface->pixels());
         for (int y = 0; y < kHeight; ++y)
@@ -137,7 +125,7 @@ struct OurSurface {
 };
 
 struct OurMask {
-    testsupport::Kept<MemorySurface> surface = createMemorySurface(kWidth, kHeight);
+    Ref<MemorySurface> surface = createMemorySurface(kWidth, kHeight);
     OurMask() { std::memcpy(surface->pixels(), pictures().mask.data(), pictures().mask.size()); }
     OurMask(const OurMask&) = delete;
     OurMask& operator=(const OurMask&) = delete;
@@ -148,7 +136,7 @@ void oursConstantAlpha(benchmark::State& state, const Format& f)
     hasMmx = 1;
     OurSurface src(f, pictures().src), dst(f, pictures().dst);
     for (auto _ : state)
-        benchmark::DoNotOptimize(blitAlpha(src.surface, dst.surface, 0, 0, kAlpha));
+        benchmark::DoNotOptimize(blitAlpha(src.surface.get(), dst.surface.get(), 0, 0, kAlpha));
     setPixelCounter(state);
 }
 
@@ -158,7 +146,8 @@ void oursMaskAlpha(benchmark::State& state, const Format& f)
     OurSurface src(f, pictures().src), dst(f, pictures().dst);
     OurMask mask;
     for (auto _ : state)
-        benchmark::DoNotOptimize(blitAlphaMask(src.surface, 0, 0, kWidth, kHeight, dst.surface, 0, 0, mask.surface));
+        benchmark::DoNotOptimize(
+            blitAlphaMask(src.surface.get(), 0, 0, kWidth, kHeight, dst.surface.get(), 0, 0, mask.surface.get()));
     setPixelCounter(state);
 }
 
@@ -167,7 +156,7 @@ void oursKeyedCopy(benchmark::State& state, const Format& f)
     OurSurface src(f, pictures().src), dst(f, pictures().dst);
     src.surface->setColorKeyValue(kKey);
     for (auto _ : state)
-        benchmark::DoNotOptimize(drawSurfaceClipped(src.surface, dst.surface, 0, 0));
+        benchmark::DoNotOptimize(drawSurfaceClipped(src.surface.get(), dst.surface.get(), 0, 0));
     setPixelCounter(state);
 }
 
@@ -201,7 +190,7 @@ void oursFill(benchmark::State& state, const Format& f, Path path)
     OnPath on(path);
     OurSurface dst(f, pictures().dst);
     for (auto _ : state)
-        benchmark::DoNotOptimize(fillRectClipped(dst.surface, 0, 0, kWidth, kHeight, 0xFF336699));
+        benchmark::DoNotOptimize(fillRectClipped(dst.surface.get(), 0, 0, kWidth, kHeight, 0xFF336699));
     setPixelCounter(state);
 }
 
@@ -212,7 +201,7 @@ void oursConvert(benchmark::State& state, const Format& f, Path path)
     OnPath on(path);
     OurSurface src(kXrgb, pictures().src), dst(f, pictures().dst);
     for (auto _ : state)
-        benchmark::DoNotOptimize(drawSurfaceConverted(src.surface, dst.surface, 0, 0));
+        benchmark::DoNotOptimize(drawSurfaceConverted(src.surface.get(), dst.surface.get(), 0, 0));
     setPixelCounter(state);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/surface/MemorySurface.h"
 #include "platform/surface/SurfaceFactory.h"
 #include "platform/surface/SurfaceHolder.h"
+#include "tests/support/DirectDrawDevice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,10 +23,7 @@ namespace {
 struct Fixture {
     Fixture()
     {
-        IDirectDraw* first = nullptr;
-        DirectDrawCreate(nullptr, &first, nullptr);
-        first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&dd));
-        first->Release();
+        dd = testsupport::wholeRunDirectDraw();
         const std::uint32_t w = 40, h = 14;
         image = makeRef<SurfaceHolder>();
         image->setSurface(createDirectDrawSurface(dd, w, h).get());

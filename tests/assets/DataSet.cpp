@@ -220,7 +220,7 @@ LoadedDataSet::LoadedDataSet()
     resourceList = allResourceEntries();
 
     // Both layout documents through the game's own loader, as the game does it.
-    LayoutDocument::setPropertyStore(store);
+    LayoutDocument::setPropertyStore(store.get());
     try {
         LayoutDocument::loadAll(true);
     } catch (const GameTextException& error) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "resources/properties/PropertyManager.h"
-#include "support/Kept.h"
+#include "runtime/Ref.h"
 
 #include <filesystem>
 #include <map>
@@ -60,7 +60,7 @@ public:
     const std::string& errors() const { return problems; }
 
 private:
-    testsupport::Kept<PropertyManager> store;
+    Ref<PropertyManager> store;
     LayoutEntries entries;
     std::vector<ResourceEntry> resourceList;
     std::string problems;

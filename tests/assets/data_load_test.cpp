@@ -15,7 +15,7 @@
 #include "platform/surface/SurfaceTestSupport.h"
 #include "resources/layout/LayoutDocument.h"
 #include "runtime/GameException.h"
-#include "support/Kept.h"
+#include "runtime/Ref.h"
 #include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +123,7 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         DisplayTest::SetUp();
         ASSERT_EQ(loaded().errors(), ""); // before this test's catalogue: loading makes one of its own
-        ResourceManager::setDirectDraw(dd);
+        ResourceManager::setDirectDraw(dd.get());
         compat::testing::setAudioAvailable(true);
         setStartupAdvertImage("");
         application = std::make_unique<testsupport::TestApplication>(
@@ -163,7 +163,7 @@ protected:
     std::unique_ptr<testsupport::TestApplication> application;
     std::filesystem::path previous;
     ResourceManager* catalogue = nullptr;
-    testsupport::Kept<PropertyManager> store;
+    Ref<PropertyManager> store;
 };
 
 TEST_F(DataSetCatalogue, EveryResourceEntryLoads)
@@ -198,14 +198,14 @@ TEST_F(DataSetCatalogue, EveryResourceEntryLoads)
 
     // The window icon is a picture beside the data, not a resource entry.
     SurfaceDesc desc = sourceImageDesc();
-    Ref<DirectDrawSurface> icon = decodeImageFromFile(dd, inRunDir("icon.png").string(), desc);
+    Ref<DirectDrawSurface> icon = decodeImageFromFile(dd.get(), inRunDir("icon.png").string(), desc);
     ASSERT_NE(icon, nullptr);
 
     // So is the update dialog's logo, which must fit the dialog's slot beside the title (at most
     // 120 x 90 pixels): a larger one is drawn over the title and the text below it.
     desc = sourceImageDesc();
     Ref<DirectDrawSurface> logo =
-        decodeImageFromFile(dd, inRunDir(loaded().properties().getString("RES_GAME_LOGO")).string(), desc);
+        decodeImageFromFile(dd.get(), inRunDir(loaded().properties().getString("RES_GAME_LOGO")).string(), desc);
     ASSERT_NE(logo, nullptr);
     EXPECT_LE(desc.width, 120u);
     EXPECT_LE(desc.height, 90u);

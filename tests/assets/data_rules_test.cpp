@@ -4,6 +4,8 @@
 // indexes.
 #include "assets/DataSet.h"
 
+#include "game/stats/Hints.h"
+#include "game/stats/Unlocks.h"
 #include "platform/native/ServiceTexts.h"
 #include "runtime/GameException.h"
 
@@ -265,13 +267,20 @@ TEST(DataRules, RegistryScriptHoldsInstallationDataOnly)
     EXPECT_GT(values, 0);
 }
 
+// The treasure unlocks' list: entry 0, which unlocks nothing, then each bonus.
+constexpr int kUnlockEntries = kFirstBonus + kBonusCount;
+
 // Lists the game indexes by position or counts on, when the data set has them.
 TEST(DataRules, ListsHaveTheSizesTheGameIndexes)
 {
     const LayoutEntries& layout = loaded().layout();
     const std::pair<const char*, size_t> stringLists[] = {
-        {"LIST_GAMEMODE_NAMES", 2},    {"HIGHSCORE_HEADERS", 4},          {"STRINGS_BONUS_ITEMS", 6},
-        {"STRINGS_BONUS_TOOLTIPS", 6}, {"STRINGS_BONUS_DESCRIPTIONS", 6}, {"STRINGS_HINTS", 16},
+        {"LIST_GAMEMODE_NAMES", 2},
+        {"HIGHSCORE_HEADERS", 4},
+        {"STRINGS_BONUS_ITEMS", kBonusCount},
+        {"STRINGS_BONUS_TOOLTIPS", kBonusCount},
+        {"STRINGS_BONUS_DESCRIPTIONS", kBonusCount},
+        {"STRINGS_HINTS", kHintKinds},
         {"LIST_DIFFICULTY_NAMES", 3},
     };
     for (const auto& [id, size] : stringLists)
@@ -279,7 +288,10 @@ TEST(DataRules, ListsHaveTheSizesTheGameIndexes)
             EXPECT_EQ(layout.stringLists.at(id).size(), size) << id;
         }
     const std::pair<const char*, size_t> integerLists[] = {
-        {"LIST_HINT_COUNTS_PER_GAME", 16}, {"LIST_HINT_COUNTS_PER_PLAYER", 16}, {"VECTOR_TREASURE_UNLOCK_AMOUNT", 7}};
+        {"LIST_HINT_COUNTS_PER_GAME", kHintKinds},
+        {"LIST_HINT_COUNTS_PER_PLAYER", kHintKinds},
+        {"VECTOR_TREASURE_UNLOCK_AMOUNT", kUnlockEntries},
+    };
     for (const auto& [id, size] : integerLists)
         if (layout.integerLists.count(id)) {
             EXPECT_EQ(layout.integerLists.at(id).size(), size) << id;

@@ -8,9 +8,11 @@
 #include "compat/host/testing.h"
 #include "compat/ole/control.h"
 #include "compat/ole/live_objects.h"
+#include "compat/win32/com_ref.h"
 #include "compat/win32/system/machine/timer.h"
 #include "compat/win32/window/messages.h"
 #include "compat/win32/window/window.h"
+#include "support/DirectDrawDevice.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +51,9 @@ class MovieControl final : public IShockwaveFlash,
 public:
     std::vector<std::string> calls;
     std::vector<UINT> messages;
-    IOleClientSite* site = nullptr;
-    IDispatch* events = nullptr;
-    ITimer* timer = nullptr;
+    compat::ComRef<IOleClientSite> site;
+    compat::ComRef<IDispatch> events;
+    compat::ComRef<ITimer> timer;
     long frame = 0;
     long frames = 0;
     int rate = 0;
@@ -159,12 +161,9 @@ public:
 
     HRESULT SetClientSite(IOleClientSite* newSite) override
     {
-        if (site)
-            site->Release();
-        site = newSite;
+        site = compat::ComRef<IOleClientSite>(newSite);
         if (!site)
             return note("SetClientSite null");
-        site->AddRef();
         return note("SetClientSite");
     }
     HRESULT DoVerb(LONG verb, MSG*, IOleClientSite*, LONG, HWND, const RECT*) override
@@ -215,17 +214,13 @@ public:
     }
     HRESULT Advise(IUnknown* sink, DWORD* cookie) override
     {
-        void* dispatch = nullptr;
-        sink->QueryInterface(DIID_ShockwaveFlashEvents, &dispatch);
-        events = static_cast<IDispatch*>(dispatch);
+        sink->QueryInterface(DIID_ShockwaveFlashEvents, events.putVoid());
         *cookie = 77;
         return note("Advise");
     }
     HRESULT Unadvise(DWORD cookie) override
     {
-        if (events)
-            events->Release();
-        events = nullptr;
+        events.reset();
         return note("Unadvise " + std::to_string(cookie));
     }
     HRESULT OnTimer(VARIANT) override
@@ -233,10 +228,8 @@ public:
         if (!playing || frame >= frames - 1)
             return S_OK;
         ++frame;
-        if (auto* windowless = siteAs<IOleInPlaceSiteWindowless>(IID_IOleInPlaceSiteWindowless)) {
+        if (const auto windowless = siteAs<IOleInPlaceSiteWindowless>(IID_IOleInPlaceSiteWindowless))
             windowless->InvalidateRect(nullptr, FALSE); // the new frame wants showing
-            windowless->Release();
-        }
         if (frame == frames / 2 && events)
             fireCommand(L"shout", L"loud");
         return S_OK;
@@ -256,20 +249,19 @@ public:
         return result;
     }
 
-    template <class Interface> Interface* siteAs(REFIID riid)
+    template <class Interface> compat::ComRef<Interface> siteAs(REFIID riid)
     {
-        void* out = nullptr;
-        site->QueryInterface(riid, &out);
-        return static_cast<Interface*>(out);
+        compat::ComRef<Interface> out;
+        site->QueryInterface(riid, out.putVoid());
+        return out;
     }
 
     ~MovieControl()
     {
         finalCalls = calls;
-        if (timer)
-            timer->Release();
-        if (site)
-            site->Release();
+        // Let go here, while the rest of the control is still whole.
+        timer.reset();
+        site.reset();
     }
 
 private:
@@ -281,12 +273,12 @@ private:
 
     void startTimer()
     {
-        auto* services = siteAs<IServiceProvider>(IID_IServiceProvider);
-        ITimerService* service = nullptr;
-        services->QueryService(IID_ITimerService, IID_ITimerService, reinterpret_cast<void**>(&service));
-        services->Release();
-        service->CreateTimer(nullptr, &timer);
-        service->Release();
+        auto services = siteAs<IServiceProvider>(IID_IServiceProvider);
+        compat::ComRef<ITimerService> service;
+        services->QueryService(IID_ITimerService, IID_ITimerService, service.putVoid());
+        services.reset();
+        service->CreateTimer(nullptr, timer.put());
+        service.reset();
         VARIANT none{};
         VARIANT interval{};
         interval.vt = VT_UI4;
@@ -302,12 +294,11 @@ HRESULT makeMovieControl(REFIID riid, void** object)
     if (!liveControl)
         return E_FAIL;
     ++madeControls;
-    auto* control = new MovieControl();
-    lastControl = control;
+    // The control is born with one count, which it gives up once the caller holds its own.
+    auto control = compat::ComRef<MovieControl>::adopt(new MovieControl());
+    lastControl = control.get();
     lastControlGone = false;
-    const HRESULT result = control->QueryInterface(riid, object);
-    control->Release();
-    return result;
+    return control->QueryInterface(riid, object);
 }
 
 // The mouse messages the game window got.
@@ -382,10 +373,9 @@ protected:
 
     HWND movieWindow()
     {
-        auto* window = lastControl->siteAs<IOleWindow>(IID_IOleWindow);
+        const auto window = lastControl->siteAs<IOleWindow>(IID_IOleWindow);
         HWND movie = nullptr;
         EXPECT_EQ(window->GetWindow(&movie), S_OK);
-        window->Release();
         return movie;
     }
 
@@ -470,17 +460,14 @@ TEST_F(MovieControlTest, ClicksInsideAreReportedAndInputReachesTheControl)
 TEST_F(MovieControlTest, ShowsItsCurrentFrameOverTheGameAndTakesTheClicksOverIt)
 {
     // The game presents one colour through its primary surface.
-    IDirectDraw* first = nullptr;
-    ASSERT_EQ(DirectDrawCreate(nullptr, &first, nullptr), DD_OK);
-    IDirectDraw4* dd = nullptr;
-    ASSERT_EQ(first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&dd)), S_OK);
-    first->Release();
+    compat::ComRef<IDirectDraw4> dd = testsupport::openDirectDraw();
+    ASSERT_TRUE(dd) << "no DirectDraw device";
     ASSERT_EQ(dd->SetCooperativeLevel(game, DDSCL_NORMAL), DD_OK);
     DDSURFACEDESC2 desc{};
     desc.dwFlags = DDSD_CAPS;
     desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-    IDirectDrawSurface4* primary = nullptr;
-    ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    compat::ComRef<IDirectDrawSurface4> primary;
+    ASSERT_EQ(dd->CreateSurface(&desc, primary.put(), nullptr), DD_OK);
     DDBLTFX fx{};
     fx.dwSize = sizeof fx;
     fx.dwFillColor = 0x336699;
@@ -522,8 +509,8 @@ TEST_F(MovieControlTest, ShowsItsCurrentFrameOverTheGameAndTakesTheClicksOverIt)
     EXPECT_TRUE(run(0).empty());
     EXPECT_EQ(gameClicks.size(), 1u);
 
-    primary->Release();
-    dd->Release();
+    primary.reset();
+    dd.reset();
     compat::testing::resetDisplay();
 }
 
@@ -559,13 +546,13 @@ TEST_F(MovieControlTest, SiteAnswersWithItsResultCodes)
                            kFinished, kClicked),
               0);
     MovieControl& control = *lastControl;
-    IOleClientSite* site = control.site;
+    IOleClientSite* site = control.site.get();
     EXPECT_EQ(site->QueryInterface(IID_IOleClientSite, nullptr), E_POINTER);
     void* none = &control;
     EXPECT_EQ(site->QueryInterface(IID_ITimer, &none), E_NOINTERFACE);
     EXPECT_EQ(none, nullptr);
 
-    auto* windowless = control.siteAs<IOleInPlaceSiteWindowless>(IID_IOleInPlaceSiteWindowless);
+    auto windowless = control.siteAs<IOleInPlaceSiteWindowless>(IID_IOleInPlaceSiteWindowless);
     EXPECT_EQ(windowless->GetCapture(), S_FALSE);
     EXPECT_EQ(windowless->SetCapture(TRUE), S_OK);
     EXPECT_EQ(windowless->GetCapture(), S_OK);
@@ -577,13 +564,13 @@ TEST_F(MovieControlTest, SiteAnswersWithItsResultCodes)
     EXPECT_EQ(windowless->ReleaseDC(dc), S_OK);
     EXPECT_EQ(windowless->GetDC(nullptr, 0, &dc), S_OK);
     windowless->ReleaseDC(dc);
-    windowless->Release();
+    windowless.reset();
 
-    auto* services = control.siteAs<IServiceProvider>(IID_IServiceProvider);
+    auto services = control.siteAs<IServiceProvider>(IID_IServiceProvider);
     EXPECT_EQ(services->QueryService(IID_ITimerService, IID_ITimer, &none), E_NOINTERFACE);
-    ITimerService* service = nullptr;
-    EXPECT_EQ(services->QueryService(IID_IUnknown, IID_ITimerService, reinterpret_cast<void**>(&service)), S_OK);
-    services->Release();
+    compat::ComRef<ITimerService> service;
+    EXPECT_EQ(services->QueryService(IID_IUnknown, IID_ITimerService, service.putVoid()), S_OK);
+    services.reset();
 
     // A newer timer takes the ticks: the control's own timer no longer moves its frame.
     struct Sink final : ITimerSink {
@@ -597,8 +584,8 @@ TEST_F(MovieControlTest, SiteAnswersWithItsResultCodes)
             return S_OK;
         }
     } sink;
-    ITimer* newer = nullptr;
-    ASSERT_EQ(service->CreateTimer(nullptr, &newer), S_OK);
+    compat::ComRef<ITimer> newer;
+    ASSERT_EQ(service->CreateTimer(nullptr, newer.put()), S_OK);
     VARIANT none2{};
     VARIANT interval{};
     interval.vt = VT_UI4;
@@ -608,15 +595,15 @@ TEST_F(MovieControlTest, SiteAnswersWithItsResultCodes)
     EXPECT_GT(sink.ticks, 3);
     EXPECT_EQ(control.frame, 0);
 
-    auto* controlSite = control.siteAs<IOleControlSite>(IID_IOleControlSite);
+    auto controlSite = control.siteAs<IOleControlSite>(IID_IOleControlSite);
     EXPECT_EQ(controlSite->GetExtendedControl(nullptr), E_INVALIDARG);
-    controlSite->Release();
-    auto* ambient = control.siteAs<IDispatch>(IID_IDispatch);
+    controlSite.reset();
+    auto ambient = control.siteAs<IDispatch>(IID_IDispatch);
     DISPID id = 0;
     LPCOLESTR name = L"BackgroundColor";
     EXPECT_EQ(ambient->GetIDsOfNames(IID_IUnknown, &name, 1, 0, &id), DISP_E_UNKNOWNNAME);
     EXPECT_EQ(id, DISPID_UNKNOWN);
-    ambient->Release();
+    ambient.reset();
 
     // Events other than the script command are ignored, and a short command cannot overrun.
     VARIANT one{};
@@ -624,8 +611,8 @@ TEST_F(MovieControlTest, SiteAnswersWithItsResultCodes)
     EXPECT_EQ(control.events->Invoke(DISPID_FSCOMMAND, IID_IUnknown, 0, 1, &params, nullptr, nullptr, nullptr), S_OK);
     EXPECT_EQ(control.events->Invoke(7, IID_IUnknown, 0, 1, nullptr, nullptr, nullptr, nullptr), S_OK);
 
-    newer->Release();
-    service->Release();
+    newer.reset();
+    service.reset();
     EXPECT_EQ(HideIEWindow(), 0);
 }
 

@@ -5,8 +5,10 @@
 #include "compat/ddraw/display.h"
 #include "compat/ddraw/testing.h"
 #include "compat/host/testing.h"
+#include "compat/win32/com_ref.h"
 #include "compat/win32/window/controls.h"
 #include "compat/win32/window/window.h"
+#include "support/DirectDrawDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +68,8 @@ protected:
                                nullptr, nullptr);
         ASSERT_EQ(compat::win32::hostedWindow(), game);
 
-        IDirectDraw* first = nullptr;
-        ASSERT_EQ(DD_OK, DirectDrawCreate(nullptr, &first, nullptr));
-        ASSERT_EQ(S_OK, first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&dd)));
-        first->Release();
+        dd = testsupport::openDirectDraw();
+        ASSERT_TRUE(dd) << "no DirectDraw device";
         if (GetParam() == 16) {
             ASSERT_EQ(DD_OK, dd->SetCooperativeLevel(game, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN));
             ASSERT_EQ(DD_OK, dd->SetDisplayMode(640, 480, 16, 0, 0));
@@ -79,14 +79,12 @@ protected:
         DDSURFACEDESC2 desc{};
         desc.dwFlags = DDSD_CAPS;
         desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-        ASSERT_EQ(DD_OK, dd->CreateSurface(&desc, &primary, nullptr));
+        ASSERT_EQ(DD_OK, dd->CreateSurface(&desc, primary.put(), nullptr));
     }
     void TearDown() override
     {
-        if (primary != nullptr)
-            primary->Release();
-        if (dd != nullptr)
-            dd->Release();
+        primary.reset();
+        dd.reset();
         compat::testing::resetDisplay();
         compat::testing::resetWindows();
     }
@@ -116,8 +114,8 @@ protected:
     static std::uint32_t at(int x, int y) { return compat::testing::headlessState().lastFrame.at(x, y); }
 
     HWND game = nullptr;
-    IDirectDraw4* dd = nullptr;
-    IDirectDrawSurface4* primary = nullptr;
+    compat::ComRef<IDirectDraw4> dd;
+    compat::ComRef<IDirectDrawSurface4> primary;
 };
 
 TEST_P(ChildWindowPresent, DrawnVisibleChildrenLieOverTheGameInTheirOrder)
@@ -178,8 +176,7 @@ TEST_P(ChildWindowPresent, DrawnVisibleChildrenLieOverTheGameInTheirOrder)
     expectSpots("destroyed", {{130, 80, 0x00FF00, "the game where the child was"}});
 
     // Without a primary surface there is nothing to show a child over.
-    primary->Release();
-    primary = nullptr;
+    primary.reset();
     const int presented = compat::testing::headlessState().framesPresented;
     ShowWindow(white, SW_SHOW);
     EXPECT_EQ(compat::testing::headlessState().framesPresented, presented);

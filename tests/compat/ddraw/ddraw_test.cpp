@@ -2,12 +2,14 @@
 #include "compat/ddraw/ddraw.h"
 #include "compat/ddraw/display.h"
 #include "compat/ddraw/testing.h"
+#include "compat/win32/com_ref.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,22 +23,24 @@ protected:
     }
     void TearDown() override
     {
-        if (dd != nullptr)
-            dd->Release();
+        dd.reset();
         compat::testing::resetDisplay();
     }
 
-    static IDirectDraw4* createDirectDraw()
+    // Opened step by step, not through the tests' shared opener: the opening is under test here, down to
+    // the count the first interface is left with once the fourth holds its own.
+    static compat::ComRef<IDirectDraw4> createDirectDraw()
     {
         IDirectDraw* first = nullptr;
         EXPECT_EQ(DD_OK, DirectDrawCreate(nullptr, &first, nullptr));
-        IDirectDraw4* dd4 = nullptr;
-        EXPECT_EQ(S_OK, first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&dd4)));
+        compat::ComRef<IDirectDraw4> dd4;
+        EXPECT_EQ(S_OK, first->QueryInterface(IID_IDirectDraw4, dd4.putVoid()));
         EXPECT_EQ(1u, first->Release());
         return dd4;
     }
 
-    IDirectDrawSurface4* makeSurface(DWORD width, DWORD height, DWORD bits = 0, DWORD r = 0, DWORD g = 0, DWORD b = 0)
+    compat::ComRef<IDirectDrawSurface4> makeSurface(DWORD width, DWORD height, DWORD bits = 0, DWORD r = 0, DWORD g = 0,
+                                                    DWORD b = 0)
     {
         DDSURFACEDESC2 desc{};
         desc.dwSize = 124;
@@ -51,22 +55,22 @@ protected:
             desc.ddpfPixelFormat.dwGBitMask = g;
             desc.ddpfPixelFormat.dwBBitMask = b;
         }
-        IDirectDrawSurface4* surface = nullptr;
-        EXPECT_EQ(DD_OK, dd->CreateSurface(&desc, &surface, nullptr));
+        compat::ComRef<IDirectDrawSurface4> surface;
+        EXPECT_EQ(DD_OK, dd->CreateSurface(&desc, surface.put(), nullptr));
         return surface;
     }
 
-    IDirectDrawSurface4* makePrimary()
+    compat::ComRef<IDirectDrawSurface4> makePrimary()
     {
         DDSURFACEDESC2 desc{};
         desc.dwFlags = DDSD_CAPS;
         desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_VIDEOMEMORY;
-        IDirectDrawSurface4* surface = nullptr;
-        EXPECT_EQ(DD_OK, dd->CreateSurface(&desc, &surface, nullptr));
+        compat::ComRef<IDirectDrawSurface4> surface;
+        EXPECT_EQ(DD_OK, dd->CreateSurface(&desc, surface.put(), nullptr));
         return surface;
     }
 
-    IDirectDraw4* dd = nullptr;
+    compat::ComRef<IDirectDraw4> dd;
 };
 
 // Reads pixel (x, y) of a 16- or 32-bit surface through a lock.
@@ -110,25 +114,22 @@ TEST_F(DirectDrawTest, WindowedDisplayIs32BitAndFullScreenIs565)
     EXPECT_TRUE(compat::ddraw::isExclusive());
 
     // A second object shares the display and cannot take it while the first holds it.
-    IDirectDraw4* other = createDirectDraw();
+    compat::ComRef<IDirectDraw4> other = createDirectDraw();
     EXPECT_EQ(DDERR_EXCLUSIVEMODEALREADYSET, other->SetCooperativeLevel(nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN));
     ASSERT_EQ(DD_OK, other->GetDisplayMode(&mode));
     EXPECT_EQ(16u, mode.ddpfPixelFormat.dwRGBBitCount);
 
     // Releasing the holder gives the desktop back.
-    dd->Release();
-    dd = nullptr;
+    dd.reset();
     EXPECT_FALSE(compat::ddraw::isExclusive());
     ASSERT_EQ(DD_OK, other->GetDisplayMode(&mode));
     EXPECT_EQ(32u, mode.ddpfPixelFormat.dwRGBBitCount);
-    other->Release();
 }
 
 TEST_F(DirectDrawTest, SurfacesKeepTheirCreatorAlive)
 {
-    IDirectDrawSurface4* surface = makeSurface(4, 4);
-    dd->Release();
-    dd = nullptr;
+    IDirectDrawSurface4* surface = makeSurface(4, 4).detach(); // counted by hand below
+    dd.reset();
 
     IDirectDraw4* creator = nullptr;
     ASSERT_EQ(DD_OK, surface->GetDDInterface(reinterpret_cast<LPVOID*>(&creator)));
@@ -140,8 +141,8 @@ TEST_F(DirectDrawTest, SurfacesKeepTheirCreatorAlive)
 
 TEST_F(DirectDrawTest, CreateSurfaceFormatsAndRefusals)
 {
-    IDirectDrawSurface4* inDisplayFormat = makeSurface(3, 2);
-    IDirectDrawSurface4* rgb565 = makeSurface(3, 2, 16, 0xF800, 0x07E0, 0x001F);
+    compat::ComRef<IDirectDrawSurface4> inDisplayFormat = makeSurface(3, 2);
+    compat::ComRef<IDirectDrawSurface4> rgb565 = makeSurface(3, 2, 16, 0xF800, 0x07E0, 0x001F);
     DDSURFACEDESC2 desc{};
     ASSERT_EQ(DD_OK, inDisplayFormat->GetSurfaceDesc(&desc));
     EXPECT_EQ(32u, desc.ddpfPixelFormat.dwRGBBitCount);
@@ -151,8 +152,8 @@ TEST_F(DirectDrawTest, CreateSurfaceFormatsAndRefusals)
     EXPECT_EQ(16u, desc.ddpfPixelFormat.dwRGBBitCount);
     EXPECT_EQ(0x07E0u, desc.ddpfPixelFormat.dwGBitMask);
     EXPECT_GE(desc.lPitch, 6);
-    inDisplayFormat->Release();
-    rgb565->Release();
+    inDisplayFormat.reset();
+    rgb565.reset();
 
     DDSURFACEDESC2 request{};
     request.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
@@ -179,8 +180,8 @@ TEST_F(DirectDrawTest, CreateSurfaceFormatsAndRefusals)
     request.dwWidth = request.dwHeight = 4;
     request.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
     EXPECT_EQ(DDERR_OUTOFVIDEOMEMORY, dd->CreateSurface(&request, &surface, nullptr));
-    ASSERT_EQ(DD_OK, dd->CreateSurface(&request, &surface, nullptr)); // only the next one fails
-    surface->Release();
+    compat::ComRef<IDirectDrawSurface4> next;
+    ASSERT_EQ(DD_OK, dd->CreateSurface(&request, next.put(), nullptr)); // only the next one fails
 }
 
 TEST_F(DirectDrawTest, NewSurfacesStartBlackEvenInTheMemoryOfReleasedOnes)
@@ -188,11 +189,11 @@ TEST_F(DirectDrawTest, NewSurfacesStartBlackEvenInTheMemoryOfReleasedOnes)
     // Large enough that released surfaces keep their memory for the next one of their size.
     const DWORD side = 256;
     for (int round = 0; round < 3; ++round) {
-        std::vector<IDirectDrawSurface4*> surfaces;
+        std::vector<compat::ComRef<IDirectDrawSurface4>> surfaces;
         for (DWORD bits : {32u, 16u, 32u}) {
-            IDirectDrawSurface4* s =
+            compat::ComRef<IDirectDrawSurface4> s =
                 bits == 16 ? makeSurface(side, side, 16, 0xF800, 0x07E0, 0x001F) : makeSurface(side, side);
-            ASSERT_NE(nullptr, s);
+            ASSERT_TRUE(s);
             DDSURFACEDESC2 desc{};
             ASSERT_EQ(DD_OK, s->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr));
             const auto* bytes = static_cast<const std::uint8_t*>(desc.lpSurface);
@@ -203,10 +204,8 @@ TEST_F(DirectDrawTest, NewSurfacesStartBlackEvenInTheMemoryOfReleasedOnes)
             EXPECT_EQ(0u, nonZero) << "round " << round << ", " << bits << " bits";
             std::memset(desc.lpSurface, 0xA5, size);
             s->Unlock(nullptr);
-            surfaces.push_back(s);
+            surfaces.push_back(std::move(s));
         }
-        for (IDirectDrawSurface4* s : surfaces)
-            s->Release();
     }
 }
 
@@ -225,14 +224,14 @@ TEST_F(DirectDrawTest, FirstUseOfANewSurfaceNeverShowsOldMemory)
 {
     const DWORD side = 256; // pooled: the next surface of the size gets this memory back
     const RECT corner = {0, 0, 8, 8};
-    IDirectDrawSurface4* white = makeSurface(side, side);
-    fill(white, nullptr, 0xFFFFFFFF);
+    compat::ComRef<IDirectDrawSurface4> white = makeSurface(side, side);
+    fill(white.get(), nullptr, 0xFFFFFFFF);
     // Transparent but for its top left corner: a keyed copy of it covers a surface without writing it all.
     const DWORD key = 0x00FF00FF;
-    IDirectDrawSurface4* keyed = makeSurface(side, side);
-    fill(keyed, nullptr, key);
+    compat::ComRef<IDirectDrawSurface4> keyed = makeSurface(side, side);
+    fill(keyed.get(), nullptr, key);
     RECT keyedCorner = corner;
-    fill(keyed, &keyedCorner, 0xFFFFFFFF);
+    fill(keyed.get(), &keyedCorner, 0xFFFFFFFF);
     DDCOLORKEY colourKey = {key, key};
     ASSERT_EQ(DD_OK, keyed->SetColorKey(DDCKEY_SRCBLT, &colourKey));
     struct Case {
@@ -251,7 +250,7 @@ TEST_F(DirectDrawTest, FirstUseOfANewSurfaceNeverShowsOldMemory)
         {"copy onto a part",
          [&](IDirectDrawSurface4* s) {
              RECT r = corner;
-             s->BltFast(0, 0, white, &r, 0);
+             s->BltFast(0, 0, white.get(), &r, 0);
          },
          0xFFFFFFFF, false},
         {"device context",
@@ -273,14 +272,14 @@ TEST_F(DirectDrawTest, FirstUseOfANewSurfaceNeverShowsOldMemory)
          0x11111111, false},
         {"source of a copy",
          [&](IDirectDrawSurface4* s) {
-             IDirectDrawSurface4* other = makeSurface(side, side);
+             compat::ComRef<IDirectDrawSurface4> other = makeSurface(side, side);
              other->BltFast(0, 0, s, nullptr, 0);
-             EXPECT_EQ(0u, readPixel(other, side - 1, side - 1));
-             other->Release();
+             EXPECT_EQ(0u, readPixel(other.get(), side - 1, side - 1));
          },
          0, false},
         {"keyed copy over all of it",
-         [&](IDirectDrawSurface4* s) { s->BltFast(0, 0, keyed, nullptr, DDBLTFAST_SRCCOLORKEY); }, 0xFFFFFFFF, false},
+         [&](IDirectDrawSurface4* s) { s->BltFast(0, 0, keyed.get(), nullptr, DDBLTFAST_SRCCOLORKEY); }, 0xFFFFFFFF,
+         false},
         {"whole fill", [](IDirectDrawSurface4* s) { fill(s, nullptr, 0x00ABCDEF); }, 0x00ABCDEF, true},
         {"whole lock to overwrite",
          [](IDirectDrawSurface4* s) {
@@ -295,22 +294,19 @@ TEST_F(DirectDrawTest, FirstUseOfANewSurfaceNeverShowsOldMemory)
         // Each case starts with nothing kept for reuse (a case may release surfaces of the size), so
         // the dirty surface's memory is the one the next surface gets.
         compat::ddraw::releaseIdlePixelBlocks();
-        IDirectDrawSurface4* dirty = makeSurface(side, side);
-        fill(dirty, nullptr, 0xA5A5A5A5);
-        const void* dirtyMemory = memoryOf(dirty);
-        dirty->Release();
-        IDirectDrawSurface4* s = makeSurface(side, side);
-        ASSERT_NE(nullptr, s) << c.use;
-        c.first(s);
-        ASSERT_EQ(dirtyMemory, memoryOf(s)) << c.use << ": not in the released surface's memory";
-        EXPECT_EQ(c.inCorner, readPixel(s, 0, 0)) << c.use;
+        compat::ComRef<IDirectDrawSurface4> dirty = makeSurface(side, side);
+        fill(dirty.get(), nullptr, 0xA5A5A5A5);
+        const void* dirtyMemory = memoryOf(dirty.get());
+        dirty.reset();
+        compat::ComRef<IDirectDrawSurface4> s = makeSurface(side, side);
+        ASSERT_TRUE(s) << c.use;
+        c.first(s.get());
+        ASSERT_EQ(dirtyMemory, memoryOf(s.get())) << c.use << ": not in the released surface's memory";
+        EXPECT_EQ(c.inCorner, readPixel(s.get(), 0, 0)) << c.use;
         if (!c.whole) {
-            EXPECT_EQ(0u, readPixel(s, side - 1, side - 1)) << c.use;
+            EXPECT_EQ(0u, readPixel(s.get(), side - 1, side - 1)) << c.use;
         }
-        s->Release();
     }
-    keyed->Release();
-    white->Release();
 }
 
 TEST_F(DirectDrawTest, APrimaryReadsBlackWhereNothingWasDrawnEvenInTheMemoryOfReleasedOnes)
@@ -319,26 +315,25 @@ TEST_F(DirectDrawTest, APrimaryReadsBlackWhereNothingWasDrawnEvenInTheMemoryOfRe
     // before it must not show through, whichever way it is first used.
     compat::ddraw::setDesktopSize(320, 240);
     for (int round = 0; round < 2; ++round) {
-        IDirectDrawSurface4* dirty = makeSurface(320, 240);
-        fill(dirty, nullptr, 0xA5A5A5A5);
-        dirty->Release();
-        IDirectDrawSurface4* primary = makePrimary();
-        ASSERT_NE(nullptr, primary);
-        EXPECT_EQ(0u, readPixel(primary, 319, 239)) << round;
-        IDirectDrawSurface4* white = makeSurface(8, 8);
-        fill(white, nullptr, 0xFFFFFFFF);
-        ASSERT_EQ(DD_OK, primary->BltFast(4, 4, white, nullptr, 0));
-        white->Release();
-        EXPECT_EQ(0xFFFFFFFFu, readPixel(primary, 4, 4)) << round;
-        EXPECT_EQ(0u, readPixel(primary, 3, 3)) << round;
-        EXPECT_EQ(0u, readPixel(primary, 160, 120)) << round;
-        primary->Release();
+        compat::ComRef<IDirectDrawSurface4> dirty = makeSurface(320, 240);
+        fill(dirty.get(), nullptr, 0xA5A5A5A5);
+        dirty.reset();
+        compat::ComRef<IDirectDrawSurface4> primary = makePrimary();
+        ASSERT_TRUE(primary);
+        EXPECT_EQ(0u, readPixel(primary.get(), 319, 239)) << round;
+        compat::ComRef<IDirectDrawSurface4> white = makeSurface(8, 8);
+        fill(white.get(), nullptr, 0xFFFFFFFF);
+        ASSERT_EQ(DD_OK, primary->BltFast(4, 4, white.get(), nullptr, 0));
+        white.reset();
+        EXPECT_EQ(0xFFFFFFFFu, readPixel(primary.get(), 4, 4)) << round;
+        EXPECT_EQ(0u, readPixel(primary.get(), 3, 3)) << round;
+        EXPECT_EQ(0u, readPixel(primary.get(), 160, 120)) << round;
     }
 }
 
 TEST_F(DirectDrawTest, LockOfASubRectanglePointsAtItsCorner)
 {
-    IDirectDrawSurface4* surface = makeSurface(5, 4, 16, 0xF800, 0x07E0, 0x001F);
+    compat::ComRef<IDirectDrawSurface4> surface = makeSurface(5, 4, 16, 0xF800, 0x07E0, 0x001F);
     DDSURFACEDESC2 whole{};
     ASSERT_EQ(DD_OK, surface->Lock(nullptr, &whole, DDLOCK_WAIT, nullptr));
     DDSURFACEDESC2 part{};
@@ -353,27 +348,26 @@ TEST_F(DirectDrawTest, LockOfASubRectanglePointsAtItsCorner)
     RECT outside[] = {{3, 0, 6, 1}, {-1, 0, 2, 1}, {0, 3, 1, 5}, {2, 2, 2, 3}};
     for (RECT& r : outside)
         EXPECT_EQ(DDERR_INVALIDRECT, surface->Lock(&r, &part, DDLOCK_WAIT, nullptr));
-    surface->Release();
 }
 
 TEST_F(DirectDrawTest, BltFillsCopiesStretchesAndConverts)
 {
-    IDirectDrawSurface4* source = makeSurface(2, 2); // X8R8G8B8
-    IDirectDrawSurface4* target = makeSurface(4, 4, 16, 0xF800, 0x07E0, 0x001F);
-    fill(source, nullptr, 0x00FF0000);
+    compat::ComRef<IDirectDrawSurface4> source = makeSurface(2, 2); // X8R8G8B8
+    compat::ComRef<IDirectDrawSurface4> target = makeSurface(4, 4, 16, 0xF800, 0x07E0, 0x001F);
+    fill(source.get(), nullptr, 0x00FF0000);
     RECT corner = {1, 1, 2, 2};
-    fill(source, &corner, 0x0000FF00);
-    fill(target, nullptr, 0x001F);
+    fill(source.get(), &corner, 0x0000FF00);
+    fill(target.get(), nullptr, 0x001F);
 
     // Stretched 2x2 -> 4x4 with conversion to 5-6-5.
-    ASSERT_EQ(DD_OK, target->Blt(nullptr, source, nullptr, DDBLT_WAIT, nullptr));
-    EXPECT_EQ(0xF800u, readPixel(target, 0, 0));
-    EXPECT_EQ(0xF800u, readPixel(target, 1, 1));
-    EXPECT_EQ(0x07E0u, readPixel(target, 2, 2));
-    EXPECT_EQ(0x07E0u, readPixel(target, 3, 3));
+    ASSERT_EQ(DD_OK, target->Blt(nullptr, source.get(), nullptr, DDBLT_WAIT, nullptr));
+    EXPECT_EQ(0xF800u, readPixel(target.get(), 0, 0));
+    EXPECT_EQ(0xF800u, readPixel(target.get(), 1, 1));
+    EXPECT_EQ(0x07E0u, readPixel(target.get(), 2, 2));
+    EXPECT_EQ(0x07E0u, readPixel(target.get(), 3, 3));
 
     RECT beyond = {3, 3, 5, 5};
-    EXPECT_EQ(DDERR_INVALIDRECT, target->Blt(&beyond, source, nullptr, DDBLT_WAIT, nullptr));
+    EXPECT_EQ(DDERR_INVALIDRECT, target->Blt(&beyond, source.get(), nullptr, DDBLT_WAIT, nullptr));
     EXPECT_EQ(DDERR_INVALIDPARAMS, target->Blt(nullptr, nullptr, nullptr, DDBLT_WAIT, nullptr));
 
     // With a clipper the destination is clipped to the surface instead.
@@ -381,69 +375,62 @@ TEST_F(DirectDrawTest, BltFillsCopiesStretchesAndConverts)
     ASSERT_EQ(DD_OK, dd->CreateClipper(0, &clipper, nullptr));
     EXPECT_EQ(DD_OK, clipper->SetHWnd(0, nullptr));
     ASSERT_EQ(DD_OK, target->SetClipper(clipper));
-    EXPECT_EQ(1u, clipper->Release());
-    fill(target, nullptr, 0);
-    EXPECT_EQ(DD_OK, target->Blt(&beyond, source, nullptr, DDBLT_WAIT, nullptr));
-    EXPECT_EQ(0xF800u, readPixel(target, 3, 3));
-    EXPECT_EQ(0u, readPixel(target, 2, 2));
+    EXPECT_EQ(1u, clipper->Release()); // the surface holds a count of its own
+    fill(target.get(), nullptr, 0);
+    EXPECT_EQ(DD_OK, target->Blt(&beyond, source.get(), nullptr, DDBLT_WAIT, nullptr));
+    EXPECT_EQ(0xF800u, readPixel(target.get(), 3, 3));
+    EXPECT_EQ(0u, readPixel(target.get(), 2, 2));
     EXPECT_EQ(DD_OK, target->SetClipper(nullptr));
-
-    source->Release();
-    target->Release();
 }
 
 TEST_F(DirectDrawTest, BltFastSkipsTheSourceColourKey)
 {
-    IDirectDrawSurface4* source = makeSurface(2, 1);
-    IDirectDrawSurface4* target = makeSurface(3, 1);
+    compat::ComRef<IDirectDrawSurface4> source = makeSurface(2, 1);
+    compat::ComRef<IDirectDrawSurface4> target = makeSurface(3, 1);
     RECT left = {0, 0, 1, 1};
-    fill(source, nullptr, 0x00123456);
-    fill(source, &left, 0xAAFF00FF); // the key's colour bits, with junk in the unused byte
-    fill(target, nullptr, 0x00000007);
+    fill(source.get(), nullptr, 0x00123456);
+    fill(source.get(), &left, 0xAAFF00FF); // the key's colour bits, with junk in the unused byte
+    fill(target.get(), nullptr, 0x00000007);
     DDCOLORKEY key = {0x00FF00FF, 0x00FF00FF};
     ASSERT_EQ(DD_OK, source->SetColorKey(DDCKEY_SRCBLT, &key));
 
-    ASSERT_EQ(DD_OK, target->BltFast(1, 0, source, nullptr, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY));
-    EXPECT_EQ(0x00000007u, readPixel(target, 0, 0));
-    EXPECT_EQ(0x00000007u, readPixel(target, 1, 0)); // keyed pixel skipped
-    EXPECT_EQ(0x00123456u, readPixel(target, 2, 0));
+    ASSERT_EQ(DD_OK, target->BltFast(1, 0, source.get(), nullptr, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY));
+    EXPECT_EQ(0x00000007u, readPixel(target.get(), 0, 0));
+    EXPECT_EQ(0x00000007u, readPixel(target.get(), 1, 0)); // keyed pixel skipped
+    EXPECT_EQ(0x00123456u, readPixel(target.get(), 2, 0));
 
-    ASSERT_EQ(DD_OK, target->BltFast(0, 0, source, nullptr, DDBLTFAST_WAIT)); // no key: copied as is
-    EXPECT_EQ(0xAAFF00FFu, readPixel(target, 0, 0));
-    EXPECT_EQ(DDERR_INVALIDRECT, target->BltFast(2, 0, source, nullptr, DDBLTFAST_WAIT));
+    ASSERT_EQ(DD_OK, target->BltFast(0, 0, source.get(), nullptr, DDBLTFAST_WAIT)); // no key: copied as is
+    EXPECT_EQ(0xAAFF00FFu, readPixel(target.get(), 0, 0));
+    EXPECT_EQ(DDERR_INVALIDRECT, target->BltFast(2, 0, source.get(), nullptr, DDBLTFAST_WAIT));
 
     ASSERT_EQ(DD_OK, source->SetColorKey(DDCKEY_SRCBLT, nullptr));
-    fill(target, nullptr, 0x7);
-    ASSERT_EQ(DD_OK, target->BltFast(1, 0, source, nullptr, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY));
-    EXPECT_EQ(0xAAFF00FFu, readPixel(target, 1, 0));
-    source->Release();
-    target->Release();
+    fill(target.get(), nullptr, 0x7);
+    ASSERT_EQ(DD_OK, target->BltFast(1, 0, source.get(), nullptr, DDBLTFAST_WAIT | DDBLTFAST_SRCCOLORKEY));
+    EXPECT_EQ(0xAAFF00FFu, readPixel(target.get(), 1, 0));
 }
 
 TEST_F(DirectDrawTest, LostSurfacesRefuseWorkUntilRestored)
 {
-    IDirectDrawSurface4* surface = makeSurface(2, 2);
-    IDirectDrawSurface4* other = makeSurface(2, 2);
+    compat::ComRef<IDirectDrawSurface4> surface = makeSurface(2, 2);
+    compat::ComRef<IDirectDrawSurface4> other = makeSurface(2, 2);
     compat::testing::loseAllSurfaces();
     DDSURFACEDESC2 desc{};
     DDBLTFX fx{};
     EXPECT_EQ(DDERR_SURFACELOST, surface->IsLost());
     EXPECT_EQ(DDERR_SURFACELOST, surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr));
     EXPECT_EQ(DDERR_SURFACELOST, surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx));
-    EXPECT_EQ(DDERR_SURFACELOST, surface->BltFast(0, 0, other, nullptr, DDBLTFAST_WAIT));
+    EXPECT_EQ(DDERR_SURFACELOST, surface->BltFast(0, 0, other.get(), nullptr, DDBLTFAST_WAIT));
     EXPECT_EQ(DD_OK, surface->GetSurfaceDesc(&desc));
 
     EXPECT_EQ(DD_OK, surface->Restore());
     EXPECT_EQ(DD_OK, surface->IsLost());
-    EXPECT_EQ(DDERR_SURFACELOST, surface->BltFast(0, 0, other, nullptr, DDBLTFAST_WAIT)); // source still lost
-    other->Release();
-    surface->Release();
+    EXPECT_EQ(DDERR_SURFACELOST, surface->BltFast(0, 0, other.get(), nullptr, DDBLTFAST_WAIT)); // source still lost
 }
 
 TEST_F(DirectDrawTest, ADepthChangeLosesSurfacesAndStrandsThePrimary)
 {
-    IDirectDrawSurface4* primary = makePrimary();
-    IDirectDrawSurface4* image = makeSurface(2, 2);
+    compat::ComRef<IDirectDrawSurface4> primary = makePrimary();
+    compat::ComRef<IDirectDrawSurface4> image = makeSurface(2, 2);
     compat::testing::setDisplayDepth(16);
     DDSURFACEDESC2 mode{};
     ASSERT_EQ(DD_OK, dd->GetDisplayMode(&mode));
@@ -452,8 +439,6 @@ TEST_F(DirectDrawTest, ADepthChangeLosesSurfacesAndStrandsThePrimary)
     EXPECT_EQ(DDERR_SURFACELOST, image->IsLost());
     EXPECT_EQ(DDERR_WRONGMODE, primary->Restore());
     EXPECT_EQ(DD_OK, image->Restore());
-    primary->Release();
-    image->Release();
 }
 
 TEST_F(DirectDrawTest, CooperativeLevelAnswerIsScripted)
@@ -477,25 +462,23 @@ TEST_F(DirectDrawTest, HostSeesWhatIsDrawnIntoThePrimary)
 {
     RecordingObserver observer;
     compat::ddraw::setPresentObserver(&observer);
-    IDirectDrawSurface4* primary = makePrimary();
-    IDirectDrawSurface4* back = makeSurface(4, 4);
-    fill(back, nullptr, 0x00ABCDEF);
+    compat::ComRef<IDirectDrawSurface4> primary = makePrimary();
+    compat::ComRef<IDirectDrawSurface4> back = makeSurface(4, 4);
+    fill(back.get(), nullptr, 0x00ABCDEF);
     EXPECT_TRUE(observer.areas.empty()); // off-screen drawing is not shown
 
     RECT target = {10, 20, 14, 24};
-    ASSERT_EQ(DD_OK, primary->Blt(&target, back, nullptr, DDBLT_WAIT, nullptr));
+    ASSERT_EQ(DD_OK, primary->Blt(&target, back.get(), nullptr, DDBLT_WAIT, nullptr));
     ASSERT_EQ(1u, observer.areas.size());
     EXPECT_EQ(10, observer.areas[0].left);
     EXPECT_EQ(24, observer.areas[0].bottom);
     EXPECT_EQ(0x00ABCDEFu, observer.pixel);
     compat::ddraw::setPresentObserver(nullptr);
-    primary->Release();
-    back->Release();
 }
 
 TEST_F(DirectDrawTest, DeviceContextAndLockExcludeEachOther)
 {
-    IDirectDrawSurface4* surface = makeSurface(3, 2, 16, 0xF800, 0x07E0, 0x001F);
+    compat::ComRef<IDirectDrawSurface4> surface = makeSurface(3, 2, 16, 0xF800, 0x07E0, 0x001F);
     HDC dc = nullptr;
     ASSERT_EQ(DD_OK, surface->GetDC(&dc));
     EXPECT_NE(nullptr, dc);
@@ -509,7 +492,6 @@ TEST_F(DirectDrawTest, DeviceContextAndLockExcludeEachOther)
     ASSERT_EQ(DD_OK, surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr));
     EXPECT_EQ(DDERR_SURFACEBUSY, surface->GetDC(&dc));
     surface->Unlock(nullptr);
-    surface->Release();
 }
 
 } // namespace

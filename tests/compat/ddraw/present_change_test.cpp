@@ -6,6 +6,8 @@
 #include "compat/ddraw/ddraw.h"
 #include "compat/ddraw/display.h"
 #include "compat/ddraw/testing.h"
+#include "compat/win32/com_ref.h"
+#include "support/DirectDrawDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +28,8 @@ protected:
     void SetUp() override
     {
         compat::testing::resetDisplay();
-        IDirectDraw* first = nullptr;
-        ASSERT_EQ(DD_OK, DirectDrawCreate(nullptr, &first, nullptr));
-        ASSERT_EQ(S_OK, first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&dd)));
-        first->Release();
+        dd = testsupport::openDirectDraw();
+        ASSERT_TRUE(dd) << "no DirectDraw device";
         compat::ddraw::setPresentObserver(&observer);
         primary = make(DDSCAPS_PRIMARYSURFACE | DDSCAPS_VIDEOMEMORY, 0, 0);
         back = make(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, 8, 6);
@@ -37,21 +37,21 @@ protected:
     void TearDown() override
     {
         compat::ddraw::setPresentObserver(nullptr);
-        back->Release();
-        primary->Release();
-        dd->Release();
+        back.reset();
+        primary.reset();
+        dd.reset();
         compat::testing::resetDisplay();
     }
 
-    IDirectDrawSurface4* make(DWORD caps, DWORD width, DWORD height)
+    compat::ComRef<IDirectDrawSurface4> make(DWORD caps, DWORD width, DWORD height)
     {
         DDSURFACEDESC2 desc{};
         desc.dwFlags = DDSD_CAPS | (width != 0 ? DDSD_WIDTH | DDSD_HEIGHT : 0);
         desc.ddsCaps.dwCaps = caps;
         desc.dwWidth = width;
         desc.dwHeight = height;
-        IDirectDrawSurface4* surface = nullptr;
-        EXPECT_EQ(DD_OK, dd->CreateSurface(&desc, &surface, nullptr));
+        compat::ComRef<IDirectDrawSurface4> surface;
+        EXPECT_EQ(DD_OK, dd->CreateSurface(&desc, surface.put(), nullptr));
         return surface;
     }
 
@@ -68,10 +68,10 @@ protected:
     {
         observer.areas.clear();
         RECT to = {100, 50, 108, 56};
-        ASSERT_EQ(DD_OK, primary->Blt(&to, back, nullptr, DDBLT_WAIT, nullptr));
+        ASSERT_EQ(DD_OK, primary->Blt(&to, back.get(), nullptr, DDBLT_WAIT, nullptr));
     }
 
-    DWORD shown(LONG x, LONG y) { return pixel(primary, x, y); }
+    DWORD shown(LONG x, LONG y) { return pixel(primary.get(), x, y); }
 
     static DWORD pixel(IDirectDrawSurface4* surface, LONG x, LONG y)
     {
@@ -104,9 +104,9 @@ protected:
     }
 
     Observer observer;
-    IDirectDraw4* dd = nullptr;
-    IDirectDrawSurface4* primary = nullptr;
-    IDirectDrawSurface4* back = nullptr;
+    compat::ComRef<IDirectDraw4> dd;
+    compat::ComRef<IDirectDrawSurface4> primary;
+    compat::ComRef<IDirectDrawSurface4> back;
 };
 
 TEST_F(PresentChange, OnlyChangedPixelsReachTheObserver)
@@ -159,12 +159,12 @@ TEST_F(PresentChange, EveryWriteSinceTheLastPresentIsFound)
     fill(0, 0, 8, 6, 0);
     present();
     // Through a lock of part of the frame, unlocked without naming where.
-    poke(back, RECT{5, 3, 8, 6}, nullptr, 6, 4, 0x0000FF);
+    poke(back.get(), RECT{5, 3, 8, 6}, nullptr, 6, 4, 0x0000FF);
     present();
     expectArea(observer.areas, {106, 54, 107, 55});
     // Through a lock unlocked with a rectangle that misses the pixel written.
     RECT elsewhere = {0, 0, 1, 1};
-    poke(back, RECT{1, 1, 4, 4}, &elsewhere, 2, 2, 0x00FF00);
+    poke(back.get(), RECT{1, 1, 4, 4}, &elsewhere, 2, 2, 0x00FF00);
     present();
     expectArea(observer.areas, {102, 52, 103, 53});
     // Through a device context, and by a copy from another surface.
@@ -173,13 +173,13 @@ TEST_F(PresentChange, EveryWriteSinceTheLastPresentIsFound)
     ASSERT_EQ(DD_OK, back->ReleaseDC(dc));
     present();
     EXPECT_TRUE(observer.areas.empty());
-    IDirectDrawSurface4* other = make(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, 2, 2);
+    compat::ComRef<IDirectDrawSurface4> other = make(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, 2, 2);
     RECT all = {0, 0, 2, 2};
     DDBLTFX fx{};
     fx.dwFillColor = 0x445566;
     ASSERT_EQ(DD_OK, other->Blt(&all, nullptr, nullptr, DDBLT_COLORFILL, &fx));
-    ASSERT_EQ(DD_OK, back->BltFast(0, 4, other, &all, 0));
-    other->Release();
+    ASSERT_EQ(DD_OK, back->BltFast(0, 4, other.get(), &all, 0));
+    other.reset();
     present();
     expectArea(observer.areas, {100, 54, 102, 56});
 
@@ -198,47 +198,48 @@ TEST_F(PresentChange, EveryWriteSinceTheLastPresentIsFound)
 TEST_F(PresentChange, APictureCopiedAgainOverItselfIsWholeAgain)
 {
     // An 8 x 6 picture of distinct pixels, copied over the whole frame.
-    IDirectDrawSurface4* picture = make(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, 8, 6);
+    compat::ComRef<IDirectDrawSurface4> picture = make(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, 8, 6);
     auto paint = [&](DWORD base) {
         for (LONG y = 0; y < 6; ++y)
             for (LONG x = 0; x < 8; ++x)
-                poke(picture, RECT{0, 0, 8, 6}, nullptr, x, y, base + static_cast<DWORD>(y * 8 + x));
+                poke(picture.get(), RECT{0, 0, 8, 6}, nullptr, x, y, base + static_cast<DWORD>(y * 8 + x));
     };
     auto expectPicture = [&](DWORD base, const char* when) {
         for (LONG y = 0; y < 6; ++y)
             for (LONG x = 0; x < 8; ++x)
-                ASSERT_EQ(pixel(back, x, y), base + static_cast<DWORD>(y * 8 + x)) << when << " at " << x << "," << y;
+                ASSERT_EQ(pixel(back.get(), x, y), base + static_cast<DWORD>(y * 8 + x))
+                    << when << " at " << x << "," << y;
     };
     paint(0x100);
-    ASSERT_EQ(DD_OK, back->BltFast(0, 0, picture, nullptr, 0));
+    ASSERT_EQ(DD_OK, back->BltFast(0, 0, picture.get(), nullptr, 0));
     expectPicture(0x100, "first copy");
 
     // Drawn over by a fill, a lock and a keyed copy of another surface, then copied again.
     fill(1, 1, 3, 2, 0xAAAAAA);
-    poke(back, RECT{6, 4, 8, 6}, nullptr, 7, 5, 0xBBBBBB);
-    IDirectDrawSurface4* sprite = make(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, 2, 2);
+    poke(back.get(), RECT{6, 4, 8, 6}, nullptr, 7, 5, 0xBBBBBB);
+    compat::ComRef<IDirectDrawSurface4> sprite = make(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, 2, 2);
     RECT all = {0, 0, 2, 2};
     DDBLTFX fx{};
     fx.dwFillColor = 0xCCCCCC;
     ASSERT_EQ(DD_OK, sprite->Blt(&all, nullptr, nullptr, DDBLT_COLORFILL, &fx));
     DDCOLORKEY key{0x123456, 0x123456};
     ASSERT_EQ(DD_OK, sprite->SetColorKey(DDCKEY_SRCBLT, &key));
-    ASSERT_EQ(DD_OK, back->BltFast(4, 0, sprite, &all, DDBLTFAST_SRCCOLORKEY));
-    sprite->Release();
-    ASSERT_EQ(DD_OK, back->BltFast(0, 0, picture, nullptr, 0));
+    ASSERT_EQ(DD_OK, back->BltFast(4, 0, sprite.get(), &all, DDBLTFAST_SRCCOLORKEY));
+    sprite.reset();
+    ASSERT_EQ(DD_OK, back->BltFast(0, 0, picture.get(), nullptr, 0));
     expectPicture(0x100, "copied again");
     // Nothing drawn over it: the same again.
-    ASSERT_EQ(DD_OK, back->BltFast(0, 0, picture, nullptr, 0));
+    ASSERT_EQ(DD_OK, back->BltFast(0, 0, picture.get(), nullptr, 0));
     expectPicture(0x100, "unchanged");
 
     // A changed picture is copied whole; so is part of it to another place.
     paint(0x200);
-    ASSERT_EQ(DD_OK, back->BltFast(0, 0, picture, nullptr, 0));
+    ASSERT_EQ(DD_OK, back->BltFast(0, 0, picture.get(), nullptr, 0));
     expectPicture(0x200, "changed picture");
     RECT corner = {0, 0, 2, 2};
-    ASSERT_EQ(DD_OK, back->BltFast(6, 4, picture, &corner, 0));
-    EXPECT_EQ(pixel(back, 7, 5), 0x200u + 9);
-    ASSERT_EQ(DD_OK, back->BltFast(0, 0, picture, nullptr, 0));
+    ASSERT_EQ(DD_OK, back->BltFast(6, 4, picture.get(), &corner, 0));
+    EXPECT_EQ(pixel(back.get(), 7, 5), 0x200u + 9);
+    ASSERT_EQ(DD_OK, back->BltFast(0, 0, picture.get(), nullptr, 0));
     expectPicture(0x200, "after the corner");
 
     // After a lost display the target is copied whole again.
@@ -246,9 +247,8 @@ TEST_F(PresentChange, APictureCopiedAgainOverItselfIsWholeAgain)
     ASSERT_EQ(DD_OK, back->Restore());
     ASSERT_EQ(DD_OK, picture->Restore());
     fill(0, 0, 8, 6, 0);
-    ASSERT_EQ(DD_OK, back->BltFast(0, 0, picture, nullptr, 0));
+    ASSERT_EQ(DD_OK, back->BltFast(0, 0, picture.get(), nullptr, 0));
     expectPicture(0x200, "restored");
-    picture->Release();
 }
 
 } // namespace

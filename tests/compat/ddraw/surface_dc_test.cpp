@@ -1,6 +1,8 @@
 #include "compat/ddraw/ddraw.h"
 #include "compat/ddraw/testing.h"
+#include "compat/win32/com_ref.h"
 #include "compat/win32/gdi/gdi.h"
+#include "support/DirectDrawDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +13,8 @@
 TEST(SurfaceDeviceContext, StretchDIBitsConvertsIntoTheSurface)
 {
     compat::testing::resetDisplay();
-    IDirectDraw* first = nullptr;
-    ASSERT_EQ(DD_OK, DirectDrawCreate(nullptr, &first, nullptr));
-    IDirectDraw4* dd = nullptr;
-    ASSERT_EQ(S_OK, first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&dd)));
-    first->Release();
+    compat::ComRef<IDirectDraw4> dd = testsupport::openDirectDraw();
+    ASSERT_TRUE(dd) << "no DirectDraw device";
 
     DDSURFACEDESC2 request{};
     request.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
@@ -26,8 +25,8 @@ TEST(SurfaceDeviceContext, StretchDIBitsConvertsIntoTheSurface)
     request.ddpfPixelFormat.dwRBitMask = 0xF800;
     request.ddpfPixelFormat.dwGBitMask = 0x07E0;
     request.ddpfPixelFormat.dwBBitMask = 0x001F;
-    IDirectDrawSurface4* surface = nullptr;
-    ASSERT_EQ(DD_OK, dd->CreateSurface(&request, &surface, nullptr));
+    compat::ComRef<IDirectDrawSurface4> surface;
+    ASSERT_EQ(DD_OK, dd->CreateSurface(&request, surface.put(), nullptr));
 
     // A 2 x 1 24-bit bitmap: red, then blue.
     BITMAPINFO info{};
@@ -51,7 +50,7 @@ TEST(SurfaceDeviceContext, StretchDIBitsConvertsIntoTheSurface)
     EXPECT_EQ(0xF800, pixels[0]);
     EXPECT_EQ(0x001F, pixels[1]);
 
-    surface->Release();
-    dd->Release();
+    surface.reset();
+    dd.reset();
     compat::testing::resetDisplay();
 }

@@ -16,11 +16,11 @@
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
 #include "runtime/DebugLog.h"
+#include "runtime/Ref.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/DataWriterFacade.h"
 #include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
-#include "support/Kept.h"
 #include "support/TempDir.h"
 #include "support/files/FifoInPlace.h"
 #include "support/files/FullDisk.h"
@@ -65,7 +65,7 @@ protected:
                       "\" version=\"1.0\" language=\"en\" country=\"US\" lookandfeel=\"NORMAL\">\n" + kProperties +
                       "</Properties>\n")
                          .c_str());
-        LayoutDocument::setPropertyStore(store);
+        LayoutDocument::setPropertyStore(store.get());
         installFileMessages();
         compat::testing::takeShownMessageBoxes();
     }
@@ -102,7 +102,7 @@ protected:
 
     testsupport::TempDir dir;
     std::string previousDataHome;
-    testsupport::Kept<PropertyManager> store;
+    Ref<PropertyManager> store;
     PlayerConfig playerConfig{Highscores::instance()};
 };
 

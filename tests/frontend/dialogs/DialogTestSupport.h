@@ -6,7 +6,7 @@
 #include "platform/app/Application.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "resources/layout/LayoutDocument.h"
-#include "support/Kept.h"
+#include "runtime/Ref.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "toolkit/dialog/Dialog.h"
@@ -122,7 +122,7 @@ protected:
     testsupport::TempDir dir;
     std::unique_ptr<Application> app;
     ResourceManager* catalogue = nullptr;
-    testsupport::Kept<SpriteCanvas> canvas;
+    Ref<SpriteCanvas> canvas;
 };
 
 } // namespace dialogtest

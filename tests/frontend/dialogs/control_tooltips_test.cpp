@@ -5,7 +5,7 @@
 // manager, shows nothing and fails here.
 #include "support/desktop/ScreenTour.h"
 
-#include "support/desktop/DialogRectangles.h"
+#include "frontend/support/SpriteBoxes.h"
 
 #include "resources/layout/LayoutDocument.h"
 #include "toolkit/sprite/TooltipSource.h"

@@ -13,7 +13,10 @@
 // (the same clicks, the same seeds); every tooltip of every dialog is held to it, with no exception.
 #include "support/desktop/ScreenTour.h"
 
-#include "support/desktop/DialogRectangles.h"
+#include "frontend/support/DialogLayoutFaults.h"
+#include "frontend/support/SpriteBoxes.h"
+#include "frontend/support/StandingFaults.h"
+#include "frontend/support/TooltipFaults.h"
 
 #include "compat/host/testing.h"
 

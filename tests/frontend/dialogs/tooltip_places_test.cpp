@@ -13,7 +13,9 @@
 // tip that comes back after a click that turned the page stands clear of the new page.
 #include "support/desktop/ScreenTour.h"
 
-#include "support/desktop/DialogRectangles.h"
+#include "frontend/support/DialogLayoutFaults.h"
+#include "frontend/support/SpriteBoxes.h"
+#include "frontend/support/TooltipFaults.h"
 
 #include "compat/host/testing.h"
 #include "frontend/dialogs/info/HelpDialog.h"

@@ -1,5 +1,5 @@
 #include "frontend/screens/QuarrytideTransition.h"
-#include "support/Kept.h"
+#include "runtime/Ref.h"
 #include "toolkit/modifier/ModifierLocation.h"
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/RepeatingSprite.h"
@@ -64,7 +64,7 @@ protected:
         return dynamic_cast<const ModifierLocationLine*>(sprite->getModifiers().front());
     }
 
-    testsupport::Kept<SpriteCanvas> canvas;
+    Ref<SpriteCanvas> canvas;
     TiXmlDocument document;
 };
 

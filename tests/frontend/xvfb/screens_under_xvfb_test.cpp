@@ -13,7 +13,9 @@
 #include "support/desktop/ScreenTour.h"
 
 #include "frontend/screens/LoadScene.h"
-#include "support/desktop/DialogRectangles.h"
+#include "frontend/support/DialogLayoutFaults.h"
+#include "frontend/support/StandingFaults.h"
+#include "frontend/support/TooltipFaults.h"
 #include "support/desktop/PictureCompare.h"
 #include "support/desktop/WindowHost.h"
 

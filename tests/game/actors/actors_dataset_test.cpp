@@ -22,9 +22,9 @@ using ActorsDataSetTest = gamefixture::StagedDataSetTest;
 
 TEST_F(ActorsDataSetTest, MinerAndCartFindTheirPicturesAndShowTheLevelNumber)
 {
-    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(kWidth, kHeight, kWidth, kHeight);
-    Held<JackClassic> jack = makeRef<JackClassic>();
-    Held<MineCartClassic> cart = makeRef<MineCartClassic>(12);
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(kWidth, kHeight, kWidth, kHeight);
+    Ref<JackClassic> jack = makeRef<JackClassic>();
+    Ref<MineCartClassic> cart = makeRef<MineCartClassic>(12);
 
     ASSERT_NE(jack->getSurface(), nullptr);
     EXPECT_EQ(jack->getWidth(), 96);

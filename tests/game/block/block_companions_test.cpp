@@ -28,7 +28,7 @@ TEST_F(BlockCompanionsTest, IconStandsAtItsOffsetFromThePositionItIsGiven)
 {
     Surface* picture = make32(6, 12);
     MemorySurface* map = makeMap(6, 12);
-    Held<BlockIcon> icon = makeRef<BlockIcon>(picture, map, 20, 20);
+    Ref<BlockIcon> icon = makeRef<BlockIcon>(picture, map, 20, 20);
     EXPECT_EQ(icon->getName(), "SPRITE_BLOCK_ICON");
     EXPECT_EQ(icon->getWidth(), 6);
     EXPECT_EQ(icon->getHeight(), 12);
@@ -70,10 +70,10 @@ TEST_F(BlockCompanionsTest, PipeBlockCrossesTheAxesBetweenShiftAndDropPoints)
 
 TEST_F(BlockCompanionsTest, PipeBlockFollowsItsSourceAndLeavesWithIt)
 {
-    Held<Block> source = makeRef<Block>(level, 3, 0, BlockTypeGold, 0, 1, true);
+    Ref<Block> source = makeRef<Block>(level, 3, 0, BlockTypeGold, 0, 1, true);
     source->addToCanvas(canvas);
     source->setPosition(300, 100);
-    Held<TempBlock> copy = makeRef<TempBlock>(level, source.get());
+    Ref<TempBlock> copy = makeRef<TempBlock>(level, source.get());
     copy->addToCanvas(canvas);
 
     // Clipped to the pipe's window, icon included.

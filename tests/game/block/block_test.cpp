@@ -320,7 +320,7 @@ TEST_F(BlockTest, IconFollowsTheBlocksTypeAlphaClipAndLife)
     Block* block = keep(makeRef<Block>(level, 1, 1, BlockTypeHammer, 0, 1, true));
     block->addToCanvas(canvas);
     BlockIcon* first = block->getIcon();
-    Held<BlockIcon> watch(first);
+    Ref<BlockIcon> watch(first);
 
     block->setAlpha(90);
     block->setClipRect(1, 2, 3, 4);
@@ -337,7 +337,7 @@ TEST_F(BlockTest, IconFollowsTheBlocksTypeAlphaClipAndLife)
     EXPECT_EQ(*second->getClipRect(), Rect(1, 2, 3, 4));
 
     // Handing the icon over leaves it on the canvas.
-    Held<BlockIcon> taken(second);
+    Ref<BlockIcon> taken(second);
     block->removeIcon();
     EXPECT_EQ(block->getIcon(), nullptr);
     EXPECT_FALSE(second->isObsolete());
@@ -345,7 +345,7 @@ TEST_F(BlockTest, IconFollowsTheBlocksTypeAlphaClipAndLife)
     // A block's icon leaves the canvas with the block.
     Ref<Block> other = makeRef<Block>(level, 2, 1, BlockTypeBomb, 0, 1, true);
     other->addToCanvas(canvas);
-    Held<BlockIcon> third(other->getIcon());
+    Ref<BlockIcon> third(other->getIcon());
     canvas->removeSprite(other.get());
     other.reset();
     canvas->removeObsolete();
@@ -362,7 +362,7 @@ TEST_F(BlockTest, LostDisplayRebuildsThePictureAndTheIcon)
     block->draw(target);
     // Held, so that a new object cannot take the old one's address.
     Surface* before = hold(block->getSurface());
-    Held<BlockIcon> iconBefore(block->getIcon());
+    Ref<BlockIcon> iconBefore(block->getIcon());
 
     // Everything made before is lost; the catalogue's pictures come back first, as the frame loop
     // restores them before drawing.

@@ -97,8 +97,8 @@ TEST_F(ClearBonusTest, ArrowsFlashAsTheMarkerPassesThenThePointsRiseAndAllLeave)
     canvas->addSprite(bonus);
     Floater* points = bonus->getPoints();
     TextSprite* headline = bonus->getHeadline();
-    Held<Floater> keepPoints(points);
-    Held<TextSprite> keepHeadline(headline);
+    Ref<Floater> keepPoints(points);
+    Ref<TextSprite> keepHeadline(headline);
 
     // The marker walks down; arrows light only once it has passed them.
     int frames = 0;

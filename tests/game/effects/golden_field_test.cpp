@@ -36,8 +36,8 @@ public:
 
 TEST_F(GoldenFieldTest, BlocksFloaterAndWarningLookAsKept)
 {
-    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(kWidth, kHeight, kWidth, kHeight);
-    Held<SceneLevel> level = makeRef<SceneLevel>();
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(kWidth, kHeight, kWidth, kHeight);
+    Ref<SceneLevel> level = makeRef<SceneLevel>();
     // Colour blocks of every colour (one with a multiplier), gold, a blocker and a bomb.
     struct Cell {
         int column, row, type, colour, multiplier;

@@ -57,7 +57,7 @@ TEST_F(SparkleTest, DrawsWhiteThroughTheMask)
 
 TEST_F(SparkleTest, FollowsItsSpriteAndLeavesWhenItIsGone)
 {
-    Held<Sprite> followed = makeRef<Sprite>(100, 50, 10, 10); // watched after the canvas lets it go
+    Ref<Sprite> followed = makeRef<Sprite>(100, 50, 10, 10); // watched after the canvas lets it go
     canvas->addSprite(followed.get());
     Sparkle* sparkle = add(makeRef<Sparkle>(followed.get(), star(), -4, -1, -1, false));
     EXPECT_EQ(sparkle->getX(), 96);

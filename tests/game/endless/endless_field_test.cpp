@@ -150,7 +150,7 @@ protected:
         ASSERT_TRUE(saveXMLDocument(document, path, nullptr));
     }
 
-    testsupport::Kept<EndlessProbe> field;
+    Ref<EndlessProbe> field;
 };
 
 std::string newRowText(Level* level)

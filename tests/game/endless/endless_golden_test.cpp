@@ -46,12 +46,12 @@ protected:
 
 TEST_F(EndlessGoldenTest, SeededStartLooksAsKept)
 {
-    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(kWidth, kHeight, kWidth, kHeight);
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(kWidth, kHeight, kWidth, kHeight);
     const TiXmlElement* element = findLayoutElement("LEVEL_EASY_ENDLESS");
     ASSERT_NE(element, nullptr) << "the data set's easy endless level";
     auto* level = dynamic_cast<EndlessLevel*>(static_cast<RefObject*>(EndlessLevel::create(element)));
     ASSERT_NE(level, nullptr);
-    Held<EndlessLevel> holder(level);
+    Ref<EndlessLevel> holder(level);
     level->setLevelNumber(1);
     level->startLevel();
     level->createInitialLines();
@@ -105,7 +105,7 @@ TEST_F(EndlessGoldenTest, TheCartItsRopeItsMinerAndItsGoldAreDrawnOnlyInTheShaft
     const int shaftTop = getResourceInt("INT_ENDLESS_SHAFT_TOP");
     ASSERT_GT(shaftTop, 0) << "the data set's shaft top";
     constexpr std::uint32_t kBackground = 0x1B1410;
-    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(kWidth, kHeight, kWidth, kHeight);
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(kWidth, kHeight, kWidth, kHeight);
     Ref<JackEndless> miner = makeRef<JackEndless>();
     miner->addStateFlags(Sprite::StateRelative);
     Ref<MineCartEndless> cart = makeRef<MineCartEndless>(1, miner.get());

@@ -149,7 +149,7 @@ protected:
         return rows;
     }
 
-    testsupport::Kept<ClassicProbe> classic;
+    Ref<ClassicProbe> classic;
 };
 
 } // namespace classictest

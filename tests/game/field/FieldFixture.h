@@ -23,8 +23,8 @@
 #include "platform/app/InputManager.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "resources/properties/PropertyManager.h"
+#include "runtime/Ref.h"
 #include "runtime/properties/Properties.h"
-#include "support/Kept.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/widget/ButtonBlit.h"
 
@@ -319,7 +319,7 @@ protected:
     {
         if (scene) {
             if (scene->getCanvas())
-                canvas->removeSprite(scene);
+                canvas->removeSprite(scene.get());
             scene->unregisterInput();
             scene = nullptr;
         }
@@ -333,7 +333,7 @@ protected:
     TestPlayScene* makeScene()
     {
         scene = makeRef<TestPlayScene>(&settings);
-        return scene;
+        return scene.get();
     }
 
     // A field on the canvas, playing (phase 4) on the grid text (LevelTestSupport's codes).
@@ -341,9 +341,9 @@ protected:
     {
         makeScene();
         fill(grid);
-        canvas->addSprite(scene);
+        canvas->addSprite(scene.get());
         scene->setPhase(PlayPhase::Playing);
-        return scene;
+        return scene.get();
     }
 
     // Puts the grid text's blocks into the field's level.
@@ -366,25 +366,25 @@ protected:
 
     // A mode's field made with the fixture's settings into the slot (one reference), shown on the canvas
     // and run until `ready` holds.
-    template <class Field, class Ready> Field* showField(testsupport::Kept<Field>& slot, Ready ready)
+    template <class Field, class Ready> Field* showField(Ref<Field>& slot, Ready ready)
     {
         slot = makeRef<Field>(&settings);
-        canvas->addSprite(slot);
+        canvas->addSprite(slot.get());
         EXPECT_TRUE(runUntil(ready, 50));
-        return slot;
+        return slot.get();
     }
     // The field in the slot off the canvas and let go.
-    template <class Field> void dropField(testsupport::Kept<Field>& slot)
+    template <class Field> void dropField(Ref<Field>& slot)
     {
         if (!slot)
             return;
         if (slot->getCanvas())
-            canvas->removeSprite(slot);
+            canvas->removeSprite(slot.get());
         slot = nullptr;
     }
 
     // The field's game saved as leaving it saves it, and the field let go.
-    template <class Field> void saveAndLeave(testsupport::Kept<Field>& slot)
+    template <class Field> void saveAndLeave(Ref<Field>& slot)
     {
         slot->saveGame();
         dropField(slot);
@@ -426,7 +426,7 @@ protected:
 
     GameSettings settings;
     RecordingServices services;
-    testsupport::Kept<TestPlayScene> scene;
+    Ref<TestPlayScene> scene;
 };
 
 } // namespace fieldtest

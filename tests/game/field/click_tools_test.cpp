@@ -73,7 +73,7 @@ protected:
     // Takes the field off the canvas and lets it go, so the next case starts a new one.
     void discardScene()
     {
-        canvas->removeSprite(scene);
+        canvas->removeSprite(scene.get());
         scene->unregisterInput();
         scene = nullptr;
     }
@@ -87,7 +87,7 @@ protected:
         static bool (PlayScene::*step())() { return &Peek::updateHourglass; }
     };
     static bool PlayScene::*speedUpActive() { return Peek::flag(); }
-    bool updateHourglass() { return (scene->*Peek::step())(); }
+    bool updateHourglass() { return (scene.get()->*Peek::step())(); }
 
     // The mouse moves to the centre of cell (x, y) and the field reads its cell.
     void hover(int x, int y)
@@ -334,9 +334,9 @@ TEST_F(ClickToolsTest, TheHourglassCountsDownBlinksFasterAndThenLetsTheFieldGo)
     EXPECT_EQ(hourglass->getModifiers().size(), 20u);
 
     // A speed-up overrides it.
-    scene->*speedUpActive() = true;
+    scene.get()->*speedUpActive() = true;
     EXPECT_FALSE(updateHourglass());
-    scene->*speedUpActive() = false;
+    scene.get()->*speedUpActive() = false;
 
     compat::testing::advanceClock(400);
     EXPECT_TRUE(updateHourglass());

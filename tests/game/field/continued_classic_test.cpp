@@ -82,7 +82,7 @@ TEST_F(ContinuedClassicTest, TheFieldComesBackAsLeftAndHoldsThroughItsFadeIn)
     // The frame in which the game starts again.
     showField(classic, [&] { return classic->getPhase() >= PlayPhase::Intro; });
     ASSERT_GE(classic->getPhase(), PlayPhase::Intro);
-    ClassicState now = stateOf(classic);
+    ClassicState now = stateOf(classic.get());
     EXPECT_EQ(now.grid, left.grid);
     EXPECT_EQ(now.pipe, left.pipe);
     EXPECT_EQ(now.score, 4321);
@@ -92,16 +92,16 @@ TEST_F(ContinuedClassicTest, TheFieldComesBackAsLeftAndHoldsThroughItsFadeIn)
     EXPECT_FALSE(now.treasureRunning);
     EXPECT_FALSE(now.hourglassRunning);
     EXPECT_EQ(settings.continueSaved, 0);
-    EXPECT_FALSE(fadedIn(classic));
+    EXPECT_FALSE(fadedIn(classic.get()));
 
     // The blocks fade in over the next frames; the game stands as it was left, its clocks running on
     // from where they stood, until the next block is due in the pipe.
     int frames = 0;
-    while (!fadedIn(classic) && frames < 100) {
+    while (!fadedIn(classic.get()) && frames < 100) {
         frame();
         ++frames;
         SCOPED_TRACE(frames);
-        now = stateOf(classic);
+        now = stateOf(classic.get());
         EXPECT_EQ(now.grid, left.grid);
         EXPECT_EQ(now.score, 4321);
         EXPECT_EQ(now.level, 2);
@@ -111,7 +111,7 @@ TEST_F(ContinuedClassicTest, TheFieldComesBackAsLeftAndHoldsThroughItsFadeIn)
         else
             EXPECT_EQ(now.pipe.substr(0, left.pipe.size()), left.pipe);
     }
-    EXPECT_TRUE(fadedIn(classic));
+    EXPECT_TRUE(fadedIn(classic.get()));
     EXPECT_GT(frames, 1);
 }
 

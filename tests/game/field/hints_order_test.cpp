@@ -90,7 +90,7 @@ protected:
     {
         if (!scene)
             return;
-        canvas->removeSprite(scene);
+        canvas->removeSprite(scene.get());
         scene->unregisterInput();
         scene = nullptr;
     }

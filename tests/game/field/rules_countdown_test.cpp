@@ -298,8 +298,8 @@ TEST_F(RulesTest, BlocksGoOnTheCanvasClippedAndDropOutOfTheFieldWhenTheGameIsLos
     Block* treasure = level->getBlock(1, 3);
     Block* bomb = level->getBlock(2, 4);
     field->droppedTreasure.reset(treasure);
-    Held<Block> keepTreasure(treasure);
-    Held<Block> keepBomb(bomb);
+    Ref<Block> keepTreasure(treasure);
+    Ref<Block> keepBomb(bomb);
     field->dropBlockOut(treasure, 0, 0);
     field->dropBlockOut(bomb, 20, 10);
     EXPECT_EQ(field->droppedTreasure, nullptr);

@@ -77,7 +77,7 @@ protected:
         scene->getGameStats().blocksremoved.set(100);
         frame(500);
         scene->setSaveState(SaveState::Playing);
-        return scene;
+        return scene.get();
     }
 };
 
@@ -144,7 +144,7 @@ TEST_F(SavedGameTest, LeavingWritesOrDeletesTheSavedGameByState)
         EXPECT_EQ(anySavedFile(), before);
         EXPECT_EQ(readSaved(document) != nullptr, c.written);
 
-        canvas->removeSprite(scene);
+        canvas->removeSprite(scene.get());
         scene = nullptr;
     }
 }
@@ -226,7 +226,7 @@ TEST_F(SavedGameTest, ASavedGameTheFieldRejectsIsKeptAsideForThePlayer)
         EXPECT_NE(readSaved(document), nullptr);
         EXPECT_EQ(testsupport::readFile(savePath() + ".damaged"), text);
 
-        canvas->removeSprite(scene);
+        canvas->removeSprite(scene.get());
         scene = nullptr;
     }
 }
@@ -257,7 +257,7 @@ TEST_F(SavedGameTest, ASavedGameThatCannotBeReadIsRefusedInWordsOfItsOwn)
         scene->setSaveState(SaveState::Playing);
         scene->saveGame();
         ASSERT_TRUE(std::filesystem::is_regular_file(stored));
-        canvas->removeSprite(scene);
+        canvas->removeSprite(scene.get());
         scene = nullptr;
     }
 }

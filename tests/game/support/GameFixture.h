@@ -10,7 +10,7 @@
 
 #include "compat/win32/system/machine/timer.h"
 #include "game/block/Block.h"
-#include "game/level/Level.h"
+#include "game/support/TestLevel.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/font/BitmapFont.h"
 #include "platform/surface/SurfaceHolder.h"
@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -32,13 +31,8 @@
 
 namespace gamefixture {
 
-constexpr int kBlockSize = 16;
 // Columns of the block sheets: block sets 0 and 1 exist, 2 lies beyond the sheet.
 constexpr int kBlockSets = 2;
-constexpr int kLevelX = 40;
-constexpr int kLevelY = 24;
-constexpr int kColumns = 6;
-constexpr int kRows = 5;
 constexpr int kFadeSteps = 4;
 constexpr int kRainbowChangeTime = 10; // frame units: 200 ms
 constexpr int kIconFrames = 2;         // every icon picture holds two frames stacked vertically
@@ -107,42 +101,6 @@ inline std::uint32_t plainPixel(const std::string& id)
     // Never black, so a drawn pixel always differs from an empty one.
     return (h & 0x7F7F7F) | 0x010101;
 }
-
-// A level with a fixed geometry (this fixture's unless given) and colour ratios, set up without a level
-// element.
-class TestLevel : public Level {
-public:
-    TestLevel(int x = kLevelX, int y = kLevelY, int columns = kColumns, int rows = kRows, int cell = kBlockSize)
-    {
-        setPosition(x, y);
-        bounds.width = columns;
-        bounds.height = rows;
-        blockWidth = cell;
-        blockHeight = cell;
-        grid.resize(columns, rows);
-        for (int& ratio : colourRatio)
-            ratio = 1;
-    }
-
-    void extendLevel(int) override {}
-    void createInitialLines() override {}
-    Ref<Block> createNextBlock(int x, int y) override
-    {
-        return makeRef<Block>(this, x, y, BlockTypeColour, 0, 1, true);
-    }
-    void insertRow() override {}
-    double scrollRemainder() override { return remainder; }
-
-    void setColourRatios(const std::array<int, 5>& ratios)
-    {
-        for (int c = 0; c < 5; ++c)
-            colourRatio[c] = ratios[static_cast<std::size_t>(c)];
-    }
-    // The count only; the blocks learn it from setCell.
-    void setShakingRowCount(int n) { shakingRows = n; }
-
-    double remainder = 0.0;
-};
 
 class GameFixture : public DisplayTest {
 protected:

@@ -1,6 +1,6 @@
 #include "platform/app/Component.h"
 #include "platform/surface/FrameCounter.h"
-#include "support/Kept.h"
+#include "runtime/Ref.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +41,12 @@ protected:
     Probe* child(const std::string& label, Component* parent = nullptr)
     {
         Ref<Probe> c = makeRef<Probe>(log, label);
-        (parent ? parent : root)->addChild(c.get());
+        (parent ? parent : root.get())->addChild(c.get());
         return c.get();
     }
 
     std::vector<std::string> log;
-    testsupport::Kept<Probe> root;
+    Ref<Probe> root;
     FrameTime frame{20};
 };
 
@@ -110,7 +110,7 @@ TEST_F(ComponentTree, RemovingTheFirstOrAMiddleChildKeepsTheSiblingChain)
 
 TEST_F(ComponentTree, LookupsAndIndexErrors)
 {
-    EXPECT_EQ(root->indexOfChild(root), 0) << "no child list yet";
+    EXPECT_EQ(root->indexOfChild(root.get()), 0) << "no child list yet";
     Probe* a = child("a");
     Probe* b = child("b");
     a->setId(7);
@@ -120,7 +120,7 @@ TEST_F(ComponentTree, LookupsAndIndexErrors)
     EXPECT_EQ(root->findChildByName("b"), b);
     EXPECT_EQ(root->findChildByName("B"), nullptr);
     EXPECT_EQ(root->indexOfChild(b), 1);
-    EXPECT_EQ(root->indexOfChild(root), -1);
+    EXPECT_EQ(root->indexOfChild(root.get()), -1);
 
     Component stranger;
     root->removeChild(&stranger); // not a child: nothing happens
@@ -382,7 +382,7 @@ TEST_F(ComponentTree, GetNextWalksPreOrder)
     Component* a2 = child("a2", a);
     Component* b = child("b");
     std::vector<Component*> walk;
-    for (Component* n = root->getNext(nullptr, root); n; n = n->getNext(n, root))
+    for (Component* n = root->getNext(nullptr, root.get()); n; n = n->getNext(n, root.get()))
         walk.push_back(n);
     EXPECT_EQ(walk, (std::vector<Component*>{a, a1, a2, b})) << "the walk starts below its root";
 

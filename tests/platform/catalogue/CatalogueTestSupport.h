@@ -11,8 +11,8 @@
 #include "resources/properties/PropertyManager.h"
 #include "runtime/DebugLog.h"
 #include "runtime/GameException.h"
+#include "runtime/Ref.h"
 #include "support/ImageFixtures.h"
-#include "support/Kept.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "support/files/WavFixture.h"
@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         DisplayTest::SetUp();
-        ResourceManager::setDirectDraw(dd);
+        ResourceManager::setDirectDraw(dd.get());
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         compat::testing::setAudioAvailable(true);
         compat::testing::clearPlayedSounds();
@@ -158,6 +158,6 @@ protected:
     testsupport::TempDir dir{true};
     std::unique_ptr<testsupport::TestApplication> application;
     ResourceManager* catalogue = nullptr;
-    testsupport::Kept<PropertyManager> store;
+    Ref<PropertyManager> store;
     std::size_t logStart = 0;
 };

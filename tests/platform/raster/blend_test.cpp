@@ -52,7 +52,7 @@ protected:
     }
     DirectDrawSurface* make555(std::uint32_t width, std::uint32_t height)
     {
-        return hold(createDirectDrawSurfaceFromDesc(dd, describe(width, height, 16, 0x7C00, 0x03E0, 0x001F)));
+        return hold(createDirectDrawSurfaceFromDesc(dd.get(), describe(width, height, 16, 0x7C00, 0x03E0, 0x001F)));
     }
 
     int savedMmx = hasMmx;

@@ -4,11 +4,13 @@
 #include "compat/ddraw/ddraw.h"
 #include "compat/ddraw/display.h"
 #include "compat/ddraw/testing.h"
+#include "compat/win32/com_ref.h"
 #include "platform/surface/DirectDrawSurface.h"
 #include "platform/surface/DrawError.h"
 #include "platform/surface/MemorySurface.h"
 #include "platform/surface/SurfaceFactory.h"
 #include "runtime/Ref.h"
+#include "support/DirectDrawDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +24,13 @@ protected:
     {
         compat::testing::resetDisplay();
         resetDrawError();
-        IDirectDraw* first = nullptr;
-        ASSERT_EQ(DD_OK, DirectDrawCreate(nullptr, &first, nullptr));
-        ASSERT_EQ(S_OK, first->QueryInterface(IID_IDirectDraw4, reinterpret_cast<void**>(&dd)));
-        first->Release();
+        dd = testsupport::openDirectDraw();
+        ASSERT_TRUE(dd) << "no DirectDraw device";
     }
     void TearDown() override
     {
         held.clear();
-        dd->Release();
+        dd.reset();
         compat::testing::resetDisplay();
         resetDrawError();
     }
@@ -61,11 +61,11 @@ protected:
 
     DirectDrawSurface* make32(std::uint32_t width, std::uint32_t height)
     {
-        return hold(createDirectDrawSurfaceFromDesc(dd, describe(width, height, 32, 0xFF0000, 0xFF00, 0xFF)));
+        return hold(createDirectDrawSurfaceFromDesc(dd.get(), describe(width, height, 32, 0xFF0000, 0xFF00, 0xFF)));
     }
     DirectDrawSurface* make565(std::uint32_t width, std::uint32_t height)
     {
-        return hold(createDirectDrawSurfaceFromDesc(dd, describe(width, height, 16, 0xF800, 0x07E0, 0x001F)));
+        return hold(createDirectDrawSurfaceFromDesc(dd.get(), describe(width, height, 16, 0xF800, 0x07E0, 0x001F)));
     }
     // DirectDraw's own 24-bit surface, wrapped: the rasteriser skips this depth.
     DirectDrawSurface* make24(std::uint32_t width, std::uint32_t height)
@@ -79,18 +79,16 @@ protected:
         request.ddpfPixelFormat.dwRBitMask = 0xFF0000;
         request.ddpfPixelFormat.dwGBitMask = 0xFF00;
         request.ddpfPixelFormat.dwBBitMask = 0xFF;
-        IDirectDrawSurface4* raw = nullptr;
-        EXPECT_EQ(DD_OK, dd->CreateSurface(&request, &raw, nullptr));
-        DirectDrawSurface* wrapped = hold(makeRef<DirectDrawSurface>(raw));
-        raw->Release();
-        return wrapped;
+        compat::ComRef<IDirectDrawSurface4> raw;
+        EXPECT_EQ(DD_OK, dd->CreateSurface(&request, raw.put(), nullptr));
+        return hold(makeRef<DirectDrawSurface>(raw.get()));
     }
     MemorySurface* makeMap(std::uint32_t width, std::uint32_t height)
     {
         return hold(createMemorySurface(width, height));
     }
 
-    IDirectDraw4* dd = nullptr;
+    compat::ComRef<IDirectDraw4> dd;
     std::vector<Ref<Surface>> held;
 };
 

@@ -128,7 +128,7 @@ protected:
         auto* holder = keep(makeRef<SurfaceHolder>());
         SurfaceDesc desc;
         desc.memoryType = SurfaceDesc::VideoMemory;
-        EXPECT_EQ(holder->loadFromFile(dd, path, desc), S_OK);
+        EXPECT_EQ(holder->loadFromFile(dd.get(), path, desc), S_OK);
         return holder;
     }
 
@@ -144,7 +144,7 @@ std::uint32_t pack565(std::uint32_t rgb)
 TEST_F(Holder, LoadKeepsAnA8R8G8B8SourceAndDrawsInTheAskedFormat)
 {
     auto* holder = keep(makeRef<SurfaceHolder>());
-    ASSERT_EQ(holder->loadFromFile(dd, path, desc565()), S_OK);
+    ASSERT_EQ(holder->loadFromFile(dd.get(), path, desc565()), S_OK);
     Surface* source = holder->getSource();
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->getDesc().format.alphaMask, 0xFF000000u);
@@ -158,7 +158,7 @@ TEST_F(Holder, LoadKeepsAnA8R8G8B8SourceAndDrawsInTheAskedFormat)
         EXPECT_EQ(peek(surface, i % 3, i / 3), pack565(picturePixels[static_cast<std::size_t>(i)])) << i;
 
     // In the 32-bit display format the colour is kept and the unused fourth byte is 0.
-    ASSERT_EQ(holder->buildFromSource(dd, SurfaceDesc()), S_OK);
+    ASSERT_EQ(holder->buildFromSource(dd.get(), SurfaceDesc()), S_OK);
     EXPECT_EQ(holder->getSurface()->getDesc().format.alphaMask, 0u);
     EXPECT_EQ(peek(holder->getSurface(), 1, 0), picturePixels[1]);
 }
@@ -168,12 +168,12 @@ TEST_F(Holder, ArchiveIsAskedFirstWithForwardSlashes)
     // The archive's copy differs from the file on disk, so the result shows where the bytes came from.
     OneFileArchive archive("pics/picture.bmp", bmp24(1, 1, {0x0000FF}));
     SurfaceDesc desc = sourceImageDesc();
-    Ref<Surface> fromArchive = loadImageFromArchiveOrFile(dd, &archive, "pics\\picture.bmp", desc);
+    Ref<Surface> fromArchive = loadImageFromArchiveOrFile(dd.get(), &archive, "pics\\picture.bmp", desc);
     ASSERT_NE(fromArchive, nullptr);
     EXPECT_EQ(archive.askedFor, std::vector<std::string>{"pics/picture.bmp"});
     EXPECT_EQ(desc.width, 1u) << "the description takes the picture's size";
 
-    Ref<MemorySurface> mask = loadSurfaceFromArchiveOrFile(dd, &archive, path);
+    Ref<MemorySurface> mask = loadSurfaceFromArchiveOrFile(dd.get(), &archive, path);
     ASSERT_NE(mask, nullptr) << "not in the archive: from disk";
     const auto* bytes = static_cast<const std::uint8_t*>(mask->pixels());
     for (int i = 0; i < 6; ++i)
@@ -245,8 +245,8 @@ TEST_F(Holder, MaskBytesAreTheBlueThePictureHasOnAnA8R8G8B8Surface)
         Buffer buffer;
         fill(buffer, c.file);
         SurfaceDesc desc = sourceImageDesc();
-        Ref<DirectDrawSurface> picture = decodeImageFromMemory(dd, buffer, desc);
-        Ref<MemorySurface> mask = decodeMaskFromMemory(dd, buffer);
+        Ref<DirectDrawSurface> picture = decodeImageFromMemory(dd.get(), buffer, desc);
+        Ref<MemorySurface> mask = decodeMaskFromMemory(dd.get(), buffer);
         ASSERT_NE(picture, nullptr);
         ASSERT_NE(mask, nullptr);
         const std::uint32_t width = picture->getDesc().width, height = picture->getDesc().height;
@@ -264,7 +264,7 @@ TEST_F(Holder, MaskBytesAreTheBlueThePictureHasOnAnA8R8G8B8Surface)
 
     Buffer broken;
     fill(broken, bytesOf(testsupport::encodePng(grey)).substr(0, 60));
-    EXPECT_EQ(decodeMaskFromMemory(dd, broken), nullptr);
+    EXPECT_EQ(decodeMaskFromMemory(dd.get(), broken), nullptr);
 }
 
 TEST_F(Holder, PicturesLandAlikeWhateverPathTheirDepthAndTargetTake)
@@ -345,7 +345,7 @@ TEST_F(Holder, PicturesLandAlikeWhateverPathTheirDepthAndTargetTake)
         SCOPED_TRACE(c.name);
         Buffer buffer;
         fill(buffer, c.file);
-        Ref<DirectDrawSurface> surface = decodeImageFromMemory(dd, buffer, c.desc);
+        Ref<DirectDrawSurface> surface = decodeImageFromMemory(dd.get(), buffer, c.desc);
         ASSERT_NE(surface, nullptr);
         EXPECT_EQ(c.desc.width, static_cast<std::uint32_t>(c.pixels.size()));
         EXPECT_EQ(surface->getDesc().width, c.desc.width);
@@ -387,11 +387,11 @@ TEST_F(Holder, OnA32BitDisplayAPictureIsDecodedIntoItsSurfaceAsTheConvertingCopy
         SurfaceDesc desc;
         desc.memoryType = SurfaceDesc::VideoMemory;
         auto* direct = keep(makeRef<SurfaceHolder>());
-        ASSERT_EQ(direct->loadFromFile(dd, file, desc), S_OK);
+        ASSERT_EQ(direct->loadFromFile(dd.get(), file, desc), S_OK);
         auto* converted = keep(makeRef<SurfaceHolder>());
         SurfaceDesc sourceDesc = sourceImageDesc();
-        converted->setSource(decodeImageFromFile(dd, file, sourceDesc).get());
-        ASSERT_EQ(converted->buildFromSource(dd, desc), S_OK);
+        converted->setSource(decodeImageFromFile(dd.get(), file, sourceDesc).get());
+        ASSERT_EQ(converted->buildFromSource(dd.get(), desc), S_OK);
 
         Surface* surface = direct->getSurface();
         const int width = static_cast<int>(sourceDesc.width), height = static_cast<int>(sourceDesc.height);
@@ -463,8 +463,8 @@ TEST_F(Holder, RefusedSurfaceDuringADecodeGivesNoPicture)
     fill(buffer, bmp24(3, 2, picturePixels));
     for (SurfaceDesc desc : {sourceImageDesc(), desc565()}) {
         compat::testing::failNextCreateSurface(DDERR_UNSUPPORTED);
-        EXPECT_EQ(decodeImageFromMemory(dd, buffer, desc), nullptr);
-        Ref<DirectDrawSurface> again = decodeImageFromMemory(dd, buffer, desc);
+        EXPECT_EQ(decodeImageFromMemory(dd.get(), buffer, desc), nullptr);
+        Ref<DirectDrawSurface> again = decodeImageFromMemory(dd.get(), buffer, desc);
         ASSERT_NE(again, nullptr) << "only the one creation failed";
         EXPECT_EQ(peek(again.get(), 2, 1), desc.format.bitsPerPixel == 16 ? 0xFFFFu : 0xFFFFFFFFu);
     }
@@ -474,11 +474,11 @@ TEST_F(Holder, UndecodableFileLeavesNoSourceAndIsLogged)
 {
     testsupport::writeFile(dir.file("text.bmp"), "not a picture at all");
     auto* holder = keep(makeRef<SurfaceHolder>());
-    EXPECT_EQ(holder->loadFromFile(dd, dir.file("text.bmp"), desc565()), E_FAIL);
-    EXPECT_EQ(holder->loadFromArchiveOrFile(dd, nullptr, dir.file("missing.png"), desc565()), E_FAIL);
+    EXPECT_EQ(holder->loadFromFile(dd.get(), dir.file("text.bmp"), desc565()), E_FAIL);
+    EXPECT_EQ(holder->loadFromArchiveOrFile(dd.get(), nullptr, dir.file("missing.png"), desc565()), E_FAIL);
     EXPECT_EQ(holder->getSource(), nullptr);
     EXPECT_NE(DebugLog::instance().getText().find("Unknown file type."), std::string::npos);
-    EXPECT_EQ(loadSurfaceFromArchiveOrFile(dd, nullptr, dir.file("missing.png")), nullptr);
+    EXPECT_EQ(loadSurfaceFromArchiveOrFile(dd.get(), nullptr, dir.file("missing.png")), nullptr);
 }
 
 TEST_F(Holder, StartUpPictureIsDecodedIntoABitmapOrThrows)
@@ -515,17 +515,17 @@ TEST_F(Holder, CheckerMaskAlternatesEightPixelSquares)
 TEST_F(Holder, RefusedSurfaceIsReportedAndCannotBeFilled)
 {
     auto* holder = keep(makeRef<SurfaceHolder>());
-    ASSERT_EQ(holder->loadFromFile(dd, path, desc565()), S_OK);
+    ASSERT_EQ(holder->loadFromFile(dd.get(), path, desc565()), S_OK);
     compat::testing::failNextCreateSurface(DDERR_UNSUPPORTED);
-    EXPECT_EQ(holder->createSurface(dd, describe(3, 2, 16, 0xF800, 0x07E0, 0x001F)), DDERR_UNSUPPORTED);
+    EXPECT_EQ(holder->createSurface(dd.get(), describe(3, 2, 16, 0xF800, 0x07E0, 0x001F)), DDERR_UNSUPPORTED);
     EXPECT_EQ(holder->copySourceToSurface(), E_FAIL);
 
     compat::testing::failNextCreateSurface(DDERR_UNSUPPORTED);
-    EXPECT_EQ(holder->buildFromSource(dd, desc565()), DDERR_UNSUPPORTED);
+    EXPECT_EQ(holder->buildFromSource(dd.get(), desc565()), DDERR_UNSUPPORTED);
     EXPECT_EQ(holder->recreate(), E_FAIL);
 
     auto* sourceless = keep(makeRef<SurfaceHolder>());
-    EXPECT_EQ(sourceless->buildFromSource(dd, desc565()), E_FAIL);
+    EXPECT_EQ(sourceless->buildFromSource(dd.get(), desc565()), E_FAIL);
 }
 
 TEST_F(Holder, FailedBlitRestoresTheHolderOncePerFrame)

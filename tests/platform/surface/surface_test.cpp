@@ -61,7 +61,7 @@ TEST_F(SurfaceTest, DirectDrawSurfaceTakesTheDisplayFormatUnlessGivenOne)
         SCOPED_TRACE(c.bits);
         SurfaceDesc desc =
             c.bits == 16 ? describe(5, 3, 16, 0xF800, 0x07E0, 0x001F) : describe(5, 3, c.bits, 0xFF0000, 0xFF00, 0xFF);
-        DirectDrawSurface* s = hold(createDirectDrawSurfaceFromDesc(dd, desc));
+        DirectDrawSurface* s = hold(createDirectDrawSurfaceFromDesc(dd.get(), desc));
         ASSERT_NE(nullptr, s->getInterface());
         EXPECT_EQ(2u, s->getDesc().kind);
         EXPECT_EQ(c.expectedBits, s->getDesc().format.bitsPerPixel);
@@ -70,9 +70,9 @@ TEST_F(SurfaceTest, DirectDrawSurfaceTakesTheDisplayFormatUnlessGivenOne)
         EXPECT_GE(s->getDesc().pitch, static_cast<std::int32_t>(5 * c.expectedBits / 8));
     }
     compat::testing::setDisplayDepth(16);
-    DirectDrawSurface* s = hold(createDirectDrawSurface(dd, 4, 4));
+    DirectDrawSurface* s = hold(createDirectDrawSurface(dd.get(), 4, 4));
     EXPECT_EQ(1, s->getDesc().format.formatCode);
-    EXPECT_EQ(16u, getDisplayBitDepth(dd));
+    EXPECT_EQ(16u, getDisplayBitDepth(dd.get()));
 }
 
 TEST_F(SurfaceTest, CreationFallsBackToSystemMemoryAndReportsOtherFailures)
@@ -80,13 +80,13 @@ TEST_F(SurfaceTest, CreationFallsBackToSystemMemoryAndReportsOtherFailures)
     SurfaceDesc video = describe(8, 8, 32, 0xFF0000, 0xFF00, 0xFF);
     video.memoryType = SurfaceDesc::VideoMemory;
     compat::testing::failNextCreateSurface(DDERR_TOOBIGWIDTH);
-    DirectDrawSurface* retried = hold(createDirectDrawSurfaceFromDesc(dd, video));
+    DirectDrawSurface* retried = hold(createDirectDrawSurfaceFromDesc(dd.get(), video));
     EXPECT_NE(nullptr, retried->getInterface());
     EXPECT_EQ(2u, retried->getDesc().memoryType);
 
     // Too wide is only retried when video memory was asked for.
     compat::testing::failNextCreateSurface(DDERR_TOOBIGWIDTH);
-    DirectDrawSurface* refused = hold(createDirectDrawSurfaceFromDesc(dd, describe(8, 8)));
+    DirectDrawSurface* refused = hold(createDirectDrawSurfaceFromDesc(dd.get(), describe(8, 8)));
     EXPECT_EQ(nullptr, refused->getInterface());
     EXPECT_EQ(DDERR_TOOBIGWIDTH, refused->creationResult());
     EXPECT_EQ(E_FAIL, refused->fill(0));
@@ -97,7 +97,7 @@ TEST_F(SurfaceTest, CreationFallsBackToSystemMemoryAndReportsOtherFailures)
 
     compat::testing::failNextCreateSurface(E_OUTOFMEMORY);
     try {
-        createDirectDrawSurface(dd, 8, 8);
+        createDirectDrawSurface(dd.get(), 8, 8);
         FAIL() << "no exception";
     } catch (const GameTextException& e) {
         EXPECT_STREQ("ERROR - There is not enough memory to continue the game!\n", e.getText());
@@ -119,7 +119,7 @@ TEST_F(SurfaceTest, ColourKeyReachesDirectDrawAndSurvivesARebuild)
 {
     SurfaceDesc desc = describe(2, 1, 32, 0xFF0000, 0xFF00, 0xFF);
     desc.setColorKeyValue(0xFF00FF00); // set before creation
-    DirectDrawSurface* source = hold(createDirectDrawSurfaceFromDesc(dd, desc));
+    DirectDrawSurface* source = hold(createDirectDrawSurfaceFromDesc(dd.get(), desc));
     EXPECT_EQ(0x0000FF00u, source->getDesc().nativeColorKey);
     DirectDrawSurface* target = make32(2, 1);
     poke(source, 0, 0, 0x0000FF00);

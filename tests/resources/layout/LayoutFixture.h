@@ -7,7 +7,7 @@
 #include "resources/properties/PropertyManager.h"
 #include "runtime/streams/XMLDocumentFile.h"
 
-#include "support/Kept.h"
+#include "runtime/Ref.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ protected:
         messages().clear();
         setXMLMessageHandler(recordMessage);
         store = makeRef<PropertyManager>(nullptr);
-        LayoutDocument::setPropertyStore(store);
+        LayoutDocument::setPropertyStore(store.get());
     }
 
     void TearDown() override
@@ -84,7 +84,7 @@ protected:
     }
 
     testsupport::TempDir dir;
-    testsupport::Kept<PropertyManager> store;
+    Ref<PropertyManager> store;
 };
 
 } // namespace layouttest

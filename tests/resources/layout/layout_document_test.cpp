@@ -232,7 +232,7 @@ TEST_F(LayoutDocuments, AFileNameTheStoreLacksFailsWithItsException)
         } catch (const GameTextException& error) {
             EXPECT_STREQ(error.getText(), "ID not found: NO_SUCH_DOCUMENT\n");
         }
-        LayoutDocument::setPropertyStore(store);
+        LayoutDocument::setPropertyStore(store.get());
     }
 }
 

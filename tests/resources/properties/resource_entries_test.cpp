@@ -3,7 +3,7 @@
 #include "resources/properties/PropertyManager.h"
 #include "resources/properties/ResourceQueue.h"
 #include "runtime/GameException.h"
-#include "support/Kept.h"
+#include "runtime/Ref.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ protected:
     const std::vector<ResourceRecord>& entries() const { return queue.entries; }
 
     RecordingQueue queue;
-    testsupport::Kept<PropertyManager> store;
+    Ref<PropertyManager> store;
 };
 
 TEST_F(ResourceEntries, FileEntriesKeepTheirTextExactly)

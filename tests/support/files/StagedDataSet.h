@@ -4,10 +4,10 @@
 // application first and drop this before it.
 #pragma once
 
-#include "../Kept.h" // also reached from the benchmarks, which do not search tests/
 #include "platform/catalogue/ResourceManager.h"
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
+#include "runtime/Ref.h"
 
 #include <filesystem>
 #include <string>
@@ -25,7 +25,7 @@ public:
         catalogue->beginLoading();
         for (int step = 0; step < 1000 && !catalogue->isDone(); ++step)
             catalogue->loadStep();
-        LayoutDocument::setPropertyStore(store);
+        LayoutDocument::setPropertyStore(store.get());
         LayoutDocument::loadAll(true);
         std::filesystem::current_path(previous);
     }
@@ -41,7 +41,7 @@ public:
 
 private:
     ResourceManager* catalogue;
-    Kept<PropertyManager> store;
+    Ref<PropertyManager> store;
 };
 
 } // namespace testsupport

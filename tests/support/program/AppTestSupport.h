@@ -18,6 +18,7 @@
 #include "platform/surface/SurfaceHolder.h"
 #include "resources/settings/Settings.h"
 #include "runtime/GameException.h"
+#include "runtime/Ref.h"
 #include "support/TestApplication.h"
 
 #include <gtest/gtest.h>
@@ -130,9 +131,9 @@ protected:
     }
     RecordingScene* addScene(const std::string& name)
     {
-        auto* scene = new RecordingScene(app, name, &log);
-        app->addScene(scene);
-        return scene;
+        Ref<RecordingScene> scene = makeRef<RecordingScene>(app, name, &log);
+        app->addScene(scene.get());
+        return scene.get(); // the application holds it from here
     }
     HWND window() const { return app->getScreen()->getWindow(); }
 

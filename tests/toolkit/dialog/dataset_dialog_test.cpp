@@ -47,7 +47,7 @@ protected:
 TEST_F(DataSetDialogTest, OkDialogShowsItsFrameTextAndButtonInTheMiddleOfTheScreen)
 {
     const std::uint32_t sky = 0x2F8F9D, rock = 0x5C4433, gold = 0xF2C230;
-    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
     Surface* target = make32(640, 480);
     target->fill(sky);
     Ref<FramedDialog> dialog =

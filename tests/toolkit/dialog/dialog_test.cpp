@@ -5,7 +5,7 @@
 #include "platform/surface/SurfaceHolder.h"
 #include "platform/surface/SurfaceTestSupport.h"
 #include "resources/layout/LayoutDocument.h"
-#include "support/Kept.h"
+#include "runtime/Ref.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "toolkit/dialog/Dialog.h"
@@ -45,7 +45,7 @@ protected:
         below = makeRef<RecordingSprite>("below", &log, 0, 0, 640, 480);
         below->setInputFlags(Sprite::InputLeftPressed | Sprite::InputLeftReleased | Sprite::InputMouseOver |
                              Sprite::InputKeyPressed);
-        canvas->addSprite(below);
+        canvas->addSprite(below.get());
         dialog = makeRef<Dialog>(100, 100, 200, 150);
         dialog->setListener(&listener);
         ok = addButton("BUTTON_OK", 10, 10);
@@ -64,7 +64,7 @@ protected:
         Ref<ButtonBlit> button = makeRef<ButtonBlit>();
         button->setName(name);
         button->setBounds(x, y, 40, 20);
-        button->setListener(dialog);
+        button->setListener(dialog.get());
         dialog->addChildAsIs(button.get());
         return button.get();
     }
@@ -83,9 +83,9 @@ protected:
     }
 
     std::unique_ptr<testsupport::TestApplication> app;
-    testsupport::Kept<SpriteCanvas> canvas;
-    testsupport::Kept<RecordingSprite> below;
-    testsupport::Kept<Dialog> dialog;
+    Ref<SpriteCanvas> canvas;
+    Ref<RecordingSprite> below;
+    Ref<Dialog> dialog;
     ButtonBlit* ok = nullptr;
     CountingListener listener;
     std::vector<std::string> log;
@@ -97,7 +97,7 @@ TEST_F(DialogTest, OpenDialogKeepsInputFromEverythingBeneath)
     EXPECT_TRUE(belowHeard("left"));
     log.clear();
 
-    canvas->addSprite(dialog);
+    canvas->addSprite(dialog.get());
     EXPECT_TRUE(dialog->isInputBarrier());
     click(20, 20);   // outside the dialog
     click(150, 200); // inside it, off its button
@@ -111,9 +111,9 @@ TEST_F(DialogTest, OpenDialogKeepsInputFromEverythingBeneath)
 
 TEST_F(DialogTest, ButtonAnswersTellsTheListenerAndClosesTheDialog)
 {
-    canvas->addSprite(dialog);
+    canvas->addSprite(dialog.get());
     click(120, 115);
-    ASSERT_EQ(listener.answered, std::vector<Dialog*>{dialog});
+    ASSERT_EQ(listener.answered, std::vector<Dialog*>{dialog.get()});
     EXPECT_EQ(dialog->getResult(), ok);
     EXPECT_FALSE(dialog->hasStateFlags(Sprite::StateEnabled)) << "an answered dialog is disabled";
     EXPECT_TRUE(dialog->isObsolete());
@@ -127,14 +127,14 @@ TEST_F(DialogTest, DialogLeftOpenByItsOwnerStaysDisabledAfterTheAnswer)
 {
     ButtonBlit* no = addButton("BUTTON_NO", 60, 10);
     dialog->setCloseOnButton(false);
-    canvas->addSprite(dialog);
+    canvas->addSprite(dialog.get());
     click(70, 115); // left of the dialog
     EXPECT_TRUE(listener.answered.empty());
     click(170, 115);
     EXPECT_EQ(dialog->getResult(), no);
     EXPECT_EQ(listener.answered.size(), 1u);
     canvas->update(0.02f, 20, 50.0f);
-    EXPECT_EQ(canvas->indexOf(dialog), 1) << "still open";
+    EXPECT_EQ(canvas->indexOf(dialog.get()), 1) << "still open";
     EXPECT_FALSE(dialog->hasStateFlags(Sprite::StateEnabled));
     click(120, 115);
     EXPECT_EQ(dialog->getResult(), no) << "a disabled dialog takes no further answer";
@@ -154,7 +154,7 @@ TEST_F(DialogTest, HandOverButtonLeavesTheDialogOpenAndPostsToTheShell)
         CreateWindowExA(0, "ShellTest", "CorvelShell", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(shell, nullptr);
     ButtonBlit* cutover = addButton("BUTTON_CUTOVER", 60, 10);
-    canvas->addSprite(dialog);
+    canvas->addSprite(dialog.get());
 
     // No shell handle known: the window is brought forward, nothing is posted anywhere.
     click(170, 115);
@@ -182,7 +182,7 @@ TEST_F(DialogTest, HandOverButtonLeavesTheDialogOpenAndPostsToTheShell)
 TEST_F(DialogTest, DraggedDialogStaysOnTheScreenAndTheGripSlides)
 {
     dialog->setDraggable(true);
-    canvas->addSprite(dialog);
+    canvas->addSprite(dialog.get());
     canvas->mouseMoved(150, 120, 0);
     canvas->leftPressed(150, 120, 1, 0);
     ASSERT_TRUE(dialog->isDragging());
@@ -214,7 +214,7 @@ TEST_F(DialogTest, DraggedDialogStaysOnTheScreenAndTheGripSlides)
 
 TEST_F(DialogTest, OnlyADraggableDialogMovesAndOnlyFromInside)
 {
-    canvas->addSprite(dialog);
+    canvas->addSprite(dialog.get());
     canvas->mouseMoved(150, 120, 0);
     canvas->leftPressed(150, 120, 1, 0);
     EXPECT_FALSE(dialog->isDragging());
@@ -237,7 +237,7 @@ TEST_F(DialogTest, TooltipManagerFromTheLayoutFollowsTheDialog)
                "<tooltiprenderer id='renderer'/></tooltipmanager></Layout>";
     }
     ASSERT_TRUE(LayoutDocument::loadFile(LayoutDocument::kBase, dir.file("base.xml")));
-    Held<Dialog> framed = makeRef<Dialog>(0, 0, 100, 100);
+    Ref<Dialog> framed = makeRef<Dialog>(0, 0, 100, 100);
     LayoutDocument::unloadAll();
     TooltipManagerSprite* manager = framed->getTooltipManager();
     ASSERT_NE(manager, nullptr);
@@ -280,8 +280,8 @@ TEST_F(FramedDialogTest, FramePartsGoWhereTheFrameSays)
 {
     testsupport::TestApplication app;
     const std::uint32_t inside = 0x110000, left = 0x002200, right = 0x000033, top = 0x444444, bottom = 0x555555;
-    Held<FramedDialog> framed = makeRef<FramedDialog>(10, 10, 100, 100, part(left), part(right), part(top, 100, 8),
-                                                      part(bottom, 100, 6), part(inside));
+    Ref<FramedDialog> framed = makeRef<FramedDialog>(10, 10, 100, 100, part(left), part(right), part(top, 100, 8),
+                                                     part(bottom, 100, 6), part(inside));
     Surface* target = make32(200, 200);
     target->fill(0);
     framed->draw(target);
@@ -298,8 +298,8 @@ TEST_F(FramedDialogTest, FramePartsGoWhereTheFrameSays)
     }
 
     // 60 wide or less: no inside tiles, but the frame still draws.
-    Held<FramedDialog> narrow = makeRef<FramedDialog>(0, 0, 60, 100, part(left), part(right), part(top, 60, 8),
-                                                      part(bottom, 60, 6), part(inside));
+    Ref<FramedDialog> narrow = makeRef<FramedDialog>(0, 0, 60, 100, part(left), part(right), part(top, 60, 8),
+                                                     part(bottom, 60, 6), part(inside));
     target->fill(0);
     narrow->draw(target);
     for (int x = 0; x < 60; ++x)
@@ -308,7 +308,7 @@ TEST_F(FramedDialogTest, FramePartsGoWhereTheFrameSays)
     EXPECT_EQ(peek(target, 0, 0) & 0xFFFFFF, top);
 
     // A dialog without images draws nothing and does not fail.
-    Held<FramedDialog> bare = makeRef<FramedDialog>(0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr, nullptr);
+    Ref<FramedDialog> bare = makeRef<FramedDialog>(0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr, nullptr);
     bare->draw(target);
 }
 
@@ -332,11 +332,11 @@ TEST_F(FramedDialogTest, ItsTipsKeepOffTheTitleRowsOfItsHeader)
     SurfaceHolder* header = part(rock, 100, 40);
     fillRectClipped(header->getSurface(), 0, 0, 100, 12, 0xFF3A2A20u); // the title's band
     fillRectClipped(header->getSurface(), 0, 16, 100, 2, 0xFFFFE27Au); // the rim under it
-    Held<FramedDialog> titled =
+    Ref<FramedDialog> titled =
         makeRef<FramedDialog>(10, 10, 100, 100, part(1), part(2), header, part(3, 100, 6), part(rock));
-    Held<FramedDialog> plain =
+    Ref<FramedDialog> plain =
         makeRef<FramedDialog>(10, 10, 100, 100, part(1), part(2), part(rock, 100, 40), part(3, 100, 6), part(rock));
-    Held<FramedDialog> bare =
+    Ref<FramedDialog> bare =
         makeRef<FramedDialog>(10, 10, 100, 100, part(1), part(2), part(rock, 100, 40), part(3, 100, 6), nullptr);
     LayoutDocument::unloadAll();
     const auto words = [](FramedDialog* dialog) {

@@ -2,7 +2,7 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/surface/SurfaceHolder.h"
 #include "resources/layout/LayoutDocument.h"
-#include "support/Kept.h"
+#include "runtime/Ref.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "toolkit/dialog/DialogListener.h"
@@ -98,7 +98,7 @@ protected:
     testsupport::TempDir dir;
     std::unique_ptr<testsupport::TestApplication> app;
     ResourceManager* catalogue = nullptr;
-    testsupport::Kept<SpriteCanvas> canvas;
+    Ref<SpriteCanvas> canvas;
 };
 
 TEST_F(MessageDialogTest, BuildersFollowTheirTable)
@@ -152,7 +152,7 @@ TEST_F(MessageDialogTest, BuildersFollowTheirTable)
          "IMAGE_DIALOG_BOTTOM_SMALL"},
     };
     for (const Case& c : cases) {
-        Held<FramedDialog> dialog(c.build());
+        Ref<FramedDialog> dialog(c.build());
         EXPECT_EQ(dialog->getWidth(), 300) << c.what << ": as wide as the header";
         EXPECT_EQ(buttonNames(dialog.get()), c.buttons) << c.what;
         EXPECT_EQ(dialog->isDraggable(), c.draggable) << c.what;
@@ -179,7 +179,7 @@ TEST_F(MessageDialogTest, BuildersFollowTheirTable)
 // The score dialog reads from the top down: the result, the note, then OK, with no empty band.
 TEST_F(MessageDialogTest, SliderDialogShowsItsNoteBetweenTheTextAndOk)
 {
-    Held<FramedDialog> dialog(showOkSliderDialog("DIALOG_SINGLE_PLAYER", "IMAGE_HEADER", "score", "play online", true));
+    Ref<FramedDialog> dialog(showOkSliderDialog("DIALOG_SINGLE_PLAYER", "IMAGE_HEADER", "score", "play online", true));
     ASSERT_EQ(dialog->getChildren().size(), 3u);
     auto* first = static_cast<PixelFontLabel*>(dialog->getChildren()[0]);
     auto* second = static_cast<PixelFontLabel*>(dialog->getChildren()[1]);
@@ -245,7 +245,7 @@ TEST_F(MessageDialogTest, BuildingBlocks)
         bool onEnter(ButtonBlit*) override { return true; }
         bool onLeave(ButtonBlit*) override { return true; }
     } clicks;
-    Held<SpriteContainer> row(createLabeledControl("music", doc.RootElement(), control.get(), &clicks));
+    Ref<SpriteContainer> row(createLabeledControl("music", doc.RootElement(), control.get(), &clicks));
     ASSERT_EQ(row->getChildren().size(), 2u);
     auto* label = static_cast<PixelFontLabel*>(row->getChildren()[1]);
     EXPECT_EQ(label->getWidth(), 25 + 15) << "the label is 15 wider than its text";
@@ -255,25 +255,25 @@ TEST_F(MessageDialogTest, BuildingBlocks)
     EXPECT_EQ(row->getWidth(), 20 + 10 + 40);
     row->setObsolete(true);
 
-    Held<BitmapSprite> image(createImageSprite("IMAGE_HEADER"));
+    Ref<BitmapSprite> image(createImageSprite("IMAGE_HEADER"));
     EXPECT_EQ(image->getWidth(), 300);
     EXPECT_EQ(image->getHeight(), 60);
     EXPECT_EQ(image->getSurface(), ResourceManager::getImage("IMAGE_HEADER")->getSurface());
-    Held<BitmapSprite> none(createImageSprite("IMAGE_NOT_THERE"));
+    Ref<BitmapSprite> none(createImageSprite("IMAGE_NOT_THERE"));
     EXPECT_EQ(none->getWidth(), 0);
 
     TiXmlDocument field;
     field.Parse("<pixelfontinputlabel font='FONT_TEST' maxlength='8' width='60' height='9'/>");
-    Held<PixelFontInputLabel> input(createInputLabel(field.RootElement()));
+    Ref<PixelFontInputLabel> input(createInputLabel(field.RootElement()));
     EXPECT_EQ(input->getFont(), uniform);
     EXPECT_EQ(input->getWidth(), 60);
     EXPECT_EQ(input->getMaxLength(), 8);
 
-    Held<PixelFontLabel> made(createPixelFontLabel("kept", doc.RootElement()));
+    Ref<PixelFontLabel> made(createPixelFontLabel("kept", doc.RootElement()));
     EXPECT_EQ(made->getText(), "kept");
     EXPECT_EQ(made->getFont(), uniform);
 
-    Held<Sprite> odd = makeRef<Sprite>(0, 0, 101, 51);
+    Ref<Sprite> odd = makeRef<Sprite>(0, 0, 101, 51);
     centerOnScreen(odd.get());
     EXPECT_EQ(odd->getX(), 270);
     EXPECT_EQ(odd->getY(), 215);

@@ -2,7 +2,7 @@
 // the frame time the canvas stores, so every test drives the canvas as a scene would.
 #pragma once
 
-#include "support/Kept.h"
+#include "runtime/Ref.h"
 #include "toolkit/modifier/Modifier.h"
 #include "toolkit/sprite/BitmapSprite.h"
 #include "toolkit/sprite/SpriteCanvas.h"
@@ -16,7 +16,7 @@ protected:
         canvas = makeRef<SpriteCanvas>(64, 64, 64, 64);
         sprite = makeRef<BitmapSprite>();
         sprite->setSize(10, 10);
-        canvas->addSprite(sprite);
+        canvas->addSprite(sprite.get());
     }
     void TearDown() override
     {
@@ -34,6 +34,6 @@ protected:
         return false;
     }
 
-    testsupport::Kept<SpriteCanvas> canvas;
-    testsupport::Kept<BitmapSprite> sprite;
+    Ref<SpriteCanvas> canvas;
+    Ref<BitmapSprite> sprite;
 };

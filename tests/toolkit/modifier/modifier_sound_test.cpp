@@ -29,8 +29,8 @@ TEST_F(ModifierTest, ASoundBehindABlockingDelayPlaysOnceAtFullVolumeWhenTheDelay
     catalogue.storeSound("SOUND_CLICK", 3);
     compat::testing::clearPlayedSounds();
 
-    ModifierDelay::start(sprite, 2.0, 0);
-    ModifierSound::start(sprite, "SOUND_CLICK", 0);
+    ModifierDelay::start(sprite.get(), 2.0, 0);
+    ModifierSound::start(sprite.get(), "SOUND_CLICK", 0);
     frame();
     EXPECT_TRUE(compat::testing::playedSounds().empty());
     frame();

@@ -26,7 +26,7 @@ TEST_F(ModifierTest, AFadeWritesEachStepAndFinishesTheUpdateAfterPassingItsEnd)
         {20, {0, 25, 50, 75, 100, 100}}, {40, {0, 50, 100, 100}}, // twice the time per frame, twice the step
     };
     for (const Case& c : cases) {
-        ModifierAlpha* fade = ModifierAlpha::start(sprite, 0, 100, 0.25f, 0);
+        ModifierAlpha* fade = ModifierAlpha::start(sprite.get(), 0, 100, 0.25f, 0);
         for (std::size_t i = 0; i < c.alphas.size(); ++i) {
             ASSERT_TRUE(running(fade)) << c.ms << " ms, update " << i;
             frame(c.ms);
@@ -39,7 +39,7 @@ TEST_F(ModifierTest, AFadeWritesEachStepAndFinishesTheUpdateAfterPassingItsEnd)
 TEST_F(ModifierTest, FadeFromCurrentStartsAtTheSpritesAlphaAndTruncatesTowardZero)
 {
     sprite->setAlpha(3);
-    ModifierAlpha* fade = ModifierAlpha::startFromCurrent(sprite, 13, 0.25f, Modifier::OptionBlocking);
+    ModifierAlpha* fade = ModifierAlpha::startFromCurrent(sprite.get(), 13, 0.25f, Modifier::OptionBlocking);
     EXPECT_FLOAT_EQ(fade->getStartAlpha(), 3.0f);
     EXPECT_TRUE(fade->hasOption(Modifier::OptionBlocking));
     std::vector<int> alphas;
@@ -65,7 +65,7 @@ TEST_F(ModifierTest, ALineMoveStartsOnItsStartPointAndSnapsToItsEndOneUpdateAfte
     };
     for (const Case& c : cases) {
         sprite->setPosition(-7, -7);
-        ModifierLocationLine* line = ModifierLocationLine::start(sprite, 0, 10, 100, 10, c.speed, 0);
+        ModifierLocationLine* line = ModifierLocationLine::start(sprite.get(), 0, 10, 100, 10, c.speed, 0);
         line->setEaseInOut(c.ease);
         for (std::size_t i = 0; i < c.xs.size(); ++i) {
             ASSERT_TRUE(running(line)) << c.name << ", update " << i;
@@ -80,7 +80,7 @@ TEST_F(ModifierTest, ALineMoveStartsOnItsStartPointAndSnapsToItsEndOneUpdateAfte
 TEST_F(ModifierTest, ALineMoveWithAnAxisSwitchedOffNeverWritesThatAxis)
 {
     sprite->setPosition(3, 4);
-    ModifierLocationLine* line = ModifierLocationLine::start(sprite, 0, 0, 50, 60, 0.5f, 0);
+    ModifierLocationLine* line = ModifierLocationLine::start(sprite.get(), 0, 0, 50, 60, 0.5f, 0);
     line->setAdjustX(false);
     for (int i = 0; i < 4; ++i)
         frame();
@@ -93,7 +93,7 @@ TEST_F(ModifierTest, ConstantSpeedMovesCoverTheDistanceAtTheirPixelSpeed)
 {
     sprite->setPosition(0, 0);
     // 3-4-5 triangle: 10 pixels per frame over 50 pixels is a fifth of the way per frame.
-    ModifierLocationLine* line = ModifierLocationLine::startConstantSpeedFromCurrent(sprite, 30, 40, 10.0f, 0);
+    ModifierLocationLine* line = ModifierLocationLine::startConstantSpeedFromCurrent(sprite.get(), 30, 40, 10.0f, 0);
     EXPECT_FLOAT_EQ(line->getSpeed(), 0.2f);
     frame();
     frame();
@@ -102,7 +102,7 @@ TEST_F(ModifierTest, ConstantSpeedMovesCoverTheDistanceAtTheirPixelSpeed)
 
     // No distance: an infinite speed, finished in the second update, also with a frame of no time.
     sprite->removeModifier(line);
-    ModifierLocationLine* still = ModifierLocationLine::startConstantSpeed(sprite, 5, 5, 5, 5, 2.0f, 0);
+    ModifierLocationLine* still = ModifierLocationLine::startConstantSpeed(sprite.get(), 5, 5, 5, 5, 2.0f, 0);
     EXPECT_TRUE(std::isinf(still->getSpeed()));
     frame(0);
     EXPECT_EQ(sprite->getX(), 5);
@@ -116,7 +116,7 @@ TEST_F(ModifierTest, ConstantSpeedMovesCoverTheDistanceAtTheirPixelSpeed)
 TEST_F(ModifierTest, ADropSpeedsUpWhileItRuns)
 {
     sprite->setPosition(0, 0);
-    ModifierLocationDrop* drop = ModifierLocationDrop::start(sprite, 0.0f, 0.0f, 0.0f, 100.0f, 0.1f, 0.1f, 0);
+    ModifierLocationDrop* drop = ModifierLocationDrop::start(sprite.get(), 0.0f, 0.0f, 0.0f, 100.0f, 0.1f, 0.1f, 0);
     std::vector<int> ys;
     for (int i = 0; i < 6 && running(drop); ++i) {
         frame();
@@ -130,32 +130,32 @@ TEST_F(ModifierTest, ADropSpeedsUpWhileItRuns)
 TEST_F(ModifierTest, ADelayBlocksTheModifiersBehindItUntilTheFrameItRunsOut)
 {
     sprite->setPosition(0, 0);
-    ModifierDelay* delay = ModifierDelay::start(sprite, 2.0, 0);
+    ModifierDelay* delay = ModifierDelay::start(sprite.get(), 2.0, 0);
     EXPECT_TRUE(delay->hasOption(Modifier::OptionBlocking)) << "a delay blocks whatever options it is given";
-    ModifierLocationLine::start(sprite, 10, 10, 20, 20, 0.5f, 0);
+    ModifierLocationLine::start(sprite.get(), 10, 10, 20, 20, 0.5f, 0);
     frame();
     EXPECT_EQ(sprite->getX(), 0) << "held back";
     frame();
     EXPECT_FALSE(running(delay));
     EXPECT_EQ(sprite->getX(), 10) << "the move starts in the frame the delay runs out";
 
-    ModifierDelay* none = ModifierDelay::start(sprite, 0.0, 0);
+    ModifierDelay* none = ModifierDelay::start(sprite.get(), 0.0, 0);
     frame(0);
     EXPECT_FALSE(running(none)) << "a delay of 0 finishes in its first update, even without time";
 }
 
 TEST_F(ModifierTest, ASoundFinishesInItsOwnUpdateAndKeepsItsConstructorOption)
 {
-    ModifierSound* sound = ModifierSound::start(sprite, "SOUND_NOT_IN_THE_CATALOGUE", Modifier::OptionBlocking);
+    ModifierSound* sound = ModifierSound::start(sprite.get(), "SOUND_NOT_IN_THE_CATALOGUE", Modifier::OptionBlocking);
     EXPECT_EQ(sound->getOptions(), 1 | Modifier::OptionBlocking);
-    ModifierDelay::start(sprite, 1.0, 0);
+    ModifierDelay::start(sprite.get(), 1.0, 0);
     frame();
     EXPECT_TRUE(sprite->getModifiers().empty()) << "a missing sound plays nothing and the list goes on";
 }
 
 TEST_F(ModifierTest, RemoveParentMarksTheSpriteObsoleteAndTheCanvasDropsItThatFrame)
 {
-    ModifierAlpha::start(sprite, 0, 255, 2.0f, Modifier::OptionRemoveParent);
+    ModifierAlpha::start(sprite.get(), 0, 255, 2.0f, Modifier::OptionRemoveParent);
     frame();
     EXPECT_EQ(canvas->getSpriteCount(), 1);
     frame();
@@ -192,10 +192,11 @@ TEST_F(ModifierTest, FrameAnimationsStepCountedOrTimedAndEndAsTheirLoopsSay)
         {"negative duration too", Sprite::WrapLoop, true, -1.0, 1, 20, {1, 2, 3}},
     };
     for (const Case& c : cases) {
-        frames(sprite, 4, c.wrap);
+        frames(sprite.get(), 4, c.wrap);
         sprite->setFrameDirection(Sprite::Forward);
-        ModifierFrame* animation = c.timed ? ModifierFrame::startTimed(sprite, c.perFrame, c.loops, 0)
-                                           : ModifierFrame::start(sprite, static_cast<int>(c.perFrame), c.loops, 0);
+        ModifierFrame* animation = c.timed
+                                       ? ModifierFrame::startTimed(sprite.get(), c.perFrame, c.loops, 0)
+                                       : ModifierFrame::start(sprite.get(), static_cast<int>(c.perFrame), c.loops, 0);
         std::vector<int> seen;
         for (int i = 0; i < 20 && running(animation); ++i) {
             frame(c.ms);
@@ -208,8 +209,8 @@ TEST_F(ModifierTest, FrameAnimationsStepCountedOrTimedAndEndAsTheirLoopsSay)
 
 TEST_F(ModifierTest, ALoopingAnimationWithoutALoopCountRunsOnAndALongFrameStepsSeveralFrames)
 {
-    frames(sprite, 8, Sprite::WrapLoop);
-    ModifierFrame* animation = ModifierFrame::startTimed(sprite, 1.0, 0, 0);
+    frames(sprite.get(), 8, Sprite::WrapLoop);
+    ModifierFrame* animation = ModifierFrame::startTimed(sprite.get(), 1.0, 0, 0);
     frame(100); // five nominal frames
     EXPECT_EQ(sprite->getFrame(), 5);
     for (int i = 0; i < 30; ++i)
@@ -219,14 +220,14 @@ TEST_F(ModifierTest, ALoopingAnimationWithoutALoopCountRunsOnAndALongFrameStepsS
     // A vanishing duration steps a bounded number of frames per update instead of never returning.
     sprite->removeModifier(animation);
     const int before = sprite->getFrame();
-    ModifierFrame::startTimed(sprite, 1e-12, 0, 0);
+    ModifierFrame::startTimed(sprite.get(), 1e-12, 0, 0);
     frame();
     EXPECT_EQ(sprite->getFrame(), (before + ModifierFrame::MaxStepsPerUpdate) % 8);
 }
 
 TEST_F(ModifierTest, BoundsGrowBothAxesTogetherAndWriteTheEndSizeOnTheirLastUpdate)
 {
-    ModifierBounds* grow = ModifierBounds::start(sprite, 10, 20, 30, 20, 0.25f, 0);
+    ModifierBounds* grow = ModifierBounds::start(sprite.get(), 10, 20, 30, 20, 0.25f, 0);
     EXPECT_FLOAT_EQ(grow->getWidthSpeed(), 5.0f);
     EXPECT_FLOAT_EQ(grow->getHeightSpeed(), 0.0f);
     std::vector<int> widths;
@@ -255,7 +256,7 @@ TEST_F(ModifierTest, ACubicMoveRunsThroughItsControlPoints)
     curve.reset();
 
     // Two equal points: a path of one point, done in the update in which the progress reaches 1.
-    ModifierLocationCubic* dot = ModifierLocationCubic::start(sprite, {7, 7}, {9, 9}, 2.0f, 0);
+    ModifierLocationCubic* dot = ModifierLocationCubic::start(sprite.get(), {7, 7}, {9, 9}, 2.0f, 0);
     EXPECT_EQ(dot->getPathX().size(), 1u);
     frame(10);
     EXPECT_EQ(sprite->getX(), 7);
@@ -264,7 +265,7 @@ TEST_F(ModifierTest, ACubicMoveRunsThroughItsControlPoints)
     EXPECT_TRUE(sprite->getModifiers().empty());
 
     // Fewer than two points, or lists of no use: an empty path that finishes at once.
-    ModifierLocationCubic* empty = ModifierLocationCubic::start(sprite, {1}, {1, 2}, 2.0f, 0);
+    ModifierLocationCubic* empty = ModifierLocationCubic::start(sprite.get(), {1}, {1, 2}, 2.0f, 0);
     EXPECT_TRUE(empty->getPathX().empty());
     frame();
     EXPECT_TRUE(sprite->getModifiers().empty());
@@ -272,7 +273,7 @@ TEST_F(ModifierTest, ACubicMoveRunsThroughItsControlPoints)
 
 TEST_F(ModifierTest, AWaveCirclesItsCentreAndFinishesTheUpdateAfterArriving)
 {
-    ModifierLocationWave::start(sprite, 100, 100, 10, 10, 0.0f, static_cast<float>(M_PI / 2), 1.0f, 0.5f, 0);
+    ModifierLocationWave::start(sprite.get(), 100, 100, 10, 10, 0.0f, static_cast<float>(M_PI / 2), 1.0f, 0.5f, 0);
     const int expected[][2] = {{110, 100}, {107, 107}, {100, 110}};
     for (const auto& point : expected) {
         ASSERT_FALSE(sprite->getModifiers().empty());

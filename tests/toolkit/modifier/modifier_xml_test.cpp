@@ -163,7 +163,7 @@ protected:
     }
     void frame() { canvas->update(0.02f, 20, 50.0f); }
 
-    testsupport::Kept<SpriteCanvas> canvas;
+    Ref<SpriteCanvas> canvas;
     BitmapSprite* gold = nullptr;
     BitmapSprite* cart = nullptr;
 };

@@ -1,4 +1,4 @@
-// Helpers of the sprite tests: a holder of one reference and a sprite that records what reaches it.
+// Helpers of the sprite tests: a sprite that records what reaches it.
 #pragma once
 
 #include "runtime/Ref.h"
@@ -8,9 +8,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-// Holds one reference for the test's lifetime.
-template <class T> using Held = Ref<T>;
 
 // Appends "<name>:<event>" to a shared log for every update, draw and input handler call.
 class RecordingSprite : public Sprite {

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(BitmapSpriteDraw, ClipRectangleCutsTheSourceAlongWithTheDestination)
 {
-    Held<BitmapSprite> s = makeRef<BitmapSprite>(coordinates(100, 50), nullptr, 10, 0);
+    Ref<BitmapSprite> s = makeRef<BitmapSprite>(coordinates(100, 50), nullptr, 10, 0);
     EXPECT_EQ(100, s->getWidth());
     EXPECT_EQ(50, s->getHeight());
     s->setClipRect(30, 0, 40, 480);
@@ -55,7 +55,7 @@ TEST_F(BitmapSpriteDraw, ClipRectangleCutsTheSourceAlongWithTheDestination)
 
 TEST_F(BitmapSpriteDraw, FrameOfAStripIsClippedFromItsTop)
 {
-    Held<BitmapSprite> s = makeRef<BitmapSprite>(coordinates(32, 128), nullptr, 0, 0);
+    Ref<BitmapSprite> s = makeRef<BitmapSprite>(coordinates(32, 128), nullptr, 0, 0);
     s->setFrameCountFromImage(4);
     s->setFrame(2);
     ASSERT_EQ(Rect(0, 64, 32, 32), *s->getSourceRect());
@@ -91,7 +91,7 @@ TEST_F(BitmapSpriteDraw, ImageMaskAndAlphaChooseTheBlit)
     };
     for (const Case& c : cases) {
         target->fill(0);
-        Held<BitmapSprite> s = makeRef<BitmapSprite>(c.withImage ? image : nullptr, c.withMask ? mask : nullptr, 0, 0);
+        Ref<BitmapSprite> s = makeRef<BitmapSprite>(c.withImage ? image : nullptr, c.withMask ? mask : nullptr, 0, 0);
         s->setSize(4, 1);
         s->setAlpha(c.alpha);
         s->draw(target);
@@ -102,7 +102,7 @@ TEST_F(BitmapSpriteDraw, ImageMaskAndAlphaChooseTheBlit)
 
     // Half alpha lands between the target and the image.
     target->fill(0);
-    Held<BitmapSprite> half = makeRef<BitmapSprite>(image, nullptr, 0, 0);
+    Ref<BitmapSprite> half = makeRef<BitmapSprite>(image, nullptr, 0, 0);
     half->setAlpha(128);
     half->draw(target);
     const int blended = static_cast<int>(peek(target, 0, 0) & 0xFF);
@@ -117,7 +117,7 @@ TEST_F(BitmapSpriteDraw, MaskWithoutImageDrawsTheMaskColour)
     bytes[0] = 0;
     bytes[1] = 255;
     bytes[2] = 255;
-    Held<BitmapSprite> s = makeRef<BitmapSprite>(nullptr, mask, 1, 0);
+    Ref<BitmapSprite> s = makeRef<BitmapSprite>(nullptr, mask, 1, 0);
     EXPECT_EQ(3, s->getWidth()); // sized from the mask
     s->setMaskColor(0xFF00FF00);
     s->draw(target);
@@ -128,7 +128,7 @@ TEST_F(BitmapSpriteDraw, MaskWithoutImageDrawsTheMaskColour)
 
 TEST(BitmapSprite, FittingAndFramesWithoutAnImageKeepTheSize)
 {
-    Held<BitmapSprite> s = makeRef<BitmapSprite>();
+    Ref<BitmapSprite> s = makeRef<BitmapSprite>();
     s->setSize(7, 9);
     s->fitSizeToImage();
     s->setFrameCountFromImage(3);
@@ -148,7 +148,7 @@ TEST(BitmapSprite, FittingAndFramesWithoutAnImageKeepTheSize)
 TEST_F(BitmapSpriteDraw, CopyToOwnSurfaceKeepsACopyOfTheImageInTheHolder)
 {
     Surface* image = coordinates(6, 4);
-    Held<BitmapSprite> s = makeRef<BitmapSprite>(image, nullptr, 0, 0);
+    Ref<BitmapSprite> s = makeRef<BitmapSprite>(image, nullptr, 0, 0);
     s->copyToOwnSurface();
     Surface* copy = s->getHolder()->getSource();
     ASSERT_NE(nullptr, copy);

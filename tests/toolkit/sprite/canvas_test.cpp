@@ -32,13 +32,13 @@ struct CanvasFixture : ::testing::Test {
 
     RecordingSprite* add(const std::string& name, int x = 0, int y = 0, int w = 10, int h = 10)
     {
-        Held<RecordingSprite> s = makeRef<RecordingSprite>(name, &log, x, y, w, h);
+        Ref<RecordingSprite> s = makeRef<RecordingSprite>(name, &log, x, y, w, h);
         canvas->addSprite(s.get());
         return s.get();
     }
 
     Log log;
-    Held<SpriteCanvas> canvas;
+    Ref<SpriteCanvas> canvas;
 };
 
 } // namespace
@@ -55,7 +55,7 @@ TEST(SpriteCanvasGrid, TilesCoverTheCanvas)
                           {100, 100, 50, 50, true, 2, 2},
                           {640, 480, 0, 0, false, 1, 1}};
     for (const Case& c : cases) {
-        Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(c.w, c.h, c.tw, c.th);
+        Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(c.w, c.h, c.tw, c.th);
         EXPECT_EQ(c.tiled, canvas->isTiled());
         EXPECT_EQ(c.columns, canvas->getColumns());
         EXPECT_EQ(c.rows, canvas->getRows());
@@ -66,7 +66,7 @@ TEST(SpriteCanvasGrid, TilesCoverTheCanvas)
 
 TEST(SpriteCanvasGrid, MarkingTakesTheTileBehindABorderAndIgnoresEmptyRectangles)
 {
-    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 64, 64);
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 64, 64);
     canvas->invalidateAll(false);
     canvas->markArea(0, 0, 0, 100, true);
     canvas->markArea(-50, -50, 10, 10, true); // outside the area
@@ -97,7 +97,7 @@ TEST_F(CanvasFixture, InsertionOrderAndMoves)
 {
     RecordingSprite* a = add("a");
     RecordingSprite* b = add("b");
-    Held<RecordingSprite> stray = makeRef<RecordingSprite>("stray", &log);
+    Ref<RecordingSprite> stray = makeRef<RecordingSprite>("stray", &log);
 
     canvas->addSpriteAfter(makeRef<RecordingSprite>("after-a", &log).get(), a);
     canvas->addSpriteBefore(makeRef<RecordingSprite>("before-b", &log).get(), b);
@@ -120,7 +120,7 @@ TEST_F(CanvasFixture, ObsoleteSpritesLeaveAfterTheWholeUpdate)
     RecordingSprite* c = add("c");
     a->onTick = [&](RecordingSprite*) { canvas->removeSprite(b); };
     c->onTick = [](RecordingSprite* self) { self->setObsolete(true); };
-    Held<RecordingSprite> keptB(b); // keep b alive to look at it afterwards
+    Ref<RecordingSprite> keptB(b); // keep b alive to look at it afterwards
 
     canvas->update(0.02f, 20, 50.0f);
     EXPECT_EQ((Log{"a:update", "c:update", "b:removed", "c:removed"}), log);
@@ -145,7 +145,7 @@ TEST_F(CanvasFixture, AModifierThatRemovesItsSpriteTakesItOffAfterTheUpdate)
 {
     RecordingSprite* a = add("a");
     add("b");
-    Held<OneShot> shot = makeRef<OneShot>();
+    Ref<OneShot> shot = makeRef<OneShot>();
     shot->setOptions(Modifier::OptionRemoveParent);
     a->addModifier(shot.get());
     canvas->update(0.02f, 20, 50.0f);
@@ -295,10 +295,10 @@ protected:
 TEST_F(CanvasPixels, BackgroundThenSpritesInDrawingOrder)
 {
     Surface* target = make32(64, 48);
-    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 48, 64, 48);
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 48, 64, 48);
     canvas->setBackground(solid(64, 48, 0x000010));
-    Held<BitmapSprite> red = makeRef<BitmapSprite>(solid(20, 20, 0xFF0000), nullptr, 0, 0);
-    Held<BitmapSprite> green = makeRef<BitmapSprite>(solid(20, 20, 0x00FF00), nullptr, 10, 10);
+    Ref<BitmapSprite> red = makeRef<BitmapSprite>(solid(20, 20, 0xFF0000), nullptr, 0, 0);
+    Ref<BitmapSprite> green = makeRef<BitmapSprite>(solid(20, 20, 0x00FF00), nullptr, 10, 10);
     canvas->addSprite(red.get());
     canvas->addSprite(green.get());
     canvas->render(target);
@@ -317,10 +317,10 @@ TEST_F(CanvasPixels, BackgroundThenSpritesInDrawingOrder)
 TEST_F(CanvasPixels, TiledCanvasComposesDirtyTilesOnly)
 {
     Surface* target = make32(64, 64);
-    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 64, 16, 16);
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 64, 16, 16);
     canvas->setBackground(solid(64, 64, 0x000010));
-    Held<BitmapSprite> sprite = makeRef<BitmapSprite>(solid(8, 8, 0xFF0000), nullptr, 4, 4);
-    Held<BitmapSprite> hidden = makeRef<BitmapSprite>(solid(8, 8, 0x0000FF), nullptr, 20, 20);
+    Ref<BitmapSprite> sprite = makeRef<BitmapSprite>(solid(8, 8, 0xFF0000), nullptr, 4, 4);
+    Ref<BitmapSprite> hidden = makeRef<BitmapSprite>(solid(8, 8, 0x0000FF), nullptr, 20, 20);
     hidden->setVisible(false);
     canvas->addSprite(sprite.get());
     canvas->addSprite(hidden.get());
@@ -341,8 +341,8 @@ TEST_F(CanvasPixels, TiledCanvasMakesItsWorkingSurfacesAnewAfterALostDisplay)
 {
     frame::set(1);
     Surface* target = make32(64, 64);
-    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 64, 16, 16);
-    Held<BitmapSprite> sprite = makeRef<BitmapSprite>(solid(8, 8, 0xFF0000), nullptr, 4, 4);
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 64, 16, 16);
+    Ref<BitmapSprite> sprite = makeRef<BitmapSprite>(solid(8, 8, 0xFF0000), nullptr, 4, 4);
     sprite->copyToOwnSurface();
     canvas->addSprite(sprite.get());
     canvas->render(target);
@@ -363,7 +363,7 @@ TEST_F(CanvasPixels, TiledCanvasMakesItsWorkingSurfacesAnewAfterALostDisplay)
 TEST_F(CanvasFixture, SpritesReachTheFrameRatioOfTheirCanvas)
 {
     RecordingSprite* a = add("a");
-    Held<RecordingSprite> loose = makeRef<RecordingSprite>("loose", &log);
+    Ref<RecordingSprite> loose = makeRef<RecordingSprite>("loose", &log);
     canvas->update(0.04f, 40, 25.0f);
     EXPECT_FLOAT_EQ(2.0f, a->getFrameRate().ratio()) << "a 40 ms frame is two nominal frames";
     EXPECT_FLOAT_EQ(0.0f, loose->getFrameRate().ratio()) << "off a canvas nothing moves";
@@ -374,9 +374,9 @@ TEST_F(CanvasPixels, ContainerChildrenDrawRelativeToTheContainerAndHonourTheirCl
 {
     Surface* target = make32(64, 48);
     target->fill(0);
-    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 48, 64, 48);
-    Held<SpriteContainer> panel = makeRef<SpriteContainer>(20, 10, 30, 30, 2, 0, 3, 0, 0, 0);
-    Held<BitmapSprite> child = makeRef<BitmapSprite>(solid(20, 20, 0x00FF00), nullptr, 0, 0);
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 48, 64, 48);
+    Ref<SpriteContainer> panel = makeRef<SpriteContainer>(20, 10, 30, 30, 2, 0, 3, 0, 0, 0);
+    Ref<BitmapSprite> child = makeRef<BitmapSprite>(solid(20, 20, 0x00FF00), nullptr, 0, 0);
     child->setClipRect(0, 0, 30, 48); // screen coordinates: cuts the child's right part
     panel->addChild(child.get(), SpriteContainer::PlaceOnCorner);
     canvas->addSprite(panel.get());

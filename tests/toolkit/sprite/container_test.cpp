@@ -19,8 +19,8 @@ std::vector<std::string> names(const SpriteCanvas& canvas)
 }
 
 // A standalone container breaks its ties with its children before it goes.
-struct Container : Held<SpriteContainer> {
-    explicit Container(Ref<SpriteContainer> c) : Held<SpriteContainer>(std::move(c)) {}
+struct Container : Ref<SpriteContainer> {
+    explicit Container(Ref<SpriteContainer> c) : Ref<SpriteContainer>(std::move(c)) {}
     ~Container() { get()->setObsolete(true); }
 };
 
@@ -50,7 +50,7 @@ TEST(SpriteContainer, PlacementModesAroundTheReferenceBox)
     for (const Case& c : cases) {
         Container box(makeRef<SpriteContainer>(0, 0, 300, 300, 0, 0, 0, 0, 4, 6));
         box->setReferenceBox(100, 200, 30, 25);
-        Held<Sprite> child = sized(c.w, c.h);
+        Ref<Sprite> child = sized(c.w, c.h);
         child->setPosition(3, 4);
         box->addChild(child.get(), c.mode);
         EXPECT_EQ(c.x, child->getX()) << "mode " << c.mode;
@@ -72,7 +72,7 @@ TEST(SpriteContainer, CentredPlacementTruncatesTowardZero)
     for (const Case& c : cases) {
         Container box(makeRef<SpriteContainer>());
         box->setReferenceBox(-3, 0, 0, 0);
-        Held<Sprite> child = sized(c.childWidth, 1);
+        Ref<Sprite> child = sized(c.childWidth, 1);
         box->addChild(child.get(), SpriteContainer::PlaceAboveCenter);
         EXPECT_EQ(c.x, child->getX()) << "width " << c.childWidth;
     }
@@ -85,8 +85,8 @@ TEST(SpriteContainer, ResetReferenceStartsAColumnInsideTheMargins)
     EXPECT_EQ(15.0f, box->getReferenceY());
     EXPECT_EQ(270.0f, box->getReferenceWidth());
     EXPECT_EQ(0.0f, box->getReferenceHeight());
-    Held<Sprite> first = sized(50, 20);
-    Held<Sprite> second = sized(50, 20);
+    Ref<Sprite> first = sized(50, 20);
+    Ref<Sprite> second = sized(50, 20);
     box->addChild(first.get(), SpriteContainer::PlaceBelowLeft);
     box->addChild(second.get(), SpriteContainer::PlaceBelowLeft);
     EXPECT_EQ(10, first->getX());
@@ -97,8 +97,8 @@ TEST(SpriteContainer, ResetReferenceStartsAColumnInsideTheMargins)
 TEST(SpriteContainer, FittingToChildren)
 {
     Container box(makeRef<SpriteContainer>(0, 0, 10, 10, 3, 4, 10, 5, 0, 0));
-    Held<Sprite> a = sized(20, 30);
-    Held<Sprite> b = sized(10, 10);
+    Ref<Sprite> a = sized(20, 30);
+    Ref<Sprite> b = sized(10, 10);
     a->setPosition(50, 30);
     b->setPosition(70, 80);
     box->addChildAsIs(a.get());
@@ -128,9 +128,9 @@ TEST(SpriteContainer, FittingToChildren)
 
 TEST(SpriteContainer, ChildrenFollowTheContainerOnTheCanvas)
 {
-    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
     canvas->addSprite(sized(1, 1, "below").get());
-    Held<SpriteContainer> box = makeRef<SpriteContainer>(100, 100, 50, 50, 0, 0, 0, 0, 0, 0);
+    Ref<SpriteContainer> box = makeRef<SpriteContainer>(100, 100, 50, 50, 0, 0, 0, 0, 0, 0);
     box->setName("box");
     box->addChild(sized(5, 5, "one").get(), SpriteContainer::PlaceBelowLeft);
     box->addChild(sized(5, 5, "two").get(), SpriteContainer::PlaceBelowLeft);
@@ -156,8 +156,8 @@ TEST(SpriteContainer, ChildrenFollowTheContainerOnTheCanvas)
 TEST(SpriteContainer, ObsoleteChildrenAreDroppedAndStateReachesChildren)
 {
     Container box(makeRef<SpriteContainer>());
-    Held<Sprite> a = sized(1, 1);
-    Held<Sprite> b = sized(1, 1);
+    Ref<Sprite> a = sized(1, 1);
+    Ref<Sprite> b = sized(1, 1);
     box->addChildAsIs(a.get());
     box->addChildAsIs(b.get());
     a->setObsolete(true);
@@ -187,10 +187,10 @@ TEST(SpriteContainer, RemoveChildLetsGoOfTheListsCountAndKeepsTheOrder)
     };
     bool gone = false;
     Container box(makeRef<SpriteContainer>());
-    Held<Sprite> a = sized(1, 1, "a");
-    Held<Watched> made = makeRef<Watched>(gone);
+    Ref<Sprite> a = sized(1, 1, "a");
+    Ref<Watched> made = makeRef<Watched>(gone);
     Watched* watched = made.get();
-    Held<Sprite> c = sized(1, 1, "c");
+    Ref<Sprite> c = sized(1, 1, "c");
     box->addChildAsIs(a.get());
     box->addChildAsIs(watched);
     made.reset(); // the list's count is the only one
@@ -202,7 +202,7 @@ TEST(SpriteContainer, RemoveChildLetsGoOfTheListsCountAndKeepsTheOrder)
     EXPECT_EQ(a, box->getChildren()[0]);
     EXPECT_EQ(c, box->getChildren()[1]);
 
-    Held<Sprite> stranger = sized(1, 1);
+    Ref<Sprite> stranger = sized(1, 1);
     EXPECT_FALSE(box->removeChild(stranger.get()));
     EXPECT_FALSE(box->removeChild(nullptr));
     EXPECT_EQ(2, box->childCount());

@@ -53,7 +53,7 @@ TEST_F(LayoutSpriteTest, SpriteOfTheWrongKindIsFreedWithItsParts)
     // The knob outlives its slider here only because the test holds it: the slider let go of it.
     Sprite* slider = spriteFromElement(findLayoutElement("BUTTON_DAMAGED"));
     ASSERT_NE(dynamic_cast<Slider*>(slider), nullptr);
-    Held<ButtonBlit> knob(static_cast<Slider*>(slider)->getKnob());
+    Ref<ButtonBlit> knob(static_cast<Slider*>(slider)->getKnob());
     ASSERT_EQ(knob->getParent(), slider);
     EXPECT_EQ(keepSpriteAs<ButtonBlit>(slider), nullptr);
     EXPECT_TRUE(knob->isObsolete());

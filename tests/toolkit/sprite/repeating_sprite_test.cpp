@@ -77,7 +77,7 @@ TEST_F(RepeatingSpriteTest, BuildCoversTheBoundsInEachDirectionAndStyle)
          880, 20, 785, 7, 675, 7},
     };
     for (const Case& c : cases) {
-        Held<RepeatingSprite> strip(make(stripXml(c.attributes)));
+        Ref<RepeatingSprite> strip(make(stripXml(c.attributes)));
         // The template sizes the strip until it is built.
         EXPECT_EQ(100, strip->getWidth()) << c.attributes;
         EXPECT_EQ(20, strip->getHeight()) << c.attributes;
@@ -99,7 +99,7 @@ TEST_F(RepeatingSpriteTest, BuildCoversTheBoundsInEachDirectionAndStyle)
 
 TEST_F(RepeatingSpriteTest, WithoutRepeatBoundsTheStripCoversItsOwnBounds)
 {
-    Held<RepeatingSprite> strip(make(R"(<repeatingsprite direction="right" width="250">
+    Ref<RepeatingSprite> strip(make(R"(<repeatingsprite direction="right" width="250">
         <singlexmlspritefactory id="factory"><xmlsprite id="template" width="100" height="20"/></singlexmlspritefactory>
       </repeatingsprite>)"));
     // The template's size replaces the element's.
@@ -122,12 +122,12 @@ TEST_F(RepeatingSpriteTest, FactoryIndexesFollowTheRepeatType)
     };
 
     // Sequential: created mod count, and the first copy is the second one created.
-    Held<RepeatingSprite> sequential(make(withFactory(R"(direction="right" repeattype="sequential")", three)));
+    Ref<RepeatingSprite> sequential(make(withFactory(R"(direction="right" repeattype="sequential")", three)));
     sequential->build();
     EXPECT_EQ((std::vector<std::string>{"b", "c", "a", "b"}), names(sequential->getCopies()));
 
     // No doubles: never the same sprite twice in a row.
-    Held<RepeatingSprite> mixed(
+    Ref<RepeatingSprite> mixed(
         make(withFactory(R"(direction="right" repeatstyle="number" repeatcount="40" allocstyle="direct")", three)));
     mixed->build();
     const std::vector<std::string> picked = names(mixed->getCopies());
@@ -136,7 +136,7 @@ TEST_F(RepeatingSpriteTest, FactoryIndexesFollowTheRepeatType)
         EXPECT_NE(picked[i - 1], picked[i]) << i;
 
     // No doubles over a factory of one sprite takes that sprite every time.
-    Held<RepeatingSprite> single(make(stripXml(R"(direction="right")")));
+    Ref<RepeatingSprite> single(make(stripXml(R"(direction="right")")));
     single->build();
     EXPECT_EQ(7u, single->getCopies().size());
     EXPECT_EQ(0, single->getLastIndex());
@@ -156,7 +156,7 @@ TEST_F(RepeatingSpriteTest, CopiesArePlacedByTheirOwnLayoutType)
         {R"(<xmlsprite id="template" width="100" height="20" layouttype="auto" yoffset="6"/>)", 110, 26},
     };
     for (const Case& c : cases) {
-        Held<RepeatingSprite> strip(make(stripXml(R"(x="10" y="20" direction="left")", c.templateXml)));
+        Ref<RepeatingSprite> strip(make(stripXml(R"(x="10" y="20" direction="left")", c.templateXml)));
         strip->build();
         ASSERT_EQ(7u, strip->getCopies().size());
         EXPECT_EQ(c.secondX, strip->getCopies()[1]->getX()) << c.templateXml;
@@ -166,15 +166,15 @@ TEST_F(RepeatingSpriteTest, CopiesArePlacedByTheirOwnLayoutType)
 
 TEST_F(RepeatingSpriteTest, CopiesFollowTheStripOntoAndOffTheCanvasAndMoveWithIt)
 {
-    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
-    Held<Sprite> below = makeRef<Sprite>(0, 0, 1, 1);
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
+    Ref<Sprite> below = makeRef<Sprite>(0, 0, 1, 1);
     below->setName("below");
-    Held<Sprite> above = makeRef<Sprite>(0, 0, 1, 1);
+    Ref<Sprite> above = makeRef<Sprite>(0, 0, 1, 1);
     above->setName("above");
     canvas->addSprite(below.get());
     canvas->addSprite(above.get());
 
-    Held<RepeatingSprite> strip(make(R"(<repeatingsprite name="strip" direction="right" repeattype="sequential">
+    Ref<RepeatingSprite> strip(make(R"(<repeatingsprite name="strip" direction="right" repeattype="sequential">
         <arrayxmlspritefactory id="factory"><template>
           <xmlsprite name="a" width="100" height="20" layouttype="auto"/>
           <xmlsprite name="b" width="100" height="20" layouttype="auto"/></template></arrayxmlspritefactory>
@@ -210,9 +210,9 @@ TEST_F(RepeatingSpriteTest, CopiesFollowTheStripOntoAndOffTheCanvasAndMoveWithIt
 
 TEST_F(RepeatingSpriteTest, WrapRecyclesTheOldestCopyOnceItHasLeftTheBounds)
 {
-    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
     // Bounds 300 wide, copies 100 wide: 3 + 1 copies at 300, 200, 100 and 0.
-    Held<RepeatingSprite> strip(make(R"(<repeatingsprite direction="right" repeatstyle="infinite">
+    Ref<RepeatingSprite> strip(make(R"(<repeatingsprite direction="right" repeatstyle="infinite">
         <singlexmlspritefactory id="factory"><xmlsprite id="template" width="100" height="20" layouttype="auto"/></singlexmlspritefactory>
         <repeatbounds width="300" height="20"/></repeatingsprite>)"));
     strip->build();
@@ -261,14 +261,14 @@ TEST_F(RepeatingSpriteTest, FiniteStripsRunOutAndDirectCopiesStayWithTheOwner)
         {R"(direction="down" repeatstyle="infinite" allocstyle="direct")", 2, true},
     };
     for (const Case& c : cases) {
-        Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
-        Held<RepeatingSprite> strip(make(
+        Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
+        Ref<RepeatingSprite> strip(make(
             "<repeatingsprite " + std::string(c.attributes) +
             R"(><singlexmlspritefactory id="factory"><xmlsprite id="template" width="10" height="100" layouttype="auto"/></singlexmlspritefactory>
             <repeatbounds width="10" height="300"/></repeatingsprite>)"));
         strip->build();
         canvas->addSprite(strip.get());
-        Held<Sprite> oldest(strip->getCopies()[0]);
+        Ref<Sprite> oldest(strip->getCopies()[0]);
         strip->setY(101);
         strip->wrapCopies();
         EXPECT_EQ(c.leftInList, strip->getCopies().size()) << c.attributes;
@@ -276,7 +276,7 @@ TEST_F(RepeatingSpriteTest, FiniteStripsRunOutAndDirectCopiesStayWithTheOwner)
     }
 
     // A single remaining copy is never recycled, however far it went.
-    Held<RepeatingSprite> one(make(stripXml(R"(direction="right" repeatstyle="number")")));
+    Ref<RepeatingSprite> one(make(stripXml(R"(direction="right" repeatstyle="number")")));
     one->build();
     ASSERT_EQ(1u, one->getCopies().size());
     one->setX(5000);
@@ -292,8 +292,8 @@ TEST_F(RepeatingSpriteTest, MissingOrBrokenFactoriesGiveAStripWithoutCopies)
         R"(<repeatingsprite direction="right" repeattype="sequential"><arrayxmlspritefactory id="factory"><template/></arrayxmlspritefactory><repeatbounds width="300" height="20"/></repeatingsprite>)",
     };
     for (const char* element : elements) {
-        Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
-        Held<RepeatingSprite> strip(make(element));
+        Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
+        Ref<RepeatingSprite> strip(make(element));
         EXPECT_EQ(nullptr, strip->getTemplate()) << element;
         canvas->addSprite(strip.get());
         strip->build();
@@ -318,7 +318,7 @@ TEST_F(RepeatingSpriteTest, HostileSizesAndCountsStayBounded)
         {R"(direction="right" repeatstyle="number" repeatcount="2000000000" allocstyle="direct")", kWideTemplate},
     };
     for (const Case& c : cases) {
-        Held<RepeatingSprite> strip(make(stripXml(c.attributes, c.templateXml)));
+        Ref<RepeatingSprite> strip(make(stripXml(c.attributes, c.templateXml)));
         strip->build();
         EXPECT_LE(strip->getCopies().size(), static_cast<std::size_t>(RepeatingSprite::kMaxCopies)) << c.attributes;
         strip->setPosition(-100000, 100000);

@@ -48,7 +48,7 @@ protected:
 
 TEST_F(ScrollSpriteTest, LayersAndSpeedsComeFromTheElementAndNothingElse)
 {
-    Held<ScrollSprite> scroller(
+    Ref<ScrollSprite> scroller(
         make(R"(<scrollsprite x="50" y="9" name="scroll" changespeed="0.5" speed="1.5" targetspeed="3">
         <layers>
           <xmlsprite name="far" y="40" layer="1"/>
@@ -85,10 +85,10 @@ TEST_F(ScrollSpriteTest, LayersAndSpeedsComeFromTheElementAndNothingElse)
 
 TEST_F(ScrollSpriteTest, EachLayerMovesByItsOwnMultipleAndKeepsTheFraction)
 {
-    Held<ScrollSprite> scroller = makeRef<ScrollSprite>();
-    Held<Sprite> fast = at(100);
-    Held<Sprite> slow = at(100);
-    Held<Sprite> still = at(100);
+    Ref<ScrollSprite> scroller = makeRef<ScrollSprite>();
+    Ref<Sprite> fast = at(100);
+    Ref<Sprite> slow = at(100);
+    Ref<Sprite> still = at(100);
     scroller->addToLayer(fast.get(), 0);
     scroller->addToLayer(slow.get(), 1);
     scroller->addToLayer(still.get(), 2);
@@ -120,10 +120,10 @@ TEST_F(ScrollSpriteTest, EachLayerMovesByItsOwnMultipleAndKeepsTheFraction)
 
 TEST_F(ScrollSpriteTest, ASpriteAddedAfterScrollingCarriesTheOffsetsFraction)
 {
-    Held<ScrollSprite> scroller = makeRef<ScrollSprite>();
+    Ref<ScrollSprite> scroller = makeRef<ScrollSprite>();
     scroller->setLayerSpeed(0, 1.0);
     scroller->scroll(0.25);
-    Held<Sprite> late = at(10);
+    Ref<Sprite> late = at(10);
     scroller->addToLayer(late.get(), 0);
     EXPECT_FLOAT_EQ(9.75f, scroller->getExactPosition(late.get()));
     scroller->scroll(0.0);
@@ -137,9 +137,9 @@ TEST_F(ScrollSpriteTest, ASpriteAddedAfterScrollingCarriesTheOffsetsFraction)
 
 TEST_F(ScrollSpriteTest, SpeedChangesAreEasedOverTheDurationAndRunOnlyWhenTheOwnerTicks)
 {
-    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
-    Held<ScrollSprite> scroller = makeRef<ScrollSprite>();
-    Held<Sprite> layerSprite = at(1000);
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
+    Ref<ScrollSprite> scroller = makeRef<ScrollSprite>();
+    Ref<Sprite> layerSprite = at(1000);
     scroller->addToLayer(layerSprite.get(), 0);
     scroller->setLayerSpeed(0, 1.0);
     canvas->addSprite(scroller.get());
@@ -186,9 +186,9 @@ TEST_F(ScrollSpriteTest, SpeedChangesAreEasedOverTheDurationAndRunOnlyWhenTheOwn
 
 TEST_F(ScrollSpriteTest, LayerSpritesGoOntoTheCanvasBeneathItAndLeaveWithIt)
 {
-    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
     canvas->addSprite(at(0, "below").get());
-    Held<ScrollSprite> scroller(make(R"(<scrollsprite>
+    Ref<ScrollSprite> scroller(make(R"(<scrollsprite>
         <layers>
           <xmlsprite name="back" layer="0"/>
           <repeatingsprite name="strip" layer="1" direction="up" repeatstyle="infinite">
@@ -230,7 +230,7 @@ TEST_F(ScrollSpriteTest, LayerSpritesGoOntoTheCanvasBeneathItAndLeaveWithIt)
 
 TEST_F(ScrollSpriteTest, IncompleteLayoutsGiveSafeLayers)
 {
-    Held<ScrollSprite> scroller(make(R"(<scrollsprite>
+    Ref<ScrollSprite> scroller(make(R"(<scrollsprite>
         <layers>
           <xmlsprite name="listed" layer="0"/>
           <nosuchsprite layer="0"/>
@@ -258,9 +258,9 @@ TEST_F(ScrollSpriteTest, StripsOfScrollersOfStripsStayBounded)
     const std::string inner = R"(<scrollsprite id="template"><layers>
         <repeatingsprite layer="0" direction="up"><singlexmlspritefactory id="factory"><xmlsprite id="template" width="1" height="1" layouttype="auto"/></singlexmlspritefactory>
           <repeatbounds width="1" height="1024"/></repeatingsprite></layers></scrollsprite>)";
-    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 48, 64, 48);
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(64, 48, 64, 48);
     {
-        Held<ScrollSprite> scroller(
+        Ref<ScrollSprite> scroller(
             make(R"(<scrollsprite><layers>
             <repeatingsprite layer="0" direction="up"><singlexmlspritefactory id="factory">)" +
                  inner +
@@ -274,7 +274,7 @@ TEST_F(ScrollSpriteTest, StripsOfScrollersOfStripsStayBounded)
     }
     // Once they are gone, strips make copies again.
     const TiXmlElement* outerStrip = document.RootElement()->FirstChildElement("layers")->FirstChildElement();
-    Held<RepeatingSprite> strip(dynamic_cast<RepeatingSprite*>(createSpriteFromXml(outerStrip)));
+    Ref<RepeatingSprite> strip(dynamic_cast<RepeatingSprite*>(createSpriteFromXml(outerStrip)));
     strip->build();
     EXPECT_EQ(static_cast<std::size_t>(RepeatingSprite::kMaxCopies), strip->getCopies().size());
 }
@@ -287,12 +287,12 @@ TEST_F(ScrollSpriteTest, LayoutsThatReachThemselvesStopBuilding)
         <repeatingsprite layer="0"/><repeatingsprite layer="0"/><repeatingsprite layer="0"/><repeatingsprite layer="0"/>
       </layers></scrollsprite></singlexmlspritefactory></Layout>)");
     const TiXmlElement* element = document.RootElement()->FirstChildElement()->FirstChildElement();
-    Held<ScrollSprite> scroller(dynamic_cast<ScrollSprite*>(createSpriteFromXml(element)));
+    Ref<ScrollSprite> scroller(dynamic_cast<ScrollSprite*>(createSpriteFromXml(element)));
     ASSERT_EQ(1, scroller->getLayerCount());
     EXPECT_EQ(4u, scroller->getLayer(0).size());
 
     // A strip inside its own factory's template.
-    Held<RepeatingSprite> strip(
+    Ref<RepeatingSprite> strip(
         dynamic_cast<RepeatingSprite*>(createSpriteFromXml(element->FirstChildElement()->FirstChildElement())));
     EXPECT_NE(nullptr, strip->getFactory());
 }

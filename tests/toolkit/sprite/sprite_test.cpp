@@ -31,7 +31,7 @@ public:
 
 TEST(Sprite, NewSpriteIsEnabledVisibleWithoutFrameOrInput)
 {
-    Held<Sprite> s = makeRef<Sprite>();
+    Ref<Sprite> s = makeRef<Sprite>();
     EXPECT_EQ(Sprite::StateEnabled | Sprite::StateVisible, s->getStateFlags());
     EXPECT_EQ(0u, s->getInputFlags());
     EXPECT_EQ(-1, s->getFrame());
@@ -50,21 +50,21 @@ TEST(Sprite, AnchorModesPlaceTheCornerWithTruncatedHalves)
     const Case cases[] = {{0, 100, 50}, {1, 98, 50},  {2, 95, 50}, {3, 100, 47}, {4, 98, 47},
                           {5, 95, 47},  {6, 100, 43}, {7, 98, 43}, {8, 95, 43},  {9, 100, 50}};
     for (const Case& c : cases) {
-        Held<Sprite> s = makeRef<Sprite>(100, 50, 5, 7);
+        Ref<Sprite> s = makeRef<Sprite>(100, 50, 5, 7);
         s->setAnchor(c.mode);
         EXPECT_EQ(c.x, s->getBounds().x) << "mode " << c.mode;
         EXPECT_EQ(c.y, s->getBounds().y) << "mode " << c.mode;
         EXPECT_EQ(100, s->getX());
     }
     // Negative sizes halve toward zero too.
-    Held<Sprite> s = makeRef<Sprite>(0, 0, -5, -5);
+    Ref<Sprite> s = makeRef<Sprite>(0, 0, -5, -5);
     s->setAnchor(Sprite::AnchorCenter);
     EXPECT_EQ(2, s->getBounds().x);
 }
 
 TEST(Sprite, SettersMarkDirtyOnlyOnChange)
 {
-    Held<Sprite> s = makeRef<Sprite>(10, 10, 5, 5);
+    Ref<Sprite> s = makeRef<Sprite>(10, 10, 5, 5);
     s->setAnchor(Sprite::AnchorCenter);
     s->setDirty(false);
     s->setX(10);
@@ -92,7 +92,7 @@ TEST(Sprite, SettersMarkDirtyOnlyOnChange)
 
 TEST(Sprite, RectangleSettersCreateOnFirstUseAndMarkOnChange)
 {
-    Held<Sprite> s = makeRef<Sprite>();
+    Ref<Sprite> s = makeRef<Sprite>();
     s->setDirty(false);
     s->setClipRect(0, 0, 0, 0); // first use marks even with zero values
     EXPECT_TRUE(s->isDirty());
@@ -116,8 +116,8 @@ TEST(Sprite, RectangleSettersCreateOnFirstUseAndMarkOnChange)
 
 TEST(Sprite, AbsolutePositionFollowsARelativeParentUnlessItIsObsolete)
 {
-    Held<Sprite> parent = makeRef<Sprite>(100, 200, 10, 10);
-    Held<Sprite> child = makeRef<Sprite>(5, 6, 2, 2);
+    Ref<Sprite> parent = makeRef<Sprite>(100, 200, 10, 10);
+    Ref<Sprite> child = makeRef<Sprite>(5, 6, 2, 2);
     child->setParent(parent.get());
     EXPECT_EQ(5, child->getAbsoluteX()); // not relative yet
     child->addStateFlags(Sprite::StateRelative);
@@ -150,7 +150,7 @@ TEST(Sprite, NextFrameFollowsTheWrapMode)
         {"plain step", 4, Sprite::WrapNone, Sprite::Forward, 1, 2, Sprite::Forward},
     };
     for (const Case& c : cases) {
-        Held<Sprite> s = makeRef<Sprite>(0, 0, 8, 8 * c.count);
+        Ref<Sprite> s = makeRef<Sprite>(0, 0, 8, 8 * c.count);
         s->setFrameCount(c.count);
         s->setFrameWrap(c.wrap);
         s->setFrameDirection(c.direction);
@@ -164,7 +164,7 @@ TEST(Sprite, NextFrameFollowsTheWrapMode)
 
 TEST(Sprite, FrameCountSplitsTheImageIntoAVerticalStrip)
 {
-    Held<Sprite> s = makeRef<Sprite>(0, 0, 32, 128);
+    Ref<Sprite> s = makeRef<Sprite>(0, 0, 32, 128);
     s->setFrameCount(4);
     EXPECT_EQ(32, s->getHeight());
     EXPECT_EQ(Sprite::WrapLoop, s->getFrameWrap());
@@ -180,7 +180,7 @@ TEST(Sprite, FrameCountSplitsTheImageIntoAVerticalStrip)
 
 TEST(Sprite, SetFrameWithoutAFrameRectangleDoesNothing)
 {
-    Held<Sprite> s = makeRef<Sprite>(0, 0, 10, 10);
+    Ref<Sprite> s = makeRef<Sprite>(0, 0, 10, 10);
     s->setDirty(false);
     s->setFrame(3);
     s->nextFrame();
@@ -192,8 +192,8 @@ TEST(Sprite, SetFrameWithoutAFrameRectangleDoesNothing)
 TEST(Sprite, ABlockingModifierHoldsBackTheOnesBehindIt)
 {
     std::vector<std::string> log;
-    Held<Sprite> s = makeRef<Sprite>();
-    Held<CountingModifier> blocking = makeRef<CountingModifier>("wait", 2, &log);
+    Ref<Sprite> s = makeRef<Sprite>();
+    Ref<CountingModifier> blocking = makeRef<CountingModifier>("wait", 2, &log);
     blocking->setOptions(Modifier::OptionBlocking);
     s->addModifier(blocking.get());
     s->addModifier(makeRef<CountingModifier>("a", 1, &log).get());
@@ -214,8 +214,8 @@ TEST(Sprite, NonBlockingModifiersAllRunInTheSameWalk)
 {
     // A non-blocking modifier created with options 0 never holds the list back.
     std::vector<std::string> log;
-    Held<Sprite> s = makeRef<Sprite>();
-    Held<CountingModifier> first = makeRef<CountingModifier>("x", 5, &log);
+    Ref<Sprite> s = makeRef<Sprite>();
+    Ref<CountingModifier> first = makeRef<CountingModifier>("x", 5, &log);
     first->setOptions(0);
     s->addModifier(first.get());
     s->addModifier(makeRef<CountingModifier>("y", 5, &log).get());

@@ -74,7 +74,7 @@ protected:
 
 TEST_F(XmlSpriteTest, DefaultsStayWhenAttributesAreMissing)
 {
-    Held<XMLSprite> s(read("<xmlsprite/>"));
+    Ref<XMLSprite> s(read("<xmlsprite/>"));
     EXPECT_EQ(255, s->getAlpha());
     EXPECT_EQ(-1, s->getFrame());
     EXPECT_EQ(-1, s->getSpriteId());
@@ -86,14 +86,14 @@ TEST_F(XmlSpriteTest, DefaultsStayWhenAttributesAreMissing)
     EXPECT_EQ(nullptr, s->getSurface());
     EXPECT_EQ("", s->getName());
 
-    Held<XMLSprite> none = makeRef<XMLSprite>();
+    Ref<XMLSprite> none = makeRef<XMLSprite>();
     none->readXML(nullptr); // nothing to read, nothing broken
     EXPECT_EQ(0, none->getWidth());
 }
 
 TEST_F(XmlSpriteTest, AttributesInTheirReadingOrder)
 {
-    Held<XMLSprite> s(read(R"(<xmlsprite id="BUTTON_OK" spriteid="7" acive="false" x="100" y="50" height="10"
+    Ref<XMLSprite> s(read(R"(<xmlsprite id="BUTTON_OK" spriteid="7" acive="false" x="100" y="50" height="10"
         alpha="#80" framecount="3" startframe="2" frameoffsetx="40" usepreviousy="yes" xoffset="3" yoffset="-4"
         image="IMAGE_WIDE" anchorpoint="CENTER" layouttype="auto" horalign="right" veralign="Bottom"
         framedirection="backward" framewrapstyle="switch"/>)"));
@@ -129,7 +129,7 @@ TEST_F(XmlSpriteTest, AttributesInTheirReadingOrder)
 
 TEST_F(XmlSpriteTest, KeywordsAndResourcesThatDoNotMatchChangeNothing)
 {
-    Held<XMLSprite> s(read(R"(<xmlsprite name="kept" id="OTHER" anchorpoint="middle" layouttype="floating"
+    Ref<XMLSprite> s(read(R"(<xmlsprite name="kept" id="OTHER" anchorpoint="middle" layouttype="floating"
         framewrapstyle="LOOP" surface="IMAGE_STRIP" image="IMAGE_WIDE" mask="MASK_ROUND"/>)"));
     EXPECT_EQ("kept", s->getName());
     EXPECT_EQ(Sprite::AnchorTopLeft, s->getAnchor());
@@ -138,19 +138,19 @@ TEST_F(XmlSpriteTest, KeywordsAndResourcesThatDoNotMatchChangeNothing)
     EXPECT_EQ(64u, s->getSurface()->getDesc().width) << "\"image\" is read after \"surface\"";
     EXPECT_EQ(roundMask, s->getMask()) << "\"mask\" is read last";
 
-    Held<XMLSprite> missing(read(R"(<xmlsprite image="NO_SUCH_IMAGE" mask="NO_SUCH_MASK" width="5"/>)"));
+    Ref<XMLSprite> missing(read(R"(<xmlsprite image="NO_SUCH_IMAGE" mask="NO_SUCH_MASK" width="5"/>)"));
     EXPECT_EQ(nullptr, missing->getSurface());
     EXPECT_EQ(nullptr, missing->getMask());
     EXPECT_EQ(5, missing->getWidth());
 
-    Held<XMLSprite> maskOnly(read(R"(<xmlsprite mask="MASK_ROUND"/>)"));
+    Ref<XMLSprite> maskOnly(read(R"(<xmlsprite mask="MASK_ROUND"/>)"));
     EXPECT_EQ(8, maskOnly->getWidth()) << "without an image the mask gives the size";
     EXPECT_EQ(6, maskOnly->getHeight());
 }
 
 TEST_F(XmlSpriteTest, ClipAndFrameRectanglesShareOneStartingRectangle)
 {
-    Held<XMLSprite> s(read(R"(<xmlsprite image="IMAGE_WIDE">
+    Ref<XMLSprite> s(read(R"(<xmlsprite image="IMAGE_WIDE">
         <cliprect x="1" y="2" width="30"/>
         <framerect y="8" height="9"/>
       </xmlsprite>)"));
@@ -159,17 +159,17 @@ TEST_F(XmlSpriteTest, ClipAndFrameRectanglesShareOneStartingRectangle)
     ASSERT_NE(nullptr, s->getSourceRect());
     EXPECT_EQ(Rect(1, 8, 30, 9), *s->getSourceRect());
 
-    Held<XMLSprite> frameOnly(read(R"(<xmlsprite><framerect x="4"/></xmlsprite>)"));
+    Ref<XMLSprite> frameOnly(read(R"(<xmlsprite><framerect x="4"/></xmlsprite>)"));
     EXPECT_EQ(nullptr, frameOnly->getClipRect());
     EXPECT_EQ(Rect(4, 0, 0, 0), *frameOnly->getSourceRect());
 }
 
 TEST_F(XmlSpriteTest, FactoriesBuildThroughTheObjectFactory)
 {
-    Held<AbstractXMLSpriteFactory> single(createSpriteFactoryFromXml(parse(R"(<singlexmlspritefactory>
+    Ref<AbstractXMLSpriteFactory> single(createSpriteFactoryFromXml(parse(R"(<singlexmlspritefactory>
         <xmlsprite id="template" x="9"/></singlexmlspritefactory>)")));
     EXPECT_EQ(1, single->getCount());
-    Held<Sprite> made(single->create(5));
+    Ref<Sprite> made(single->create(5));
     EXPECT_EQ(9, made->getX());
     EXPECT_TRUE(made->isKindOf(&XMLSprite::classRecord));
     EXPECT_TRUE(made->isKindOf(&BitmapSprite::classRecord));
@@ -177,16 +177,16 @@ TEST_F(XmlSpriteTest, FactoriesBuildThroughTheObjectFactory)
     TiXmlDocument arrayDoc;
     arrayDoc.Parse(R"(<arrayxmlspritefactory><template>
         <xmlsprite name="a"/><xmlsprite name="b"/><nosuchsprite/></template></arrayxmlspritefactory>)");
-    Held<AbstractXMLSpriteFactory> array(createSpriteFactoryFromXml(arrayDoc.RootElement()));
+    Ref<AbstractXMLSpriteFactory> array(createSpriteFactoryFromXml(arrayDoc.RootElement()));
     EXPECT_EQ(3, array->getCount());
-    Held<Sprite> second(array->create(1));
+    Ref<Sprite> second(array->create(1));
     EXPECT_EQ("b", second->getName());
     EXPECT_EQ(nullptr, array->create(2)) << "a tag without a creator builds nothing";
     EXPECT_EQ(nullptr, array->create(3));
     EXPECT_EQ(nullptr, array->create(-1));
 
     // Without a template there is nothing to count or build.
-    Held<AbstractXMLSpriteFactory> empty(createSpriteFactoryFromXml(parse("<arrayxmlspritefactory/>")));
+    Ref<AbstractXMLSpriteFactory> empty(createSpriteFactoryFromXml(parse("<arrayxmlspritefactory/>")));
     EXPECT_EQ(0, empty->getCount());
     EXPECT_EQ(nullptr, empty->create(0));
 
@@ -198,11 +198,11 @@ TEST_F(XmlSpriteTest, FactoriesBuildThroughTheObjectFactory)
 
 TEST_F(XmlSpriteTest, SliceFactoryCutsTheImageIntoEqualSlices)
 {
-    Held<AbstractXMLSpriteFactory> slices(createSpriteFactoryFromXml(parse(R"(<slicexmlspritefactory
+    Ref<AbstractXMLSpriteFactory> slices(createSpriteFactoryFromXml(parse(R"(<slicexmlspritefactory
         slicecount="4" orientation="vertical" surface="IMAGE_STRIP"><xmlsprite id="template" x="2"/>
       </slicexmlspritefactory>)")));
     EXPECT_EQ(4, slices->getCount());
-    Held<Sprite> third(slices->create(3));
+    Ref<Sprite> third(slices->create(3));
     auto* bitmap = dynamic_cast<BitmapSprite*>(third.get());
     ASSERT_NE(nullptr, bitmap);
     EXPECT_EQ(32, bitmap->getWidth());
@@ -211,15 +211,15 @@ TEST_F(XmlSpriteTest, SliceFactoryCutsTheImageIntoEqualSlices)
     EXPECT_EQ(97u, peek(bitmap->getSurface(), 0, 0) & 0xFFFFFF) << "slice 3 starts at row 96";
 
     // A slice count of 0 counts as one slice instead of dividing by zero.
-    Held<AbstractXMLSpriteFactory> zero(createSpriteFactoryFromXml(parse(R"(<slicexmlspritefactory
+    Ref<AbstractXMLSpriteFactory> zero(createSpriteFactoryFromXml(parse(R"(<slicexmlspritefactory
         slicecount="0" surface="IMAGE_WIDE"><xmlsprite id="template"/></slicexmlspritefactory>)")));
     EXPECT_EQ(1, zero->getCount());
-    Held<Sprite> whole(zero->create(0));
+    Ref<Sprite> whole(zero->create(0));
     EXPECT_EQ(64, whole->getWidth());
     EXPECT_NE(nullptr, dynamic_cast<BitmapSprite*>(whole.get())->getMask()) << "the mask is sliced too";
 
     // Without an image or a template there is nothing to build from.
-    Held<AbstractXMLSpriteFactory> bare(createSpriteFactoryFromXml(parse("<slicexmlspritefactory/>")));
+    Ref<AbstractXMLSpriteFactory> bare(createSpriteFactoryFromXml(parse("<slicexmlspritefactory/>")));
     EXPECT_EQ(nullptr, bare->create(0));
 }
 

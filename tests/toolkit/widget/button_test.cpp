@@ -1,7 +1,7 @@
 #include "compat/win32/window/messages.h"
 #include "platform/app/Application.h"
 #include "platform/app/InputManager.h"
-#include "support/Kept.h"
+#include "runtime/Ref.h"
 #include "support/TestApplication.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
@@ -60,7 +60,7 @@ protected:
         button->setLeaveSound("L");
         button->setDeselectSound("D");
         button->setListener(&listener);
-        canvas->addSprite(button);
+        canvas->addSprite(button.get());
     }
     void TearDown() override
     {
@@ -85,8 +85,8 @@ protected:
 
     using Log = std::vector<std::string>;
     std::unique_ptr<testsupport::TestApplication> app;
-    testsupport::Kept<SpriteCanvas> canvas;
-    testsupport::Kept<LoggingButton> button;
+    Ref<SpriteCanvas> canvas;
+    Ref<LoggingButton> button;
     Log log;
     LoggingListener listener{&log};
 };
@@ -114,7 +114,7 @@ TEST_F(ButtonTest, MovesAlongOneAxisEnterAndLeaveThroughTheInputQueue)
     // The moves come through the application's input queue, which drops repeated positions: a move
     // that keeps one coordinate is no repeat.
     InputManager input;
-    input.addListener(canvas);
+    input.addListener(canvas.get());
     auto move = [&](int x, int y) {
         input.handleMessage(WM_MOUSEMOVE, 0, static_cast<LPARAM>((y & 0xFFFF) << 16 | (x & 0xFFFF)));
         input.dispatch();
@@ -254,7 +254,7 @@ TEST_F(ButtonTest, UsableAgainTakesTheHighlightWhenThePointerIsOver)
 // on it after the dialog has gone.
 TEST_F(ButtonTest, SomethingHoldingTheInputOverTheButtonTakesItsHoverAway)
 {
-    Held<Sprite> dialog = makeRef<Sprite>();
+    Ref<Sprite> dialog = makeRef<Sprite>();
     dialog->setBounds(0, 0, 100, 100);
     dialog->addStateFlags(Sprite::StateInputBarrier);
     struct Opener : ButtonListener {
@@ -268,7 +268,7 @@ TEST_F(ButtonTest, SomethingHoldingTheInputOverTheButtonTakesItsHoverAway)
         bool onEnter(ButtonBlit*) override { return true; }
         bool onLeave(ButtonBlit*) override { return true; }
     } opener;
-    opener.canvas = canvas;
+    opener.canvas = canvas.get();
     opener.dialog = dialog.get();
     button->setListener(&opener);
     clickInside();
@@ -351,14 +351,14 @@ TEST_F(ButtonTest, HitAreasFromTheLayoutElement)
     for (const HitCase& c : cases) {
         TiXmlDocument doc;
         doc.Parse(c.xml);
-        Held<Sprite> sprite(createSpriteFromXml(doc.RootElement()));
+        Ref<Sprite> sprite(createSpriteFromXml(doc.RootElement()));
         ASSERT_NE(sprite.get(), nullptr);
         ASSERT_TRUE(sprite->isKindOf(&ButtonBlit::classRecord));
         EXPECT_EQ(sprite->contains(c.x, c.y), c.inside) << c.xml << " at " << c.x << "," << c.y;
     }
     TiXmlDocument doc;
     doc.Parse(relative.c_str());
-    Held<Sprite> sprite(createSpriteFromXml(doc.RootElement()));
+    Ref<Sprite> sprite(createSpriteFromXml(doc.RootElement()));
     const Rect area = static_cast<ButtonBlit*>(sprite.get())->getTooltipRect();
     EXPECT_EQ(area.x, 15);
     EXPECT_EQ(area.width, 30);
@@ -368,7 +368,7 @@ TEST_F(ButtonTest, LayoutAttributesConfigureTheButton)
 {
     TiXmlDocument doc;
     doc.Parse("<buttonblit toggle='true' group='g' hotkey='qz' hotkeycode='27' dohand='false' tooltip='Tip'/>");
-    Held<Sprite> sprite(createSpriteFromXml(doc.RootElement()));
+    Ref<Sprite> sprite(createSpriteFromXml(doc.RootElement()));
     auto* b = static_cast<ButtonBlit*>(sprite.get());
     EXPECT_TRUE(b->isToggle());
     EXPECT_EQ(b->getGroup(), "g");
@@ -382,7 +382,7 @@ TEST_F(ButtonTest, LayoutAttributesConfigureTheButton)
 
     TiXmlDocument empty;
     empty.Parse("<buttonblit hotkey=''/>");
-    Held<Sprite> plain(createSpriteFromXml(empty.RootElement()));
+    Ref<Sprite> plain(createSpriteFromXml(empty.RootElement()));
     EXPECT_EQ(static_cast<ButtonBlit*>(plain.get())->getHotkey(), 0) << "an empty hotkey is no hotkey";
 }
 

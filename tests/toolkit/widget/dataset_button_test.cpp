@@ -64,13 +64,13 @@ protected:
     {
         DisplayTest::SetUp();
         catalogue = std::make_unique<ResourceManager>(0);
-        Held<ImageDescriptor> picture = makeRef<ImageDescriptor>("IMAGE_FONT_SMALL");
+        Ref<ImageDescriptor> picture = makeRef<ImageDescriptor>("IMAGE_FONT_SMALL");
         picture->imageFile = (runDir / "fonts" / "small.png").string();
         picture->maskFile = (runDir / "fonts" / "small_mask.png").string();
         picture->load(nullptr);
         const FontEntry entry = readFontEntry("FONT_SMALL");
         ASSERT_FALSE(entry.characters.empty()) << "no FONT_SMALL entry in the staged property file";
-        Held<FontDescriptor> font = makeRef<FontDescriptor>("FONT_SMALL");
+        Ref<FontDescriptor> font = makeRef<FontDescriptor>("FONT_SMALL");
         font->surfaceId = "IMAGE_FONT_SMALL";
         font->characters = entry.characters;
         font->charSpace = entry.charSpace;
@@ -111,7 +111,7 @@ protected:
 
 TEST_F(DataSetButtonTest, CaptionInTheGamesFontIsCentredColouredAndPressed)
 {
-    Held<PixelFontButton> button = makeRef<PixelFontButton>();
+    Ref<PixelFontButton> button = makeRef<PixelFontButton>();
     button->setBounds(3, 2, 64, 24);
     button->setFont(small);
     button->setText("OK");

@@ -2,7 +2,7 @@
 #include "compat/win32/system/notify/beep.h"
 #include "platform/app/FrameTime.h"
 #include "platform/catalogue/ResourceManager.h"
-#include "support/Kept.h"
+#include "runtime/Ref.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/sprite/XmlCreation.h"
@@ -86,7 +86,7 @@ protected:
     }
 
     std::unique_ptr<ResourceManager> catalogue;
-    testsupport::Kept<SpriteCanvas> canvas;
+    Ref<SpriteCanvas> canvas;
 };
 
 struct TypingCase {
@@ -382,7 +382,7 @@ TEST_F(InputLabelTest, ABlinkAloneRepaintsOnlyTheCursor)
     // The canvas lets go of its sprites after the test, and they note that in the log.
     static std::vector<std::string> log;
     log.clear();
-    Held<RecordingSprite> below = makeRef<RecordingSprite>("below", &log, 0, 0, 100, 100);
+    Ref<RecordingSprite> below = makeRef<RecordingSprite>("below", &log, 0, 0, 100, 100);
     canvas->addSpriteBefore(below.get(), field);
     DirectDrawSurface* target = make32(100, 100);
     target->fill(0);
@@ -456,7 +456,7 @@ TEST_F(InputLabelTest, ABlinkAloneRepaintsOnlyTheCursor)
     }
 
     // A sprite over the cursor would be inverted with it: the canvas is painted whole.
-    Held<RecordingSprite> above = makeRef<RecordingSprite>("above", &log, 28, 10, 10, 10);
+    Ref<RecordingSprite> above = makeRef<RecordingSprite>("above", &log, 28, 10, 10, 10);
     canvas->addSprite(above.get());
     frame();
     while (field->getBlinker().visible)
@@ -467,7 +467,7 @@ TEST_F(InputLabelTest, ABlinkAloneRepaintsOnlyTheCursor)
 
 TEST_F(InputLabelTest, AFieldWithoutAFontEditsButDrawsNothing)
 {
-    Held<Field> bare = makeRef<Field>();
+    Ref<Field> bare = makeRef<Field>();
     bare->setBounds(0, 0, 40, 10);
     canvas->addSprite(bare.get());
     canvas->leftPressed(5, 5, 1, 0);

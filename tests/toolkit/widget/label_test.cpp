@@ -1,6 +1,6 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/font/BitmapFont.h"
-#include "support/Kept.h"
+#include "runtime/Ref.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/PixelFontLabel.h"
@@ -42,7 +42,7 @@ protected:
         WidgetFontTest::TearDown();
     }
 
-    testsupport::Kept<PixelFontLabel> label;
+    Ref<PixelFontLabel> label;
 };
 
 struct WrapCase {
@@ -186,7 +186,7 @@ TEST_F(LabelTest, PlacementAlignsLinesAndBlock)
         SCOPED_TRACE(c.name);
         TiXmlDocument doc;
         doc.Parse(("<pixelfontlabel x='3' y='4' veralign='" + std::string(c.vertical) + "'/>").c_str());
-        Held<PixelFontLabel> placed = makeRef<PixelFontLabel>();
+        Ref<PixelFontLabel> placed = makeRef<PixelFontLabel>();
         placed->readXML(doc.RootElement());
         placed->setFont(uniform);
         placed->setSize(c.width, c.height);
@@ -304,7 +304,7 @@ TEST_F(LabelTest, LayoutWaitsForInvalidateOrTheNextDraw)
 
 TEST_F(LabelTest, LabelWithoutAFontNeitherLaysOutNorDraws)
 {
-    Held<PixelFontLabel> bare = makeRef<PixelFontLabel>();
+    Ref<PixelFontLabel> bare = makeRef<PixelFontLabel>();
     bare->setBounds(0, 0, 30, 20);
     bare->setText("abc");
     bare->invalidate();
@@ -339,7 +339,7 @@ TEST_F(LabelTest, DrawsTextWithItsShadowOrOutline)
     };
     for (const DrawCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Held<PixelFontLabel> drawn = makeRef<PixelFontLabel>();
+        Ref<PixelFontLabel> drawn = makeRef<PixelFontLabel>();
         drawn->setFont(uniform);
         drawn->setBounds(2, 2, 30, 12);
         drawn->setStyle(c.style);
@@ -383,7 +383,7 @@ TEST_F(LabelTest, LayoutElementConfiguresTheLabel)
     doc.Parse("<pixelfontlabel width='50' height='20' font='FONT_TEST' alignh='right' alignv='bottom' "
               "style='outline' stylevalue='2' wrapstyle='line' colorfg='#FF0000' colorbg='255' "
               "lineheight='1.5' textalpha='100' shadowalpha='50' colordraw='true'>hello</pixelfontlabel>");
-    Held<Sprite> sprite(createSpriteFromXml(doc.RootElement()));
+    Ref<Sprite> sprite(createSpriteFromXml(doc.RootElement()));
     ASSERT_TRUE(sprite->isKindOf(&PixelFontLabel::classRecord));
     auto* read = static_cast<PixelFontLabel*>(sprite.get());
     EXPECT_EQ(read->getFont(), uniform);
@@ -403,7 +403,7 @@ TEST_F(LabelTest, LayoutElementConfiguresTheLabel)
 
     TiXmlDocument odd;
     odd.Parse("<pixelfontlabel alignh='Right' style='fancy' wrapstyle='WORD'/>");
-    Held<Sprite> kept(createSpriteFromXml(odd.RootElement()));
+    Ref<Sprite> kept(createSpriteFromXml(odd.RootElement()));
     auto* defaults = static_cast<PixelFontLabel*>(kept.get());
     EXPECT_EQ(defaults->getAlignH(), PixelFontLabel::AlignLeft) << "words compare exactly";
     EXPECT_EQ(defaults->getStyle(), PixelFontLabel::StyleShadow);

@@ -1,4 +1,4 @@
-#include "support/Kept.h"
+#include "runtime/Ref.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/sprite/XmlCreation.h"
@@ -33,7 +33,7 @@ protected:
         list = static_cast<ListBoxComponent*>(sprite);
         canvas->addSprite(list);
         top = makeRef<Sprite>(0, 0, 5, 5);
-        canvas->addSprite(top);
+        canvas->addSprite(top.get());
     }
     void TearDown() override
     {
@@ -58,9 +58,9 @@ protected:
         canvas->leftReleased(x, y, 0);
     }
 
-    testsupport::Kept<SpriteCanvas> canvas;
+    Ref<SpriteCanvas> canvas;
     ListBoxComponent* list = nullptr;
-    testsupport::Kept<Sprite> top;
+    Ref<Sprite> top;
 };
 
 TEST_F(ListBoxTest, EntriesStackInsideTheBordersRightAfterTheList)
@@ -79,26 +79,26 @@ TEST_F(ListBoxTest, EntriesStackInsideTheBordersRightAfterTheList)
         EXPECT_EQ(items[i]->getListener(), list);
         EXPECT_EQ(items[i]->getState(), ButtonBlit::StateSelectedNormal);
     }
-    EXPECT_EQ(canvas->indexOf(top), 5);
+    EXPECT_EQ(canvas->indexOf(top.get()), 5);
     list->setY(10);
     EXPECT_EQ(items[2]->getAbsoluteY(), 59) << "entries move with the list";
 }
 
 TEST_F(ListBoxTest, EntriesAddedOffTheCanvasArriveWithTheList)
 {
-    Held<ListBoxComponent> loose = makeRef<ListBoxComponent>();
+    Ref<ListBoxComponent> loose = makeRef<ListBoxComponent>();
     loose->setBounds(0, 0, 50, 50);
     loose->setItemHeight(10);
-    Held<ListBoxItem> first = makeRef<ListBoxItem>();
-    Held<ListBoxItem> second = makeRef<ListBoxItem>();
+    Ref<ListBoxItem> first = makeRef<ListBoxItem>();
+    Ref<ListBoxItem> second = makeRef<ListBoxItem>();
     loose->addItem(first.get());
     loose->addItem(second.get());
     EXPECT_EQ(first->getCanvas(), nullptr);
-    canvas->addSpriteBefore(loose.get(), top);
+    canvas->addSpriteBefore(loose.get(), top.get());
     const int at = canvas->indexOf(loose.get());
     EXPECT_EQ(canvas->indexOf(first.get()), at + 1);
     EXPECT_EQ(canvas->indexOf(second.get()), at + 2);
-    EXPECT_EQ(canvas->indexOf(top), at + 3);
+    EXPECT_EQ(canvas->indexOf(top.get()), at + 3);
 
     // Leaving the canvas empties the list; its entries go with it.
     canvas->removeSprite(loose.get());
@@ -141,8 +141,8 @@ TEST_F(ListBoxTest, AClickSelectsTheEntryAndMovesTheBar)
 TEST_F(ListBoxTest, OnlyTheListsOwnEntriesAreSelectedByClicks)
 {
     const auto items = addItems(1);
-    Held<PixelFontButton> plain = makeRef<PixelFontButton>();
-    Held<ListBoxItem> stranger = makeRef<ListBoxItem>();
+    Ref<PixelFontButton> plain = makeRef<PixelFontButton>();
+    Ref<ListBoxItem> stranger = makeRef<ListBoxItem>();
     list->onClick(plain.get());
     list->onClick(stranger.get());
     EXPECT_EQ(list->getSelected(), nullptr);
@@ -172,7 +172,7 @@ TEST_F(ListBoxTest, RemovingTheSelectedEntryHandsTheSelectionOn)
         const auto items = addItems(c.count);
         if (c.selected >= 0)
             list->setSelected(items[c.selected]);
-        Held<ListBoxItem> removed(list->getItem(c.removed));
+        Ref<ListBoxItem> removed(list->getItem(c.removed));
         list->removeItemAt(c.removed);
         EXPECT_EQ(list->getSelected(), c.selectedAfter < 0 ? nullptr : items[c.selectedAfter]);
         if (removed) {
@@ -193,7 +193,7 @@ TEST_F(ListBoxTest, RemovingTheSelectedEntryHandsTheSelectionOn)
 TEST_F(ListBoxTest, RemoveByEntryAndClear)
 {
     const auto items = addItems(3);
-    Held<ListBoxItem> stranger = makeRef<ListBoxItem>();
+    Ref<ListBoxItem> stranger = makeRef<ListBoxItem>();
     list->removeItem(stranger.get());
     EXPECT_EQ(list->getItemCount(), 3);
     list->removeItem(items[0]);

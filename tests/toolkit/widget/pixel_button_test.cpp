@@ -1,6 +1,6 @@
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/font/BitmapFont.h"
-#include "support/Kept.h"
+#include "runtime/Ref.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/sprite/XmlCreation.h"
@@ -54,7 +54,7 @@ protected:
     }
 
     std::unique_ptr<ResourceManager> catalogue;
-    testsupport::Kept<SpriteCanvas> canvas;
+    Ref<SpriteCanvas> canvas;
 };
 
 TEST_F(PixelButtonTest, FourFrameStripFollowsTheStates)
@@ -173,7 +173,7 @@ TEST_F(PixelButtonTest, CaptionColourAndPlaceFollowTheState)
     };
     for (const CaptionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Held<Sprite> held(build<PixelFontButton>(captionButton));
+        Ref<Sprite> held(build<PixelFontButton>(captionButton));
         auto* button = static_cast<PixelFontButton*>(held.get());
         button->setColorDraw(c.colorDraw);
         button->setState(c.state);

@@ -1,5 +1,5 @@
 #include "platform/app/Application.h"
-#include "support/Kept.h"
+#include "runtime/Ref.h"
 #include "support/TestApplication.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 #include "toolkit/sprite/SpriteTestSupport.h"
@@ -45,7 +45,7 @@ protected:
     }
 
     std::unique_ptr<testsupport::TestApplication> app;
-    testsupport::Kept<SpriteCanvas> canvas;
+    Ref<SpriteCanvas> canvas;
     Slider* slider = nullptr;
 };
 
@@ -167,15 +167,15 @@ TEST_F(SliderTest, KnobThatRefersBackToItsSliderIsLeftOut)
     doc.Parse("<root><slider id='LOOP' button='LOOP' width='10'/>"
               "<slider id='OUTER'><slider id='button'><buttonblit id='button' width='3'/></slider></slider></root>");
     const TiXmlElement* loop = doc.RootElement()->FirstChildElement();
-    Held<Sprite> self(createSpriteFromXml(loop));
+    Ref<Sprite> self(createSpriteFromXml(loop));
     EXPECT_EQ(static_cast<Slider*>(self.get())->getKnob(), nullptr) << "built once, without a knob";
-    Held<Sprite> outer(createSpriteFromXml(loop->NextSiblingElement()));
+    Ref<Sprite> outer(createSpriteFromXml(loop->NextSiblingElement()));
     EXPECT_EQ(static_cast<Slider*>(outer.get())->getKnob(), nullptr) << "a slider is no knob";
 }
 
 TEST_F(SliderTest, LeavingTheCanvasTakesTheKnobAlong)
 {
-    Held<ButtonBlit> kept(knob());
+    Ref<ButtonBlit> kept(knob());
     canvas->removeSprite(slider);
     EXPECT_TRUE(kept->isObsolete());
     canvas->update(0.02f, 20, 50.0f);

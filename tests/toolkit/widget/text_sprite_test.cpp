@@ -20,7 +20,7 @@ protected:
 TEST_F(TextSpriteTest, OneLineSizeAndHalfStrengthEdge)
 {
     // "ab" measures 10 with one pixel of spacing: W = 10, H = 5 + 1, the image one larger each way.
-    Held<TextSprite> sprite = makeRef<TextSprite>(uniform, "ab", 7, 9);
+    Ref<TextSprite> sprite = makeRef<TextSprite>(uniform, "ab", 7, 9);
     EXPECT_EQ(sprite->getX(), 7);
     EXPECT_EQ(sprite->getY(), 9);
     EXPECT_EQ(sprite->getWidth(), 11);
@@ -39,7 +39,7 @@ TEST_F(TextSpriteTest, OneLineSizeAndHalfStrengthEdge)
 TEST_F(TextSpriteTest, LinesAreCentredAndEmptyLinesTakeAStep)
 {
     // "ab" is 10 wide, "c" 5: the second line starts at (10 - 5) / 2 = 2, one step (5) lower.
-    Held<TextSprite> sprite = makeRef<TextSprite>(uniform, "ab\nc", 0, 0);
+    Ref<TextSprite> sprite = makeRef<TextSprite>(uniform, "ab\nc", 0, 0);
     EXPECT_EQ(sprite->getWidth(), 11);
     EXPECT_EQ(sprite->getHeight(), 12);
     EXPECT_EQ(maskAt(*sprite.get(), 2, 6), 255);
@@ -47,7 +47,7 @@ TEST_F(TextSpriteTest, LinesAreCentredAndEmptyLinesTakeAStep)
     EXPECT_EQ(maskAt(*sprite.get(), 7, 6), 0) << "right of the second line and its copy";
     EXPECT_GT(maskAt(*sprite.get(), 6, 10), 0);
 
-    Held<TextSprite> gap = makeRef<TextSprite>(uniform, "a\n\nb", 0, 0);
+    Ref<TextSprite> gap = makeRef<TextSprite>(uniform, "a\n\nb", 0, 0);
     EXPECT_EQ(gap->getHeight(), 17);
     EXPECT_EQ(maskAt(*gap.get(), 0, 10), 255) << "the third line starts two steps down";
 }

@@ -4,7 +4,6 @@
 #include "platform/app/Application.h"
 #include "platform/app/InputManager.h"
 #include "platform/catalogue/ResourceManager.h"
-#include "support/Kept.h"
 #include "support/TestApplication.h"
 #include "toolkit/scene/SpriteScene.h"
 #include "toolkit/sprite/BitmapSprite.h"
@@ -102,7 +101,7 @@ protected:
 
     std::unique_ptr<testsupport::TestApplication> app;
     ResourceManager* catalogue = nullptr;
-    testsupport::Kept<SpriteCanvas> canvas;
+    Ref<SpriteCanvas> canvas;
     TooltipManagerSprite* manager = nullptr;
     ToolTipSpriteRenderer* renderer = nullptr;
     ButtonBlit* buttons[2] = {};
@@ -379,7 +378,7 @@ TEST_F(TooltipTest, ATipStandsClearOfTheOtherButtonsWhereItCan)
 // where the tip stands) moves it off the new text at once, beside its control.
 TEST_F(TooltipTest, ATipMovesOffATextThatAppearsUnderIt)
 {
-    Held<PixelFontLabel> page = makeRef<PixelFontLabel>();
+    Ref<PixelFontLabel> page = makeRef<PixelFontLabel>();
     page->setFont(uniform);
     page->setText("a new page");
     page->setBounds(10, 36, 200, 9);
@@ -410,16 +409,16 @@ TEST_F(TooltipTest, ATipMovesOffATextThatAppearsUnderIt)
 // picture elsewhere; and of the words its manager is told pictures show, placed in its room.
 TEST_F(TooltipTest, ATipKeepsClearOfThePicturesItsControlChangesAndOfWordsInPictures)
 {
-    Held<SpriteContainer> row = makeRef<SpriteContainer>(200, 200, 100, 30, 0, 0, 0, 0, 0, 0);
-    Held<ButtonBlit> arrow = makeRef<ButtonBlit>();
+    Ref<SpriteContainer> row = makeRef<SpriteContainer>(200, 200, 100, 30, 0, 0, 0, 0, 0, 0);
+    Ref<ButtonBlit> arrow = makeRef<ButtonBlit>();
     arrow->setBounds(0, 0, 20, 20);
     arrow->setTooltip("next set");
-    Held<BitmapSprite> preview = makeRef<BitmapSprite>();
+    Ref<BitmapSprite> preview = makeRef<BitmapSprite>();
     preview->setBounds(30, 0, 50, 30);
     row->addChild(arrow.get(), SpriteContainer::PlaceAsIs);
     row->addChild(preview.get(), SpriteContainer::PlaceAsIs);
     canvas->addSprite(row.get());
-    Held<BitmapSprite> elsewhere = makeRef<BitmapSprite>();
+    Ref<BitmapSprite> elsewhere = makeRef<BitmapSprite>();
     elsewhere->setBounds(400, 400, 20, 20);
     canvas->addSprite(elsewhere.get());
     manager->addSource(arrow.get());
@@ -436,7 +435,7 @@ TEST_F(TooltipTest, ATipKeepsClearOfThePicturesItsControlChangesAndOfWordsInPict
     EXPECT_TRUE(has(controls, Rect(10, 10, 40, 20)) && has(controls, Rect(100, 10, 40, 20))) << "the other buttons";
     EXPECT_FALSE(has(controls, Rect(200, 200, 20, 20)));
 
-    Held<Sprite> room = makeRef<Sprite>();
+    Ref<Sprite> room = makeRef<Sprite>();
     room->setBounds(50, 60, 300, 300);
     manager->setRoomSprite(room.get());
     EXPECT_TRUE(has(manager->keepClearOf(arrow.get()), Rect(51, 62, 3, 4))) << "words in the room's picture";
@@ -519,7 +518,7 @@ TEST_F(TooltipTest, ATipOverAControlIsDrawnOpaque)
 {
     FixedSource own({200, 100, 40, 20}, "play"); // a box of 26 x 9
     const Rect over(190, 60, 60, 38);
-    Held<BitmapSprite> control = makeRef<BitmapSprite>();
+    Ref<BitmapSprite> control = makeRef<BitmapSprite>();
     control->setBounds(over.x, over.y, over.width, over.height);
     DirectDrawSurface* white = make32(over.width, over.height);
     white->fill(0xFFFFFF);
@@ -640,7 +639,7 @@ TEST_F(TooltipTest, AClickWithinOneFrameHidesTheTip)
 TEST(TooltipLayout, MissingChildrenLeaveWorkingEmptyParts)
 {
     testsupport::TestApplication app(testsupport::AppOptions().withInput());
-    Held<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
+    Ref<SpriteCanvas> canvas = makeRef<SpriteCanvas>(640, 480, 640, 480);
     TiXmlDocument doc;
     doc.Parse("<root><tooltipmanager id='M' delaytime='50'><nothing id='renderer'/></tooltipmanager>"
               "<tooltiprenderer id='R' bordercolor='7'/></root>");

@@ -3,7 +3,8 @@
 // rows below it down; the table's title takes at most two lines, and the dialog stays on the screen.
 #include "support/program/WholeGameHeadless.h"
 
-#include "support/desktop/DialogRectangles.h"
+#include "frontend/support/DialogLayoutFaults.h"
+#include "frontend/support/SpriteBoxes.h"
 
 #include "frontend/app/GameApp.h"
 #include "frontend/dialogs/DialogOpeners.h"

@@ -4,7 +4,7 @@
 // the player's name itself is kept whole.
 #include "support/program/WholeGameHeadless.h"
 
-#include "support/desktop/DialogRectangles.h"
+#include "frontend/support/SpriteBoxes.h"
 
 #include "compat/host/testing.h"
 #include "frontend/app/GameApp.h"
