@@ -5,6 +5,8 @@
 
 #include "support/desktop/PictureCompare.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -68,6 +70,19 @@ bool updatingGoldens()
 {
     const char* update = std::getenv("QUARRYTIDE_UPDATE_GOLDEN");
     return update != nullptr && *update != '\0' && *update != '0';
+}
+
+bool xvfbGolden(const std::string& name, const Picture& seen, Picture& kept)
+{
+    const std::string golden =
+        (std::filesystem::path(QUARRY_TESTS_DIR) / "frontend/xvfb/golden" / (name + ".png")).string();
+    if (updatingGoldens()) {
+        EXPECT_TRUE(compat::host::writePng(seen, golden)) << golden;
+        return false;
+    }
+    const bool read = compat::host::readPng(golden, kept);
+    EXPECT_TRUE(read) << golden << " is missing";
+    return read;
 }
 
 int framesOf(double seconds)

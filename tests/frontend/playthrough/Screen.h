@@ -80,6 +80,10 @@ void pause(double seconds);
 bool updatingGoldens();
 // Where pictures of a failed comparison go: $QUARRYTIDE_SCREENSHOTS, else the temporary folder.
 std::string outputFolder();
+// The desktop tests' golden picture `name` (tests/frontend/xvfb/golden): read into `kept` for the caller
+// to compare with; or, when updating, `seen` kept as that picture instead. False when there is nothing
+// to compare: updated, or missing (a failure that names it).
+bool xvfbGolden(const std::string& name, const Picture& seen, Picture& kept);
 
 // Runs the game `settle` seconds (the time a person would give the screen) and then until the display
 // shows the golden picture `name` outside the ignored areas; says whether it did within `seconds` more

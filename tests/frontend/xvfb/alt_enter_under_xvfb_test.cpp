@@ -100,19 +100,14 @@ protected:
     // The picture against golden/<name>.png outside the ignored areas (or kept as it, when updating).
     void expectKept(const std::string& name, const Picture& seen, const std::vector<Area>& ignored)
     {
-        const std::filesystem::path golden =
-            std::filesystem::path(QUARRY_TESTS_DIR) / "frontend/xvfb/golden" / (name + ".png");
-        if (playthrough::updatingGoldens()) {
-            EXPECT_TRUE(compat::host::writePng(seen, golden.string())) << golden;
-            return;
-        }
         Picture kept;
-        ASSERT_TRUE(compat::host::readPng(golden.string(), kept)) << golden << " is missing";
+        if (!playthrough::xvfbGolden(name, seen, kept))
+            return;
         const double share = playthrough::differingShare(seen, kept, ignored);
         if (share > 0.02) {
             const std::string actual = playthrough::outputFolder() + "/" + name + ".actual.png";
             compat::host::writePng(seen, actual);
-            ADD_FAILURE() << name << ": a share of " << share << " differs from " << golden << "; seen: " << actual;
+            ADD_FAILURE() << name << ": a share of " << share << " differs from its golden picture; seen: " << actual;
         }
     }
 

@@ -107,14 +107,9 @@ protected:
     void expectArea(const std::string& name, const Area& area)
     {
         const Picture seen = playthrough::capture();
-        const std::filesystem::path golden =
-            std::filesystem::path(QUARRY_TESTS_DIR) / "frontend/xvfb/golden" / (name + ".png");
-        if (playthrough::updatingGoldens()) {
-            EXPECT_TRUE(compat::host::writePng(seen, golden.string())) << golden;
-            return;
-        }
         Picture kept;
-        ASSERT_TRUE(compat::host::readPng(golden.string(), kept)) << golden << " is missing";
+        if (!playthrough::xvfbGolden(name, seen, kept))
+            return;
         ASSERT_EQ(seen.width, kept.width) << name;
         ASSERT_EQ(seen.height, kept.height) << name;
         int differing = 0;
@@ -133,7 +128,7 @@ protected:
             const std::string prefix = playthrough::outputFolder() + "/" + name;
             compat::host::writePng(seen, prefix + ".actual.png");
             compat::host::writePng(difference, prefix + ".diff.png");
-            ADD_FAILURE() << name << ": " << differing << " pixels of the tip's area differ from " << golden
+            ADD_FAILURE() << name << ": " << differing << " pixels of the tip's area differ from its golden picture"
                           << "; seen: " << prefix << ".actual.png";
         }
     }
