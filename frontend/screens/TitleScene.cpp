@@ -328,15 +328,8 @@ bool TitleScene::onClick(ButtonBlit* button)
                        .get(),
                    true);
     } else if (sameName(name, "BUTTON_TITLE_TREASURECHEST")) {
-        Application* app = getOwner();
-        Scene* treasure = app ? app->findScene("SCENE_TREASURE") : nullptr;
-        if (treasure) {
-            if (chestButton)
-                chestButton->setEnabled(false);
-            if (auto* screen = dynamic_cast<TransitionScene*>(treasure))
-                screen->setPreviousScene(this);
-            app->setPendingScene(treasure);
-        }
+        if (requestSceneFrom(getOwner(), "SCENE_TREASURE", this) && chestButton)
+            chestButton->setEnabled(false);
     } else if (const int mode = modeOfButton(name); mode >= 0) {
         startMode(gameMode(mode));
     }
@@ -452,16 +445,13 @@ void TitleScene::onDialogClosed(Dialog* dialog)
 
 void TitleScene::startGame()
 {
-    Application* app = getOwner();
-    auto* play = app ? dynamic_cast<GameScene*>(app->findScene("SCENE_PLAY")) : nullptr;
-    if (!play)
+    GameSettings* settings = playSettings();
+    if (!settings)
         return;
-    GameSettings& settings = play->getSettings();
-    if (!settings.continueSaved)
-        removeXMLDocument(savedGameName("savegames", config.currentPlayer(), settings.mode));
-    play->setPreviousScene(this);
-    StatsManager::instance().onGameStarted(settings);
-    app->setPendingScene(play);
+    if (!settings->continueSaved)
+        removeXMLDocument(savedGameName("savegames", config.currentPlayer(), settings->mode));
+    StatsManager::instance().onGameStarted(*settings);
+    requestSceneFrom(getOwner(), "SCENE_PLAY", this);
 }
 
 bool TitleScene::onEnter(ButtonBlit* button)
