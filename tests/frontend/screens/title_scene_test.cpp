@@ -15,6 +15,7 @@
 #include "frontend/screens/QuarrytideTransition.h"
 #include "frontend/screens/TitleScene.h"
 #include "game/field/PlayScene.h"
+#include "game/mode/GameMode.h"
 #include "game/screen/GameScene.h"
 #include "game/stats/StatsManager.h"
 #include "platform/app/Application.h"
@@ -22,6 +23,7 @@
 #include "platform/surface/ImageLoader.h"
 #include "platform/surface/MemorySurface.h"
 #include "platform/surface/SurfaceTestSupport.h"
+#include "resources/layout/LayoutDocument.h"
 #include "resources/settings/Settings.h"
 #include "runtime/Random.h"
 #include "runtime/properties/Properties.h"
@@ -285,6 +287,31 @@ TEST_F(TitleSceneTest, ANewGameFromTheStartGameDialogGoesToThePlayScreenAndDrops
     EXPECT_EQ(play->getPreviousScene(), title);
     EXPECT_FALSE(GameApp::saveGameExists("ENDLESS", "Ann", "savegames")) << "a new game replaces the save";
     StatsManager::instance().prevSettings["ENDLESS"] = before;
+}
+
+// Each mode of the game's table has its button in the title's column, in the table's order, with the
+// mode's own tip; a click on it starts a game of that mode.
+TEST_F(TitleSceneTest, EveryModeHasItsButtonWithItsTipAndStartsItsGame)
+{
+    enterAs("Ann");
+    int above = -1;
+    for (int index = 0; index < kGameModeCount; ++index) {
+        const GameMode& mode = gameMode(index);
+        SCOPED_TRACE(mode.word);
+        auto* button = find<ButtonBlit>(mode.titleButton);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->getParent(), find("SPRITE_CONTAINER"));
+        EXPECT_GT(button->getAbsoluteY(), above);
+        above = button->getAbsoluteY();
+        EXPECT_FALSE(getResourceString(mode.titleTip).empty());
+        EXPECT_EQ(button->getTooltip(), getResourceString(mode.titleTip));
+
+        click(button);
+        ASSERT_NE(find("DIALOG_START_GAME"), nullptr);
+        EXPECT_EQ(play->getSettings().mode, mode.word);
+        click("BUTTON_CANCEL");
+        EXPECT_EQ(find("DIALOG_START_GAME"), nullptr);
+    }
 }
 
 TEST_F(TitleSceneTest, ASavedGameIsOfferedAndNoFallsBackToTheStartGameDialogKeepingTheSave)
