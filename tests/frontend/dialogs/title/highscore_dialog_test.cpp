@@ -194,6 +194,40 @@ TEST_F(HighscoreDialogTest, PrevAndNextWrapAndSkipFoursUntilUnlocked)
     }
 }
 
+// One step from every table, with the fours locked and unlocked. A dialog opened on a table of fours
+// while they are locked (the newest result of a player who has them) steps between the two tables of
+// fours as if they were unlocked; a table of no known name steps as the last table does.
+TEST_F(HighscoreDialogTest, EachTableStepsToItsNeighbourInTheOrderOfTheTitles)
+{
+    struct Case {
+        const char* mode;
+        bool quattro;
+        const char* next[2]; // locked, unlocked
+        const char* prev[2];
+    };
+    const Case cases[] = {
+        {"CLASSIC", false, {"ENDLESS", "ENDLESS"}, {"ENDLESS", "ENDLESSQUATTRO"}},
+        {"ENDLESS", false, {"CLASSIC", "CLASSICQUATTRO"}, {"CLASSIC", "CLASSIC"}},
+        {"CLASSIC", true, {"ENDLESSQUATTRO", "ENDLESSQUATTRO"}, {"ENDLESS", "ENDLESS"}},
+        {"ENDLESS", true, {"CLASSIC", "CLASSIC"}, {"CLASSICQUATTRO", "CLASSICQUATTRO"}},
+        {"ELSEWHERE", false, {"CLASSIC", "CLASSIC"}, {"CLASSICQUATTRO", "CLASSICQUATTRO"}},
+    };
+    HighscoreDialog* dialog = open();
+    for (const int unlocked : {0, 1}) {
+        StatsManager::instance().distinctOwned = unlocked ? 6 : 0;
+        for (const Case& c : cases)
+            for (const char* button : {"BUTTON_NEXT", "BUTTON_PREV"}) {
+                const bool next = std::string(button) == "BUTTON_NEXT";
+                SCOPED_TRACE(std::string(c.mode) + (c.quattro ? "QUATTRO " : " ") + button +
+                             (unlocked ? ", fours unlocked" : ", fours locked"));
+                dialog->showTable(c.mode, c.quattro, true);
+                click(find(dialog, button));
+                EXPECT_EQ(dialog->getTableName(), (next ? c.next : c.prev)[unlocked]);
+            }
+    }
+    click(find(dialog, "BUTTON_OK"));
+}
+
 TEST_F(HighscoreDialogTest, ColumnListsShorterThanTheirHeadingsBuildOnlyWhatAllDescribe)
 {
     playerConfig.tree().setString("lastscoregame", "ENDLESS");
