@@ -108,6 +108,10 @@ std::string fittedCell(const PixelFontLabel& label, const std::string& text)
 
 // The highlight bar starts this far left of the table's columns.
 constexpr int kHighlightLead = 15;
+// The line's place in the table (the dialog's gap below the top of the marked line) would put the bar
+// over the lower part of the line's letters; it stands this much higher, so that its band reaches a
+// little above the tallest letters and below the lowest tails, short of the lines above and below.
+constexpr int kHighlightRise = 4;
 
 // A table without the highlight bar keeps the room the bar would take on either side of its columns,
 // so that every table's box is as wide, with its columns at the same place inside: a table that takes
@@ -231,8 +235,9 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
             const float refH = table->getReferenceHeight();
             Ref<BitmapSprite> bar = createImageSpriteFromImage(ResourceManager::getImage("IMAGE_HIGHSCORE_HIGHLIGHT"));
             const double fontLine = values->getFont() ? values->getFont()->getLineHeight() : 0;
-            bar->setPosition(-kHighlightLead, static_cast<int>(kGameDialogGap + static_cast<int>(refY) +
-                                                               lastScoreRank * values->getLineHeight() * fontLine));
+            const int linePlace = static_cast<int>(kGameDialogGap + static_cast<int>(refY) +
+                                                   lastScoreRank * values->getLineHeight() * fontLine);
+            bar->setPosition(-kHighlightLead, linePlace - kHighlightRise);
             bar->setName("IMAGE_HIGHSCORE_HIGHLIGHT");
             table->addChild(bar.get(), PlaceAsIs);
             table->setReferenceBox(

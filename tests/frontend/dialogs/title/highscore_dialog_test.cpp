@@ -147,9 +147,10 @@ TEST_F(HighscoreDialogTest, OpensOnTheNewestResultWithItsLineMarkedOnce)
     EXPECT_EQ(cells[1]->getText(), "1\n2");
     EXPECT_EQ(cells[3]->getText(), "Kim\nLu");
     EXPECT_EQ(cells[7]->getText(), "7\n3");
-    // Line 2 of the values: below the heading line and the first value line.
+    // Line 2 of the values: below the heading line and the first value line, the dialog's gap down, and
+    // raised 4 pixels so that its band holds the letters with room above them.
     const int line = uniform->getLineHeight();
-    EXPECT_EQ(bar->getY(), 5 + 2 * line);
+    EXPECT_EQ(bar->getY(), 5 + 2 * line - 4);
     EXPECT_EQ(cells[0]->getAlignH(), 0);
     EXPECT_EQ(cells[5]->getAlignH(), 1) << "columns after the second are right-aligned";
     click(find(dialog, "BUTTON_OK"));
