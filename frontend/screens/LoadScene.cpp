@@ -22,6 +22,7 @@
 #include "resources/properties/PropertyManager.h"
 #include "toolkit/component/AnimationComponent.h"
 #include "toolkit/component/Label.h"
+#include "toolkit/scene/TransitionScene.h"
 
 #include <algorithm>
 
@@ -248,12 +249,7 @@ void LoadScene::finish()
 
 void LoadScene::requestTitle()
 {
-    Application* app = getOwner();
-    Scene* title = app->findScene("SCENE_TITLE");
-    if (auto* screen = dynamic_cast<TransitionScene*>(title))
-        screen->setPreviousScene(this);
-    if (title != nullptr)
-        app->setPendingScene(title);
+    requestSceneFrom(getOwner(), "SCENE_TITLE", this);
 }
 
 Ref<Surface> LoadScene::takeSnapshot(const std::string&)

@@ -62,15 +62,12 @@ template <class T> T* addFromLayout(SpriteCanvas* canvas, const std::string& id)
     return made.get();
 }
 
-// The place in the modes' table of the mode whose title button this is ("BUTTON_TITLE_<word>"); -1 for
-// any other button.
+// The place in the modes' table of the mode whose title button this is; -1 for any other button.
 int modeOfButton(const std::string& buttonName)
 {
-    for (int index = 0; index < kGameModeCount; ++index) {
-        const std::string id = "BUTTON_TITLE_" + std::string(gameMode(index).word);
-        if (sameName(buttonName, id.c_str()))
+    for (int index = 0; index < kGameModeCount; ++index)
+        if (sameName(buttonName, gameMode(index).titleButton))
             return index;
-    }
     return -1;
 }
 
@@ -137,11 +134,14 @@ void TitleScene::enter()
             tooltips->addSource(button.get());
     };
 
+    // A button for each mode, in the order of the modes' table, each drawn a little over the one above.
     Ref<SpriteContainer> column = makeRef<SpriteContainer>(60, 68, 0, 0, 0, 0, 0, 0, 0, -7);
     column->setName("SPRITE_CONTAINER");
-    addButton(column.get(), "BUTTON_TITLE_CLASSIC", SpriteContainer::PlaceBelowCenter, true, true);
-    column->moveReference(0, -5);
-    addButton(column.get(), "BUTTON_TITLE_ENDLESS", SpriteContainer::PlaceBelowCenter, true, true);
+    for (int index = 0; index < kGameModeCount; ++index) {
+        if (index > 0)
+            column->moveReference(0, -5);
+        addButton(column.get(), gameMode(index).titleButton, SpriteContainer::PlaceBelowCenter, true, true);
+    }
 
     Ref<SpriteContainer> small = makeRef<SpriteContainer>(0, 0, 0, 0, 0, 0, 0, 0, -10, -10);
     addButton(small.get(), "BUTTON_TITLE_HELP", SpriteContainer::PlaceBelowLeft, true, true);
@@ -252,21 +252,11 @@ Ref<Surface> TitleScene::takeSnapshot(const std::string&)
 
 void TitleScene::updateTexts()
 {
-    std::string classicTip = getResourceString("TOOLTIP_TITLE_START_CLASSIC");
-    std::string endlessTip = getResourceString("TOOLTIP_TITLE_START_ENDLESS");
     glowRising = true;
     const std::string player = config.currentPlayer();
     std::string welcome;
-    if (player.empty()) {
+    if (player.empty())
         welcome = getResourceString("STRING_TOOLTIP_WELCOME_NONAME");
-    } else {
-        // The layout reader drops the note's leading blank, so the words are kept apart here.
-        const std::string savedNote = " " + getResourceString("TOOLTIP_SAVEGAME");
-        if (savedGameOf(classicMode().word))
-            classicTip += savedNote;
-        if (savedGameOf(endlessMode().word))
-            endlessTip += savedNote;
-    }
     if (auto* label = dynamic_cast<PixelFontLabel*>(canvas->findSprite("LABEL_TITLE_BALLOON"))) {
         if (!player.empty()) {
             // A long name is cut short so the greeting keeps to the balloon's lines, clear of the button
@@ -282,10 +272,14 @@ void TitleScene::updateTexts()
         }
         label->setText(welcome);
     }
-    if (auto* button = dynamic_cast<ButtonBlit*>(canvas->findSprite("BUTTON_TITLE_CLASSIC")))
-        button->setTooltip(classicTip);
-    if (auto* button = dynamic_cast<ButtonBlit*>(canvas->findSprite("BUTTON_TITLE_ENDLESS")))
-        button->setTooltip(endlessTip);
+    // Each mode button's tip, with a note when the player has a saved game of the mode to continue. The
+    // layout reader drops the note's leading blank, so the words are kept apart here.
+    const std::string savedNote = " " + getResourceString("TOOLTIP_SAVEGAME");
+    for (int index = 0; index < kGameModeCount; ++index) {
+        const GameMode& mode = gameMode(index);
+        if (auto* button = dynamic_cast<ButtonBlit*>(canvas->findSprite(mode.titleButton)))
+            button->setTooltip(getResourceString(mode.titleTip) + (savedGameOf(mode.word) ? savedNote : ""));
+    }
 }
 
 void TitleScene::setTooltipsEnabled(bool enabled)
@@ -328,15 +322,8 @@ bool TitleScene::onClick(ButtonBlit* button)
                        .get(),
                    true);
     } else if (sameName(name, "BUTTON_TITLE_TREASURECHEST")) {
-        Application* app = getOwner();
-        Scene* treasure = app ? app->findScene("SCENE_TREASURE") : nullptr;
-        if (treasure) {
-            if (chestButton)
-                chestButton->setEnabled(false);
-            if (auto* screen = dynamic_cast<TransitionScene*>(treasure))
-                screen->setPreviousScene(this);
-            app->setPendingScene(treasure);
-        }
+        if (requestSceneFrom(getOwner(), "SCENE_TREASURE", this) && chestButton)
+            chestButton->setEnabled(false);
     } else if (const int mode = modeOfButton(name); mode >= 0) {
         startMode(gameMode(mode));
     }
@@ -452,16 +439,13 @@ void TitleScene::onDialogClosed(Dialog* dialog)
 
 void TitleScene::startGame()
 {
-    Application* app = getOwner();
-    auto* play = app ? dynamic_cast<GameScene*>(app->findScene("SCENE_PLAY")) : nullptr;
-    if (!play)
+    GameSettings* settings = playSettings();
+    if (!settings)
         return;
-    GameSettings& settings = play->getSettings();
-    if (!settings.continueSaved)
-        removeXMLDocument(savedGameName("savegames", config.currentPlayer(), settings.mode));
-    play->setPreviousScene(this);
-    StatsManager::instance().onGameStarted(settings);
-    app->setPendingScene(play);
+    if (!settings->continueSaved)
+        removeXMLDocument(savedGameName("savegames", config.currentPlayer(), settings->mode));
+    StatsManager::instance().onGameStarted(*settings);
+    requestSceneFrom(getOwner(), "SCENE_PLAY", this);
 }
 
 bool TitleScene::onEnter(ButtonBlit* button)
@@ -471,10 +455,10 @@ bool TitleScene::onEnter(ButtonBlit* button)
     const int mode = modeOfButton(button->getName());
     if (mode >= 0) {
         if (saveGameIcon && savedGameOf(gameMode(mode).word)) {
-            // The layout places the icon beside the classic button; it stands as far beside the button
-            // whose saved game it marks.
-            const Sprite* classic = canvas->findSprite("BUTTON_TITLE_CLASSIC");
-            const int shift = classic ? button->getAbsoluteY() - classic->getAbsoluteY() : 0;
+            // The layout places the icon beside the first mode's button; it stands as far beside the
+            // button whose saved game it marks.
+            const Sprite* first = canvas->findSprite(gameMode(0).titleButton);
+            const int shift = first ? button->getAbsoluteY() - first->getAbsoluteY() : 0;
             saveGameIcon->setY(saveGameIconY + shift);
             saveGameIcon->setAlpha(255);
             saveGameIcon->setMaskColor(iconMark(mode));

@@ -1,7 +1,6 @@
 #include "frontend/screens/TreasureScene.h"
 
 #include "frontend/dialogs/DialogOpeners.h"
-#include "platform/app/Application.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/surface/Surface.h"
 #include "platform/surface/SurfaceHolder.h"
@@ -49,13 +48,7 @@ void TreasureScene::leave()
 
 void TreasureScene::onDialogClosed(Dialog*)
 {
-    Application* app = getOwner();
-    Scene* title = app ? app->findScene("SCENE_TITLE") : nullptr;
-    if (!title)
-        return;
-    if (auto* screen = dynamic_cast<TransitionScene*>(title))
-        screen->setPreviousScene(this);
-    app->setPendingScene(title);
+    requestSceneFrom(getOwner(), "SCENE_TITLE", this);
 }
 
 Ref<Surface> TreasureScene::takeSnapshot(const std::string&)

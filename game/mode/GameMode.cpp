@@ -17,8 +17,11 @@ template <class Field> Ref<PlayScene> makeField(GameSettings* settings)
 // clang-format off
 const GameMode kModes[] = {
 //   word       field                        new row  depth  gold hint         tables                          start dialog's picture
-    {"CLASSIC", &makeField<ClassicPlayScene>, true,    false, kHintGoldClassic, {"CLASSIC", "CLASSICQUATTRO"}, "IMAGE_DIALOG_DIG_FOR_GOLD"},
-    {"ENDLESS", &makeField<EndlessPlayScene>, false,   true,  kHintGoldEndless, {"ENDLESS", "ENDLESSQUATTRO"}, "IMAGE_DIALOG_DEEPER_AND_DEEPER"},
+    {"CLASSIC", &makeField<ClassicPlayScene>, true,    false, kHintGoldClassic, {"CLASSIC", "CLASSICQUATTRO"}, "IMAGE_DIALOG_DIG_FOR_GOLD",
+//   title button            its tip
+     "BUTTON_TITLE_CLASSIC", "TOOLTIP_TITLE_START_CLASSIC"},
+    {"ENDLESS", &makeField<EndlessPlayScene>, false,   true,  kHintGoldEndless, {"ENDLESS", "ENDLESSQUATTRO"}, "IMAGE_DIALOG_DEEPER_AND_DEEPER",
+     "BUTTON_TITLE_ENDLESS", "TOOLTIP_TITLE_START_ENDLESS"},
 };
 // clang-format on
 static_assert(std::size(kModes) == kGameModeCount, "one row for each mode");

@@ -28,6 +28,9 @@ struct GameMode {
     const char* tableNames[2];
     // The picture over the dialog that starts a game of the mode.
     const char* startHeader;
+    // The title's button that starts a game of the mode, and the text of the tip it shows.
+    const char* titleButton;
+    const char* titleTip;
 };
 
 // The modes, in the order the title and the score tables show them.

@@ -67,13 +67,7 @@ void GameScene::onTransitionFinished()
 
 void GameScene::backToTitle()
 {
-    Application* app = getOwner();
-    Scene* title = app ? app->findScene("SCENE_TITLE") : nullptr;
-    if (!title)
-        return;
-    if (auto* screen = dynamic_cast<TransitionScene*>(title))
-        screen->setPreviousScene(this);
-    app->requestScene("SCENE_TITLE");
+    requestSceneFrom(getOwner(), "SCENE_TITLE", this);
 }
 
 void GameScene::updateSelf(Surface* target, const FrameTime& frameInfo)

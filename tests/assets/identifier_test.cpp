@@ -287,10 +287,13 @@ TEST(IdentifierCheck, EveryIdentifierTheCodeLooksUpIsInTheDataSet)
         add(Store::Layout, "Integer", kind.look.iconOffsetY);
         add(Store::Layout, "Integer", kind.look.iconFrames);
     }
-    // So is the picture over each mode's start dialog.
-    for (int index = 0; index < kGameModeCount; ++index)
-        lookups.push_back(
-            {Store::Catalogue, "Surface", "gameMode", gameMode(index).startHeader, "game/mode/GameMode.cpp", 0});
+    // So are the picture over each mode's start dialog, and the mode's button on the title and its tip.
+    for (int index = 0; index < kGameModeCount; ++index) {
+        const GameMode& mode = gameMode(index);
+        lookups.push_back({Store::Catalogue, "Surface", "gameMode", mode.startHeader, "game/mode/GameMode.cpp", 0});
+        lookups.push_back({Store::Layout, "template", "gameMode", mode.titleButton, "game/mode/GameMode.cpp", 0});
+        lookups.push_back({Store::Layout, "String", "gameMode", mode.titleTip, "game/mode/GameMode.cpp", 0});
+    }
 
     const std::set<std::string> missing =
         missingIdentifiers(Stores{data.properties(), data.layout(), data.resources()}, lookups);

@@ -150,3 +150,14 @@ bool TransitionScene::chooseTransition(const std::string& previousSceneName, con
     }
     return setTransitionFromLayout(transitionId(shortName(previousSceneName), entered));
 }
+
+Scene* requestSceneFrom(Application* owner, const std::string& sceneName, SceneSnapshot* from)
+{
+    Scene* target = owner != nullptr ? owner->findScene(sceneName) : nullptr;
+    if (target == nullptr)
+        return nullptr;
+    if (auto* entered = dynamic_cast<TransitionScene*>(target))
+        entered->setPreviousScene(from);
+    owner->setPendingScene(target);
+    return target;
+}

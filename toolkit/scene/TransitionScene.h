@@ -16,6 +16,7 @@
 
 #include <string>
 
+class Application;
 class TransitionSprite;
 
 class TransitionScene : public SpriteScene, public SceneSnapshot {
@@ -69,3 +70,9 @@ protected:
     Ref<TransitionSprite> transitionSprite;
     bool running = false;
 };
+
+// Asks `owner` for its screen `sceneName`, entered from `from`: a screen entered through a transition is
+// first told the screen it comes from (whose picture its transition shows), and the application makes
+// the switch at the end of its frame. The screen asked for; null, and nothing asked, when there is no
+// application or it has no screen of that name.
+Scene* requestSceneFrom(Application* owner, const std::string& sceneName, SceneSnapshot* from);

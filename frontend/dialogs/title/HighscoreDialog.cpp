@@ -46,6 +46,28 @@ const char* tableName(std::size_t index)
     return modeOfTable(index).tableNames[tableOfFours(index) ? 1 : 0];
 }
 
+// The place of the table named exactly `name`; kTableCount for a name that is no table's.
+std::size_t tableNamed(const std::string& name)
+{
+    for (std::size_t k = 0; k < kTableCount; ++k)
+        if (name == tableName(k))
+            return k;
+    return kTableCount;
+}
+
+// The table NEXT (`forward`) or PREV shows after the table at `shown`, around the order. The tables of
+// fours are passed over while they are locked, unless the step starts from one of them (a newest result
+// can open the dialog on one): from there the steps go as with them unlocked.
+std::size_t steppedTable(std::size_t shown, bool forward, bool foursUnlocked)
+{
+    const bool amongFours = tableOfFours(shown);
+    std::size_t index = shown;
+    do
+        index = (index + (forward ? 1 : kTableCount - 1)) % kTableCount;
+    while (tableOfFours(index) && !foursUnlocked && !amongFours);
+    return index;
+}
+
 std::string headerText(std::size_t index)
 {
     const LayoutStringList& headers = getResourceList("HIGHSCORE_HEADERS");
@@ -86,6 +108,10 @@ std::string fittedCell(const PixelFontLabel& label, const std::string& text)
 
 // The highlight bar starts this far left of the table's columns.
 constexpr int kHighlightLead = 15;
+// The line's place in the table (the dialog's gap below the top of the marked line) would put the bar
+// over the lower part of the line's letters; it stands this much higher, so that its band reaches a
+// little above the tallest letters and below the lowest tails, short of the lines above and below.
+constexpr int kHighlightRise = 4;
 
 // A table without the highlight bar keeps the room the bar would take on either side of its columns,
 // so that every table's box is as wide, with its columns at the same place inside: a table that takes
@@ -209,8 +235,9 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
             const float refH = table->getReferenceHeight();
             Ref<BitmapSprite> bar = createImageSpriteFromImage(ResourceManager::getImage("IMAGE_HIGHSCORE_HIGHLIGHT"));
             const double fontLine = values->getFont() ? values->getFont()->getLineHeight() : 0;
-            bar->setPosition(-kHighlightLead, static_cast<int>(kGameDialogGap + static_cast<int>(refY) +
-                                                               lastScoreRank * values->getLineHeight() * fontLine));
+            const int linePlace = static_cast<int>(kGameDialogGap + static_cast<int>(refY) +
+                                                   lastScoreRank * values->getLineHeight() * fontLine);
+            bar->setPosition(-kHighlightLead, linePlace - kHighlightRise);
             bar->setName("IMAGE_HIGHSCORE_HIGHLIGHT");
             table->addChild(bar.get(), PlaceAsIs);
             table->setReferenceBox(
@@ -226,10 +253,8 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
         }
     }
 
-    const std::string name = table->getName();
-    for (std::size_t k = 0; k < kTableCount; ++k)
-        if (name == tableName(k))
-            headerLabel->setText(headerText(k));
+    if (const std::size_t shown = tableNamed(table->getName()); shown < kTableCount)
+        headerLabel->setText(headerText(shown));
 
     if (!marked)
         keepRoomForHighlight(*table);
@@ -257,20 +282,11 @@ bool HighscoreDialog::onClick(ButtonBlit* button)
     }
     if (name == "BUTTON_PREV" || name == "BUTTON_NEXT") {
         setResult(button);
-        const bool next = name == "BUTTON_NEXT";
-        const bool fours = StatsManager::instance().isUnlocked(kUnlockGroupsOfFour);
-        const std::string shown = getTableName();
-        // Threes of each mode, then fours of each mode, around.
-        const GameMode& classic = classicMode();
-        const GameMode& endless = endlessMode();
-        if (shown == classic.tableNames[0])
-            showTable(endless.word, next ? false : fours, true);
-        else if (shown == endless.tableNames[0])
-            showTable(classic.word, next ? fours : false, true);
-        else if (shown == classic.tableNames[1])
-            showTable(endless.word, next, true);
-        else
-            showTable(classic.word, !next, true);
+        // A table of another name steps as the last one does.
+        const std::size_t shown = std::min(tableNamed(getTableName()), kTableCount - 1);
+        const std::size_t next =
+            steppedTable(shown, name == "BUTTON_NEXT", StatsManager::instance().isUnlocked(kUnlockGroupsOfFour));
+        showTable(modeOfTable(next).word, tableOfFours(next), true);
         return true;
     }
     return GameDialog::onClick(button);
@@ -284,10 +300,8 @@ void HighscoreDialog::onDialogClosed(Dialog* dialog)
     config.highscores().resetAndSave();
     // The newest result is gone with the clear: no made-up line is marked.
     lastScoreRank = 0;
-    const std::string shown = getTableName();
-    for (std::size_t k = 0; k < kTableCount; ++k)
-        if (shown == tableName(k))
-            showTable(modeOfTable(k).word, tableOfFours(k), true);
+    if (const std::size_t shown = tableNamed(getTableName()); shown < kTableCount)
+        showTable(modeOfTable(shown).word, tableOfFours(shown), true);
 }
 
 Ref<Dialog> openHighscoreDialog(PlayerConfig& config)

@@ -15,13 +15,16 @@
 #include "frontend/screens/QuarrytideTransition.h"
 #include "frontend/screens/TitleScene.h"
 #include "game/field/PlayScene.h"
+#include "game/mode/GameMode.h"
 #include "game/screen/GameScene.h"
 #include "game/stats/StatsManager.h"
 #include "platform/app/Application.h"
 #include "platform/catalogue/ResourceManager.h"
 #include "platform/surface/ImageLoader.h"
 #include "platform/surface/MemorySurface.h"
+#include "platform/surface/SurfaceHolder.h"
 #include "platform/surface/SurfaceTestSupport.h"
+#include "resources/layout/LayoutDocument.h"
 #include "resources/settings/Settings.h"
 #include "runtime/Random.h"
 #include "runtime/properties/Properties.h"
@@ -30,6 +33,7 @@
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "support/desktop/DesktopOpener.h"
+#include "support/desktop/PictureCompare.h"
 #include "support/files/StagedDataSet.h"
 #include "support/files/Unprivileged.h"
 #include "toolkit/dialog/Dialog.h"
@@ -50,6 +54,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -287,6 +292,31 @@ TEST_F(TitleSceneTest, ANewGameFromTheStartGameDialogGoesToThePlayScreenAndDrops
     StatsManager::instance().prevSettings["ENDLESS"] = before;
 }
 
+// Each mode of the game's table has its button in the title's column, in the table's order, with the
+// mode's own tip; a click on it starts a game of that mode.
+TEST_F(TitleSceneTest, EveryModeHasItsButtonWithItsTipAndStartsItsGame)
+{
+    enterAs("Ann");
+    int above = -1;
+    for (int index = 0; index < kGameModeCount; ++index) {
+        const GameMode& mode = gameMode(index);
+        SCOPED_TRACE(mode.word);
+        auto* button = find<ButtonBlit>(mode.titleButton);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->getParent(), find("SPRITE_CONTAINER"));
+        EXPECT_GT(button->getAbsoluteY(), above);
+        above = button->getAbsoluteY();
+        EXPECT_FALSE(getResourceString(mode.titleTip).empty());
+        EXPECT_EQ(button->getTooltip(), getResourceString(mode.titleTip));
+
+        click(button);
+        ASSERT_NE(find("DIALOG_START_GAME"), nullptr);
+        EXPECT_EQ(play->getSettings().mode, mode.word);
+        click("BUTTON_CANCEL");
+        EXPECT_EQ(find("DIALOG_START_GAME"), nullptr);
+    }
+}
+
 TEST_F(TitleSceneTest, ASavedGameIsOfferedAndNoFallsBackToTheStartGameDialogKeepingTheSave)
 {
     enterAs("Ann");
@@ -447,6 +477,43 @@ TEST_F(TitleSceneTest, TheTitleScreenLooksAsKept)
                 ADD_FAILURE() << "pixel (" << x << ", " << y << "): drawn " << std::hex
                               << (peek(backBuffer, x, y) & 0xFFFFFF) << ", kept " << (peek(golden, x, y) & 0xFFFFFF);
     EXPECT_EQ(differing, 0);
+}
+
+// The tips of the title keep clear of the game's name drawn in its background picture, where the layout
+// says it stands: every pixel of the name's letters and their outline lies inside that rectangle. The
+// sky above the quarry holds nothing else, and is one colour along each row.
+TEST_F(TitleSceneTest, TheGamesNameInTheBackgroundLiesInsideItsRectangle)
+{
+    enterAs("Ann");
+    SurfaceHolder* background = ResourceManager::getImage("IMAGE_TITLESCENE_BACKGROUND");
+    ASSERT_NE(background, nullptr);
+    Surface* picture = background->getSurface();
+    ASSERT_NE(picture, nullptr);
+    // The highest point of the hills under the sky.
+    constexpr int kSkyHeight = 150;
+    constexpr int kInkDistance = 40;
+    const int width = static_cast<int>(picture->getDesc().width);
+    int left = width, top = kSkyHeight, right = -1, bottom = -1;
+    for (int y = 0; y < kSkyHeight; ++y) {
+        const std::uint32_t sky = Surface::getPixel(picture, 0, y);
+        for (int x = 0; x < width; ++x)
+            if (testsupport::channelDistance(Surface::getPixel(picture, x, y) & 0xFFFFFF, sky & 0xFFFFFF) >
+                kInkDistance) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+    }
+    ASSERT_GT(right, left) << "no name in the sky";
+    const Rect& words = getResourceRect("RECT_TITLE_NAME_WORDS");
+    std::ostringstream both;
+    both << "the name from (" << left << ", " << top << ") to (" << right << ", " << bottom << "), the rectangle from ("
+         << words.x << ", " << words.y << ") to (" << words.x + words.width << ", " << words.y + words.height << ")";
+    EXPECT_LE(words.x, left) << both.str();
+    EXPECT_LE(words.y, top) << both.str();
+    EXPECT_GE(words.x + words.width, right) << both.str();
+    EXPECT_GE(words.y + words.height, bottom) << both.str();
 }
 
 TEST_F(TitleSceneTest, AResultThatEnteredTheTablesShowsThemOnceBackFromTheGame)

@@ -1,6 +1,7 @@
-// A screen switch as the game makes one: the screen that is left names itself as the previous scene of
-// the target, the application switches at the end of the frame, and the target plays its transition in
-// the application's frames before it runs its own entry step.
+// A screen switch as the game makes one: the screen that is left asks for the target by name from
+// itself, which names it as the previous scene of the target, the application switches at the end of the
+// frame, and the target plays its transition in the application's frames before it runs its own entry
+// step.
 #include "platform/app/Application.h"
 #include "platform/app/FrameTime.h"
 #include "toolkit/scene/TransitionScene.h"
@@ -54,18 +55,31 @@ public:
     Log* log;
 };
 
+// Keeps the screen asked for, which the end of a frame would switch to.
+class AskedApplication : public Application {
+public:
+    AskedApplication() : Application(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000) {}
+    void setPendingScene(Scene* scene) override
+    {
+        asked = scene;
+        Application::setPendingScene(scene);
+    }
+    Scene* asked = nullptr;
+};
+
 TEST(SceneSwitch, TheTargetPlaysItsTransitionInTheApplicationsFramesThenEnters)
 {
     Log log;
-    Application app(1, "Quarrytide Test", "1.1.0", "Quarrytide Test", 50, 2000);
+    AskedApplication app;
     Ref<LoadScreen> load = makeRef<LoadScreen>(&app, &log);
     Ref<TitleScreen> title = makeRef<TitleScreen>(&app, &log);
     app.addScene(load.get());
     app.addScene(title.get());
     app.switchScene(load.get());
 
-    title->setPreviousScene(load.get());
-    app.switchScene(app.findScene("SCENE_TITLE"));
+    EXPECT_EQ(requestSceneFrom(&app, "SCENE_TITLE", load.get()), title.get());
+    ASSERT_EQ(app.asked, title.get());
+    app.switchScene(app.asked);
     EXPECT_EQ(log, (Log{"load leave", "title enter", "load photographed for SCENE_TITLE"}));
     ASSERT_TRUE(title->isRunning());
 
@@ -76,6 +90,28 @@ TEST(SceneSwitch, TheTargetPlaysItsTransitionInTheApplicationsFramesThenEnters)
     app.updateAndDraw(nullptr, frame);
     EXPECT_EQ(log.back(), "title entered");
     EXPECT_FALSE(title->isRunning());
+}
+
+// A screen without a transition is asked for all the same, and told nothing; a name no screen has, or no
+// application, asks for nothing.
+TEST(SceneSwitch, AScreenIsAskedForByNameFromTheOneLeft)
+{
+    Log log;
+    AskedApplication app;
+    Ref<LoadScreen> load = makeRef<LoadScreen>(&app, &log);
+    Ref<TitleScreen> title = makeRef<TitleScreen>(&app, &log);
+    app.addScene(load.get());
+    app.addScene(title.get());
+
+    EXPECT_EQ(requestSceneFrom(&app, "SCENE_LOAD", title.get()), load.get());
+    EXPECT_EQ(app.asked, load.get());
+    EXPECT_EQ(title->getPreviousScene(), nullptr);
+
+    EXPECT_EQ(requestSceneFrom(&app, "SCENE_TREASURE", load.get()), nullptr);
+    EXPECT_EQ(requestSceneFrom(nullptr, "SCENE_TITLE", load.get()), nullptr);
+    EXPECT_EQ(app.asked, load.get()) << "asked for a screen that is not there";
+    EXPECT_EQ(title->getPreviousScene(), nullptr);
+    EXPECT_TRUE(log.empty());
 }
 
 } // namespace

@@ -147,9 +147,10 @@ TEST_F(HighscoreDialogTest, OpensOnTheNewestResultWithItsLineMarkedOnce)
     EXPECT_EQ(cells[1]->getText(), "1\n2");
     EXPECT_EQ(cells[3]->getText(), "Kim\nLu");
     EXPECT_EQ(cells[7]->getText(), "7\n3");
-    // Line 2 of the values: below the heading line and the first value line.
+    // Line 2 of the values: below the heading line and the first value line, the dialog's gap down, and
+    // raised 4 pixels so that its band holds the letters with room above them.
     const int line = uniform->getLineHeight();
-    EXPECT_EQ(bar->getY(), 5 + 2 * line);
+    EXPECT_EQ(bar->getY(), 5 + 2 * line - 4);
     EXPECT_EQ(cells[0]->getAlignH(), 0);
     EXPECT_EQ(cells[5]->getAlignH(), 1) << "columns after the second are right-aligned";
     click(find(dialog, "BUTTON_OK"));
@@ -192,6 +193,40 @@ TEST_F(HighscoreDialogTest, PrevAndNextWrapAndSkipFoursUntilUnlocked)
         }
         click(find(dialog, "BUTTON_OK"));
     }
+}
+
+// One step from every table, with the fours locked and unlocked. A dialog opened on a table of fours
+// while they are locked (the newest result of a player who has them) steps between the two tables of
+// fours as if they were unlocked; a table of no known name steps as the last table does.
+TEST_F(HighscoreDialogTest, EachTableStepsToItsNeighbourInTheOrderOfTheTitles)
+{
+    struct Case {
+        const char* mode;
+        bool quattro;
+        const char* next[2]; // locked, unlocked
+        const char* prev[2];
+    };
+    const Case cases[] = {
+        {"CLASSIC", false, {"ENDLESS", "ENDLESS"}, {"ENDLESS", "ENDLESSQUATTRO"}},
+        {"ENDLESS", false, {"CLASSIC", "CLASSICQUATTRO"}, {"CLASSIC", "CLASSIC"}},
+        {"CLASSIC", true, {"ENDLESSQUATTRO", "ENDLESSQUATTRO"}, {"ENDLESS", "ENDLESS"}},
+        {"ENDLESS", true, {"CLASSIC", "CLASSIC"}, {"CLASSICQUATTRO", "CLASSICQUATTRO"}},
+        {"ELSEWHERE", false, {"CLASSIC", "CLASSIC"}, {"CLASSICQUATTRO", "CLASSICQUATTRO"}},
+    };
+    HighscoreDialog* dialog = open();
+    for (const int unlocked : {0, 1}) {
+        StatsManager::instance().distinctOwned = unlocked ? 6 : 0;
+        for (const Case& c : cases)
+            for (const char* button : {"BUTTON_NEXT", "BUTTON_PREV"}) {
+                const bool next = std::string(button) == "BUTTON_NEXT";
+                SCOPED_TRACE(std::string(c.mode) + (c.quattro ? "QUATTRO " : " ") + button +
+                             (unlocked ? ", fours unlocked" : ", fours locked"));
+                dialog->showTable(c.mode, c.quattro, true);
+                click(find(dialog, button));
+                EXPECT_EQ(dialog->getTableName(), (next ? c.next : c.prev)[unlocked]);
+            }
+    }
+    click(find(dialog, "BUTTON_OK"));
 }
 
 TEST_F(HighscoreDialogTest, ColumnListsShorterThanTheirHeadingsBuildOnlyWhatAllDescribe)
