@@ -3,7 +3,7 @@
 // tallest capital and the lowest tail included, and it keeps off the letters of every other line.
 #include "support/program/WholeGameHeadless.h"
 
-#include "support/desktop/DialogRectangles.h"
+#include "frontend/support/SpriteBoxes.h"
 
 #include "frontend/app/GameApp.h"
 #include "frontend/dialogs/DialogOpeners.h"
