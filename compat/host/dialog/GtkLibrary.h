@@ -31,13 +31,20 @@ namespace compat::host {
     X(gdk_display_flush)                                                                                               \
     X(gdk_display_get_default)                                                                                         \
     X(gdk_screen_get_default)                                                                                          \
+    X(gdk_window_add_filter)                                                                                           \
     X(gdk_window_focus)                                                                                                \
     X(gdk_window_get_origin)                                                                                           \
+    X(gdk_window_get_toplevel)                                                                                         \
+    X(gdk_window_get_user_data)                                                                                        \
+    X(gdk_window_is_destroyed)                                                                                         \
     X(gdk_window_set_transient_for)                                                                                    \
+    X(gdk_x11_display_error_trap_pop_ignored)                                                                          \
+    X(gdk_x11_display_error_trap_push)                                                                                 \
     X(gdk_x11_display_get_type)                                                                                        \
     X(gdk_x11_window_foreign_new_for_display)                                                                          \
     X(gdk_x11_window_get_type)                                                                                         \
     X(gdk_x11_window_get_xid)                                                                                          \
+    X(gdk_x11_window_lookup_for_display)                                                                               \
     X(gtk_button_new_with_label)                                                                                       \
     X(gtk_button_set_label)                                                                                            \
     X(gtk_container_add)                                                                                               \
