@@ -8,6 +8,7 @@
 #define G_DISABLE_CAST_CHECKS
 #endif
 #include <gdk/gdkx.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 namespace compat::host {
@@ -27,6 +28,7 @@ namespace compat::host {
     X(g_source_unref)                                                                                                  \
     X(g_timeout_source_new)                                                                                            \
     X(g_type_check_instance_is_a)                                                                                      \
+    X(g_unix_fd_source_new)                                                                                            \
     X(g_utf8_get_char_validated)                                                                                       \
     X(gdk_display_flush)                                                                                               \
     X(gdk_display_get_default)                                                                                         \
@@ -52,6 +54,7 @@ namespace compat::host {
     X(gtk_css_provider_new)                                                                                            \
     X(gtk_dialog_add_button)                                                                                           \
     X(gtk_dialog_get_widget_for_response)                                                                              \
+    X(gtk_dialog_response)                                                                                             \
     X(gtk_dialog_run)                                                                                                  \
     X(gtk_dialog_set_default_response)                                                                                 \
     X(gtk_disable_setlocale)                                                                                           \

@@ -1,5 +1,6 @@
 #include "compat/host/dialog/GtkPresenter.h"
 
+#include "compat/host/CloseSignals.h"
 #include "compat/host/dialog/GtkCalls.h"
 #include "compat/host/window/LostDisplay.h"
 
@@ -581,9 +582,10 @@ private:
     int applying = 0; // changes made here raise no input
 };
 
-// A message box's wait, which another program may end by destroying the box.
+// A message box's wait: ended by a termination request, or by another program destroying the box.
 struct BoxWait {
     GtkWidget* dialog;
+    bool ended = false;     // a termination request closed it
     bool destroyed = false; // another program destroyed its window
 };
 
@@ -617,6 +619,15 @@ GdkFilterReturn onWindowSystemEvent(GdkXEvent* native, GdkEvent*, gpointer)
         gtk_widget_destroy(top); // its run ends
     }
     return GDK_FILTER_CONTINUE; // GDK lets go of the window it has destroyed
+}
+
+// A termination request ends the box's wait (see showGtkMessageBox).
+gboolean onCloseRequest(gint, GIOCondition, gpointer data)
+{
+    auto* wait = static_cast<BoxWait*>(data);
+    wait->ended = true;
+    gtk_dialog_response(GTK_DIALOG(wait->dialog), GTK_RESPONSE_DELETE_EVENT);
+    return G_SOURCE_REMOVE;
 }
 
 } // namespace
@@ -708,10 +719,17 @@ int showGtkMessageBox(const MessageBox& box, const Rect& screen, const Rect& gam
     if (GdkWindow* shown = gtk_widget_get_window(dialog))
         gdk_window_focus(shown, GDK_CURRENT_TIME);
 
-    // Another program that destroys the box's window closes it as its close box does; a box that must be
-    // answered goes unanswered then.
+    // A termination request (a logout, Ctrl+C) closes the box as its close box does, so the game's
+    // orderly end runs instead of waiting for a player who has gone, and so does another program that
+    // destroys the box's window; a box that must be answered goes unanswered then.
     BoxWait wait{dialog};
     g_object_set_data(G_OBJECT(dialog), boxKey, &wait);
+    GSource* request = nullptr;
+    if (const int requestDescriptor = closeRequestDescriptor(); requestDescriptor >= 0) {
+        request = g_unix_fd_source_new(requestDescriptor, G_IO_IN);
+        g_source_set_callback(request, G_SOURCE_FUNC(onCloseRequest), &wait, nullptr);
+        g_source_attach(request, nullptr);
+    }
 
     int answer = -1;
     for (;;) {
@@ -725,8 +743,12 @@ int showGtkMessageBox(const MessageBox& box, const Rect& screen, const Rect& gam
             answer = box.buttons[static_cast<std::size_t>(box.escapeButton)].id;
             break;
         }
-        if (response != GTK_RESPONSE_DELETE_EVENT || wait.destroyed)
-            break; // the dialog went away by other means
+        if (response != GTK_RESPONSE_DELETE_EVENT || wait.ended || wait.destroyed)
+            break; // the dialog went away by other means, or nobody is left to answer it
+    }
+    if (request != nullptr) {
+        g_source_destroy(request);
+        g_source_unref(request);
     }
     if (!wait.destroyed) { // else gone with its window
         g_object_set_data(G_OBJECT(dialog), boxKey, nullptr);

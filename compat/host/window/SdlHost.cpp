@@ -1,5 +1,6 @@
 #include "compat/host/window/SdlHost.h"
 
+#include "compat/host/CloseSignals.h"
 #include "compat/host/dialog/BoxPlacement.h"
 #include "compat/host/dialog/NativePresenter.h"
 #include "compat/host/window/LostDisplay.h"
@@ -366,8 +367,10 @@ public:
 
     int showMessageBox(const MessageBox& box) override
     {
-        // Without a display nobody sees a box: its text is told on standard error instead.
-        if (displayLost())
+        // Without a display nobody sees a box, and after a termination request nobody is left to answer
+        // one (a box waiting when it comes closes as its close box would): its text is told on standard
+        // error instead.
+        if (displayLost() || closeRequested())
             return -1;
         const int answer = askDesktop(box);
         if (answer >= 0)
