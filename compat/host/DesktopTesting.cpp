@@ -321,6 +321,14 @@ bool destroyDesktopWindowTitled(const std::string& title)
     });
 }
 
+bool iconifyDesktopWindowTitled(const std::string& title)
+{
+    return withWindowTitled(title, [](Display* display, Window window) {
+        XIconifyWindow(display, window, DefaultScreen(display));
+        XSync(display, False);
+    });
+}
+
 bool openDesktopHooks()
 {
     Connection c;

@@ -446,12 +446,14 @@ public:
             gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
             SDL_PushEvent(&gained);
         }
-        if ((flags & SDL_WINDOW_SHOWN) == 0)
+        // A minimised window is not shown either, for SDL: only one the game hid itself stays as it is.
+        const bool minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
+        if ((flags & SDL_WINDOW_SHOWN) == 0 && !minimised)
             return;
         const bool fullScreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        if (fullScreen && (flags & SDL_WINDOW_MINIMIZED) != 0)
+        if (fullScreen && minimised)
             SDL_RestoreWindow(window.get());
-        if (fullScreen || (flags & SDL_WINDOW_MINIMIZED) == 0)
+        if (fullScreen || !minimised)
             SDL_RaiseWindow(window.get());
     }
 
