@@ -430,6 +430,16 @@ public:
     // where the keyboard is now, and a window that shows is brought back up (a full-screen one
     // restored, should anything have minimised it meanwhile) and handed the keyboard. Only the thread
     // that owns the window may touch SDL's queue; a box of another thread leaves it alone.
+    //
+    // For a box of the window's own thread, dropping its focus changes here is the defence: the box's
+    // focus round trip never becomes a message, so nothing above the host (the window model's focus,
+    // the window procedure, whatever listens to the keyboard) has to know that a box was up. The window
+    // procedure's older guard (no focus loss counts as leaving while the keyboard is with a box of the
+    // game's, keyboardWithOwnBox) covers a box in play, but not one at start: there the focus the window
+    // took as it was mapped is heard after the box as well, hands the guard the keyboard back, and the
+    // box's taking then reads as leaving. The guard stays for what this cannot reach: a box another
+    // thread shows, whose focus change the window's thread hears while that box is still up, with
+    // nothing dropped.
     void settleAfterBox()
     {
         if (window == nullptr || std::this_thread::get_id() != windowThread)
