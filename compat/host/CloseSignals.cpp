@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
 #include <semaphore.h>
 #include <thread>
 #include <unistd.h>
@@ -18,6 +19,10 @@ std::atomic<bool> taken{false};
 std::atomic<int> firstSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 sem_t requested;
+// A pipe whose reading end turns readable with the first request: a write is as safe in a handler as
+// the post, and a descriptor is what a box's wait (a toolkit's loop, a poll) can watch.
+int requestPipe[2] = {-1, -1};
+std::atomic<int> requestReadEnd{-1};
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
@@ -36,6 +41,10 @@ void onRequest(int signalNumber)
     if (requests.fetch_add(1) == 0) {
         firstSignal = signalNumber;
         sem_post(&requested);
+        const int savedErrno = errno;
+        const char mark = 1;
+        [[maybe_unused]] const ssize_t written = ::write(requestPipe[1], &mark, 1);
+        errno = savedErrno;
         return;
     }
     // Asked again: whatever holds the shutdown up, the default action ends the process now.
@@ -67,6 +76,8 @@ void closeWindowOnTerminationSignals()
         return;
     // The watch does not take the signals itself: they reach a thread that can act on them.
     sem_init(&requested, 0, 0);
+    if (::pipe2(requestPipe, O_CLOEXEC | O_NONBLOCK) == 0)
+        requestReadEnd = requestPipe[0];
     sigset_t termination, before;
     sigemptyset(&termination);
     for (int signalNumber : kSignals)
@@ -91,6 +102,11 @@ bool takeCloseRequest()
 bool closeRequested()
 {
     return requests.load() > 0;
+}
+
+int closeRequestDescriptor()
+{
+    return requestReadEnd.load();
 }
 
 } // namespace compat::host

@@ -3,7 +3,9 @@
 // host's events, hands the shown window a WM_CLOSE, so the game's own shutdown runs on its own thread.
 // A second request while the first is still being handled ends the program at once, and so does the
 // first when the orderly end has not finished within kOrderlyEndSeconds: the process is then killed by
-// the signal that asked, as its default action would.
+// the signal that asked, as its default action would. A box waiting for its answer would hold the
+// orderly end up until then, so a box watches for the request beside its own events and, when one
+// comes, closes as its close box would (closeRequestDescriptor).
 #pragma once
 
 namespace compat::host {
@@ -16,5 +18,9 @@ void closeWindowOnTerminationSignals();
 bool takeCloseRequest();
 // True when a request has arrived, taken or not.
 bool closeRequested();
+// A descriptor that turns readable when a request arrives and stays so (nothing ever reads it), for a
+// wait that the request must end to poll beside what it waits for; -1 while the handlers are not
+// installed. It is closed on exec.
+int closeRequestDescriptor();
 
 } // namespace compat::host

@@ -69,10 +69,16 @@ public:
         display = hookDisplay.load();
         if (display == nullptr)
             return;
-        // Put back in front each time: a toolkit started since may have put its own there.
-        const XErrorHandler current = XSetErrorHandler(tolerateHookErrors);
-        if (current != tolerateHookErrors)
-            earlierHandler = current;
+        // Put in front once. Whatever goes in front later passes the hooks' failures on to it, or ignores
+        // them: GDK's handler ignores those of a connection not its own. Put back each time, it would
+        // take the place of GDK's while a trap of GDK's is held on another thread, which GDK warns of on
+        // the terminal.
+        static std::once_flag inFront;
+        std::call_once(inFront, [] {
+            const XErrorHandler current = XSetErrorHandler(tolerateHookErrors);
+            if (current != tolerateHookErrors)
+                earlierHandler = current;
+        });
     }
     ~Connection()
     {
@@ -311,6 +317,14 @@ bool destroyDesktopWindowTitled(const std::string& title)
 {
     return withWindowTitled(title, [](Display* display, Window window) {
         XDestroyWindow(display, window);
+        XSync(display, False);
+    });
+}
+
+bool iconifyDesktopWindowTitled(const std::string& title)
+{
+    return withWindowTitled(title, [](Display* display, Window window) {
+        XIconifyWindow(display, window, DefaultScreen(display));
         XSync(display, False);
     });
 }

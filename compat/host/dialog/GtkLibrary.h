@@ -8,6 +8,7 @@
 #define G_DISABLE_CAST_CHECKS
 #endif
 #include <gdk/gdkx.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 namespace compat::host {
@@ -27,17 +28,25 @@ namespace compat::host {
     X(g_source_unref)                                                                                                  \
     X(g_timeout_source_new)                                                                                            \
     X(g_type_check_instance_is_a)                                                                                      \
+    X(g_unix_fd_source_new)                                                                                            \
     X(g_utf8_get_char_validated)                                                                                       \
     X(gdk_display_flush)                                                                                               \
     X(gdk_display_get_default)                                                                                         \
     X(gdk_screen_get_default)                                                                                          \
+    X(gdk_window_add_filter)                                                                                           \
     X(gdk_window_focus)                                                                                                \
     X(gdk_window_get_origin)                                                                                           \
+    X(gdk_window_get_toplevel)                                                                                         \
+    X(gdk_window_get_user_data)                                                                                        \
+    X(gdk_window_is_destroyed)                                                                                         \
     X(gdk_window_set_transient_for)                                                                                    \
+    X(gdk_x11_display_error_trap_pop_ignored)                                                                          \
+    X(gdk_x11_display_error_trap_push)                                                                                 \
     X(gdk_x11_display_get_type)                                                                                        \
     X(gdk_x11_window_foreign_new_for_display)                                                                          \
     X(gdk_x11_window_get_type)                                                                                         \
     X(gdk_x11_window_get_xid)                                                                                          \
+    X(gdk_x11_window_lookup_for_display)                                                                               \
     X(gtk_button_new_with_label)                                                                                       \
     X(gtk_button_set_label)                                                                                            \
     X(gtk_container_add)                                                                                               \
@@ -45,6 +54,7 @@ namespace compat::host {
     X(gtk_css_provider_new)                                                                                            \
     X(gtk_dialog_add_button)                                                                                           \
     X(gtk_dialog_get_widget_for_response)                                                                              \
+    X(gtk_dialog_response)                                                                                             \
     X(gtk_dialog_run)                                                                                                  \
     X(gtk_dialog_set_default_response)                                                                                 \
     X(gtk_disable_setlocale)                                                                                           \

@@ -1,5 +1,6 @@
 #include "compat/host/dialog/GtkPresenter.h"
 
+#include "compat/host/CloseSignals.h"
 #include "compat/host/dialog/GtkCalls.h"
 #include "compat/host/window/LostDisplay.h"
 
@@ -16,6 +17,10 @@ std::map<std::uintptr_t, DesktopRect>& desktopRects = *new std::map<std::uintptr
 namespace {
 
 constexpr const char* handleKey = "quarrytide-window";
+// On a top-level widget: who hears when another program destroys its window (the presenter that shows
+// it, or the message box's wait).
+constexpr const char* presenterKey = "quarrytide-presenter";
+constexpr const char* boxKey = "quarrytide-box";
 
 // Window texts are Latin-1 bytes; GTK wants UTF-8. A lone '&' marks a mnemonic in button and label
 // texts and is not shown; "&&" shows one '&'.
@@ -116,10 +121,38 @@ std::uintptr_t handleOf(GtkWidget* widget)
     return widget != nullptr ? reinterpret_cast<std::uintptr_t>(g_object_get_data(G_OBJECT(widget), handleKey)) : 0;
 }
 
+// GDK ends the program at a failed request that no trap of its own expects, and another program may
+// destroy a window of ours at any moment: the requests about it that are on their way then fail, and the
+// server's answer comes to whichever call reads next. So every call here that drives the toolkit holds
+// a trap for as long as it runs, and every request the toolkit sends lies within one; its failures are
+// ignored, and none ends the game. GDK's own traps lie within ours and still hear theirs.
+class HeldFailures {
+public:
+    HeldFailures()
+    {
+        GdkDisplay* candidate = gdk_display_get_default();
+        if (candidate != nullptr && GDK_IS_X11_DISPLAY(candidate)) {
+            display = candidate;
+            gdk_x11_display_error_trap_push(display);
+        }
+    }
+    ~HeldFailures()
+    {
+        if (display != nullptr)
+            gdk_x11_display_error_trap_pop_ignored(display);
+    }
+    HeldFailures(const HeldFailures&) = delete;
+    HeldFailures& operator=(const HeldFailures&) = delete;
+
+private:
+    GdkDisplay* display = nullptr;
+};
+
 class GtkPresenter final : public ToolkitPresenter {
 public:
     ~GtkPresenter() override
     {
+        const HeldFailures held;
         std::vector<std::uintptr_t> tops;
         for (auto& entry : shown)
             if (entry.second.state.kind == NativeKind::Frame)
@@ -135,7 +168,10 @@ public:
 
     void update(const NativeState& state) override
     {
+        const HeldFailures held;
         auto found = shown.find(state.handle);
+        if (found != shown.end() && found->second.gone)
+            return; // destroyed by another program: it stays gone until the window layer takes it down
         if (found != shown.end() && found->second.state.kind != state.kind) {
             destroyed(state.handle); // a new kind of widget shows it now
             found = shown.end();
@@ -150,25 +186,30 @@ public:
 
     void destroyed(std::uintptr_t handle) override
     {
+        const HeldFailures held;
         auto found = shown.find(handle);
         if (found == shown.end())
             return;
         GtkWidget* widget = found->second.widget;
+        const bool gone = found->second.gone;
         if (found->second.state.kind == NativeKind::Frame) {
             for (auto it = shown.begin(); it != shown.end();)
                 it = it->second.state.top == handle ? forget(it) : std::next(it);
         } else {
             forget(found);
         }
-        ++applying;
-        gtk_widget_destroy(widget);
-        --applying;
+        if (!gone) {
+            ++applying;
+            gtk_widget_destroy(widget);
+            --applying;
+        }
         if (shown.empty())
             settle();
     }
 
     void pump(std::vector<NativeInput>& out) override
     {
+        const HeldFailures held;
         GMainContext* context = g_main_context_default();
         // Bounded, so a flood of events cannot hold the thread's message loop.
         for (int i = 0; i < 500 && g_main_context_iteration(context, FALSE); ++i) {
@@ -181,6 +222,7 @@ public:
 
     void wait(int milliseconds) override
     {
+        const HeldFailures held;
         GMainContext* context = g_main_context_default();
         GSource* timeout = g_timeout_source_new(static_cast<guint>(milliseconds > 0 ? milliseconds : 0));
         g_source_set_callback(
@@ -191,12 +233,41 @@ public:
         g_source_unref(timeout);
     }
 
+    // Another program destroyed the X window of a frame shown here, or one inside it (a desktop's
+    // "destroy", xdotool windowkill); GDK has not heard yet. Its widgets are taken down now, while GDK
+    // still counts the window as its own: torn down after GDK has heard, they reach for a frame clock
+    // the window no longer has, and GDK warns of the window on the terminal. The window itself stays
+    // known, gone, so that it is not made anew before the window layer has heard; it hears a close, as
+    // from the close box, and the dialog ends as a close ends it.
+    void destroyedOutside(GtkWidget* window)
+    {
+        const std::uintptr_t handle = handleOf(window);
+        auto found = shown.find(handle);
+        if (handle == 0 || found == shown.end() || found->second.gone)
+            return;
+        for (auto it = shown.begin(); it != shown.end();)
+            it = it->second.state.top == handle && it->first != handle ? forget(it) : std::next(it);
+        g_object_set_data(G_OBJECT(window), handleKey, nullptr);
+        found->second.gone = true;
+        found->second.mapped = false;
+        found->second.fixed = nullptr; // nor are its children made anew
+        {
+            std::lock_guard<std::mutex> lock(rectMutex);
+            desktopRects.erase(handle);
+        }
+        ++applying;
+        gtk_widget_destroy(window);
+        --applying;
+        pending.push_back(inputOf(NativeInput::CloseAsked, handle));
+    }
+
 private:
     struct Shown {
         NativeState state;
         GtkWidget* widget = nullptr;
         GtkWidget* fixed = nullptr; // a frame's layout of its children
         bool mapped = false;        // a frame the X server shows
+        bool gone = false;          // a frame another program destroyed: its widgets are no more
     };
 
     std::map<std::uintptr_t, Shown>::iterator forget(std::map<std::uintptr_t, Shown>::iterator it)
@@ -205,7 +276,8 @@ private:
             std::lock_guard<std::mutex> lock(rectMutex);
             desktopRects.erase(it->first);
         }
-        g_object_set_data(G_OBJECT(it->second.widget), handleKey, nullptr);
+        if (!it->second.gone)
+            g_object_set_data(G_OBJECT(it->second.widget), handleKey, nullptr);
         return shown.erase(it);
     }
 
@@ -248,6 +320,7 @@ private:
             g_signal_connect(window, "focus-out-event", G_CALLBACK(onWindowFocusOut), this);
             g_signal_connect(window, "map-event", G_CALLBACK(onMapped), this);
             g_signal_connect(window, "unmap-event", G_CALLBACK(onUnmapped), this);
+            g_object_set_data(G_OBJECT(window), presenterKey, this);
             entry.widget = window;
             entry.fixed = fixed;
         } else {
@@ -384,7 +457,8 @@ private:
         for (auto& entry : shown) {
             Shown& s = entry.second;
             auto top = shown.find(s.state.top);
-            const bool showing = top != shown.end() && top->second.mapped && gtk_widget_get_mapped(s.widget);
+            const bool showing =
+                top != shown.end() && !top->second.gone && top->second.mapped && gtk_widget_get_mapped(s.widget);
             GdkWindow* topWindow = showing ? gtk_widget_get_window(top->second.widget) : nullptr;
             if (topWindow == nullptr) {
                 desktopRects.erase(entry.first);
@@ -508,6 +582,54 @@ private:
     int applying = 0; // changes made here raise no input
 };
 
+// A message box's wait: ended by a termination request, or by another program destroying the box.
+struct BoxWait {
+    GtkWidget* dialog;
+    bool ended = false;     // a termination request closed it
+    bool destroyed = false; // another program destroyed its window
+};
+
+// Another program may destroy a window of ours at any moment (a desktop's "destroy", xdotool
+// windowkill). GDK hears of it as the server's DestroyNotify and takes the widget down after the fact,
+// warning on the terminal, and whoever waited for the window is not told. Seen here first, the
+// top-level widget is taken down before GDK takes note, by whoever waits for it. The requests about the
+// window that this sends fail, as do those sent before its end was heard (see HeldFailures).
+GdkFilterReturn onWindowSystemEvent(GdkXEvent* native, GdkEvent*, gpointer)
+{
+    const auto* event = static_cast<const XEvent*>(native);
+    if (event->type != DestroyNotify)
+        return GDK_FILTER_CONTINUE;
+    GdkDisplay* display = gdk_display_get_default();
+    GdkWindow* window = gdk_x11_window_lookup_for_display(display, event->xdestroywindow.window);
+    if (window == nullptr || gdk_window_is_destroyed(window))
+        return GDK_FILTER_CONTINUE; // not GDK's, or destroyed by GDK itself
+    gpointer user = nullptr;
+    gdk_window_get_user_data(gdk_window_get_toplevel(window), &user);
+    if (user == nullptr)
+        return GDK_FILTER_CONTINUE;
+    auto* top = static_cast<GtkWidget*>(user);
+    auto* presenter = static_cast<GtkPresenter*>(g_object_get_data(G_OBJECT(top), presenterKey));
+    auto* box = static_cast<BoxWait*>(g_object_get_data(G_OBJECT(top), boxKey));
+    if (presenter == nullptr && box == nullptr)
+        return GDK_FILTER_CONTINUE;
+    if (presenter != nullptr) {
+        presenter->destroyedOutside(top);
+    } else {
+        box->destroyed = true;
+        gtk_widget_destroy(top); // its run ends
+    }
+    return GDK_FILTER_CONTINUE; // GDK lets go of the window it has destroyed
+}
+
+// A termination request ends the box's wait (see showGtkMessageBox).
+gboolean onCloseRequest(gint, GIOCondition, gpointer data)
+{
+    auto* wait = static_cast<BoxWait*>(data);
+    wait->ended = true;
+    gtk_dialog_response(GTK_DIALOG(wait->dialog), GTK_RESPONSE_DELETE_EVENT);
+    return G_SOURCE_REMOVE;
+}
+
 } // namespace
 
 bool startGtk()
@@ -520,6 +642,8 @@ bool startGtk()
     if (gtk_init_check(nullptr, nullptr) == FALSE)
         return false;
     detail::watchDisplayAgain();
+    if (GDK_IS_X11_DISPLAY(gdk_display_get_default()))
+        gdk_window_add_filter(nullptr, onWindowSystemEvent, nullptr);
     // Controls are placed at the sizes the window layer measured: buttons and the status bar give up
     // the theme's generous padding so their texts fit those sizes.
     GtkCssProvider* style = gtk_css_provider_new();
@@ -545,6 +669,7 @@ void wakeGtk()
 
 int showGtkMessageBox(const MessageBox& box, const Rect& screen, const Rect& game, unsigned long owner)
 {
+    const HeldFailures held;
     GtkMessageType type = GTK_MESSAGE_OTHER;
     switch (box.icon) {
     case MessageBox::Icon::Error: type = GTK_MESSAGE_ERROR; break;
@@ -594,6 +719,18 @@ int showGtkMessageBox(const MessageBox& box, const Rect& screen, const Rect& gam
     if (GdkWindow* shown = gtk_widget_get_window(dialog))
         gdk_window_focus(shown, GDK_CURRENT_TIME);
 
+    // A termination request (a logout, Ctrl+C) closes the box as its close box does, so the game's
+    // orderly end runs instead of waiting for a player who has gone, and so does another program that
+    // destroys the box's window; a box that must be answered goes unanswered then.
+    BoxWait wait{dialog};
+    g_object_set_data(G_OBJECT(dialog), boxKey, &wait);
+    GSource* request = nullptr;
+    if (const int requestDescriptor = closeRequestDescriptor(); requestDescriptor >= 0) {
+        request = g_unix_fd_source_new(requestDescriptor, G_IO_IN);
+        g_source_set_callback(request, G_SOURCE_FUNC(onCloseRequest), &wait, nullptr);
+        g_source_attach(request, nullptr);
+    }
+
     int answer = -1;
     for (;;) {
         const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
@@ -606,10 +743,17 @@ int showGtkMessageBox(const MessageBox& box, const Rect& screen, const Rect& gam
             answer = box.buttons[static_cast<std::size_t>(box.escapeButton)].id;
             break;
         }
-        if (response != GTK_RESPONSE_DELETE_EVENT)
-            break; // the dialog went away by other means
+        if (response != GTK_RESPONSE_DELETE_EVENT || wait.ended || wait.destroyed)
+            break; // the dialog went away by other means, or nobody is left to answer it
     }
-    gtk_widget_destroy(dialog);
+    if (request != nullptr) {
+        g_source_destroy(request);
+        g_source_unref(request);
+    }
+    if (!wait.destroyed) { // else gone with its window
+        g_object_set_data(G_OBJECT(dialog), boxKey, nullptr);
+        gtk_widget_destroy(dialog);
+    }
     if (parent != nullptr)
         g_object_unref(parent);
     // The box leaves the screen before the game draws again.

@@ -157,6 +157,9 @@ std::string desktopActiveWindowTitle();
 // Destroys the top-level window of that title from this connection, as another program on the desktop
 // can (xdotool windowclose); false when none has that title.
 bool destroyDesktopWindowTitled(const std::string& title);
+// Asks the window manager to minimise the top-level window of that title, as "show desktop" or a
+// taskbar does (XIconifyWindow); false when none has that title.
+bool iconifyDesktopWindowTitled(const std::string& title);
 // What the desktop shows now, as 0x00RRGGBB pixels; false without a display.
 bool captureDesktop(int& width, int& height, std::vector<std::uint32_t>& pixels);
 

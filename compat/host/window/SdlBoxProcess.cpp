@@ -1,5 +1,6 @@
 #include "compat/host/window/SdlBoxProcess.h"
 
+#include "compat/host/CloseSignals.h"
 #include "compat/host/window/BoxLines.h"
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/prctl.h>
@@ -114,6 +116,32 @@ bool readAll(int fd, std::string& out)
         else if (errno != EINTR)
             return false;
     }
+}
+
+// Waits until the box's process has answered (or ended) or a termination request has come; true for
+// the request. The process is then still there.
+bool requestedBeforeAnswer(int answerEnd)
+{
+    const int request = closeRequestDescriptor();
+    pollfd watched[2] = {{answerEnd, POLLIN, 0}, {request, POLLIN, 0}};
+    for (;;) {
+        const int ready = ::poll(watched, request >= 0 ? 2 : 1, -1);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || watched[0].revents != 0)
+            return false;
+        if (watched[1].revents != 0)
+            return true;
+    }
+}
+
+// What the box's close box answers: its Esc button's id, -1 where it has none (it must be answered).
+int closeAnswer(const SDL_MessageBoxData& box)
+{
+    for (int i = 0; i < box.numbuttons; ++i)
+        if ((box.buttons[i].flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) != 0)
+            return box.buttons[i].buttonid;
+    return -1;
 }
 
 void endGroup(int)
@@ -262,8 +290,13 @@ std::optional<int> showSdlBoxInOwnProcess(const SDL_MessageBoxData& box, int wid
         sent += static_cast<std::size_t>(wrote);
     }
     ::shutdown(ends[0], SHUT_WR);
-    // As long as the player takes: the process ends when the box does.
+    // As long as the player takes: the process ends when the box does. A termination request closes the
+    // box as its close box would, so the game's orderly end runs instead of waiting for a player who
+    // has gone: the process and SDL's child in its group end, and the box with them.
     std::string reply;
+    const bool requested = requestedBeforeAnswer(ends[0]);
+    if (requested)
+        ::kill(-pid, SIGKILL);
     const bool read = readAll(ends[0], reply);
     ::close(ends[0]);
     hooks::boxProcess = 0; // before it is reaped, so its number is never another's when a test ends it
@@ -272,6 +305,8 @@ std::optional<int> showSdlBoxInOwnProcess(const SDL_MessageBoxData& box, int wid
     }
 
     long answer = -1;
+    if (requested)
+        return closeAnswer(box);
     if (!read || !parseNumber(reply, answer))
         return -1; // SDL could not show it there, or the box was ended without an answer
     return static_cast<int>(answer);

@@ -1,5 +1,6 @@
 #include "compat/host/window/SdlHost.h"
 
+#include "compat/host/CloseSignals.h"
 #include "compat/host/dialog/BoxPlacement.h"
 #include "compat/host/dialog/NativePresenter.h"
 #include "compat/host/window/LostDisplay.h"
@@ -366,8 +367,10 @@ public:
 
     int showMessageBox(const MessageBox& box) override
     {
-        // Without a display nobody sees a box: its text is told on standard error instead.
-        if (displayLost())
+        // Without a display nobody sees a box, and after a termination request nobody is left to answer
+        // one (a box waiting when it comes closes as its close box would): its text is told on standard
+        // error instead.
+        if (displayLost() || closeRequested())
             return -1;
         const int answer = askDesktop(box);
         if (answer >= 0)
@@ -427,6 +430,16 @@ public:
     // where the keyboard is now, and a window that shows is brought back up (a full-screen one
     // restored, should anything have minimised it meanwhile) and handed the keyboard. Only the thread
     // that owns the window may touch SDL's queue; a box of another thread leaves it alone.
+    //
+    // For a box of the window's own thread, dropping its focus changes here is the defence: the box's
+    // focus round trip never becomes a message, so nothing above the host (the window model's focus,
+    // the window procedure, whatever listens to the keyboard) has to know that a box was up. The window
+    // procedure's older guard (no focus loss counts as leaving while the keyboard is with a box of the
+    // game's, keyboardWithOwnBox) covers a box in play, but not one at start: there the focus the window
+    // took as it was mapped is heard after the box as well, hands the guard the keyboard back, and the
+    // box's taking then reads as leaving. The guard stays for what this cannot reach: a box another
+    // thread shows, whose focus change the window's thread hears while that box is still up, with
+    // nothing dropped.
     void settleAfterBox()
     {
         if (window == nullptr || std::this_thread::get_id() != windowThread)
@@ -443,12 +456,14 @@ public:
             gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
             SDL_PushEvent(&gained);
         }
-        if ((flags & SDL_WINDOW_SHOWN) == 0)
+        // A minimised window is not shown either, for SDL: only one the game hid itself stays as it is.
+        const bool minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
+        if ((flags & SDL_WINDOW_SHOWN) == 0 && !minimised)
             return;
         const bool fullScreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        if (fullScreen && (flags & SDL_WINDOW_MINIMIZED) != 0)
+        if (fullScreen && minimised)
             SDL_RestoreWindow(window.get());
-        if (fullScreen || (flags & SDL_WINDOW_MINIMIZED) == 0)
+        if (fullScreen || !minimised)
             SDL_RaiseWindow(window.get());
     }
 

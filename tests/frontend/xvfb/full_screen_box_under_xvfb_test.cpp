@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -199,6 +200,8 @@ protected:
         if (boxShown) {
             // The player reads it first; the window manager has handed it the keyboard by then.
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (whileTheBoxShows)
+                whileTheBoxShows();
             withBox = playthrough::capture();
             compat::testing::pressDesktopKey("Return", false);
         }
@@ -235,6 +238,7 @@ protected:
 
     testsupport::TempDir home, managerHome;
     std::unique_ptr<testsupport::RunningProgram> windowManager;
+    std::function<void()> whileTheBoxShows; // what the player does before answering the box
     Picture withBox;
     int originX = 0, originY = 0; // the game's client area on the screen
     int screenWidth = 0, screenHeight = 0;
@@ -301,13 +305,16 @@ TEST_F(FullScreenNoticeUnderXvfb, TheNoticeLeavesTheGameFullScreenAndDrawing)
 // The boxes that come before the game's first frame, full screen, on a screen twice the game's size each
 // way: the configuration the game cannot read (a folder in its place) or finds damaged, told by the
 // toolkit's box or, where the toolkit cannot start, by SDL's own. The game's window is mapped while the
-// box waits for the player; once it is answered, the game must be up: shown, not iconic, full screen,
-// holding the keyboard, and drawing its load screen and then the name entry at twice their size.
+// box waits for the player, who may minimise it meanwhile, as "show desktop" does (SDL's own box is no
+// window of the game's, and stays); once the box is answered, the game must be up: shown, not iconic,
+// full screen, holding the keyboard, and drawing its load screen and then the name entry at twice their
+// size.
 // CTest starts it under xvfb-run as FullScreenStartBoxUnderXvfb.
 struct StartBox {
     const char* name;
     bool folderInPlace; // a folder where the configuration file belongs: it cannot be read
     bool sdlsOwnBox;    // the toolkit cannot start (GDK_BACKEND names a backend that is not there)
+    bool minimised;     // the player minimises the game while the box waits
 };
 
 void PrintTo(const StartBox& box, std::ostream* out)
@@ -348,6 +355,15 @@ TEST_P(FullScreenStartBoxUnderXvfb, AfterTheBoxTheGameIsUpWithTheKeyboardAndDraw
         settings.push_back("GDK_BACKEND=wayland");
     playthrough::SteppedGame game(QUARRY_PROGRAM, home, settings);
     ASSERT_TRUE(game.started());
+    if (box.minimised)
+        whileTheBoxShows = [] {
+            ASSERT_TRUE(compat::testing::iconifyDesktopWindowTitled(kTitle)) << "the game's window is gone";
+            bool shown = false, iconic = false, fullScreen = false;
+            EXPECT_TRUE(testsupport::waitFor(
+                [&] { return compat::testing::desktopWindowStateTitled(kTitle, shown, iconic, fullScreen) && iconic; },
+                30))
+                << "the window manager did not minimise the game";
+        };
 
     // The box stops the start before the game's first frame: it is answered with no frame run.
     ASSERT_TRUE(answerBoxOf("Quarrytide - a file could not be read", [] {}));
@@ -377,9 +393,10 @@ TEST_P(FullScreenStartBoxUnderXvfb, AfterTheBoxTheGameIsUpWithTheKeyboardAndDraw
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, FullScreenStartBoxUnderXvfb,
-                         ::testing::Values(StartBox{"DamagedToolkitBox", false, false},
-                                           StartBox{"DamagedSdlsOwnBox", false, true},
-                                           StartBox{"UnreadableToolkitBox", true, false}),
+                         ::testing::Values(StartBox{"DamagedToolkitBox", false, false, false},
+                                           StartBox{"DamagedSdlsOwnBox", false, true, false},
+                                           StartBox{"UnreadableToolkitBox", true, false, false},
+                                           StartBox{"DamagedSdlsOwnBoxGameMinimised", false, true, true}),
                          [](const ::testing::TestParamInfo<StartBox>& info) { return info.param.name; });
 
 } // namespace

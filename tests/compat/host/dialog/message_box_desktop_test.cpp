@@ -10,6 +10,7 @@
 #include "compat/host/dialog/NativePresenter.h"
 #include "compat/host/window/SdlHost.h"
 #include "support/BoundedWait.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -407,6 +409,77 @@ TEST_F(MessageBoxUnderXvfb, SdlsOwnBoxComesWhileAnotherThreadWaitsForADisplay)
     const int answer = showAndAnswer(seen);
     EXPECT_TRUE(seen.found) << "no box showed";
     EXPECT_EQ(answer, 1) << "the click on OK did not come back as the box's answer";
+}
+
+// What this program writes on standard error while it lives: a file takes it in the meantime.
+class StandardErrorKept {
+public:
+    StandardErrorKept()
+    {
+        std::fflush(stderr);
+        saved = ::dup(STDERR_FILENO);
+        const int kept = ::open(folder.file("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(kept, STDERR_FILENO);
+        ::close(kept);
+    }
+    ~StandardErrorKept() { restore(); }
+    StandardErrorKept(const StandardErrorKept&) = delete;
+    StandardErrorKept& operator=(const StandardErrorKept&) = delete;
+
+    std::string text()
+    {
+        restore();
+        return testsupport::readFile(folder.file("stderr"));
+    }
+
+private:
+    void restore()
+    {
+        if (saved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        saved = -1;
+    }
+
+    testsupport::TempDir folder;
+    int saved = -1;
+};
+
+// Another program destroys the box's window while it waits (xdotool windowkill, a desktop's "destroy"):
+// the box answers as its close box does, and nothing of it is said on the terminal.
+TEST_F(MessageBoxUnderXvfb, ABoxDestroyedByAnotherProgramAnswersAsItsCloseBox)
+{
+    ASSERT_NO_FATAL_FAILURE(openGame(0, 0));
+    MessageBox box;
+    box.caption = "Quarrytide - destroyed from outside";
+    box.text = "Another program destroys this box.";
+    box.buttons = {{1, "OK"}, {2, "Cancel"}};
+    box.defaultButton = 0;
+    box.escapeButton = 1;
+    std::thread hand([&] {
+        Seen seen;
+        if (testsupport::waitFor(
+                [&] {
+                    return compat::testing::desktopWindowTitled(box.caption, seen.x, seen.y, seen.width, seen.height);
+                },
+                20)) {
+            compat::testing::destroyDesktopWindowTitled(box.caption);
+            return;
+        }
+        ADD_FAILURE() << "no box titled \"" << box.caption << "\" mapped within 20 s; the test closes it";
+        compat::testing::closeDesktopWindowTitled(box.caption);
+    });
+    StandardErrorKept said;
+    int answer = 0;
+    {
+        testsupport::Deadline deadline("the box's wait to end after its window was destroyed", 60);
+        answer = host->showMessageBox(box);
+    }
+    hand.join();
+    EXPECT_EQ(answer, 2) << "the box did not answer as its close box";
+    EXPECT_EQ(said.text(), "");
 }
 
 // The game of the test below: this program again, started with the box's title, showing SDL's own box

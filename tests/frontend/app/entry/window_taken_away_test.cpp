@@ -2,8 +2,10 @@
 // the test's own (Xvfb, 640x480, so the game takes the whole screen), a new player named on the first
 // start, the settings that only an orderly end writes still pending, then the window destroyed by
 // another program or the X server killed. The game must end within a bound, its player kept and its
-// settings saved: as a close does (status 0) when the window goes, with status 1 when the display goes. A termination signal while a box waits
-// for its answer ends the game within its bound too. CTest starts each as WindowTakenAway.*.
+// settings saved: as a close does (status 0) when the window goes, with status 1 when the display goes. A
+// termination signal while a box waits for its answer closes the box, and the game saves and ends as a
+// close does; a second signal ends it at once. CTest starts each on its own, as WindowTakenAway_* and
+// SignalWhileABoxWaits_*.
 #include "../../playthrough/Screen.h"
 
 #include "compat/host/CloseSignals.h"
@@ -21,6 +23,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -177,24 +180,83 @@ TEST_F(WindowTakenAway, TheServerGoneTheGameSavesAndEnds)
         << testsupport::programOutput(home);
 }
 
-// A box stops the game where no window is looked at (here the damaged configuration's, before the first
-// frame); a termination signal then ends it within the bound all the same, killed by that signal.
-TEST_F(WindowTakenAway, ATerminationSignalEndsTheGameWithinItsBoundWhileABoxWaits)
+// A box stops the game where no window is looked at: here the damaged configuration's, before the first
+// frame, told by the toolkit's box or, where the toolkit cannot start, by SDL's own. The game's settings
+// are pending: only its orderly end writes them.
+class SignalWhileABoxWaits : public WindowTakenAway {
+protected:
+    static constexpr const char* kBox = "Quarrytide - a file could not be read";
+
+    static std::unique_ptr<testsupport::RunningProgram> startWithADamagedFile(const testsupport::TempDir& in,
+                                                                              bool sdlsOwnBox)
+    {
+        std::filesystem::create_directories(in.file("quarrytide"));
+        std::ofstream(in.file("quarrytide/Quarrytide.cfg"), std::ios::binary)
+            << "QTCFG not a configuration of the game's at all";
+        std::vector<std::string> settings = playthrough::gameSettings();
+        if (sdlsOwnBox)
+            settings.push_back("GDK_BACKEND=wayland"); // a backend that is not there
+        return std::make_unique<testsupport::RunningProgram>(QUARRY_PROGRAM, in, settings);
+    }
+
+    static bool boxShows()
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+        return compat::testing::desktopWindowTitled(kBox, x, y, width, height);
+    }
+
+    // What the game says on standard error when the bound, not its own end, ended it.
+    static constexpr const char* kBoundReached = "did not end within its time";
+};
+
+// The signal closes the box as its close box would: the game's orderly end runs, saves and ends with
+// status 0, and the bound that ends a game held up is not reached.
+TEST_F(SignalWhileABoxWaits, TheBoxClosesAndTheGameSavesAndEndsAsAClose)
 {
-    std::filesystem::create_directories(home.file("quarrytide"));
-    std::ofstream(configFile(), std::ios::binary) << "QTCFG not a configuration of the game's at all";
-    testsupport::RunningProgram game(QUARRY_PROGRAM, home, playthrough::gameSettings());
-    ASSERT_TRUE(game.started);
-    int x = 0, y = 0, width = 0, height = 0;
-    ASSERT_TRUE(testsupport::waitFor(
-        [&] {
-            return compat::testing::desktopWindowTitled("Quarrytide - a file could not be read", x, y, width, height);
-        },
-        60))
+    for (const bool sdlsOwnBox : {false, true}) {
+        SCOPED_TRACE(sdlsOwnBox ? "SDL's own box" : "the toolkit's box");
+        testsupport::TempDir in;
+        const auto game = startWithADamagedFile(in, sdlsOwnBox);
+        ASSERT_TRUE(game->started);
+        ASSERT_TRUE(testsupport::waitFor(boxShows, 60))
+            << "the box never came; the game said: " << testsupport::programOutput(in);
+        ASSERT_EQ(0, ::kill(game->pid, SIGTERM));
+        EXPECT_EQ(game->waitForExit(compat::host::kOrderlyEndSeconds + 20), 0)
+            << "the game said: " << testsupport::programOutput(in);
+        EXPECT_NE(testsupport::readFile(in.file("registry")).find(kEndedCleanly), std::string::npos)
+            << "the settings were not saved at the end: " << testsupport::readFile(in.file("registry"));
+        EXPECT_EQ(testsupport::programOutput(in).find(kBoundReached), std::string::npos)
+            << testsupport::programOutput(in);
+        EXPECT_FALSE(boxShows()) << "the box stayed";
+    }
+}
+
+// Two signals while the box waits (the second, say, a player's Ctrl+C after a logout's SIGTERM): the
+// second ends the game at once, killed by a signal, whatever its orderly end is doing. The game is held
+// still until both have come, so neither is handled alone.
+TEST_F(SignalWhileABoxWaits, ASecondSignalEndsTheGameAtOnce)
+{
+    const auto game = startWithADamagedFile(home, false);
+    ASSERT_TRUE(game->started);
+    ASSERT_TRUE(testsupport::waitFor(boxShows, 60))
         << "the box never came; the game said: " << testsupport::programOutput(home);
-    ASSERT_EQ(0, ::kill(game.pid, SIGTERM));
-    EXPECT_EQ(game.waitForExit(compat::host::kOrderlyEndSeconds + 20), 128 + SIGTERM)
-        << "the game said: " << testsupport::programOutput(home);
+    const auto state = [&] {
+        std::ifstream stat("/proc/" + std::to_string(game->pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const std::size_t close = text.rfind(')');
+        return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '?';
+    };
+    ASSERT_EQ(0, ::kill(game->pid, SIGSTOP));
+    ASSERT_TRUE(testsupport::waitFor([&] { return state() == 'T'; }, 30)) << "the game did not stop";
+    ASSERT_EQ(0, ::kill(game->pid, SIGTERM));
+    ASSERT_EQ(0, ::kill(game->pid, SIGINT));
+    ASSERT_EQ(0, ::kill(game->pid, SIGCONT));
+    const int status = game->waitForExit(compat::host::kOrderlyEndSeconds + 20);
+    EXPECT_TRUE(status == 128 + SIGTERM || status == 128 + SIGINT)
+        << "the game ended with " << status << ", not by a signal; it said: " << testsupport::programOutput(home);
+    EXPECT_EQ(testsupport::programOutput(home).find(kBoundReached), std::string::npos)
+        << "the bound ended the game, not the second signal: " << testsupport::programOutput(home);
 }
 
 } // namespace
