@@ -67,14 +67,23 @@ public:
     Scene* asked = nullptr;
 };
 
-TEST(SceneSwitch, TheTargetPlaysItsTransitionInTheApplicationsFramesThenEnters)
-{
+// An application that knows the load screen and the title, which log what is done to them.
+class SceneSwitch : public ::testing::Test {
+protected:
+    SceneSwitch()
+    {
+        app.addScene(load.get());
+        app.addScene(title.get());
+    }
+
     Log log;
     AskedApplication app;
     Ref<LoadScreen> load = makeRef<LoadScreen>(&app, &log);
     Ref<TitleScreen> title = makeRef<TitleScreen>(&app, &log);
-    app.addScene(load.get());
-    app.addScene(title.get());
+};
+
+TEST_F(SceneSwitch, TheTargetPlaysItsTransitionInTheApplicationsFramesThenEnters)
+{
     app.switchScene(load.get());
 
     EXPECT_EQ(requestSceneFrom(&app, "SCENE_TITLE", load.get()), title.get());
@@ -94,14 +103,8 @@ TEST(SceneSwitch, TheTargetPlaysItsTransitionInTheApplicationsFramesThenEnters)
 
 // A screen without a transition is asked for all the same, and told nothing; a name no screen has, or no
 // application, asks for nothing.
-TEST(SceneSwitch, AScreenIsAskedForByNameFromTheOneLeft)
+TEST_F(SceneSwitch, AScreenIsAskedForByNameFromTheOneLeft)
 {
-    Log log;
-    AskedApplication app;
-    Ref<LoadScreen> load = makeRef<LoadScreen>(&app, &log);
-    Ref<TitleScreen> title = makeRef<TitleScreen>(&app, &log);
-    app.addScene(load.get());
-    app.addScene(title.get());
 
     EXPECT_EQ(requestSceneFrom(&app, "SCENE_LOAD", title.get()), load.get());
     EXPECT_EQ(app.asked, load.get());
