@@ -1,5 +1,7 @@
 #include "runtime/java/String.h"
 
+#include "runtime/strings/TerminalText.h"
+
 #include "runtime/java/Exception.h"
 #include "runtime/strings/StringUtils.h"
 
@@ -17,10 +19,11 @@ char* allocateText(uint32_t capacity)
     return new char[static_cast<size_t>(capacity) + 1];
 }
 
-// The error line names the whole text so that a bad slice of a server reply can be traced.
+// The error line names the whole text so that a bad slice of a server reply can be traced; the reply's
+// control codes reach the terminal as blanks, never as its escape sequences.
 [[noreturn]] void outOfBounds(const std::string& what, const char* text)
 {
-    std::fprintf(stderr, "%s%s\n", what.c_str(), text);
+    std::fprintf(stderr, "%s%s\n", what.c_str(), terminalText(text, true).c_str());
     std::fflush(stderr);
     throw IndexOutOfBoundsException();
 }

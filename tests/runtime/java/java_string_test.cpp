@@ -136,6 +136,14 @@ TEST(JavaString, BadIndexWritesTheLineAndThrows)
                                                       "Index Out Of Bounds Exception at [7] in:\nabc\n");
     text[2] = 'x';
     EXPECT_EQ(text.charAt(2), 'x');
+
+    // A text from a server names itself on the terminal without the terminal's escape sequences.
+    String reply("ok\x1b]0;owned\x07\x9b"
+                 "2J\nend");
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(reply.charAt(99), IndexOutOfBoundsException);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Index Out Of Bounds Exception at [99] in:\nok ]0;owned \\x9B2J\nend\n");
 }
 
 TEST(JavaInteger, ParseIntFollowsTheCLibrary)
