@@ -1,5 +1,7 @@
 #include "frontend/app/AdSdk.h"
 
+#include "platform/app/AdMovieState.h"
+
 #include "compat/adsdk/vqGameSDK.h"
 #include "compat/win32/path.h"
 #include "compat/win32/registry/registry.h"

@@ -4,8 +4,6 @@
 // (platform/app/AdMovieState.h), which the screen reads too.
 #pragma once
 
-#include "platform/app/AdMovieState.h"
-
 #include <array>
 #include <string>
 
@@ -47,9 +45,6 @@ public:
     const std::string& getDefault(int index) const { return defaults[index]; }
     const std::string& getChosen(int index) const { return chosen[index]; }
     void setChosen(int index, const std::string& path) { chosen[index] = path; }
-
-    // The program's movie record, where the SDK's handle and path buffer live.
-    AdMovieState& movieState() { return ::movieState(); }
 
 private:
     std::array<std::string, kEntries> defaults;

@@ -1,5 +1,7 @@
 #include "frontend/screens/LoadScene.h"
 
+#include "platform/app/AdMovieState.h"
+
 #include "compat/ddraw/display.h"
 #include "compat/win32/system/machine/timer.h"
 #include "frontend/app/AdSdk.h"
@@ -100,7 +102,7 @@ void LoadScene::onAdded()
     if (sdk.queryAd(0) > 0) {
         std::string logo;
         std::string text;
-        sdk.updateAdLogo(sdk.movieState().path, logo, text);
+        sdk.updateAdLogo(movieState().path, logo, text);
         AdSdk::instance().setChosen(0, logo);
     }
     if (ResourceManager* catalogue = ResourceManager::instance()) {

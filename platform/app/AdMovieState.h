@@ -2,12 +2,12 @@
 // each kind shows, whether one is up, and the advertising SDK's handle, path buffer and focus. The
 // screen reads it when it shows a movie and when it rebuilds the display; the front end's SDK fills the
 // handle and the path buffer with its queries, and a click on the movie hands the SDK its focus back;
-// the play screen moves the movie up.
+// the play field moves the movie up.
 //
 // The record stays inert on purpose: no movie and no advertisement can play on Linux, so the game
 // window's message to show one only takes the movie window down, and nothing ever marks a movie as up,
 // names its files or gives the SDK the focus. The fields keep their start values (but for the play
-// screen's position and the SDK's answers), and every reader finds the honest answer that no movie is
+// field's position and the SDK's answers), and every reader finds the honest answer that no movie is
 // there, instead of a pretended one.
 #pragma once
 

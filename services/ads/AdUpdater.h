@@ -24,8 +24,9 @@ public:
     std::string directory() const;
 
     // Makes sure the package is unpacked; true when it is there whole afterwards (its index.html
-    // present). It is unpacked aside and put in place only when whole; what a cut-off run left goes first.
-    // A package that cannot be fetched, or that is fetched but not whole, is told once (tellFailedPackage).
+    // present). It is unpacked aside and put in place once every entry has been through; what a cut-off
+    // run left goes first. A package that cannot be fetched, or that is fetched but not whole, is told
+    // once (tellFailedPackage).
     virtual bool update(const HttpLimits& limits);
     virtual void deleteFiles();
     // Writes "filenameurl" and "gameids" into the package's key, creating it when it is missing.

@@ -101,7 +101,7 @@ TEST_F(AdSdkStartUp, OfferedMoviesAreChosenAndABareNameLivesInTheSdksFolder)
     AdSdk::instance().initAdSdk(0);
     EXPECT_EQ(value("LoginAD"), "D:\\Games\\Sdk\\VequoraAd\\login.swf");
     EXPECT_EQ(value("UploadAD"), "C:\\ads\\upload.swf");
-    EXPECT_EQ(AdSdk::instance().movieState().sdkHandle, 42);
+    EXPECT_EQ(movieState().sdkHandle, 42);
 
     // An installation folder at the registry's limit still gives the whole path.
     const std::string longDir(259, 'd');
