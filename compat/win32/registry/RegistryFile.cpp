@@ -165,6 +165,21 @@ std::string keptLineText(const std::string& line)
     return line.substr(0, RegistryFile::kKeptLineText) + "...";
 }
 
+// Whether every key of the path can be named by a call: no control byte, no name past the registry's
+// limit.
+bool nameableKeyPath(const std::string& path)
+{
+    if (RegistryFile::holdsControlBytes(path))
+        return false;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('\\', start), path.size());
+        if (end - start > RegistryFile::kMostKeyNameChars)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 bool sameRegistryName(const std::string& a, const std::string& b)
@@ -187,6 +202,11 @@ void RegistryKey::addValue(RegistryValue value)
 {
     valueIndex.emplace(foldedName(value.name), values_.size());
     values_.push_back(std::move(value));
+}
+
+bool RegistryFile::holdsControlBytes(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
 std::string RegistryFile::normalizePath(const std::string& path)
@@ -235,7 +255,7 @@ RegistryFile RegistryFile::parse(const std::string& text)
                 continue;
             }
             std::string path = normalizePath(line.substr(1, line.size() - 2));
-            if (!isRootName(path.substr(0, path.find('\\')))) {
+            if (!isRootName(path.substr(0, path.find('\\'))) || !nameableKeyPath(path)) {
                 skip();
                 continue;
             }

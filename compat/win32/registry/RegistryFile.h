@@ -76,6 +76,12 @@ public:
         std::string text;
     };
     static constexpr std::size_t kKeptLineText = 120;
+    // A key's own name holds at most this many characters, the registry's limit, and no control byte (below
+    // 0x20, a 0 byte among them), which no call takes in a key's name. A key line that names one otherwise
+    // is damaged: no call could name that key to open or delete it, and the key above it could then never
+    // be deleted either.
+    static constexpr std::size_t kMostKeyNameChars = 255;
+    static bool holdsControlBytes(const std::string& text);
 
     static RegistryFile parse(const std::string& text);
     std::string format() const;

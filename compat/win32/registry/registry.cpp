@@ -61,20 +61,12 @@ bool isRootPath(const std::string& path)
     return path.find('\\') == std::string::npos;
 }
 
-bool hasControlBytes(const char* text)
-{
-    for (; *text != '\0'; ++text)
-        if (static_cast<unsigned char>(*text) < 0x20)
-            return true;
-    return false;
-}
-
 LONG fullPath(HKEY key, LPCSTR subKey, std::string& path)
 {
     std::string base;
     if (!keyPath(key, base))
         return ERROR_INVALID_HANDLE;
-    if (subKey != nullptr && hasControlBytes(subKey))
+    if (subKey != nullptr && compat::RegistryFile::holdsControlBytes(subKey))
         return ERROR_INVALID_PARAMETER;
     path = compat::RegistryFile::normalizePath(base + "\\" + (subKey != nullptr ? subKey : ""));
     return ERROR_SUCCESS;

@@ -737,6 +737,40 @@ TEST_F(Registry, DeletingAKeyTakesItsValuesAndLeavesItsNeighbours)
     }
 }
 
+// A key line whose name no call could give (one holding a 0 byte or another control byte, one past the
+// registry's 255 characters) is a damaged line: read in, such a key could never be opened or deleted, nor therefore the
+// key above it, and a package dropped from the settings would stay in the registry for good.
+TEST_F(Registry, AKeyNoCallCouldNameIsDamagedAndLeavesItsParentDeletable)
+{
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    const std::string longest(255, 'n');
+    const std::string zero(1, '\0');
+    const std::string lines[] = {
+        "[HKEY_CURRENT_USER\\Software\\P\\5]",
+        "\"kept\"=dword:1",
+        "[HKEY_CURRENT_USER\\Software\\P\\5\\" + zero + "x]",
+        "\"lost\"=dword:2",
+        "[HKEY_CURRENT_USER\\Software\\P\\5\\tab\tx]",
+        "\"lost\"=dword:5",
+        "[HKEY_CURRENT_USER\\Software\\P\\5\\" + longest + "n]",
+        "\"lost\"=dword:3",
+        "[HKEY_CURRENT_USER\\Software\\Q\\" + longest + "]",
+        "\"longest\"=dword:4",
+    };
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    testsupport::writeFile(file, text);
+    EXPECT_EQ(dword("Software\\P\\5", "kept"), 1u);
+    EXPECT_EQ(dword(("Software\\Q\\" + longest).c_str(), "longest"), 4u) << "a name at the limit is sound";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\P\\5", 0, KEY_READ, &key), ERROR_SUCCESS);
+    LONG last = 0;
+    EXPECT_EQ(enumerate(key, last), std::vector<std::string>{});
+    RegCloseKey(key);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\P\\5"), ERROR_SUCCESS);
+}
+
 TEST(RegistryLocation, EnvironmentChoosesTheFile)
 {
     struct Restore {
