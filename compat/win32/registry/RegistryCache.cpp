@@ -156,7 +156,7 @@ void RegistryCache::read(const std::string& file)
     }
     // The same bytes as before keep the parsed registry; only their identity and time are new.
     if (!(known && ok && readable_ && bytes == text && cut == truncated))
-        registry = RegistryFile::parse(bytes);
+        registry = RegistryFile::parse(bytes, kRegistryFileLimit);
     valid = true;
     path = file;
     identity = found;
@@ -168,6 +168,15 @@ void RegistryCache::read(const std::string& file)
 
 bool RegistryCache::write()
 {
+    // A file longer than the limit would not be read back whole. What was read always fits (the parse
+    // keeps no more than that); only a change can make it too long, and that change is not written.
+    if (registry.formattedSize() > kRegistryFileLimit) {
+        OutputDebugStringA(("Registry file " + path + " was not changed: it would have grown past " +
+                            std::to_string(kRegistryFileLimit) + " bytes\n")
+                               .c_str());
+        forget();
+        return false;
+    }
     const std::string bytes = registry.format();
     const timespec started = now();
     if (!writeFileAtomically(path, bytes.data(), bytes.size())) {
@@ -187,7 +196,8 @@ bool RegistryCache::write()
 void RegistryCache::reportDropped() const
 {
     const int skipped = registry.unreadableCount();
-    if (skipped == 0 && !truncated)
+    const int cutLine = registry.cutLine();
+    if (skipped == 0 && !truncated && cutLine == 0)
         return;
     // One line however much was lost: a damaged file of a million lines must not flood the terminal.
     std::string line = "Registry file " + path + " was damaged; rewriting it dropped";
@@ -196,7 +206,12 @@ void RegistryCache::reportDropped() const
         line += " " + std::to_string(skipped) + (skipped == 1 ? " line" : " lines") + " that cannot be read (line " +
                 std::to_string(first.number) + ": " + printable(first.text) + ")";
     }
-    if (truncated)
+    // Lines the written text could not have held within the limit (control bytes written as four
+    // characters, numbers written in full) go with everything after them, the part past the limit too.
+    if (cutLine > 0)
+        line += std::string(skipped > 0 ? " and" : "") + " everything from line " + std::to_string(cutLine) +
+                " on, which would not fit in its first " + std::to_string(kRegistryFileLimit) + " bytes";
+    else if (truncated)
         line += std::string(skipped > 0 ? " and" : "") + " everything past its first " +
                 std::to_string(kRegistryFileLimit) + " bytes";
     line += "\n";

@@ -28,9 +28,10 @@ public:
     bool readable() const { return readable_; }
 
     // Writes the registry that current() gave, as the caller changed it, over the file. False when it
-    // could not be written: the file stays as it was, and the copy in memory, which holds the change,
-    // is dropped, so the next call reads the file again. A write that drops lines it could not read,
-    // or the part of the file past kRegistryFileLimit, says so in one line on the debug output.
+    // could not be written, or when its text would be longer than kRegistryFileLimit (which says so on
+    // the debug output): the file stays as it was, and the copy in memory, which holds the change, is
+    // dropped, so the next call reads the file again. A write that drops lines it could not read, or the
+    // part of the file past kRegistryFileLimit, says so in one line on the debug output.
     bool write();
 
     // Drops the copy in memory: the next call reads the file.

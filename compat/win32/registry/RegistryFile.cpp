@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace compat {
 
@@ -17,6 +18,8 @@ namespace {
 
 const DWORD kDword = 4;  // REG_DWORD
 const DWORD kString = 1; // REG_SZ
+
+const char kHeader[] = "; Quarrytide registry. Edit only while the game is not running.\n";
 
 char foldCase(char c)
 {
@@ -135,8 +138,8 @@ bool parseValueLine(const std::string& line, RegistryValue& value)
     return true;
 }
 
-// The name with ASCII letters folded: the index's key.
-std::string foldedName(const std::string& name)
+// The name with ASCII letters folded: the indexes' key.
+std::string foldedName(std::string_view name)
 {
     std::string folded(name);
     for (char& c : folded)
@@ -144,8 +147,18 @@ std::string foldedName(const std::string& name)
     return folded;
 }
 
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (foldCase(a[i]) != foldCase(b[i]))
+            return false;
+    return true;
+}
+
 // Case-insensitive name order, byte by byte as unsigned values.
-bool foldedLess(const std::string& a, const std::string& b)
+bool foldedLess(std::string_view a, std::string_view b)
 {
     const size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i) {
@@ -157,6 +170,51 @@ bool foldedLess(const std::string& a, const std::string& b)
     return a.size() < b.size();
 }
 
+// The first of names joined by backslashes.
+std::string_view firstName(const std::string& names)
+{
+    return std::string_view(names).substr(0, names.find('\\'));
+}
+
+// The names of a normalized path.
+std::vector<std::string_view> splitNames(const std::string& path)
+{
+    std::vector<std::string_view> names;
+    for (size_t start = 0; start < path.size();) {
+        const size_t end = std::min(path.find('\\', start), path.size());
+        names.push_back(std::string_view(path).substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+// The names from `first` on, joined by backslashes.
+std::string joinNames(const std::vector<std::string_view>& names, size_t first)
+{
+    std::string joined;
+    for (size_t i = first; i < names.size(); ++i) {
+        if (i > first)
+            joined += '\\';
+        joined.append(names[i]);
+    }
+    return joined;
+}
+
+// The characters the text spends on a quoted string, a value's line and a key's line.
+size_t quotedSize(const std::string& text)
+{
+    size_t size = 2;
+    for (unsigned char c : text)
+        size += (c == '\\' || c == '"') ? 2 : (c < 0x20 || c == 0x7F) ? 4 : 1;
+    return size;
+}
+
+size_t valueLineSize(const RegistryValue& value)
+{
+    // "name"=dword:XXXXXXXX or "name"="text", and the line's end.
+    return quotedSize(value.name) + 1 + (value.type == kDword ? 14 : quotedSize(value.text)) + 1;
+}
+
 // The text of a skipped line as the report keeps it: the start of it.
 std::string keptLineText(const std::string& line)
 {
@@ -165,48 +223,51 @@ std::string keptLineText(const std::string& line)
     return line.substr(0, RegistryFile::kKeptLineText) + "...";
 }
 
-// Whether every key of the path can be named by a call: no control byte, no name past the registry's
-// limit.
-bool nameableKeyPath(const std::string& path)
-{
-    if (RegistryFile::holdsControlBytes(path))
-        return false;
-    for (std::size_t start = 0; start <= path.size();) {
-        const std::size_t end = std::min(path.find('\\', start), path.size());
-        if (end - start > RegistryFile::kMostKeyNameChars)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 } // namespace
 
 bool sameRegistryName(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (foldCase(a[i]) != foldCase(b[i]))
-            return false;
-    return true;
+    return sameName(a, b);
 }
 
-RegistryValue* RegistryKey::findValue(const std::string& name)
+std::string RegistryKey::path() const
+{
+    std::vector<const RegistryKey*> chain;
+    for (const RegistryKey* key = this; key->parent != nullptr; key = key->parent)
+        chain.push_back(key);
+    std::string path;
+    path.reserve(pathLength);
+    for (auto key = chain.rbegin(); key != chain.rend(); ++key) {
+        if (!path.empty())
+            path += '\\';
+        path += (*key)->names;
+    }
+    return path;
+}
+
+const RegistryValue* RegistryKey::findValue(const std::string& name) const
 {
     auto found = valueIndex.find(foldedName(name));
     return found != valueIndex.end() ? &values_[found->second] : nullptr;
 }
 
-void RegistryKey::addValue(RegistryValue value)
-{
-    valueIndex.emplace(foldedName(value.name), values_.size());
-    values_.push_back(std::move(value));
-}
-
 bool RegistryFile::holdsControlBytes(const std::string& text)
 {
     return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+bool RegistryFile::nameableKeyPath(const std::string& path)
+{
+    if (holdsControlBytes(path))
+        return false;
+    int names = 0;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('\\', start), path.size());
+        if (end - start > kMostKeyNameChars || ++names > kMostKeyDepth + 1)
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 std::string RegistryFile::normalizePath(const std::string& path)
@@ -227,7 +288,9 @@ std::string RegistryFile::normalizePath(const std::string& path)
     return normal;
 }
 
-RegistryFile RegistryFile::parse(const std::string& text)
+RegistryFile::RegistryFile() : top(std::make_unique<RegistryKey>()), formatted(std::strlen(kHeader)) {}
+
+RegistryFile RegistryFile::parse(const std::string& text, std::size_t limit)
 {
     RegistryFile file;
     RegistryKey* current = nullptr;
@@ -260,7 +323,15 @@ RegistryFile RegistryFile::parse(const std::string& text)
                 continue;
             }
             bool created = false;
-            current = &file.createKey(path, created);
+            current = file.locate(path, false, created);
+            if (current == nullptr) {
+                // A new key adds its line to the text at the most.
+                if (file.formatted + path.size() + 4 > limit) {
+                    file.cut = number;
+                    break;
+                }
+                current = file.locate(path, true, created);
+            }
             continue;
         }
         RegistryValue value;
@@ -268,19 +339,40 @@ RegistryFile RegistryFile::parse(const std::string& text)
             skip();
             continue;
         }
-        if (RegistryValue* existing = current->findValue(value.name))
-            *existing = value;
-        else
-            current->addValue(std::move(value));
+        const RegistryValue* existing = current->findValue(value.name);
+        const size_t valueBytes =
+            current->valueBytes - (existing != nullptr ? valueLineSize(*existing) : 0) + valueLineSize(value);
+        if (file.formatted - file.textSize(*current) + current->pathLength + 4 + valueBytes > limit) {
+            file.cut = number;
+            break;
+        }
+        file.setValue(*current, value);
     }
     return file;
 }
 
 std::string RegistryFile::format() const
 {
-    std::string out = "; Quarrytide registry. Edit only while the game is not running.\n";
-    for (const auto& key : keys) {
-        out += "\n[" + key->path + "]\n";
+    // The keys the text names, in the order they became such keys, so that the text read back names
+    // them in the same order.
+    std::vector<const RegistryKey*> named;
+    std::vector<const RegistryKey*> pending{top.get()};
+    while (!pending.empty()) {
+        const RegistryKey* key = pending.back();
+        pending.pop_back();
+        if (textSize(*key) > 0)
+            named.push_back(key);
+        for (const auto& child : key->children)
+            pending.push_back(child.get());
+    }
+    std::sort(named.begin(), named.end(),
+              [](const RegistryKey* a, const RegistryKey* b) { return a->writtenSince < b->writtenSince; });
+    std::string out = kHeader;
+    out.reserve(formatted);
+    for (const RegistryKey* key : named) {
+        out += "\n[";
+        out += key->path();
+        out += "]\n";
         for (const RegistryValue& value : key->values()) {
             appendQuoted(out, value.name);
             out += '=';
@@ -301,72 +393,185 @@ void RegistryFile::forgetUnreadable()
 {
     unreadable = 0;
     firstSkipped = UnreadableLine{};
+    cut = 0;
+}
+
+std::size_t RegistryFile::textSize(const RegistryKey& key) const
+{
+    // A key with sub-keys and no values is implied by the lines of the keys below it.
+    if (key.parent == nullptr || (key.values_.empty() && !key.children.empty()))
+        return 0;
+    return key.pathLength + 4 + key.valueBytes; // "\n[" path "]\n", then the values' lines
+}
+
+void RegistryFile::changed(RegistryKey& key, std::size_t sizeBefore)
+{
+    const std::size_t sizeAfter = textSize(key);
+    formatted = formatted - sizeBefore + sizeAfter;
+    if (sizeBefore == 0 && sizeAfter > 0)
+        key.writtenSince = ++clock;
+}
+
+RegistryKey& RegistryFile::attach(RegistryKey& parent, std::string names)
+{
+    const std::size_t parentBefore = textSize(parent);
+    auto made = std::make_unique<RegistryKey>();
+    RegistryKey& key = *made;
+    key.parent = &parent;
+    key.pathLength = (parent.parent != nullptr ? parent.pathLength + 1 : 0) + names.size();
+    key.names = std::move(names);
+    const std::string_view first = firstName(key.names);
+    if (parent.inOrder && !parent.children.empty() && !foldedLess(firstName(parent.children.back()->names), first))
+        parent.inOrder = false;
+    parent.childIndex.emplace(foldedName(first), &key);
+    parent.children.push_back(std::move(made));
+    changed(parent, parentBefore);
+    changed(key, 0);
+    return key;
+}
+
+RegistryKey& RegistryFile::split(RegistryKey& key, std::size_t count)
+{
+    // The key object stays where its parent's index finds it and becomes the upper part; the rest of
+    // its names, its values and its sub-keys move to a new key below it. Neither part changes the text:
+    // the upper one is implied by the lower one, which keeps its path.
+    std::size_t cutAt = 0;
+    for (std::size_t name = 0; name < count; ++name)
+        cutAt = key.names.find('\\', cutAt + (name > 0 ? 1 : 0));
+    auto lower = std::make_unique<RegistryKey>();
+    lower->parent = &key;
+    lower->names = key.names.substr(cutAt + 1);
+    lower->pathLength = key.pathLength;
+    lower->writtenSince = key.writtenSince;
+    lower->values_ = std::move(key.values_);
+    lower->valueBytes = key.valueBytes;
+    lower->valueIndex = std::move(key.valueIndex);
+    lower->children = std::move(key.children);
+    lower->childIndex = std::move(key.childIndex);
+    lower->inOrder = key.inOrder;
+    for (const auto& child : lower->children)
+        child->parent = lower.get();
+
+    key.pathLength -= lower->names.size() + 1;
+    key.names.resize(cutAt);
+    key.writtenSince = 0;
+    key.values_.clear();
+    key.valueBytes = 0;
+    key.valueIndex.clear();
+    key.children.clear();
+    key.childIndex.clear();
+    key.inOrder = true;
+    key.childIndex.emplace(foldedName(firstName(lower->names)), lower.get());
+    key.children.push_back(std::move(lower));
+    return key;
+}
+
+RegistryKey* RegistryFile::locate(const std::string& path, bool create, bool& created)
+{
+    const std::vector<std::string_view> names = splitNames(path);
+    RegistryKey* key = top.get();
+    std::size_t next = 0; // the first name of `names` below `key`
+    while (next < names.size()) {
+        auto found = key->childIndex.find(foldedName(names[next]));
+        if (found == key->childIndex.end()) {
+            if (!create)
+                return nullptr;
+            created = true;
+            return &attach(*key, joinNames(names, next));
+        }
+        RegistryKey* child = found->second;
+        // The child's further names, each an implied key, must match the path's as far as it goes.
+        const std::string_view held = child->names;
+        std::size_t matched = 1;
+        for (std::size_t at = held.find('\\'); at != std::string_view::npos; ++matched) {
+            const std::size_t end = std::min(held.find('\\', at + 1), held.size());
+            if (next + matched == names.size())
+                return &split(*child, matched); // the path ends at one of the implied keys
+            if (!sameName(held.substr(at + 1, end - at - 1), names[next + matched])) {
+                if (!create)
+                    return nullptr;
+                created = true;
+                RegistryKey& upper = split(*child, matched);
+                return &attach(upper, joinNames(names, next + matched));
+            }
+            at = end < held.size() ? end : std::string_view::npos;
+        }
+        next += matched;
+        key = child;
+    }
+    return key != top.get() ? key : nullptr;
 }
 
 RegistryKey* RegistryFile::findKey(const std::string& path)
 {
-    auto found = index.find(foldedName(path));
-    return found != index.end() ? found->second : nullptr;
-}
-
-RegistryKey& RegistryFile::addKey(const std::string& path)
-{
-    keys.push_back(std::make_unique<RegistryKey>(path));
-    RegistryKey& key = *keys.back();
-    index.emplace(foldedName(path), &key);
-    size_t cut = path.rfind('\\');
-    if (cut != std::string::npos) {
-        // The parent was made before its child.
-        std::vector<std::string>& siblings = findKey(path.substr(0, cut))->subKeys;
-        std::string name = path.substr(cut + 1);
-        siblings.insert(std::upper_bound(siblings.begin(), siblings.end(), name, foldedLess), name);
-    }
-    return key;
+    bool created = false;
+    return locate(path, false, created);
 }
 
 RegistryKey& RegistryFile::createKey(const std::string& path, bool& created)
 {
-    // Every key above this one exists too, as in the system registry.
-    size_t cut = path.find('\\');
-    while (cut != std::string::npos) {
-        std::string parent = path.substr(0, cut);
-        if (findKey(parent) == nullptr) {
-            addKey(parent);
-            created = true;
-        }
-        cut = path.find('\\', cut + 1);
-    }
-    if (RegistryKey* key = findKey(path))
-        return *key;
-    created = true;
-    return addKey(path);
+    RegistryKey* key = locate(path, true, created);
+    return key != nullptr ? *key : *top;
 }
 
-const std::vector<std::string>& RegistryFile::subKeyNames(const std::string& path)
+bool RegistryFile::setValue(RegistryKey& key, const RegistryValue& value)
 {
-    static const std::vector<std::string> none;
-    const RegistryKey* key = findKey(path);
-    return key != nullptr ? key->subKeys : none;
+    const std::size_t before = textSize(key);
+    const std::string folded = foldedName(value.name);
+    auto found = key.valueIndex.find(folded);
+    if (found != key.valueIndex.end()) {
+        RegistryValue& existing = key.values_[found->second];
+        if (existing.type == value.type &&
+            (value.type == kDword ? existing.number == value.number : existing.text == value.text))
+            return false;
+        key.valueBytes -= valueLineSize(existing);
+        existing.type = value.type;
+        existing.number = value.number;
+        existing.text = value.text;
+        key.valueBytes += valueLineSize(existing);
+    } else {
+        key.valueIndex.emplace(folded, key.values_.size());
+        key.values_.push_back(value);
+        key.valueBytes += valueLineSize(value);
+    }
+    changed(key, before);
+    return true;
+}
+
+std::string RegistryFile::subKeyName(RegistryKey& key, std::size_t index)
+{
+    if (!key.inOrder) {
+        std::sort(key.children.begin(), key.children.end(),
+                  [](const auto& a, const auto& b) { return foldedLess(firstName(a->names), firstName(b->names)); });
+        key.inOrder = true;
+    }
+    return std::string(firstName(key.children[index]->names));
 }
 
 bool RegistryFile::removeKey(const std::string& path)
 {
     RegistryKey* key = findKey(path);
-    if (key == nullptr || !key->subKeys.empty())
+    if (key == nullptr || !key->children.empty())
         return false;
-    size_t cut = key->path.rfind('\\');
-    if (cut != std::string::npos) {
-        if (RegistryKey* parent = findKey(key->path.substr(0, cut))) {
-            std::vector<std::string>& siblings = parent->subKeys;
-            const std::string name = key->path.substr(cut + 1);
-            auto found = std::find_if(siblings.begin(), siblings.end(),
-                                      [&](const std::string& sibling) { return sameRegistryName(sibling, name); });
-            if (found != siblings.end())
-                siblings.erase(found);
-        }
+    const std::size_t before = textSize(*key);
+    const std::size_t lastName = key->names.rfind('\\');
+    if (lastName != std::string::npos) {
+        // The keys its other names implied stay, the last of them now without sub-keys.
+        key->pathLength -= key->names.size() - lastName;
+        key->names.resize(lastName);
+        key->values_.clear();
+        key->valueBytes = 0;
+        key->valueIndex.clear();
+        changed(*key, before);
+        return true;
     }
-    index.erase(foldedName(key->path));
-    keys.erase(std::find_if(keys.begin(), keys.end(), [&](const auto& held) { return held.get() == key; }));
+    RegistryKey& parent = *key->parent;
+    const std::size_t parentBefore = textSize(parent);
+    formatted -= before;
+    parent.childIndex.erase(foldedName(firstName(key->names)));
+    parent.children.erase(std::find_if(parent.children.begin(), parent.children.end(),
+                                       [&](const auto& child) { return child.get() == key; }));
+    changed(parent, parentBefore);
     return true;
 }
 

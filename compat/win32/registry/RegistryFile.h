@@ -1,5 +1,5 @@
-// The contents of the registry file: keys by full path ("HKEY_CURRENT_USER\Software\..."), each with
-// its values, in the order they were made. The text form looks like a registry export:
+// The contents of the registry file: a tree of keys below the roots ("HKEY_CURRENT_USER\Software\..."),
+// each with its values. The text form looks like a registry export:
 //
 //   [HKEY_CURRENT_USER\Software\Game]
 //   "musicvolume"=dword:00000080
@@ -11,12 +11,23 @@
 // a key line that cannot be read: a damaged file loses only what is damaged, and the parse counts the
 // skipped lines and keeps the first, so that whoever rewrites the file can say what it drops.
 //
-// Keys and values are found by their case-folded names through an index, and every key keeps the names
-// of its sub-keys in order, so a look-up costs the same in a registry of ten keys or of ten thousand.
+// A key line stands for every key above it too, as in the system registry, and the text written names
+// only the keys no other line implies: those with values and those without sub-keys. A file therefore
+// costs what its own lines spell, never the sum of every implied key's full path: one line 512 levels
+// deep would otherwise stand for 512 paths of up to its own length. For the same reason a chain of
+// implied keys (each without values, the only sub-key of the one above) is held as one node of several
+// names until a call or a line needs one of them on its own.
+//
+// Keys are found name by name through each key's index of its sub-keys, and values through each key's
+// index of its values, so a look-up costs the length of its path whatever the size of the registry.
+// Sub-keys are put in case-insensitive name order when first enumerated after a change, not at every
+// insertion, which would cost the square of their number.
 #pragma once
 
 #include "compat/win32/base.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,30 +48,40 @@ struct RegistryValue {
 
 class RegistryKey {
 public:
-    explicit RegistryKey(std::string path) : path(std::move(path)) {}
+    RegistryKey() = default;
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
 
-    const std::string path; // root name and sub-keys joined by backslashes, as first spelt
+    // The root name and sub-keys joined by backslashes, each as first spelt.
+    std::string path() const;
 
     // The values in the order they were made.
     const std::vector<RegistryValue>& values() const { return values_; }
-    RegistryValue* findValue(const std::string& name);
-    // Adds a value of a name the key does not hold yet.
-    void addValue(RegistryValue value);
+    const RegistryValue* findValue(const std::string& name) const;
 
-    // The names of the keys directly below, as first spelt, in case-insensitive name order.
-    const std::vector<std::string>& subKeyNames() const { return subKeys; }
+    // How many keys lie directly below.
+    std::size_t subKeyCount() const { return children.size(); }
 
 private:
     friend class RegistryFile;
 
+    RegistryKey* parent = nullptr;
+    // One or more names joined by backslashes, as first spelt: the last is this key's own; those before
+    // it are implied keys, each the only sub-key of the one before it and without values.
+    std::string names;
+    std::size_t pathLength = 0;     // characters of the full path
+    std::uint64_t writtenSince = 0; // when the key last became one the text names, for the text's order
     std::vector<RegistryValue> values_;
-    std::unordered_map<std::string, std::size_t> valueIndex; // folded name -> position in values_
-    std::vector<std::string> subKeys;
+    std::size_t valueBytes = 0;                               // the characters of the values' lines in the text
+    std::unordered_map<std::string, std::size_t> valueIndex;  // folded name -> position in values_
+    std::vector<std::unique_ptr<RegistryKey>> children;       // in name order when `inOrder`
+    std::unordered_map<std::string, RegistryKey*> childIndex; // folded first name -> child
+    bool inOrder = true;
 };
 
 class RegistryFile {
 public:
-    RegistryFile() = default;
+    RegistryFile();
     RegistryFile(RegistryFile&&) = default;
     RegistryFile& operator=(RegistryFile&&) = default;
     RegistryFile(const RegistryFile&) = delete;
@@ -77,37 +98,60 @@ public:
     };
     static constexpr std::size_t kKeptLineText = 120;
     // A key's own name holds at most this many characters, the registry's limit, and no control byte (below
-    // 0x20, a 0 byte among them), which no call takes in a key's name. A key line that names one otherwise
-    // is damaged: no call could name that key to open or delete it, and the key above it could then never
-    // be deleted either.
+    // 0x20, a 0 byte among them), which no call takes in a key's name; and a key lies at most this many
+    // levels below its root, the registry's limit too. A key line that names one otherwise is damaged: no
+    // call could name that key to open or delete it, and the key above it could then never be deleted
+    // either.
     static constexpr std::size_t kMostKeyNameChars = 255;
+    static constexpr int kMostKeyDepth = 512;
     static bool holdsControlBytes(const std::string& text);
+    // Whether a normalized path below a root names a key any call could name.
+    static bool nameableKeyPath(const std::string& path);
 
-    static RegistryFile parse(const std::string& text);
+    // Reads the text, keeping what the written text can hold in `limit` characters: a line whose keeping
+    // would make format() longer than that is not kept, nor is any line after it (see cutLine()).
+    static RegistryFile parse(const std::string& text, std::size_t limit);
     std::string format() const;
+    // The length of format()'s text, kept up to date by every change.
+    std::size_t formattedSize() const { return formatted; }
     // How many lines the parse skipped, and the first of them.
     int unreadableCount() const { return unreadable; }
     const UnreadableLine& firstUnreadable() const { return firstSkipped; }
+    // The number of the first line the parse left out, with every line after it, because the written
+    // text could not have held it; 0 when none was.
+    int cutLine() const { return cut; }
     // The file was written again from these contents: it no longer holds the skipped lines.
     void forgetUnreadable();
 
     RegistryKey* findKey(const std::string& path);
     // Makes the key and every key above it that is missing; `created` tells whether any was made.
     RegistryKey& createKey(const std::string& path, bool& created);
-    // The names of the keys directly below `path`, as first spelt, in case-insensitive name order;
-    // none when there is no such key.
-    const std::vector<std::string>& subKeyNames(const std::string& path);
+    // Sets the value, keeping the spelling of the name of a value it replaces; false when the key held
+    // that value already, the same type and contents.
+    bool setValue(RegistryKey& key, const RegistryValue& value);
+    // The name of the sub-key at `index` (below subKeyCount()) in case-insensitive name order.
+    std::string subKeyName(RegistryKey& key, std::size_t index);
     // Removes the key and its values; false when there is no such key, or when it has sub-keys (the
     // caller decides what happens to those first).
     bool removeKey(const std::string& path);
 
 private:
-    RegistryKey& addKey(const std::string& path);
+    // The key at `path`, made (with the keys above it) when `create` is set; null when it is missing.
+    RegistryKey* locate(const std::string& path, bool create, bool& created);
+    // Cuts `key`'s names after the first `count`, which become a key of their own above it.
+    RegistryKey& split(RegistryKey& key, std::size_t count);
+    // Makes a key of `names` (one or more) below `parent`.
+    RegistryKey& attach(RegistryKey& parent, std::string names);
+    // What `key` adds to the written text, and the bookkeeping of a change to it.
+    std::size_t textSize(const RegistryKey& key) const;
+    void changed(RegistryKey& key, std::size_t sizeBefore);
 
-    std::vector<std::unique_ptr<RegistryKey>> keys;      // in the order they were made
-    std::unordered_map<std::string, RegistryKey*> index; // folded path -> key
+    std::unique_ptr<RegistryKey> top; // above the roots; the roots are its sub-keys
+    std::size_t formatted = 0;
+    std::uint64_t clock = 0;
     int unreadable = 0;
     UnreadableLine firstSkipped;
+    int cut = 0;
 };
 
 // Case-insensitive comparison of key and value names (ASCII letters fold).

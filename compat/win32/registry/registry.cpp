@@ -69,6 +69,9 @@ LONG fullPath(HKEY key, LPCSTR subKey, std::string& path)
     if (subKey != nullptr && compat::RegistryFile::holdsControlBytes(subKey))
         return ERROR_INVALID_PARAMETER;
     path = compat::RegistryFile::normalizePath(base + "\\" + (subKey != nullptr ? subKey : ""));
+    // A name past the registry's limits could be made here but never read back from the file.
+    if (!compat::RegistryFile::nameableKeyPath(path))
+        return ERROR_INVALID_PARAMETER;
     return ERROR_SUCCESS;
 }
 
@@ -199,7 +202,7 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY 
         compat::RegistryKey* found = currentRegistry().findKey(path);
         if (found == nullptr)
             return ERROR_FILE_NOT_FOUND;
-        path = found->path;
+        path = found->path();
     }
     *result = newHandle(path);
     return ERROR_SUCCESS;
@@ -218,7 +221,7 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DW
     bool created = false;
     if (!isRootPath(path)) {
         ChangeLock change;
-        path = currentRegistry().createKey(path, created).path;
+        path = currentRegistry().createKey(path, created).path();
         if (created && !saveRegistry(teller))
             return ERROR_CANTWRITE;
     }
@@ -242,7 +245,8 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type
     if (data != nullptr && size == nullptr)
         return ERROR_INVALID_PARAMETER;
     compat::RegistryKey* found = currentRegistry().findKey(path);
-    compat::RegistryValue* value = found != nullptr ? found->findValue(valueName != nullptr ? valueName : "") : nullptr;
+    const compat::RegistryValue* value =
+        found != nullptr ? found->findValue(valueName != nullptr ? valueName : "") : nullptr;
     if (value == nullptr)
         return ERROR_FILE_NOT_FOUND;
     if (type != nullptr)
@@ -289,19 +293,12 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, cons
     }
     ChangeLock change;
     bool created = false;
-    compat::RegistryKey& target = currentRegistry().createKey(path, created);
-    if (compat::RegistryValue* existing = target.findValue(value.name)) {
-        // The value it already holds changes nothing: the file stays as it is, without a rewrite and its
-        // flush to the disk (the game stores every option again at each start and exit).
-        const bool same = existing->type == value.type &&
-                          (type == REG_DWORD ? existing->number == value.number : existing->text == value.text);
-        if (same && !created)
-            return ERROR_SUCCESS;
-        value.name = existing->name;
-        *existing = value;
-    } else {
-        target.addValue(value);
-    }
+    compat::RegistryFile& registry = currentRegistry();
+    compat::RegistryKey& target = registry.createKey(path, created);
+    // The value it already holds changes nothing: the file stays as it is, without a rewrite and its
+    // flush to the disk (the game stores every option again at each start and exit).
+    if (!registry.setValue(target, value) && !created)
+        return ERROR_SUCCESS;
     return saveRegistry(teller) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
@@ -315,12 +312,12 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD 
     if (name == nullptr || nameSize == nullptr || (keyClass != nullptr && classSize == nullptr))
         return ERROR_INVALID_PARAMETER;
     compat::RegistryFile& registry = currentRegistry();
-    if (!isRootPath(path) && registry.findKey(path) == nullptr)
+    compat::RegistryKey* listed = registry.findKey(path);
+    if (!isRootPath(path) && listed == nullptr)
         return ERROR_FILE_NOT_FOUND;
-    const std::vector<std::string>& names = registry.subKeyNames(path);
-    if (index >= names.size())
+    if (listed == nullptr || index >= listed->subKeyCount())
         return ERROR_NO_MORE_ITEMS;
-    const std::string& found = names[index];
+    const std::string found = registry.subKeyName(*listed, index);
     if (*nameSize <= found.size())
         return ERROR_MORE_DATA;
     if (keyClass != nullptr && *classSize < 1)
@@ -352,8 +349,7 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey)
     compat::RegistryKey* found = registry.findKey(path);
     if (found == nullptr)
         return ERROR_FILE_NOT_FOUND;
-    path = found->path;
-    if (!registry.subKeyNames(path).empty())
+    if (found->subKeyCount() > 0)
         return ERROR_ACCESS_DENIED;
     registry.removeKey(path);
     return saveRegistry(teller) ? ERROR_SUCCESS : ERROR_CANTWRITE;

@@ -85,7 +85,11 @@ namespace compat {
 std::string registryFilePath();
 
 // How much of the registry file is read. A larger file is read up to its last whole line within the
-// limit; the next change writes only what was read, and says so on the debug output.
+// limit; the next change writes only what was read, and says so on the debug output. No write is longer
+// than the limit, so that what was written is read back whole: the lines read that would not fit once
+// written are dropped (and told) with every line after them, and a change that would not fit is refused
+// as a write that failed. A key name longer than 255 characters, or a key more than 512 levels below
+// its root, is refused by every call (ERROR_INVALID_PARAMETER), as the file could not read it back.
 constexpr std::size_t kRegistryFileLimit = 1 << 20;
 
 // Told when a change to the registry could not be written (a full disk, a folder the user may not

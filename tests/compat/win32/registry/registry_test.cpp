@@ -737,9 +737,19 @@ TEST_F(Registry, DeletingAKeyTakesItsValuesAndLeavesItsNeighbours)
     }
 }
 
+// `levels` names "\\d" below the path: a key that many levels deeper.
+std::string deeper(const std::string& path, int levels)
+{
+    std::string deep = path;
+    for (int level = 0; level < levels; ++level)
+        deep += "\\d";
+    return deep;
+}
+
 // A key line whose name no call could give (one holding a 0 byte or another control byte, one past the
-// registry's 255 characters) is a damaged line: read in, such a key could never be opened or deleted, nor therefore the
-// key above it, and a package dropped from the settings would stay in the registry for good.
+// registry's 255 characters, one more than 512 levels below its root) is a damaged line: read in, such a
+// key could never be opened or deleted, nor therefore the key above it, and a package dropped from the
+// settings would stay in the registry for good.
 TEST_F(Registry, AKeyNoCallCouldNameIsDamagedAndLeavesItsParentDeletable)
 {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
@@ -754,8 +764,12 @@ TEST_F(Registry, AKeyNoCallCouldNameIsDamagedAndLeavesItsParentDeletable)
         "\"lost\"=dword:5",
         "[HKEY_CURRENT_USER\\Software\\P\\5\\" + longest + "n]",
         "\"lost\"=dword:3",
+        "[" + deeper("HKEY_CURRENT_USER\\Software\\P\\5", 510) + "]", // 513 levels below the root
+        "\"lost\"=dword:6",
         "[HKEY_CURRENT_USER\\Software\\Q\\" + longest + "]",
         "\"longest\"=dword:4",
+        "[" + deeper("HKEY_CURRENT_USER\\Software\\Q", 510) + "]", // 512 levels below the root
+        "\"deepest\"=dword:7",
     };
     std::string text;
     for (const std::string& line : lines)
@@ -763,12 +777,133 @@ TEST_F(Registry, AKeyNoCallCouldNameIsDamagedAndLeavesItsParentDeletable)
     testsupport::writeFile(file, text);
     EXPECT_EQ(dword("Software\\P\\5", "kept"), 1u);
     EXPECT_EQ(dword(("Software\\Q\\" + longest).c_str(), "longest"), 4u) << "a name at the limit is sound";
+    EXPECT_EQ(dword(deeper("Software\\Q", 510).c_str(), "deepest"), 7u) << "a key at the deepest level is sound";
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\P\\5", 0, KEY_READ, &key), ERROR_SUCCESS);
     LONG last = 0;
     EXPECT_EQ(enumerate(key, last), std::vector<std::string>{});
     RegCloseKey(key);
     EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\P\\5"), ERROR_SUCCESS);
+}
+
+// No call makes a key the file could not read back: a name past 255 characters, a key more than 512
+// levels below its root. Keys at those limits are made, written and found.
+TEST_F(Registry, NoCallMakesAKeyTheFileCouldNotReadBack)
+{
+    const struct {
+        std::string subKey;
+        LONG result;
+    } cases[] = {
+        {"Software\\" + std::string(255, 'n'), ERROR_SUCCESS},
+        {"Software\\" + std::string(256, 'n'), ERROR_INVALID_PARAMETER},
+        {deeper("Software", 511), ERROR_SUCCESS},
+        {deeper("Software", 512), ERROR_INVALID_PARAMETER},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subKey.size());
+        HKEY k = nullptr;
+        EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, c.subKey.c_str(), &k), c.result);
+        if (k != nullptr)
+            RegCloseKey(k);
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, c.subKey.c_str(), 0, KEY_READ, &k),
+                  c.result == ERROR_SUCCESS ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER);
+        if (k != nullptr)
+            RegCloseKey(k);
+    }
+    // Read back as a later run reads it: every key made, none damaged.
+    const std::string text = testsupport::readFile(file);
+    testsupport::writeFile(file + ".copy", text);
+    std::filesystem::rename(file + ".copy", file);
+    ::testing::internal::CaptureStderr();
+    setDword("Software", "n", 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    HKEY k = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, deeper("Software", 511).c_str(), 0, KEY_READ, &k), ERROR_SUCCESS);
+    RegCloseKey(k);
+}
+
+// Every line stands for the keys above it, and a file costs what its lines spell: lines 512 levels deep,
+// each below a key of its own, are written back no longer than they were read (not as every implied
+// key's full path), and every implied key is there to open, enumerate and, once its sub-keys are gone,
+// delete.
+TEST_F(Registry, DeepLinesAreWrittenBackNoLongerThanTheyWereRead)
+{
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::string text;
+    for (int line = 0; line < 64; ++line)
+        text += "[" + deeper("HKEY_CURRENT_USER\\Software\\D\\" + std::to_string(line), 509) +
+                "]\n\"n\"=dword:" + std::to_string(line % 10) + "\n";
+    // Lines through the chain of the first: one ends inside it, one leaves it halfway down.
+    text += "[HKEY_CURRENT_USER\\Software\\D\\0\\d\\d]\n\"inside\"=dword:1\n";
+    text += "[" + deeper("HKEY_CURRENT_USER\\Software\\D\\0", 200) + "\\e]\n\"branch\"=dword:2\n";
+    testsupport::writeFile(file, text);
+
+    const std::string deepest = deeper("Software\\D\\0", 509);
+    EXPECT_EQ(dword(deepest.c_str(), "n"), 0u);
+    EXPECT_EQ(dword("Software\\D\\0\\d\\d", "inside"), 1u);
+    EXPECT_EQ(dword((deeper("Software\\D\\0", 200) + "\\e").c_str(), "branch"), 2u);
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, deeper("Software\\D\\0", 200).c_str(), 0, KEY_READ, &k), ERROR_SUCCESS);
+    LONG last = 0;
+    EXPECT_EQ(enumerate(k, last), (std::vector<std::string>{"d", "e"}));
+    RegCloseKey(k);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\D", 0, KEY_READ, &k), ERROR_SUCCESS);
+    EXPECT_EQ(enumerate(k, last).size(), 64u);
+    RegCloseKey(k);
+
+    setDword("Software\\D", "new", 5);
+    EXPECT_LE(std::filesystem::file_size(file), text.size() + 1024);
+    // A deleted key leaves the keys above it, itself without sub-keys now, and deletable in turn.
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, deeper("Software\\D\\1", 509).c_str()), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, deeper("Software\\D\\1", 507).c_str()), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, deeper("Software\\D\\1", 508).c_str()), ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, deeper("Software\\D\\1", 507).c_str(), 0, KEY_READ, &k), ERROR_SUCCESS);
+    RegCloseKey(k);
+    EXPECT_EQ(dword(deepest.c_str(), "n"), 0u);
+    EXPECT_EQ(dword("Software\\D", "new"), 5u);
+    EXPECT_LE(std::filesystem::file_size(file), text.size() + 1024);
+}
+
+// The file written back is never longer than the part the registry reads: a file whose lines would be
+// written longer than they are (control bytes written as four characters each) keeps the lines that fit
+// and drops, and tells, the rest; a change that would not fit is not written, and that is told too.
+TEST_F(Registry, TheFileWrittenBackNeverOutgrowsWhatTheRegistryReads)
+{
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::string text = "[HKEY_CURRENT_USER\\Software\\A]\n";
+    const std::string raw(250, '\x01');
+    const int values = 2000; // half a MiB, written as two
+    for (int value = 0; value < values; ++value)
+        text += "\"" + std::to_string(value) + "\"=\"" + raw + "\"\n";
+    testsupport::writeFile(file, text);
+    DWORD type = 0;
+    std::string bytes;
+    EXPECT_TRUE(query("Software\\A", "0", type, bytes));
+    EXPECT_FALSE(query("Software\\A", std::to_string(values - 1).c_str(), type, bytes));
+
+    ::testing::internal::CaptureStderr();
+    setDword("Software\\A", "new", 5);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("everything from line "), std::string::npos) << log;
+    EXPECT_NE(log.find(" on, which would not fit in its first 1048576 bytes"), std::string::npos) << log;
+    EXPECT_LE(std::filesystem::file_size(file), compat::kRegistryFileLimit);
+    EXPECT_EQ(dword("Software\\A", "new"), 5u);
+
+    compat::setRegistryWriteFailureHandler(recordFailure);
+    toldFailures.clear();
+    const std::string before = testsupport::readFile(file);
+    const std::string large(64 * 1024, 'x');
+    HKEY k = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\A", 0, KEY_WRITE, &k), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(k, "large", 0, REG_SZ, reinterpret_cast<const BYTE*>(large.data()),
+                             static_cast<DWORD>(large.size())),
+              ERROR_CANTWRITE);
+    RegCloseKey(k);
+    EXPECT_EQ(toldFailures, std::vector<std::string>{file});
+    EXPECT_EQ(testsupport::readFile(file), before);
+    EXPECT_FALSE(query("Software\\A", "large", type, bytes));
+    EXPECT_EQ(dword("Software\\A", "new"), 5u);
+    compat::setRegistryWriteFailureHandler(nullptr);
 }
 
 TEST(RegistryLocation, EnvironmentChoosesTheFile)
