@@ -209,7 +209,7 @@ TEST_F(MergeAdsTest, TheTableIsReadFromSubKeysNamedByAPlainDecimalId)
         {"5x", "u", "g"},
         {"five", "u", "g"},
         {"2147483648", "u", "g"},          // too large for an id
-        {std::string(300, '1'), "u", "g"}, // longer than the name buffer; the ones after it still count
+        {std::string(255, '1'), "u", "g"}, // the longest key name, no id; the ones after it still count
     };
     for (const Case& c : cases)
         putPackageKey(c.name, c.url, c.gameIds);
