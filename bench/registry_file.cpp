@@ -88,7 +88,7 @@ Shape manyValues()
     Shape shape;
     shape.text = "[HKEY_USERS\\V]\n";
     for (int value = 0; shape.text.size() < kBudget - 32; ++value)
-        shape.text += "\"" + std::to_string(value) + "\"=dword:1\n";
+        shape.text += "\"" + std::to_string(value) + "\"=dword:00000001\n";
     shape.wide = "V";
     shape.leaf = "V";
     return shape;
