@@ -56,22 +56,87 @@ enum ServiceText : int {
 // How many texts the property file holds and the start-up record carries.
 constexpr int kServiceTextCount = kServiceTextTitleHeight + 1;
 
-// The words the game's own code says where the record lacks a text, so that the crash report's box,
-// the fatal box and the update run's words on the terminal still read when the property file could not
-// be read. Every other text is the record's alone: null.
+// A text's built-in word: what the game's own code says where the record lacks the text, or null where
+// the text is the record's alone.
+struct ServiceTextWord {
+    ServiceText text;
+    const char* word;
+};
+
+// One row for every text, in the enum's order, so that the crash report's box, the fatal box and the
+// update run's words on the terminal still read when the property file could not be read. A row left
+// out or out of place, or a text said without a record that has no word, fails the build (below).
+inline constexpr ServiceTextWord kServiceTextWords[] = {
+    {kServiceTextGameName, nullptr},
+    {kServiceTextCaptionStart, nullptr},
+    {kServiceTextUpdateReady, "A new version of the game is ready: %s"},
+    {kServiceTextGetItOrPlay, nullptr},
+    {kServiceTextGetIt, nullptr},
+    {kServiceTextVersionLine, nullptr},
+    {kServiceTextChecking, nullptr},
+    {kServiceTextConnecting, nullptr},
+    {kServiceTextDownloading, nullptr},
+    {kServiceTextDone, nullptr},
+    {kServiceTextClose, nullptr},
+    {kServiceTextHelp, nullptr},
+    {kServiceTextLater, nullptr},
+    {kServiceTextDownload, "Download"},
+    {kServiceTextTryAgain, nullptr},
+    {kServiceTextCheckNow, nullptr},
+    {kServiceTextCancel, nullptr},
+    {kServiceTextContinue, nullptr},
+    {kServiceTextYes, nullptr},
+    {kServiceTextNo, nullptr},
+    {kServiceTextOk, nullptr},
+    {kServiceTextBack, nullptr},
+    {kServiceTextOffer, nullptr},
+    {kServiceTextOfferForced, nullptr},
+    {kServiceTextLooking, nullptr},
+    {kServiceTextNoUpdate, nullptr},
+    {kServiceTextNoUpdateForced, "You have the newest version."},
+    {kServiceTextCheckFailed, nullptr},
+    {kServiceTextCheckFailedForced, "The check did not work. Please check your Internet connection and try again."},
+    {kServiceTextError, nullptr},
+    {kServiceTextUpdateTitle, nullptr},
+    {kServiceTextReportCaption, "Fatal exception."},
+    {kServiceTextReportQuestion,
+     "Something went wrong with the program.\nAn error report has been created and can be sent to "
+     "Vantrel.\nThis report will help us to find the cause of the problem.\nSending the report "
+     "requires an active Internet connection.\n\nWould you like to send the error report?"},
+    {kServiceTextTitlePoints, nullptr},
+    {kServiceTextTitleHeight, nullptr},
+};
+
+// The texts the program says where the record may lack them: the update run's outcome on the terminal
+// (ServiceShell::describeUpdateResult), the crash report's box and the fatal box's caption.
+inline constexpr ServiceText kServiceTextsSaidWithoutRecord[] = {
+    kServiceTextUpdateReady, kServiceTextNoUpdateForced, kServiceTextCheckFailedForced,
+    kServiceTextDownload,    kServiceTextReportCaption,  kServiceTextReportQuestion,
+};
+
+constexpr bool serviceTextRowsFollowTheEnum()
+{
+    for (int i = 0; i < kServiceTextCount; ++i)
+        if (kServiceTextWords[i].text != i)
+            return false;
+    return true;
+}
+
+constexpr bool serviceTextsSaidWithoutRecordHaveWords()
+{
+    for (ServiceText text : kServiceTextsSaidWithoutRecord)
+        if (kServiceTextWords[text].word == nullptr || kServiceTextWords[text].word[0] == '\0')
+            return false;
+    return true;
+}
+
+static_assert(sizeof kServiceTextWords / sizeof kServiceTextWords[0] == kServiceTextCount,
+              "every text needs its row in kServiceTextWords");
+static_assert(serviceTextRowsFollowTheEnum(), "the rows of kServiceTextWords follow the enum, one for each text");
+static_assert(serviceTextsSaidWithoutRecordHaveWords(), "a text said without a record needs a built-in word");
+
+// The text's built-in word, or null where the text is the record's alone (or no text at all).
 constexpr const char* serviceTextFallback(ServiceText text)
 {
-    switch (text) {
-    case kServiceTextReportCaption: return "Fatal exception.";
-    case kServiceTextReportQuestion:
-        return "Something went wrong with the program.\nAn error report has been created and can be sent to "
-               "Vantrel.\nThis report will help us to find the cause of the problem.\nSending the report "
-               "requires an active Internet connection.\n\nWould you like to send the error report?";
-    case kServiceTextUpdateReady: return "A new version of the game is ready: %s";
-    case kServiceTextNoUpdateForced: return "You have the newest version.";
-    case kServiceTextCheckFailedForced:
-        return "The check did not work. Please check your Internet connection and try again.";
-    case kServiceTextDownload: return "Download";
-    default: return nullptr;
-    }
+    return text >= 0 && text < kServiceTextCount ? kServiceTextWords[text].word : nullptr;
 }

@@ -61,11 +61,11 @@ bool AdUpdater::update(const HttpLimits& limits)
     // A download that fails has told so itself.
     if (!httpDownload(fileUrl, archive, limits))
         return false;
-    fs::path archivePath = folder / "tmparchive.zip";
+    const std::string archivePath = downloadArchivePath(folderName);
     std::error_code error;
     fs::create_directories(folder, error);
-    const bool installed = compat::writeFileAtomically(archivePath.string(), archive.data(), archive.size()) &&
-                           installPackage(archivePath.string(), folderName);
+    const bool installed = compat::writeFileAtomically(archivePath, archive.data(), archive.size()) &&
+                           installPackage(archivePath, folderName);
     fs::remove(archivePath, error);
     // A package that came to nothing leaves no empty folder behind.
     fs::remove(folder, error);
@@ -78,6 +78,10 @@ bool AdUpdater::update(const HttpLimits& limits)
 
 void AdUpdater::deleteFiles()
 {
+    // Without a packages' folder (a user with no home) nothing was ever unpacked, and the bare id would
+    // name a folder of the working directory.
+    if (packagesDirectory.empty())
+        return;
     deleteDirectoryTree(unpackingDirectory(directory()));
     deleteDirectoryTree(directory());
 }

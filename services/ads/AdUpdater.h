@@ -28,8 +28,11 @@ public:
     // run left goes first. A package that cannot be fetched, or that is fetched but not whole, is told
     // once (tellFailedPackage).
     virtual bool update(const HttpLimits& limits);
+    // Deletes the package's folder and its unpacking folder; nothing without a packages' folder.
     virtual void deleteFiles();
-    // Writes "filenameurl" and "gameids" into the package's key, creating it when it is missing.
+    // Writes "filenameurl" and "gameids" into the package's key, creating it when it is missing. These are
+    // two writes: a run killed between them leaves a half entry, which loadEntry refuses and the next
+    // merge that does not offer the package clears, with its folder (ServiceShell::mergeAds).
     virtual void saveEntry();
     // Deletes the package's key; anything a hand edit put below it goes too.
     virtual void deleteEntry();

@@ -17,10 +17,9 @@ namespace fs = std::filesystem;
 
 namespace services {
 
-namespace {
+void (*hooks::packageUnpackedAside)(const std::string&) = nullptr;
 
-// The download's name inside the package directory.
-constexpr const char* kArchiveName = "tmparchive.zip";
+namespace {
 
 // True when no component below base on the way to path is a symbolic link (or something that is not a
 // directory); missing components are created as directories.
@@ -166,13 +165,18 @@ std::string unpackingDirectory(const std::string& packageDirectory)
     return packageDirectory + ".unpacking";
 }
 
+std::string downloadArchivePath(const std::string& packageDirectory)
+{
+    return (fs::path(packageDirectory) / "tmparchive.zip").string();
+}
+
 bool isWholePackage(const std::string& packageDirectory)
 {
     const fs::path base(packageDirectory);
     std::error_code error;
     return fs::is_directory(fs::symlink_status(base, error)) &&
            fs::is_regular_file(fs::symlink_status(base / "index.html", error)) &&
-           !fs::exists(fs::symlink_status(base / kArchiveName, error));
+           !fs::exists(fs::symlink_status(downloadArchivePath(packageDirectory), error));
 }
 
 void clearUnfinishedPackage(const std::string& packageDirectory)
@@ -187,6 +191,8 @@ bool installPackage(const std::string& archivePath, const std::string& packageDi
     const std::string unpacking = unpackingDirectory(packageDirectory);
     deleteDirectoryTree(unpacking);
     unpackPackage(archivePath, unpacking, limits);
+    if (hooks::packageUnpackedAside != nullptr)
+        hooks::packageUnpackedAside(packageDirectory);
     // A folder takes another's name only when that one is gone. Cut off between the two steps, a run
     // leaves only the unpacking folder, which the next one clears.
     deleteDirectoryTree(packageDirectory);

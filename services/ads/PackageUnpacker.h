@@ -29,9 +29,14 @@ void deleteDirectoryTree(const std::string& path);
 // The folder a package is unpacked into before it takes its place: packageDirectory + ".unpacking".
 std::string unpackingDirectory(const std::string& packageDirectory);
 
+// Where a package's download is kept while it is unpacked: packageDirectory + "/tmparchive.zip". The
+// download is written here and nowhere else, and isWholePackage looks here: a folder that still holds
+// it is never taken for a whole package.
+std::string downloadArchivePath(const std::string& packageDirectory);
+
 // Whether packageDirectory holds a whole package: it is a folder of its own (no symbolic link), its
-// index.html is a regular file and no download archive (tmparchive.zip) lies beside it, as one does
-// where a run was cut off after the download.
+// index.html is a regular file and no download archive (downloadArchivePath) lies beside it, as one
+// does where a run was cut off after the download.
 bool isWholePackage(const std::string& packageDirectory);
 
 // Clears what a cut-off run may have left of a package that is not whole: its unpacking folder and its
@@ -47,5 +52,14 @@ void clearUnfinishedPackage(const std::string& packageDirectory);
 // now in place.
 bool installPackage(const std::string& archivePath, const std::string& packageDirectory,
                     const UnpackLimits& limits = UnpackLimits());
+
+namespace hooks {
+
+// Called, when set, once a package has been unpacked aside and before it takes its folder's place, with
+// the package's folder: the moment another merge could take the unpacking folder for a leftover. Null in
+// the game; a test holds an install here to see what a second merge does meanwhile.
+extern void (*packageUnpackedAside)(const std::string& packageDirectory);
+
+} // namespace hooks
 
 } // namespace services

@@ -1,5 +1,6 @@
 #include "services/shell/ServiceShell.h"
 
+#include "compat/win32/registry/registry.h"
 #include "compat/win32/system/machine/sysinfo.h"
 #include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/window/window.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <sys/utsname.h>
 #include <vector>
 
@@ -57,6 +59,67 @@ void clearUnfinishedPackages(const std::string& directory)
         deleteDirectoryTree(path.string());
 }
 
+// The package ids named in the packages' folder or below the "ads" key, and the "ads" key itself, open
+// for reading (null when there is none).
+std::set<int> namedPackages(const std::string& directory, const std::string& adsKey, HKEY& ads)
+{
+    std::set<int> ids;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (const int id = ServiceSettings::packageIdOf(entry->path().filename().string()); id > 0)
+            ids.insert(id);
+    }
+    ads = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, adsKey.c_str(), 0, KEY_READ, &ads) != ERROR_SUCCESS) {
+        ads = nullptr;
+        return ids;
+    }
+    char name[260];
+    for (DWORD index = 0;; ++index) {
+        DWORD size = sizeof name;
+        const LONG result = RegEnumKeyExA(ads, index, name, &size, nullptr, nullptr, nullptr, nullptr);
+        if (result == ERROR_MORE_DATA)
+            continue; // a name this long is no package id
+        if (result != ERROR_SUCCESS)
+            break;
+        if (const int id = ServiceSettings::packageIdOf(name); id > 0)
+            ids.insert(id);
+    }
+    return ids;
+}
+
+// A package is installed only with its whole entry: its folder in place, then both values of its key.
+// A run killed between putting the folder in place and the entry, or between the entry's two values,
+// leaves a folder or a key that no whole entry owns, so no table lists it and no withdrawal ever reaches
+// it. When the server does not offer the package, it goes as a withdrawn one does: its key, then its
+// files (a run killed between the two leaves a folder without a key, which the next update clears).
+void clearUnownedPackages(ServiceSettings& settings, const std::vector<OfferedPackage>& offered)
+{
+    const std::string directory = settings.getAdsDirectory();
+    const std::string adsKey = settings.adsKeyPath();
+    HKEY ads = nullptr;
+    const std::set<int> named = namedPackages(directory, adsKey, ads);
+    std::set<int> offeredIds;
+    for (const OfferedPackage& package : offered)
+        offeredIds.insert(package.id);
+    std::vector<int> unowned;
+    for (int id : named) {
+        if (offeredIds.count(id) != 0 || settings.getAdTable().count(id) != 0)
+            continue;
+        AdUpdater package(id, directory, adsKey);
+        if (ads == nullptr || !package.loadEntry(ads))
+            unowned.push_back(id);
+    }
+    if (ads != nullptr)
+        RegCloseKey(ads);
+    for (int id : unowned) {
+        AdUpdater package(id, directory, adsKey);
+        package.deleteEntry();
+        package.deleteFiles();
+    }
+}
+
 } // namespace
 
 std::chrono::steady_clock::time_point (*ServiceShell::budgetClock)() = steadyNow;
@@ -87,6 +150,11 @@ bool ServiceShell::finishBackgroundWork(int milliseconds)
                                   [this] { return activeChecks == 0; });
 }
 
+int ServiceShell::mergesWaiting() const
+{
+    return waitingMerges;
+}
+
 int ServiceShell::runningChecks() const
 {
     std::lock_guard<std::mutex> guard(activityLock);
@@ -102,8 +170,11 @@ HttpLimits ServiceShell::exchangeLimits() const
 
 const char* ServiceShell::textOrFallback(ServiceText text) const
 {
-    const char* word = getText(text);
-    return word != nullptr ? word : serviceTextFallback(text);
+    if (const char* word = getText(text); word != nullptr)
+        return word;
+    // A text with no built-in word is an empty one, never a null a caller would build a string from.
+    const char* builtIn = serviceTextFallback(text);
+    return builtIn != nullptr ? builtIn : "";
 }
 
 const char* ServiceShell::getText(int i) const
@@ -199,8 +270,14 @@ void ServiceShell::checkForUpdate(bool merge, const std::string& updateUrl, int 
 void ServiceShell::mergeAds(const std::vector<OfferedPackage>& offered)
 {
     // One merge at a time: a check the player left behind may still be merging when the next one begins,
-    // and each would clear the other's unpacking folder as a leftover.
-    std::lock_guard<std::mutex> merging(mergeLock);
+    // and each would clear the other's unpacking folder as a leftover. One that has to wait is counted
+    // while it waits.
+    std::unique_lock<std::mutex> merging(mergeLock, std::try_to_lock);
+    if (!merging.owns_lock()) {
+        ++waitingMerges;
+        merging.lock();
+        --waitingMerges;
+    }
     // Leftovers go on every update, the offer empty or not: no package is whole in them.
     if (settings && !settings->getAdsDirectory().empty())
         clearUnfinishedPackages(settings->getAdsDirectory());
@@ -222,6 +299,7 @@ void ServiceShell::mergeAds(const std::vector<OfferedPackage>& offered)
             it->second->deleteFiles();
             it = table.erase(it);
         }
+        clearUnownedPackages(*settings, offered);
     }
     // The budget is in seconds, counted on a steady clock in milliseconds: a check started just before a
     // second turns over gets no second more than its budget, and a system clock set back does not prolong

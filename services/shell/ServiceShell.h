@@ -54,7 +54,8 @@ public:
     // Word i of the text record (`ServiceText`, platform/native/ServiceTexts.h), or null when there is no
     // record or no such word.
     virtual const char* getText(int i) const;
-    // The record's word, or the game's own (`serviceTextFallback`) where the record lacks it.
+    // The record's word, or the game's own (`serviceTextFallback`) where the record lacks it; empty, never
+    // null, where neither has one.
     const char* textOrFallback(ServiceText text) const;
     virtual void setTextRecord(const char* const* record);
     virtual void setReportTexts(const char* caption, const char* question);
@@ -92,8 +93,12 @@ public:
     virtual void openUrl(const char* url, int width, int height, bool plainWindow, bool wait);
     // Brings the installed packages in line with the offered ones within the time budget. First clears
     // what no whole package owns in the packages' folder (unpacking folders, package folders that are
-    // not whole), offered or not. One merge runs at a time.
+    // not whole), offered or not. A package named by a folder or a key but without a whole entry (both
+    // values of its key) is not installed: when the offer is not empty and does not name it, its key and
+    // its folder go as a withdrawn package's do. One merge runs at a time; a second waits for the first.
     virtual void mergeAds(const std::vector<OfferedPackage>& offered);
+    // How many merges are waiting for another to end.
+    int mergesWaiting() const;
     virtual bool httpPost(const std::string& text, const std::string& url);
 
     // For the program's exit: asks every check still running on another thread (a dialog's detached
@@ -126,6 +131,7 @@ private:
     std::atomic<bool> closing{false};
     mutable std::mutex activityLock;
     std::mutex mergeLock;
+    std::atomic<int> waitingMerges{0};
     std::condition_variable activityEnded;
     int activeChecks = 0;
     std::unique_ptr<UpdateCheckService> adapter;

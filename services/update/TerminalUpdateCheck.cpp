@@ -31,7 +31,10 @@ void ServiceShell::forceUpdateCheck(UpdateResult& result)
 
 std::string ServiceShell::describeUpdateResult(const UpdateResult& result) const
 {
-    const auto word = [this](ServiceText index) { return std::string(textOrFallback(index)); };
+    const auto word = [this](ServiceText index) {
+        const char* text = textOrFallback(index);
+        return std::string(text != nullptr ? text : "");
+    };
     if (result.code == 0)
         return withoutEndingLines(word(kServiceTextNoUpdateForced)) + "\n";
     if (result.code != 1)
@@ -43,8 +46,11 @@ std::string ServiceShell::describeUpdateResult(const UpdateResult& result) const
     if (description.find_first_not_of(" \n") != std::string::npos)
         told += description + "\n";
     const std::string download = downloadPageUrl();
-    if (!download.empty())
-        told += withoutEndingLines(word(kServiceTextDownload)) + ": " + terminalText(download, false) + "\n";
+    if (!download.empty()) {
+        // Without a word to name it, the address is told alone.
+        const std::string name = withoutEndingLines(word(kServiceTextDownload));
+        told += (name.empty() ? std::string() : name + ": ") + terminalText(download, false) + "\n";
+    }
     return told;
 }
 

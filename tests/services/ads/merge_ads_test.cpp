@@ -3,6 +3,8 @@
 #include "services/ads/PackageUnpacker.h"
 #include "tests/services/LoopbackServer.h"
 
+#include "support/BoundedWait.h"
+
 #include "compat/win32/registry/registry.h"
 #include "compat/win32/system/process/module.h"
 #include "runtime/DebugLog.h"
@@ -12,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -20,7 +25,9 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -82,6 +89,7 @@ protected:
     }
     void TearDown() override
     {
+        services::hooks::packageUnpackedAside = nullptr;
         services::ServiceShell::budgetClock = [] { return std::chrono::steady_clock::now(); };
         services::ServiceSettings::clock = [] { return std::time(nullptr); };
         DownloadTime::server = nullptr;
@@ -503,4 +511,162 @@ TEST_F(MergeAdsTest, AnUpdateClearsWhatNoWholePackageOwns)
     fs::create_directories(ads() / "31");
     shell.mergeAds({});
     EXPECT_EQ(namesIn(ads()), (std::vector<std::string>{"3", "4"}));
+}
+
+// The sweep takes only what is named as a package: an id in plain decimal above 0, the only name a
+// package is ever given. Anything else the folder holds, a note or a folder "012", is not ours and stays,
+// whatever the offer.
+TEST_F(MergeAdsTest, WhatIsNotNamedAsAPackageStays)
+{
+    EXPECT_EQ(services::ServiceSettings::packageIdOf("5"), 5);
+    EXPECT_EQ(services::ServiceSettings::packageIdOf("2147483647"), INT_MAX);
+    for (const char* name : {"012", "0", "-1", "5x", "+5", " 5", "", "5.5", "notes.txt", "2147483648"})
+        EXPECT_EQ(services::ServiceSettings::packageIdOf(name), 0) << "\"" << name << "\"";
+
+    fs::create_directories(ads());
+    std::ofstream(ads() / "notes.txt") << "mine";
+    for (const char* folder : {"012", "0", "-1", "5x"}) {
+        fs::create_directories(ads() / folder);
+        std::ofstream(ads() / folder / "page.html") << "mine";
+    }
+    const std::vector<std::string> kept = {"-1", "0", "012", "5x", "notes.txt"};
+
+    services::ServiceShell shell;
+    shell.limits.connectTimeoutMs = 500;
+    shell.loadServiceSettings(42);
+    shell.mergeAds({});
+    EXPECT_EQ(namesIn(ads()), kept);
+    ::testing::internal::CaptureStderr();
+    shell.mergeAds({{9, "", "http://127.0.0.1:1/9.zip"}});
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(namesIn(ads()), kept);
+    for (const char* folder : {"012", "0", "-1", "5x"})
+        EXPECT_EQ(namesIn(ads() / folder), std::vector<std::string>{"page.html"}) << folder;
+}
+
+// A package is installed only once its entry is whole. A run killed after the package was put in place,
+// before its entry or between the entry's two values, leaves a whole folder that a half key or none
+// names, and a withdrawal (which goes by the table of whole entries) never reaches it. The first update
+// whose offer does not name such a package clears its key and its folder; one that offers it again keeps
+// it and writes the entry whole.
+TEST_F(MergeAdsTest, APackageWithoutAWholeEntryGoesWhenItIsNoLongerOffered)
+{
+    for (const char* whole : {"3", "12", "13", "15"}) {
+        fs::create_directories(ads() / whole);
+        std::ofstream(ads() / whole / "index.html") << "<html/>";
+    }
+    putPackageKey("3", "http://127.0.0.1:1/3.zip", "1");  // whole entry
+    putPackageKey("12", "http://h.test/12.zip", nullptr); // killed between the two values
+    // 13: killed before its entry was begun.
+    putPackageKey("14", nullptr, "1"); // a half key whose folder is gone
+    putPackageKey("15", nullptr, "2"); // half, but offered again
+
+    services::ServiceShell shell;
+    shell.limits.connectTimeoutMs = 500;
+    shell.loadServiceSettings(42);
+    auto& table = shell.getSettings()->getAdTable();
+    ASSERT_EQ(idsOf(table), std::vector<int>{3});
+
+    // An offer of nothing leaves every package in place, these among them.
+    shell.mergeAds({});
+    EXPECT_EQ(namesIn(ads()), (std::vector<std::string>{"12", "13", "15", "3"}));
+    EXPECT_TRUE(keyExists(std::string(kAdsKey) + "\\12"));
+    EXPECT_TRUE(keyExists(std::string(kAdsKey) + "\\14"));
+
+    ::testing::internal::CaptureStderr();
+    shell.mergeAds({{3, "1", "http://127.0.0.1:1/3.zip"}, {15, "2", "http://127.0.0.1:1/15.zip"}});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "a whole package was fetched again";
+    EXPECT_EQ(namesIn(ads()), (std::vector<std::string>{"15", "3"}));
+    for (const char* gone : {"12", "13", "14"})
+        EXPECT_FALSE(keyExists(std::string(kAdsKey) + "\\" + gone)) << gone;
+    EXPECT_EQ(idsOf(table), (std::vector<int>{3, 15}));
+
+    services::ServiceShell restarted;
+    restarted.loadServiceSettings(42);
+    auto& again = restarted.getSettings()->getAdTable();
+    EXPECT_EQ(idsOf(again), (std::vector<int>{3, 15}));
+    ASSERT_EQ(again.count(15), 1u);
+    EXPECT_EQ(again[15]->getFileNameUrl(), "http://127.0.0.1:1/15.zip");
+    EXPECT_EQ(again[15]->getGameIds(), "2");
+}
+
+namespace {
+
+// Holds every package install at the moment it is unpacked aside, until the test lets it go.
+struct InstallHold {
+    static inline std::mutex lock;
+    static inline std::condition_variable changed;
+    static inline int held = 0;
+    static inline bool released = false;
+
+    static void hold(const std::string&)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        ++held;
+        changed.notify_all();
+        // Bounded, so a test that fails before it lets go still ends.
+        changed.wait_for(guard, std::chrono::seconds(30), [] { return released; });
+    }
+    static bool waitHeld(double seconds)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::duration<double>(seconds), [] { return held > 0; });
+    }
+    static void reset()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        held = 0;
+        released = false;
+    }
+    static void release()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+} // namespace
+
+// A check the player left behind may still be merging when the next one begins. The second merge waits:
+// run meanwhile, its sweep would take the first one's unpacking folder, and the download beside it, for
+// leftovers, and the first package would never be put in place.
+TEST_F(MergeAdsTest, ASecondMergeWaitsWhileTheFirstIsUnpacking)
+{
+    const std::string zip = packageArchive(root / "made.zip");
+    LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(zip.size()) + "\r\n\r\n" + zip);
+    services::ServiceShell shell;
+    shell.limits.readTimeoutMs = 2000;
+    shell.loadServiceSettings(42);
+    InstallHold::reset();
+    services::hooks::packageUnpackedAside = InstallHold::hold;
+
+    std::thread first([&] { shell.mergeAds({{5, "1", server.url("/5.zip")}}); });
+    std::atomic<bool> secondEnded{false};
+    std::thread second;
+    bool secondWaited = false;
+    if (InstallHold::waitHeld(20)) {
+        EXPECT_TRUE(fs::is_regular_file(ads() / "5.unpacking" / "index.html"));
+        second = std::thread([&] {
+            shell.mergeAds({});
+            secondEnded = true;
+        });
+        // The second merge either waits for the first, or (were it let through) ends having swept.
+        testsupport::waitFor([&] { return shell.mergesWaiting() == 1 || secondEnded; }, 20);
+        secondWaited = shell.mergesWaiting() == 1 && !secondEnded;
+    } else {
+        ADD_FAILURE() << "the first merge unpacked nothing within 20 s";
+    }
+    InstallHold::release();
+    {
+        testsupport::Deadline deadline("the two merges to end", 60);
+        first.join();
+        if (second.joinable())
+            second.join();
+    }
+    EXPECT_TRUE(secondWaited) << "the second merge did not wait for the first";
+    EXPECT_EQ(idsOf(shell.getSettings()->getAdTable()), std::vector<int>{5});
+    EXPECT_EQ(namesIn(ads()), std::vector<std::string>{"5"});
+    EXPECT_EQ(namesIn(ads() / "5"), std::vector<std::string>{"index.html"});
+    EXPECT_TRUE(keyExists(std::string(kAdsKey) + "\\5"));
 }

@@ -2,6 +2,8 @@
 // whole or not at all, never a part of it taken for the whole, and clears what the cut run left.
 #include "services/ads/AdUpdater.h"
 
+#include "services/ads/PackageUnpacker.h"
+
 #include "tests/services/LoopbackServer.h"
 
 #include "support/BoundedWait.h"
@@ -82,7 +84,11 @@ protected:
         const std::string bytes = readFile(made);
         reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bytes.size()) + "\r\n\r\n" + bytes;
     }
-    void TearDown() override { fs::remove_all(root); }
+    void TearDown() override
+    {
+        services::hooks::packageUnpackedAside = nullptr;
+        fs::remove_all(root);
+    }
 
     services::AdUpdater updater(const std::string& url) const
     {
@@ -207,4 +213,41 @@ TEST_F(PackageCutOffTest, APartUnpackedInPlaceIsNotTakenForThePackage)
     EXPECT_TRUE(updater(serving.url("/12.zip")).update(quick()));
     EXPECT_TRUE(wholePackage());
     EXPECT_EQ(packageFolder(), std::vector<std::string>{"12"});
+}
+
+// While a package is put in place its download lies in the package's folder, where the check for a whole
+// package looks: a run cut off then leaves a folder that is never taken for the package, even beside an
+// index.html such as an earlier program's unpacking in place left.
+TEST_F(PackageCutOffTest, TheDownloadLiesWhereTheCheckForAWholePackageLooks)
+{
+    static std::vector<std::string> seen;
+    static bool takenForWhole;
+    seen.clear();
+    takenForWhole = true;
+    services::hooks::packageUnpackedAside = [](const std::string& folder) {
+        for (const auto& entry : fs::directory_iterator(folder))
+            seen.push_back(entry.path().string());
+        std::ofstream(fs::path(folder) / "index.html") << "<html/>";
+        takenForWhole = services::isWholePackage(folder);
+    };
+    LoopbackServer serving(reply);
+    EXPECT_TRUE(updater(serving.url("/12.zip")).update(quick()));
+    const std::string folder = (root / "ads" / "12").string();
+    EXPECT_EQ(seen, std::vector<std::string>{services::downloadArchivePath(folder)});
+    EXPECT_FALSE(takenForWhole) << "a folder holding the download was taken for a whole package";
+    EXPECT_TRUE(wholePackage());
+    EXPECT_FALSE(fs::exists(services::downloadArchivePath(folder)));
+}
+
+// A user with no home has no packages' folder: a package named there by its id alone is never looked for
+// in the working directory, let alone deleted from it.
+TEST_F(PackageCutOffTest, WithoutAPackagesFolderNothingIsDeleted)
+{
+    const fs::path before = fs::current_path();
+    fs::create_directories(root / "12");
+    std::ofstream(root / "12" / "index.html") << "not a package";
+    fs::current_path(root);
+    services::AdUpdater(12, "", "unused").deleteFiles();
+    fs::current_path(before);
+    EXPECT_TRUE(fs::exists(root / "12" / "index.html"));
 }

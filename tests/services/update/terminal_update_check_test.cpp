@@ -1,8 +1,16 @@
 #include "services/shell/ServiceShell.h"
 
+#include "platform/native/ServiceTexts.h"
+
+#include "compat/win32/registry/registry.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -68,4 +76,82 @@ TEST(TerminalUpdateCheck, AServersTextReachesTheTerminalOnlyAsCharactersThatAreN
     }
     // A line feed ends a line of the description and is a blank in the version line.
     EXPECT_EQ(told("2.0\n1", "one\ntwo"), ready + "2.0 1\none\ntwo\n");
+}
+
+namespace {
+
+// A private registry in which game 42 names its download page.
+class TerminalWordsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        registry = std::filesystem::temp_directory_path() / ("quarry-terminal-" + std::to_string(::getpid()) + ".reg");
+        std::filesystem::remove(registry);
+        compat::testing::setRegistryFile(registry.string());
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Vantrel\\games\\42\\zevuzuded", &key), ERROR_SUCCESS);
+        const std::string url = "http://h.test/download";
+        RegSetValueExA(key, "downloadurl", 0, REG_SZ, reinterpret_cast<const BYTE*>(url.c_str()),
+                       static_cast<DWORD>(url.size() + 1));
+        for (const auto& [name, value] : {std::pair<const char*, DWORD>{"skinnedgameid", 5}, {"gamesetid", 6}})
+            RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+    }
+    void TearDown() override
+    {
+        compat::testing::setRegistryFile("");
+        std::filesystem::remove(registry);
+    }
+    std::filesystem::path registry;
+};
+
+} // namespace
+
+// Each outcome reads whatever text the record lacks, every text in turn: the terminal gets the record's
+// words, and the game's own where the record has none. Without any word for the download page, its
+// address is still told.
+TEST_F(TerminalWordsTest, EachOutcomeIsToldInTheGamesOwnWordsWhereTheRecordLacksOne)
+{
+    const std::map<int, std::string> own = {
+        {kServiceTextUpdateReady, "A new version of the game is ready: %s"},
+        {kServiceTextNoUpdateForced, "You have the newest version."},
+        {kServiceTextCheckFailedForced, "The check did not work. Please check your Internet connection and try again."},
+        {kServiceTextDownload, "Download"},
+    };
+    services::ServiceShell shell;
+    shell.loadServiceSettings(42);
+    ASSERT_EQ(shell.downloadPageUrl(), "http://h.test/download?s=5&g=6");
+    for (int lacking = 0; lacking < kServiceTextCount; ++lacking) {
+        SCOPED_TRACE("the record lacks text " + std::to_string(lacking));
+        std::vector<std::string> words;
+        for (int i = 0; i < kServiceTextCount; ++i)
+            words.push_back(i == kServiceTextUpdateReady ? "<ready %s>" : "<" + std::to_string(i) + ">");
+        std::vector<const char*> record;
+        for (int i = 0; i < kServiceTextCount; ++i)
+            record.push_back(i == lacking ? nullptr : words[i].c_str());
+        shell.setTextRecord(record.data());
+        const auto word = [&](int text) { return text == lacking ? own.at(text) : words[text]; };
+
+        services::UpdateResult result;
+        result.code = 0;
+        EXPECT_EQ(shell.describeUpdateResult(result), word(kServiceTextNoUpdateForced) + "\n");
+        result.code = 3;
+        EXPECT_EQ(shell.describeUpdateResult(result), word(kServiceTextCheckFailedForced) + "\n");
+        result.code = 1;
+        result.versionLine = "2.0";
+        result.description = "New levels";
+        std::string ready = word(kServiceTextUpdateReady);
+        ready.replace(ready.find("%s"), 2, "2.0");
+        EXPECT_EQ(shell.describeUpdateResult(result),
+                  ready + "\nNew levels\n" + word(kServiceTextDownload) + ": http://h.test/download?s=5&g=6\n");
+    }
+
+    // A record whose word is empty names the download page by its address alone.
+    std::vector<const char*> record(kServiceTextCount, "");
+    record[kServiceTextUpdateReady] = "Ready: %s";
+    shell.setTextRecord(record.data());
+    services::UpdateResult result;
+    result.code = 1;
+    result.versionLine = "2.0";
+    EXPECT_EQ(shell.describeUpdateResult(result), "Ready: 2.0\nhttp://h.test/download?s=5&g=6\n");
 }
