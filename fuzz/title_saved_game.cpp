@@ -13,12 +13,12 @@
 #include "FuzzFile.h"
 
 #include "compat/win32/path.h"
-#include "frontend/app/GameApp.h"
 #include "frontend/app/PlayerConfig.h"
 #include "frontend/dialogs/GameDialog.h"
 #include "frontend/scores/Highscores.h"
 #include "frontend/screens/QuarrytideTransition.h"
 #include "frontend/screens/TitleScene.h"
+#include "game/field/PlayScene.h"
 #include "game/mode/GameMode.h"
 #include "game/screen/GameScene.h"
 #include "platform/app/Application.h"
@@ -168,8 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const bool raw = (data[0] & 1) != 0;
     const GameMode& mode = (data[0] & 2) ? endlessMode() : classicMode();
-    const std::string button = "BUTTON_TITLE_" + std::string(mode.word);
-    const std::string path = GameApp::getSaveGamePath(mode.word, kPlayer, "savegames");
+    const std::string button = mode.titleButton;
+    const std::string path = savedGameName("savegames", kPlayer, mode.word);
+    createFolderOf(path);
     std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (!raw)
         scrambleBuffer(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
@@ -177,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::ofstream out(compat::hostPath(path + ".!"), std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    check(GameApp::saveGameExists(mode.word, kPlayer, "savegames"), "the saved game was not written");
+    check(savedGameExists("savegames", kPlayer, mode.word), "the saved game was not written");
 
     // The tooltip's note and the mark over the button say that a saved game waits.
     s.title->updateTexts();

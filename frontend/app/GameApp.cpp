@@ -27,7 +27,6 @@
 #include "runtime/Random.h"
 #include "runtime/containers/Buffer.h"
 #include "runtime/properties/Properties.h"
-#include "runtime/streams/PlayerFile.h"
 #include "toolkit/dialog/Dialog.h"
 
 #include "compat/win32/path.h"
@@ -243,25 +242,4 @@ void GameApp::playMusic(const std::string& id, float seconds)
     s->setMusicVolume(Settings::instance().getMusicVolume());
     s->fadeMusic(0.0f, 0.0f);
     s->fadeMusic(1.0f, seconds);
-}
-
-std::string GameApp::getSaveGamePath(const std::string& name, const std::string& player, const std::string& directory)
-{
-    const std::string path = savedGameName(directory, player, name);
-    createFolderOf(path);
-    return path;
-}
-
-std::string GameApp::getPlayerFilePath(const std::string& player, const std::string& directory)
-{
-    const std::string path = playerFileName(directory, player, "cfg");
-    createFolderOf(path);
-    return path;
-}
-
-bool GameApp::saveGameExists(const std::string& name, const std::string& player, const std::string& directory)
-{
-    // A saved game the player may not open still exists: it is told when it is to be continued, and kept.
-    const std::string stored = storedTwin(savedGameName(directory, player, name));
-    return fileExists(stored) || fileUnreadable(stored);
 }

@@ -35,16 +35,6 @@ public:
     // Opens the stream the string property `id` names, silent, and fades it in over `seconds`.
     static void playMusic(const std::string& id, float seconds);
 
-    // The paths of runtime/streams/PlayerFile.h with the directory created first; the game's own code
-    // names its files there and makes a folder only where it writes one.
-    // "<directory>\<safe player>_<name>.sav".
-    static std::string getSaveGamePath(const std::string& name, const std::string& player,
-                                       const std::string& directory);
-    // "<directory>\<safe player>.cfg".
-    static std::string getPlayerFilePath(const std::string& player, const std::string& directory);
-    // Whether that saved game's stored twin is on disk, readable or not; asking makes no folder.
-    static bool saveGameExists(const std::string& name, const std::string& player, const std::string& directory);
-
     // The one instance (null before it is made or after it is gone).
     static GameApp* instance();
 

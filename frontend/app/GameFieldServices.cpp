@@ -64,8 +64,8 @@ bool GameFieldServices::isGuest()
     return EntryShellLink::instance().signedOut;
 }
 
-std::string GameFieldServices::getSaveGamePath(const std::string& mode, const std::string& player,
-                                               const std::string& directory)
+std::string GameFieldServices::savedGamePath(const std::string& directory, const std::string& player,
+                                             const std::string& mode)
 {
     return savedGameName(directory, player, mode);
 }

@@ -33,8 +33,8 @@ public:
     Properties& getConfig() override;
     std::string getCurrentPlayer() override;
     bool isGuest() override;
-    std::string getSaveGamePath(const std::string& mode, const std::string& player,
-                                const std::string& directory) override;
+    std::string savedGamePath(const std::string& directory, const std::string& player,
+                              const std::string& mode) override;
     void playMusic(const std::string& musicId, float fadeSeconds) override;
     void fadeMusicIn(float seconds) override;
     void fadeMusicHalf(float seconds) override;

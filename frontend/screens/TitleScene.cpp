@@ -88,7 +88,7 @@ TitleScene::TitleScene(Application* owner, PlayerConfig& config)
 bool TitleScene::savedGameOf(const char* mode) const
 {
     const std::string player = config.currentPlayer();
-    return !player.empty() && GameApp::saveGameExists(mode, player, "savegames");
+    return !player.empty() && savedGameExists("savegames", player, mode);
 }
 
 TitleScene::~TitleScene()

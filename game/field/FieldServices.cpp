@@ -1,6 +1,7 @@
 #include "game/field/FieldServices.h"
 
 #include "runtime/properties/Properties.h"
+#include "runtime/streams/PlayerFile.h"
 #include "toolkit/dialog/Dialog.h"
 
 #include <unistd.h>
@@ -26,14 +27,15 @@ public:
     Properties& getConfig() override { return config; }
     std::string getCurrentPlayer() override { return std::string(); }
     bool isGuest() override { return true; }
-    std::string getSaveGamePath(const std::string& mode, const std::string& player,
-                                const std::string& directory) override
+    // Only a program without a front end asks here, and it has no current player: the name is always
+    // "_<mode>.sav" in a folder that goes with the process, never a file a player keeps.
+    std::string savedGamePath(const std::string& directory, const std::string& player, const std::string& mode) override
     {
         std::error_code ignored;
         if (folder.empty())
             folder = std::filesystem::temp_directory_path(ignored) / ("quarrytide-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder / directory, ignored);
-        return (folder / directory).string() + "\\" + player + "_" + mode + ".sav";
+        return (folder / directory).string() + "\\" + savedGameFile(player, mode);
     }
     void playMusic(const std::string&, float) override {}
     void fadeMusicIn(float) override {}

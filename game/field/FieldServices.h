@@ -35,9 +35,11 @@ public:
     virtual std::string getCurrentPlayer() = 0;
     // True when the game runs without a signed-in user.
     virtual bool isGuest() = 0;
-    // The path of the player's saved game of the mode; its folder is made where the game is written.
-    virtual std::string getSaveGamePath(const std::string& mode, const std::string& player,
-                                        const std::string& directory) = 0;
+    // The path of the player's saved game of the mode in the folder `directory` (the arguments in the
+    // order of savedGameName, runtime/streams/PlayerFile.h, whose file name it keeps); its folder is made
+    // where the game is written.
+    virtual std::string savedGamePath(const std::string& directory, const std::string& player,
+                                      const std::string& mode) = 0;
 
     // Starts the music at volume 0 and fades it in over `fadeSeconds`.
     virtual void playMusic(const std::string& musicId, float fadeSeconds) = 0;

@@ -23,7 +23,7 @@
 std::string PlayScene::getSaveGamePath() const
 {
     FieldServices& services = FieldServices::get();
-    return services.getSaveGamePath(mode.word, services.getCurrentPlayer(), "savegames");
+    return services.savedGamePath("savegames", services.getCurrentPlayer(), mode.word);
 }
 
 void PlayScene::writeSavedGame(TiXmlElement& saveGame)

@@ -24,7 +24,7 @@ struct GameMode {
     bool countsDepth;
     // The hint that points at the lowest gold block.
     int goldHint;
-    // The names of the score tables, for groups of three and of four.
+    // The names the highscore dialog gives its score tables of the mode, for groups of three and of four.
     const char* tableNames[2];
     // The picture over the dialog that starts a game of the mode.
     const char* startHeader;

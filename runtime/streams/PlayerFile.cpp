@@ -39,9 +39,20 @@ std::string playerFolder(const std::string& directory)
     return compat::userDataPath(directory);
 }
 
+std::string savedGameFile(const std::string& player, const std::string& mode)
+{
+    return text(makeSafeFileName(player, false)) + "_" + text(mode) + ".sav";
+}
+
 std::string savedGameName(const std::string& directory, const std::string& player, const std::string& mode)
 {
-    return playerFolder(directory) + "\\" + text(makeSafeFileName(player, false)) + "_" + text(mode) + ".sav";
+    return playerFolder(directory) + "\\" + savedGameFile(player, mode);
+}
+
+bool savedGameExists(const std::string& directory, const std::string& player, const std::string& mode)
+{
+    const std::string stored = storedTwin(savedGameName(directory, player, mode));
+    return fileExists(stored) || fileUnreadable(stored);
 }
 
 std::string playerFileName(const std::string& directory, const std::string& player, const std::string& extension)

@@ -28,6 +28,7 @@
 #include "platform/app/Application.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/DataReaderFacade.h"
+#include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
 #include "tests/support/ScratchHome.h"
 #include "toolkit/dialog/Dialog.h"
@@ -247,9 +248,9 @@ private:
             {"BUTTON_MAINMENU_RESUME", 3},
         };
         // The mode played less so far is the likelier choice, so short runs see both.
-        if (name == "BUTTON_TITLE_CLASSIC")
+        if (name == classicMode().titleButton)
             return tally.classicGames <= tally.endlessGames ? 12 : 4;
-        if (name == "BUTTON_TITLE_ENDLESS")
+        if (name == endlessMode().titleButton)
             return tally.endlessGames <= tally.classicGames ? 12 : 4;
         if (name == "BUTTON_GAME_MENU")
             return leaving ? 20 : 1;
@@ -538,13 +539,15 @@ bool playerFilesReadable(const fs::path& home)
             int number = 0;
             const char* mode = game != nullptr ? game->Attribute("gamemode") : nullptr;
             const bool endless = mode != nullptr && findGameMode(mode) == &endlessMode();
+            // Every player's saved game of a mode ends as the one of a player without a name.
+            const bool namedForMode = mode != nullptr && name.find(savedGameFile("", mode)) != std::string::npos;
             if (game == nullptr || mode == nullptr || game->QueryIntAttribute("score", &number) != TIXML_SUCCESS ||
                 game->QueryIntAttribute("levelnr", &number) != TIXML_SUCCESS ||
                 game->QueryIntAttribute("isgameinprogress", &number) != TIXML_SUCCESS ||
                 (number == 1 && game->FirstChildElement("BlockList") == nullptr) ||
                 (endless && (game->QueryIntAttribute("levelypos", &number) != TIXML_SUCCESS ||
                              game->QueryIntAttribute("minecartgoldamount", &number) != TIXML_SUCCESS)) ||
-                name.find(std::string("_") + mode + ".sav") == std::string::npos)
+                !namedForMode)
                 fail(path, "is no saved game the game can continue");
         } else if (name.size() > 2 && name.compare(name.size() - 2, 2, ".!") == 0) {
             // Another scrambled document (a player's statistics).

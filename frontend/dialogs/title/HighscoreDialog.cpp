@@ -46,12 +46,13 @@ const char* tableName(std::size_t index)
     return modeOfTable(index).tableNames[tableOfFours(index) ? 1 : 0];
 }
 
-// The place of the table named exactly `name`; kTableCount for a name that is no table's.
-std::size_t tableNamed(const std::string& name)
+// The place of the table of the mode stored as `word` (compared exactly) and the group size;
+// kTableCount for a word that is no mode's.
+std::size_t tableOf(const std::string& word, bool quattro)
 {
-    for (std::size_t k = 0; k < kTableCount; ++k)
-        if (name == tableName(k))
-            return k;
+    for (std::size_t k = 0; k < kGameModeCount; ++k)
+        if (word == modeOfTable(k).word)
+            return k + (quattro ? kGameModeCount : 0);
     return kTableCount;
 }
 
@@ -194,8 +195,10 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
         removeChild(table.get());
         table.reset();
     }
+    shown = tableOf(mode, quattro);
     table = makeRef<SpriteContainer>();
-    table->setName(mode + (quattro ? "QUATTRO" : ""));
+    // A stored word that is no mode's (a damaged configuration) still gets a table of its own, empty.
+    table->setName(shown < kTableCount ? std::string(tableName(shown)) : mode);
 
     const LayoutStringList& headings = getResourceList(mode + "_HIGHSCORE_HEADER_TEXTS");
     // A column list the property file lacks is read as empty: the table is then built without columns
@@ -253,7 +256,7 @@ void HighscoreDialog::showTable(const std::string& mode, bool quattro, bool visi
         }
     }
 
-    if (const std::size_t shown = tableNamed(table->getName()); shown < kTableCount)
+    if (shown < kTableCount)
         headerLabel->setText(headerText(shown));
 
     if (!marked)
@@ -282,10 +285,10 @@ bool HighscoreDialog::onClick(ButtonBlit* button)
     }
     if (name == "BUTTON_PREV" || name == "BUTTON_NEXT") {
         setResult(button);
-        // A table of another name steps as the last one does.
-        const std::size_t shown = std::min(tableNamed(getTableName()), kTableCount - 1);
+        // The table of a word that is no mode's steps as the last one does.
+        const std::size_t from = std::min(shown, kTableCount - 1);
         const std::size_t next =
-            steppedTable(shown, name == "BUTTON_NEXT", StatsManager::instance().isUnlocked(kUnlockGroupsOfFour));
+            steppedTable(from, name == "BUTTON_NEXT", StatsManager::instance().isUnlocked(kUnlockGroupsOfFour));
         showTable(modeOfTable(next).word, tableOfFours(next), true);
         return true;
     }
@@ -300,7 +303,7 @@ void HighscoreDialog::onDialogClosed(Dialog* dialog)
     config.highscores().resetAndSave();
     // The newest result is gone with the clear: no made-up line is marked.
     lastScoreRank = 0;
-    if (const std::size_t shown = tableNamed(getTableName()); shown < kTableCount)
+    if (shown < kTableCount)
         showTable(modeOfTable(shown).word, tableOfFours(shown), true);
 }
 

@@ -7,6 +7,7 @@
 #include "frontend/dialogs/GameDialog.h"
 #include "runtime/Ref.h"
 
+#include <cstddef>
 #include <string>
 
 class PlayerConfig;
@@ -18,12 +19,12 @@ public:
     ~HighscoreDialog() override;
     unsigned instanceSize() override { return sizeof(HighscoreDialog); }
 
-    // Builds the table of `mode` and group size in place of the one shown.
+    // Builds the table of the mode stored as `mode` and the group size in place of the one shown.
     void showTable(const std::string& mode, bool quattro, bool visible);
     bool onClick(ButtonBlit* button) override;
     void onDialogClosed(Dialog* dialog) override;
 
-    // The table shown ("CLASSIC", "ENDLESSQUATTRO", ...), and its title.
+    // The name of the table shown, its mode's (GameMode::tableNames), and its title.
     std::string getTableName() const;
     PixelFontLabel* getHeaderLabel() const { return headerLabel.get(); }
     SpriteContainer* getTable() const { return table.get(); }
@@ -35,5 +36,8 @@ private:
     Ref<SpriteContainer> table;
     Ref<PixelFontLabel> headerLabel;
     PlayerConfig& config;
+    // The place of the table shown in the order of the headers, each mode's threes then each mode's
+    // fours; past the last for the table of a stored word that is no mode's.
+    std::size_t shown = 0;
     int lastScoreRank = 0;
 };

@@ -3,6 +3,7 @@
 #include "compat/host/dialog/NativePresenter.h"
 #include "frontend/app/entry/LockStep.h"
 
+#include "support/desktop/GoldenPicture.h"
 #include "support/desktop/PictureCompare.h"
 
 #include <gtest/gtest.h>
@@ -34,11 +35,6 @@ std::string goldenPath(const std::string& name)
     return ((std::filesystem::path(QUARRY_TESTS_DIR) / "frontend/playthrough") / "golden" / (name + ".png")).string();
 }
 
-bool updating()
-{
-    return updatingGoldens();
-}
-
 // The test's end of the game's lock-step socket, -1 while no game plays.
 int gameSocket = -1;
 long played = 0;
@@ -66,23 +62,14 @@ Picture differencePicture(const Picture& a, const Picture& b, const std::vector<
 
 } // namespace
 
-bool updatingGoldens()
+std::string xvfbGoldenPath(const std::string& name)
 {
-    const char* update = std::getenv("QUARRYTIDE_UPDATE_GOLDEN");
-    return update != nullptr && *update != '\0' && *update != '0';
+    return (std::filesystem::path(QUARRY_TESTS_DIR) / "frontend/xvfb/golden" / (name + ".png")).string();
 }
 
 bool xvfbGolden(const std::string& name, const Picture& seen, Picture& kept)
 {
-    const std::string golden =
-        (std::filesystem::path(QUARRY_TESTS_DIR) / "frontend/xvfb/golden" / (name + ".png")).string();
-    if (updatingGoldens()) {
-        EXPECT_TRUE(compat::host::writePng(seen, golden)) << golden;
-        return false;
-    }
-    const bool read = compat::host::readPng(golden, kept);
-    EXPECT_TRUE(read) << golden << " is missing";
-    return read;
+    return testsupport::goldenPicture(xvfbGoldenPath(name), seen, kept);
 }
 
 int framesOf(double seconds)
@@ -263,13 +250,9 @@ bool expectScreen(const std::string& name, const std::vector<Area>& ignored, dou
     // then; a comparison looks then and, should it differ, a while longer. With the golden pictures of
     // the current data set, both run the game for the very same frames and so play the same game.
     pause(settle);
-    if (updating()) {
-        std::filesystem::create_directories(std::filesystem::path(goldenPath(name)).parent_path());
-        return compat::host::writePng(capture(), goldenPath(name));
-    }
     Picture golden;
-    if (!compat::host::readPng(goldenPath(name), golden))
-        return false;
+    if (!testsupport::goldenPicture(goldenPath(name), capture(), golden))
+        return testsupport::renewingGoldenPictures();
     // A small share of pixels may differ: a golden picture taken before a small change of the data set.
     constexpr double tolerance = 0.02;
     const long end = framesPlayed() + framesOf(seconds);

@@ -76,18 +76,16 @@ void movePointer(int x, int y);
 void type(const std::string& text);
 void pressKey(const char* keysymName);
 void pause(double seconds);
-// Whether QUARRYTIDE_UPDATE_GOLDEN asks for new golden pictures (and scores).
-bool updatingGoldens();
 // Where pictures of a failed comparison go: $QUARRYTIDE_SCREENSHOTS, else the temporary folder.
 std::string outputFolder();
-// The desktop tests' golden picture `name` (tests/frontend/xvfb/golden): read into `kept` for the caller
-// to compare with; or, when updating, `seen` kept as that picture instead. False when there is nothing
-// to compare: updated, or missing (a failure that names it).
+// The desktop tests' golden picture `name` (tests/frontend/xvfb/golden), and that picture read into
+// `kept` or renewed from `seen` as testsupport::goldenPicture does (support/desktop/GoldenPicture.h).
+std::string xvfbGoldenPath(const std::string& name);
 bool xvfbGolden(const std::string& name, const Picture& seen, Picture& kept);
 
 // Runs the game `settle` seconds (the time a person would give the screen) and then until the display
 // shows the golden picture `name` outside the ignored areas; says whether it did within `seconds` more
-// (of the game). With QUARRYTIDE_UPDATE_GOLDEN set, keeps what the display shows after `settle` as the
+// (of the game). With QUARRYTIDE_UPDATE_GOLDEN=1, keeps what the display shows after `settle` as the
 // new golden picture instead (to be looked at before it is committed): with the golden pictures of the
 // current data set, both run the game for the same frames and so play the same game. A mismatch leaves
 // the last picture and a difference picture in the screenshot folder for a person to look at.

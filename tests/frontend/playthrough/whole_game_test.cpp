@@ -9,6 +9,7 @@
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/XMLDocumentFile.h"
 #include "support/TempDir.h"
+#include "support/desktop/GoldenPicture.h"
 #include "support/desktop/PictureCompare.h"
 #include "support/files/StreamFile.h"
 #include "support/program/RunningProgram.h"
@@ -89,7 +90,7 @@ void leaveLoadScreen(double seconds)
 bool printingScores()
 {
     const char* print = std::getenv("QUARRYTIDE_PRINT_SCORES");
-    return updatingGoldens() || (print != nullptr && *print != '\0' && *print != '0');
+    return testsupport::renewingGoldenPictures() || (print != nullptr && *print != '\0' && *print != '0');
 }
 
 // The player's best score in a mode's local high-score table of the configuration file; -1 when the

@@ -1,6 +1,6 @@
 #include "frontend/scores/Highscores.h"
 
-#include "frontend/app/GameApp.h"
+#include "compat/win32/path.h"
 #include "frontend/app/GameFieldServices.h"
 #include "frontend/app/PlayerConfig.h"
 #include "game/stats/StatsManager.h"
@@ -351,14 +351,26 @@ TEST_F(ConfigFileTest, ANewPlayerGetsItsStatisticsFileAtOnce)
     EXPECT_TRUE(std::filesystem::exists(data / "Ann_a.cfg.!") || std::filesystem::exists(data / "Ann_a.cfg"));
 }
 
+// The play field writes its saved game and the statistics their file where the title and the player
+// list look for them: the names the program's services give are the player files' own.
 TEST_F(ConfigFileTest, PlayerFileNamesAreMadeSafe)
 {
-    const std::string path = GameApp::getSaveGamePath("CLASSIC", "A:b c", "savegames");
-    EXPECT_EQ(path.substr(path.size() - std::string("A_b_c_CLASSIC.sav").size()), "A_b_c_CLASSIC.sav");
-    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "quarrytide" / "savegames"));
-    const std::string stats = GameApp::getPlayerFilePath("x/y", "data");
-    EXPECT_EQ(stats.substr(stats.size() - 8), "\\x_y.cfg");
-    EXPECT_FALSE(GameApp::saveGameExists("CLASSIC", "A:b c", "savegames"));
+    GameFieldServices& services = GameFieldServices::instance();
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    const std::string path = services.savedGamePath("savegames", "A:b c", "CLASSIC");
+    EXPECT_EQ(path, savedGameName("savegames", "A:b c", "CLASSIC"));
+    EXPECT_TRUE(endsWith(path, "\\savegames\\A_b_c_CLASSIC.sav")) << path;
+    EXPECT_FALSE(savedGameExists("savegames", "A:b c", "CLASSIC"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "quarrytide" / "savegames")) << "naming makes no folder";
+    createFolderOf(path);
+    std::ofstream(compat::hostPath(storedTwin(path))) << "a game";
+    EXPECT_TRUE(savedGameExists("savegames", "A:b c", "CLASSIC"));
+
+    const std::string stats = services.getPlayerFilePath("data", "x/y", ".cfg");
+    EXPECT_EQ(stats, playerFileName("data", "x/y", "cfg"));
+    EXPECT_TRUE(endsWith(stats, "\\data\\x_y.cfg")) << stats;
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "runtime/Random.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/scramble/ScrambleTable.h"
+#include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
@@ -158,8 +159,10 @@ protected:
     {
         TiXmlDocument document;
         document.Parse(("<Root>" + xml + "</Root>").c_str());
-        ASSERT_TRUE(saveXMLDocument(document, GameApp::getSaveGamePath(mode, player, "savegames"), "%s"));
-        ASSERT_TRUE(GameApp::saveGameExists(mode, player, "savegames"));
+        const std::string path = savedGameName("savegames", player, mode);
+        createFolderOf(path);
+        ASSERT_TRUE(saveXMLDocument(document, path, "%s"));
+        ASSERT_TRUE(savedGameExists("savegames", player, mode));
     }
 
     testsupport::TempDir home, registry;
@@ -288,7 +291,7 @@ TEST_F(TitleSceneTest, ANewGameFromTheStartGameDialogGoesToThePlayScreenAndDrops
     EXPECT_EQ(settings.continueSaved, 0);
     EXPECT_FALSE(settings.quattro);
     EXPECT_EQ(play->getPreviousScene(), title);
-    EXPECT_FALSE(GameApp::saveGameExists("ENDLESS", "Ann", "savegames")) << "a new game replaces the save";
+    EXPECT_FALSE(savedGameExists("savegames", "Ann", "ENDLESS")) << "a new game replaces the save";
     StatsManager::instance().prevSettings["ENDLESS"] = before;
 }
 
@@ -357,11 +360,11 @@ TEST_F(TitleSceneTest, ASavedGameIsOfferedAndNoFallsBackToTheStartGameDialogKeep
             EXPECT_EQ(app->requested, nullptr);
             click("BUTTON_CANCEL");
             EXPECT_EQ(find("DIALOG_START_GAME"), nullptr);
-            EXPECT_TRUE(GameApp::saveGameExists("CLASSIC", "Ann", "savegames")) << "cancelling keeps the save";
+            EXPECT_TRUE(savedGameExists("savegames", "Ann", "CLASSIC")) << "cancelling keeps the save";
         } else {
             EXPECT_EQ(app->requested, play);
             EXPECT_EQ(play->getSettings().continueSaved, 1);
-            EXPECT_TRUE(GameApp::saveGameExists("CLASSIC", "Ann", "savegames"));
+            EXPECT_TRUE(savedGameExists("savegames", "Ann", "CLASSIC"));
         }
     }
 }
@@ -575,14 +578,15 @@ TEST_F(TitleSceneTest, ADamagedSavedGameIsToldOnceAndKeptAsideForTheNewGame)
         {"a difficulty that reads as a format", scrambledText(withDifficulty("100%%"))},
         {"a difficulty that names a text", scrambledText(withDifficulty("START_SAVEGAME_DESCRIPTION_CLASSIC"))},
     };
-    const std::string path = GameApp::getSaveGamePath("CLASSIC", "Ann", "savegames");
+    const std::string path = savedGameName("savegames", "Ann", "CLASSIC");
+    createFolderOf(path);
     const std::string stored = compat::hostPath(path + ".!");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::writeFile(stored + ".damaged", "an earlier damaged game");
         std::filesystem::remove(stored + ".damaged.2");
         testsupport::writeFile(stored, c.bytes);
-        ASSERT_TRUE(GameApp::saveGameExists("CLASSIC", "Ann", "savegames"));
+        ASSERT_TRUE(savedGameExists("savegames", "Ann", "CLASSIC"));
         fileMessages().clear();
         click("BUTTON_TITLE_CLASSIC");
         EXPECT_EQ(find("DIALOG_START_SAVEGAME_QUESTION"), nullptr);
@@ -594,7 +598,7 @@ TEST_F(TitleSceneTest, ADamagedSavedGameIsToldOnceAndKeptAsideForTheNewGame)
         // Kept beside the copy of an earlier damage, which stays as it was.
         EXPECT_EQ(testsupport::readFile(stored + ".damaged.2"), c.bytes);
         EXPECT_EQ(testsupport::readFile(stored + ".damaged"), "an earlier damaged game");
-        EXPECT_FALSE(GameApp::saveGameExists("CLASSIC", "Ann", "savegames"));
+        EXPECT_FALSE(savedGameExists("savegames", "Ann", "CLASSIC"));
 
         app->requested = nullptr;
         click("BUTTON_OK");
@@ -617,7 +621,8 @@ TEST_F(TitleSceneTest, ASavedGameThePlayerMayNotOpenIsToldAndKept)
         if (!testsupport::canClose(closed))
             continue;
         enterAs("Ann");
-        const std::string path = GameApp::getSaveGamePath("CLASSIC", "Ann", "savegames");
+        const std::string path = savedGameName("savegames", "Ann", "CLASSIC");
+        createFolderOf(path);
         const std::string stored = compat::hostPath(path + ".!");
         const std::string game =
             scrambledText("<Root><SaveGame difficulty=\"HARD\" blockset=\"1\" isquattro=\"0\" levelnr=\"7\"/></Root>");
@@ -638,7 +643,7 @@ TEST_F(TitleSceneTest, ASavedGameThePlayerMayNotOpenIsToldAndKept)
             EXPECT_NE(fileMessages()[0].second.find("Ann_CLASSIC.sav"), std::string::npos);
             click("BUTTON_OK");
             EXPECT_EQ(app->requested, play);
-            EXPECT_TRUE(GameApp::saveGameExists("CLASSIC", "Ann", "savegames"));
+            EXPECT_TRUE(savedGameExists("savegames", "Ann", "CLASSIC"));
             EXPECT_FALSE(std::filesystem::exists(stored + ".damaged"));
         };
         RUN_UNPRIVILEGED(asUser);
@@ -658,13 +663,15 @@ void writeTreasures(const std::string& player, int taken)
     document.Parse(("<Root><TreasureStats><Item treasureid=\"2\" aquirecount=\"" + std::to_string(taken) +
                     "\" dropcount=\"" + std::to_string(taken) + "\"/></TreasureStats></Root>")
                        .c_str());
-    ASSERT_TRUE(saveXMLDocument(document, GameApp::getPlayerFilePath(player, "data"), "%s"));
+    const std::string path = playerFileName("data", player, "cfg");
+    createFolderOf(path);
+    ASSERT_TRUE(saveXMLDocument(document, path, "%s"));
 }
 
 // The treasures taken in the player's statistics file; -1 when the player has no file.
 int treasuresIn(const std::string& player)
 {
-    const std::string path = GameApp::getPlayerFilePath(player, "data");
+    const std::string path = playerFileName("data", player, "cfg");
     if (!std::filesystem::exists(compat::hostPath(path) + ".!") && !std::filesystem::exists(compat::hostPath(path)))
         return -1;
     TiXmlDocument document;

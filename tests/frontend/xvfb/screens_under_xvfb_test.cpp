@@ -12,10 +12,12 @@
 #include "compat/win32/registry/registry.h"
 #include "support/desktop/ScreenTour.h"
 
+#include "../playthrough/Screen.h"
 #include "frontend/screens/LoadScene.h"
 #include "frontend/support/DialogLayoutFaults.h"
 #include "frontend/support/StandingFaults.h"
 #include "frontend/support/TooltipFaults.h"
+#include "support/desktop/GoldenPicture.h"
 #include "support/desktop/PictureCompare.h"
 #include "support/desktop/WindowHost.h"
 
@@ -137,19 +139,14 @@ protected:
     void expectLooksAsKept(const std::string& name, double allowedShare = kStill)
     {
         const compat::host::Picture shown = screen();
-        const std::filesystem::path golden =
-            (std::filesystem::path(QUARRY_TESTS_DIR) / "frontend/xvfb") / "golden" / (name + ".png");
-        if (const char* update = std::getenv("QUARRYTIDE_UPDATE_GOLDEN"); update != nullptr && *update == '1') {
-            std::filesystem::create_directories(golden.parent_path());
-            EXPECT_TRUE(compat::host::writePng(shown, golden.string())) << golden;
-            return;
-        }
         const std::string actual = (outputDir / (name + ".actual.png")).string();
         compat::host::Picture kept;
-        if (!compat::host::readPng(golden.string(), kept)) {
-            compat::host::writePng(shown, actual);
-            FAIL() << golden << " is missing (seen: " << actual
-                   << "); run with QUARRYTIDE_UPDATE_GOLDEN=1 and look at the picture";
+        if (!testsupport::goldenPicture(playthrough::xvfbGoldenPath(name), shown, kept)) {
+            if (!testsupport::renewingGoldenPictures()) {
+                compat::host::writePng(shown, actual);
+                ADD_FAILURE() << name << ": seen: " << actual;
+            }
+            return;
         }
         ASSERT_EQ(kept.width, kWidth) << name;
         ASSERT_EQ(kept.height, kHeight) << name;

@@ -25,6 +25,7 @@
 #include "resources/properties/PropertyManager.h"
 #include "runtime/Ref.h"
 #include "runtime/properties/Properties.h"
+#include "runtime/streams/PlayerFile.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/widget/ButtonBlit.h"
 
@@ -107,10 +108,9 @@ public:
     Properties& getConfig() override { return config; }
     std::string getCurrentPlayer() override { return "tester"; }
     bool isGuest() override { return false; }
-    std::string getSaveGamePath(const std::string& mode, const std::string& player,
-                                const std::string& directory) override
+    std::string savedGamePath(const std::string&, const std::string& player, const std::string& mode) override
     {
-        return saveDirectory + player + "_" + mode + ".sav";
+        return saveDirectory + savedGameFile(player, mode);
     }
     void playMusic(const std::string& id, float) override { calls.push_back("playMusic " + id); }
     void fadeMusicIn(float) override { calls.push_back("fadeMusicIn"); }

@@ -307,4 +307,16 @@ TEST_F(SavedGameTest, AWriterKilledPartWayLeavesACompleteSavedGame)
     }
 }
 
+// Without a front end (a fuzzing run, a tool) the field keeps its saved game in a folder of the process,
+// under the player files' own name: the player's name made safe as everywhere else.
+TEST(QuietFieldServicesTest, NameTheSavedGameAsThePlayerFilesDo)
+{
+    FieldServices::install(nullptr);
+    const std::string path = FieldServices::get().savedGamePath("savegames", "A:b c", "CLASSIC");
+    const std::string end = "savegames\\" + savedGameFile("A:b c", "CLASSIC");
+    ASSERT_GE(path.size(), end.size());
+    EXPECT_EQ(path.substr(path.size() - end.size()), end);
+    EXPECT_EQ(end, "savegames\\A_b_c_CLASSIC.sav");
+}
+
 } // namespace

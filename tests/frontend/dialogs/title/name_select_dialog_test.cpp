@@ -1,5 +1,4 @@
 #include "compat/win32/path.h"
-#include "frontend/app/GameApp.h"
 #include "frontend/app/PlayerConfig.h"
 #include "frontend/dialogs/DialogOpeners.h"
 #include "frontend/dialogs/DialogTestSupport.h"
@@ -7,6 +6,7 @@
 #include "frontend/dialogs/title/NameSelectDialog.h"
 #include "frontend/scores/Highscores.h"
 #include "runtime/properties/Properties.h"
+#include "runtime/streams/PlayerFile.h"
 #include "toolkit/widget/ListBoxComponent.h"
 #include "toolkit/widget/PixelFontInputLabel.h"
 
@@ -146,10 +146,11 @@ TEST_F(NameSelectTest, AddingFollowsTheLimitAndTheExactName)
 TEST_F(NameSelectTest, DeletingAskesFirstAndTakesTheFilesAlong)
 {
     givenPlayers({"ann", "bob", "cid"}, "bob");
-    const std::string stats = compat::hostPath(GameApp::getPlayerFilePath("bob", "data"));
+    createFolderOf(playerFileName("data", "bob", "cfg"));
+    const std::string stats = compat::hostPath(playerFileName("data", "bob", "cfg"));
     std::ofstream(stats) << "stats";
     std::ofstream(stats + ".!") << "pending";
-    const std::string kept = compat::hostPath(GameApp::getPlayerFilePath("cid", "data"));
+    const std::string kept = compat::hostPath(playerFileName("data", "cid", "cfg"));
     std::ofstream(kept) << "stats";
 
     NameSelectDialog* dialog = open();
