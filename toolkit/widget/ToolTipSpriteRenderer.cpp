@@ -125,6 +125,12 @@ void ToolTipSpriteRenderer::setOtherControls(const std::vector<Rect>& areas)
     setDirty(true);
 }
 
+void ToolTipSpriteRenderer::setControlsWithoutTips(const std::vector<Rect>& areas)
+{
+    controlsWithoutTips = areas;
+    setDirty(true);
+}
+
 void ToolTipSpriteRenderer::setMarks(const std::vector<Rect>& areas)
 {
     marks = areas;
@@ -230,7 +236,8 @@ long long ToolTipSpriteRenderer::coveredBy(const Rect& box, const std::vector<Re
     return covered;
 }
 
-ToolTipSpriteRenderer::Place ToolTipSpriteRenderer::placeBeside(int width, int height, const Rect& area) const
+ToolTipSpriteRenderer::Place ToolTipSpriteRenderer::placeBeside(int width, int height, const Rect& area,
+                                                                bool fartherOut) const
 {
     Place best;
     const auto inside = [&](const Rect& box) {
@@ -311,6 +318,40 @@ ToolTipSpriteRenderer::Place ToolTipSpriteRenderer::placeBeside(int width, int h
         for (int y : ys)
             consider(x, y);
     for (int x : past(own.x, false, true, width))
+        for (int y : ys)
+            consider(x, y);
+    if (!fartherOut)
+        return best;
+    // Farther out on a side, still near the control: just past what stands next to it there, or against
+    // what stands beyond (a rule, a heading), the nearest first. A one-line gap between the two is where a
+    // tip keeps its words on a line clear of both.
+    const auto farther = [&](int edge, bool after, bool horizontal, int size, int areaStart, int areaLength) {
+        std::vector<int> at;
+        const auto add = [&](int p) {
+            const int apart = after ? p - edge : edge - (p + size);
+            if (apart > gap && apart <= kFarthestOff)
+                at.push_back(p);
+        };
+        for (const std::vector<Rect>* areas : {&keepClear, &otherControls})
+            for (const Rect& r : *areas) {
+                const int start = horizontal ? r.x : r.y, length = horizontal ? r.width : r.height;
+                add(start + length + gap);
+                add(start - size - gap);
+            }
+        add(after ? areaStart + areaLength - size : areaStart);
+        std::stable_sort(at.begin(), at.end(), [&](int a, int b) { return after ? a < b : a > b; });
+        return at;
+    };
+    for (int y : farther(own.y + own.height, true, false, height, area.y, area.height))
+        for (int x : xs)
+            consider(x, y);
+    for (int y : farther(own.y, false, false, height, area.y, area.height))
+        for (int x : xs)
+            consider(x, y);
+    for (int x : farther(own.x + own.width, true, true, width, area.x, area.width))
+        for (int y : ys)
+            consider(x, y);
+    for (int x : farther(own.x, false, true, width, area.x, area.width))
         for (int y : ys)
             consider(x, y);
     return best;
@@ -414,30 +455,37 @@ void ToolTipSpriteRenderer::rebuild()
     int width = 0;
     int height = 0;
     // The shape and place that cover least; the first shape that is no column and covers nothing ends the
-    // search.
+    // search. Only where no shape finds such a place beside its control are the places farther out looked
+    // at, and one of them taken only where it is clear.
     Place best;
     std::size_t bestWrap = 0;
-    for (std::size_t attempt = 0; attempt < wraps.size(); ++attempt) {
-        width = layOut(wraps[attempt], natural) + 2 * insetX;
-        height = label->getHeight() + 2 * insetY;
-        // A tip of more lines than a few, or with a word cut, is read no better than one over something.
-        const std::vector<std::string>& lines = label->getLines();
-        std::size_t wordsLaidOut = 0;
-        for (const std::string& line : lines)
-            wordsLaidOut += wordsIn(line);
-        if (attempt > 0 && (lines.size() > kMostLinesNarrowed || wordsLaidOut != wordCount))
-            break;
-        placeBelowPointer(width, height, screenWidth, screenHeight);
-        Place place = placeBeside(width, height, area);
-        // A column (a line of a single word where its paragraph has more) reads worse than a tip over a
-        // control: it is taken only where every other shape covers more to read.
-        place.column = attempt > 0 && !keepsWordsTogether(text, lines, kFewestWordsALine);
-        if (place.found && place.better(best)) {
-            best = place;
-            bestWrap = attempt;
-        }
+    for (const bool fartherOut : {false, true}) {
         if (best.clear() && !best.column)
             break;
+        for (std::size_t attempt = 0; attempt < wraps.size(); ++attempt) {
+            width = layOut(wraps[attempt], natural) + 2 * insetX;
+            height = label->getHeight() + 2 * insetY;
+            // A tip of more lines than a few, or with a word cut, is read no better than one over something.
+            const std::vector<std::string>& lines = label->getLines();
+            std::size_t wordsLaidOut = 0;
+            for (const std::string& line : lines)
+                wordsLaidOut += wordsIn(line);
+            if (attempt > 0 && (lines.size() > kMostLinesNarrowed || wordsLaidOut != wordCount))
+                break;
+            placeBelowPointer(width, height, screenWidth, screenHeight);
+            Place place = placeBeside(width, height, area, fartherOut);
+            if (fartherOut && !place.clear())
+                continue;
+            // A column (a line of a single word where its paragraph has more) reads worse than a tip over a
+            // control: it is taken only where every other shape covers more to read.
+            place.column = attempt > 0 && !keepsWordsTogether(text, lines, kFewestWordsALine);
+            if (place.found && place.better(best)) {
+                best = place;
+                bestWrap = attempt;
+            }
+            if (best.clear() && !best.column)
+                break;
+        }
     }
     if (best.found) {
         width = layOut(wraps[bestWrap], natural) + 2 * insetX;
@@ -457,10 +505,11 @@ void ToolTipSpriteRenderer::rebuild()
     }
     setSize(width, height);
     label->Sprite::setPosition(getX() + insetX, getY() + insetY);
-    // Seen through, a tip over a control or a text would mix what lies under it with its own words: such
-    // a tip is drawn opaque.
+    // Seen through, a tip over a control (with a tip of its own or without) or a text would mix what lies
+    // under it with its own words: such a tip is drawn opaque.
     const Rect shown(getX(), getY(), width, height);
-    const bool coversSomething = coveredBy(shown, keepClear) > 0 || coveredBy(shown, otherControls) > 0;
+    const bool coversSomething = coveredBy(shown, keepClear) > 0 || coveredBy(shown, otherControls) > 0 ||
+                                 coveredBy(shown, controlsWithoutTips) > 0;
     XMLSprite::setAlpha(coversSomething ? 255 : seeThroughAlpha);
 
     Surface* box = getSurface();

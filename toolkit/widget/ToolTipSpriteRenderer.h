@@ -5,12 +5,14 @@
 // its control: below it, above it, right or left of it, sliding along that side, the first place that
 // covers none of those. It stays inside its room (the dialog of its control, else the screen less its
 // margin), level with its control; a text wider than the room wraps at its words, and where no place is
-// clear it wraps narrower (down to three lines), while that gives it one. Where no shape has a clear
+// clear it wraps narrower (down to three lines), while that gives it one. Where no shape finds a clear
+// place right beside its control, it looks a little farther out (a gap between a rule and a heading
+// above its control), where the first shape, on fewer lines, may fit. Where no shape has a clear
 // place it takes the place beside its control that covers least: of what the player reads first, then
 // of the other controls; but a shape with a single word on a line (a column) reads worse than a tip over
 // a control, and is taken only where every other covers more to read. Where none fits at all the box
 // stands below the pointer, inside the room. A box over nothing it keeps clear of is drawn at its own
-// alpha, one over a control or a text opaque. The label is a sprite of its own, listed on the canvas
+// alpha, one over a control (with a tip or without) or a text opaque. The label is a sprite of its own, listed on the canvas
 // right after the box. The box is rebuilt when the source changes, when it is given other places to keep
 // clear or another room (or at every draw while the source says its text changes), and otherwise stays
 // where it appeared until the manager hands it another source.
@@ -34,6 +36,8 @@ public:
     // A tip beside its control may stand past a mark the control shows against that side, when the mark
     // reaches no farther than this from the control.
     static constexpr int kPictureHop = 32;
+    // Where no place right beside its control is clear, a tip may stand this far from it at most.
+    static constexpr int kFarthestOff = 24;
 
     ToolTipSpriteRenderer();
     ~ToolTipSpriteRenderer() override;
@@ -56,6 +60,8 @@ public:
     const std::vector<Rect>& getKeepClear() const { return keepClear; }
     void setOtherControls(const std::vector<Rect>& areas) override;
     const std::vector<Rect>& getOtherControls() const { return otherControls; }
+    void setControlsWithoutTips(const std::vector<Rect>& areas) override;
+    const std::vector<Rect>& getControlsWithoutTips() const { return controlsWithoutTips; }
     void setMarks(const std::vector<Rect>& areas) override;
     const std::vector<Rect>& getMarks() const { return marks; }
     void setRoom(const Rect& area) override;
@@ -117,16 +123,19 @@ private:
         bool clear() const { return found && covered == 0 && coveredControls == 0; }
     };
     // Where a box of that size stands inside `area`, off its control: below the pointer (where the box
-    // stands when this is called), else beside the control: below it, above it, right, left. The first
-    // place that covers nothing, else the one that covers least of what the player reads and, of those,
-    // least of the other controls; none found when no place beside the control fits the area.
-    Place placeBeside(int width, int height, const Rect& area) const;
+    // stands when this is called), else beside the control: below it, above it, right, left; with
+    // `fartherOut`, after those, the same sides again a little apart from the control (up to
+    // kFarthestOff). The first place that covers nothing, else the one that covers least of what the
+    // player reads and, of those, least of the other controls; none found when no place beside the
+    // control fits the area.
+    Place placeBeside(int width, int height, const Rect& area, bool fartherOut) const;
     // The pixels of those areas that the box covers (an area kept clear twice counts twice).
     static long long coveredBy(const Rect& box, const std::vector<Rect>& areas);
 
     TooltipSource* source = nullptr;
     std::vector<Rect> keepClear;
     std::vector<Rect> otherControls;
+    std::vector<Rect> controlsWithoutTips;
     std::vector<Rect> marks;
     Rect room;
     Ref<PixelFontLabel> label;

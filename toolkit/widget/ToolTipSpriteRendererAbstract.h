@@ -1,6 +1,6 @@
 // What a tooltip manager asks of the box that shows a tooltip: the source whose text to show (none hides
 // it), the pointer position near which to show it, the places it should rather not cover (what the player
-// reads first, the other controls after), the room it
+// reads first, the other controls after), the controls without tips it is drawn opaque over, the room it
 // should stay in, and a way to come to the top of the drawing order.
 #pragma once
 
@@ -29,6 +29,9 @@ public:
     // The screen rectangles of the other controls near the tip; a box stands clear of them too where it
     // can, but covers one of them sooner than anything to read.
     virtual void setOtherControls(const std::vector<Rect>& areas) { (void)areas; }
+    // The screen rectangles of the controls near the tip that have no tip of their own (a list of names,
+    // a page of treasures): a box that lies on one is drawn opaque, as on any control.
+    virtual void setControlsWithoutTips(const std::vector<Rect>& areas) { (void)areas; }
     // The screen rectangles of marks a control shows against its side (kept clear of among the first):
     // a box beside the control may stand past one.
     virtual void setMarks(const std::vector<Rect>& areas) { (void)areas; }

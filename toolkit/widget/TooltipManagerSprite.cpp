@@ -30,6 +30,7 @@ TooltipManagerSprite::~TooltipManagerSprite()
     unregisterInput();
     renderer.reset();
     shownPictures.clear();
+    controlAreas.clear();
 }
 
 void TooltipManagerSprite::readXML(const TiXmlElement* element)
@@ -243,6 +244,44 @@ std::vector<Rect> TooltipManagerSprite::otherControlsThan(TooltipSource* shown) 
     return areas;
 }
 
+std::vector<Rect> TooltipManagerSprite::controlsWithoutTipsThan(TooltipSource* shown) const
+{
+    std::vector<Rect> areas;
+    if (!canvas)
+        return areas;
+    auto* own = dynamic_cast<Sprite*>(shown);
+    std::vector<const Sprite*> holders;
+    const auto add = [&](const Sprite* sprite) {
+        if (std::find(holders.begin(), holders.end(), sprite) != holders.end())
+            return;
+        holders.push_back(sprite);
+        areas.emplace_back(sprite->getAbsoluteX(), sprite->getAbsoluteY(), sprite->getWidth(), sprite->getHeight());
+    };
+    for (Sprite* sprite : canvas->getSprites()) {
+        if (sprite->isObsolete() || !sprite->isVisible() || sprite->isInputBarrier())
+            continue;
+        auto* control = dynamic_cast<TooltipSource*>(sprite);
+        const bool container = dynamic_cast<SpriteContainer*>(sprite) != nullptr;
+        const bool takesPointer = sprite->hasInputFlags(InputLeftPressed | InputRightPressed);
+        if (control != nullptr ? container : !takesPointer)
+            continue;
+        if (control != nullptr ? isCovered(control) : false)
+            continue;
+        // One that answers the pointer without being a tooltip source.
+        if (control == nullptr && sprite != own)
+            add(sprite);
+        // What holds a control, short of the room: a list of names, a page of treasures.
+        for (const Sprite* up = sprite->getParent(); up != nullptr && up != roomSprite && !up->isInputBarrier();
+             up = up->getParent())
+            if (!insideOf(own, up) && up->isVisible() && !up->isObsolete())
+                add(up);
+    }
+    for (const Ref<Sprite>& area : controlAreas)
+        if (area->isVisible() && !area->isObsolete() && area->getCanvas() == canvas && !insideOf(own, area.get()))
+            add(area.get());
+    return areas;
+}
+
 void TooltipManagerSprite::setRoomSprite(Sprite* sprite, int insetX)
 {
     roomSprite = sprite;
@@ -275,6 +314,16 @@ std::vector<Rect> TooltipManagerSprite::marksShown() const
     return areas;
 }
 
+void TooltipManagerSprite::countAsControl(Sprite* area)
+{
+    // A page turned gives up the one before: what is gone is let go of, so turning pages holds no more.
+    controlAreas.erase(std::remove_if(controlAreas.begin(), controlAreas.end(),
+                                      [](const Ref<Sprite>& held) { return held->isObsolete(); }),
+                       controlAreas.end());
+    if (area != nullptr)
+        controlAreas.emplace_back(area);
+}
+
 void TooltipManagerSprite::keepClearOfPicture(Sprite* picture)
 {
     if (picture != nullptr)
@@ -284,20 +333,18 @@ void TooltipManagerSprite::keepClearOfPicture(Sprite* picture)
 void TooltipManagerSprite::prepareRenderer(TooltipSource* shown)
 {
     if (renderer)
-        giveLayout(keepClearOf(shown), otherControlsThan(shown), marksShown(), room());
+        giveLayout(
+            {keepClearOf(shown), otherControlsThan(shown), controlsWithoutTipsThan(shown), marksShown(), room()});
 }
 
-void TooltipManagerSprite::giveLayout(std::vector<Rect> areas, std::vector<Rect> controls, std::vector<Rect> marks,
-                                      const Rect& now)
+void TooltipManagerSprite::giveLayout(Layout now)
 {
-    givenKeepClear = std::move(areas);
-    givenControls = std::move(controls);
-    givenMarks = std::move(marks);
-    givenRoom = now;
-    renderer->setKeepClear(givenKeepClear);
-    renderer->setOtherControls(givenControls);
-    renderer->setMarks(givenMarks);
-    renderer->setRoom(givenRoom);
+    given = std::move(now);
+    renderer->setKeepClear(given.keepClear);
+    renderer->setOtherControls(given.controls);
+    renderer->setControlsWithoutTips(given.controlsWithoutTips);
+    renderer->setMarks(given.marks);
+    renderer->setRoom(given.room);
 }
 
 void TooltipManagerSprite::followLayout()
@@ -306,12 +353,10 @@ void TooltipManagerSprite::followLayout()
         return;
     // What the tip keeps clear of may change under it (a page turned, a line rewritten, the dialog
     // moved): the tip is placed again as soon as it does.
-    std::vector<Rect> areas = keepClearOf(shown);
-    std::vector<Rect> controls = otherControlsThan(shown);
-    std::vector<Rect> marks = marksShown();
-    const Rect now = room();
-    if (areas != givenKeepClear || controls != givenControls || marks != givenMarks || now != givenRoom)
-        giveLayout(std::move(areas), std::move(controls), std::move(marks), now);
+    Layout now{keepClearOf(shown), otherControlsThan(shown), controlsWithoutTipsThan(shown), marksShown(), room()};
+    if (now.keepClear != given.keepClear || now.controls != given.controls ||
+        now.controlsWithoutTips != given.controlsWithoutTips || now.marks != given.marks || now.room != given.room)
+        giveLayout(std::move(now));
 }
 
 void TooltipManagerSprite::tick()

@@ -83,6 +83,11 @@ public:
     // The controls on the manager's canvas that the player can reach, but for `shown`: the tip stands
     // clear of them too where it can, though sooner on one of them than on anything to read.
     std::vector<Rect> otherControlsThan(TooltipSource* shown) const;
+    // The controls without tips of their own on the manager's canvas, but for `shown` and what holds it:
+    // what holds a control (a list of names, a row of buttons), what answers the pointer without being a
+    // tooltip source, and the areas counted as controls. A tip is drawn opaque over them, as over any
+    // control.
+    std::vector<Rect> controlsWithoutTipsThan(TooltipSource* shown) const;
     // Where pictures show words (a dialog's title in its header, a name in a screen's background):
     // rectangles relative to the room sprite, or on the screen without one.
     void setWordsInPictures(std::vector<Rect> areas);
@@ -90,6 +95,10 @@ public:
     // A picture of the screen that a control shows (a mark beside it): kept clear of while it shows
     // (visible, on the canvas, not wholly transparent). Held until the manager goes.
     void keepClearOfPicture(Sprite* picture);
+    // A part of the screen the player uses where no control of the manager's stands, or none yet (a page
+    // whose cells come with what the player owns): a tip over it is drawn opaque while it shows. Held
+    // until it is given up (made obsolete) or the manager goes.
+    void countAsControl(Sprite* area);
     // The rectangles of those pictures showing now.
     std::vector<Rect> marksShown() const;
     // The sprite whose controls the manager explains (a dialog): its tips stay inside its rectangle, less
@@ -105,8 +114,16 @@ public:
 private:
     // While a tip shows: gives the renderer what to keep clear and the room again when they changed.
     void followLayout();
+    // What the renderer is given to place a tip.
+    struct Layout {
+        std::vector<Rect> keepClear;
+        std::vector<Rect> controls;
+        std::vector<Rect> controlsWithoutTips;
+        std::vector<Rect> marks;
+        Rect room;
+    };
     // Keeps what the renderer is given, and gives it.
-    void giveLayout(std::vector<Rect> areas, std::vector<Rect> controls, std::vector<Rect> marks, const Rect& now);
+    void giveLayout(Layout now);
 
     std::vector<TooltipSource*> sources;
     TooltipSource* shown = nullptr;
@@ -118,11 +135,9 @@ private:
     int roomInsetX = 0;
     std::vector<Rect> wordsInPictures;
     std::vector<Ref<Sprite>> shownPictures;
+    std::vector<Ref<Sprite>> controlAreas;
     // What the renderer was last given.
-    std::vector<Rect> givenKeepClear;
-    std::vector<Rect> givenControls;
-    std::vector<Rect> givenMarks;
-    Rect givenRoom;
+    Layout given;
     int delayTime = DefaultDelayTime;
     int countdown = 0;
     bool active = true;

@@ -156,6 +156,9 @@ void TreasureChestDialog::showPage(bool gemstones)
     page->setPosition(kPageX, kPageY);
     page->setSize(600, 400);
     addChild(page.get(), PlaceAsIs);
+    // The slots are where the player clicks a treasure, filled or not yet: a tip over them hides them.
+    if (tooltipManager)
+        tooltipManager->countAsControl(page.get());
 }
 
 void TreasureChestDialog::tick()

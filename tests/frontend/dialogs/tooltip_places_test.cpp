@@ -289,23 +289,37 @@ TEST_F(TooltipPlaces, AnEndlessGameAndTheTitleWithItsSavedGame)
     expectNamedTipsStillCover();
 }
 
-// Tips squeezed beside their controls: the title's help button among the other buttons, and the button
-// that removes a player under a full list of players. Neither stands as a column of single words: each
-// keeps its words a few to a line, on the next control where it must, and a tip over a control is drawn
-// opaque.
+// Tips squeezed beside their controls: the title's help button among the other buttons, the button
+// that removes a player under a full list of players, and the score table's left arrow under the
+// dialog's title. None stands as a column of single words: each keeps its words a few to a line, on the
+// next control where it must, and the arrow's on one line in the gap between the title's rule and the
+// table's name. A tip over a control, with a tip of its own or without (the list of players, the slots
+// of an empty treasure chest), or over a text is drawn opaque; one over nothing of these seen through.
 TEST_F(TooltipPlaces, ASqueezedTipKeepsItsWordsTogetherAndHidesWhatItCovers)
 {
     ASSERT_NO_FATAL_FAILURE(enterName("Ann"));
-    click("BUTTON_TITLE_CHANGENAME");
-    for (const char* player : {"Bo", "Cy", "Di", "Ed"}) {
-        click("BUTTON_ADD");
-        ASSERT_NE(dialogNamed("DIALOG_NAME_ENTRY"), nullptr);
-        type(player);
-        click("BUTTON_OK");
-        ASSERT_EQ(dialogNamed("DIALOG_NAME_ENTRY"), nullptr);
-    }
-    ASSERT_NE(dialogNamed("DIALOG_NAME_SELECT"), nullptr);
-    const auto expectWordsTogether = [&](const std::string& stop, const char* name) {
+    // Every control the player can reach, with a tip or without: the tooltip sources but for the rooms
+    // they stand in, and the controls without tips named here.
+    const auto controls = [&](Sprite* own, std::initializer_list<const char*> withoutTips) {
+        std::vector<Box> boxes;
+        std::vector<Sprite*> shown;
+        for (Sprite* sprite : canvas()->getSprites())
+            testsupport::detail::collect(sprite, shown);
+        for (Sprite* part : shown)
+            if (auto* source = dynamic_cast<TooltipSource*>(part); source != nullptr && part != own &&
+                                                                   dynamic_cast<SpriteContainer*>(part) == nullptr &&
+                                                                   !TooltipManagerSprite::isCovered(source))
+                boxes.push_back(boxOf(part));
+        for (const char* name : withoutTips) {
+            Sprite* control = find(name);
+            EXPECT_NE(control, nullptr) << name;
+            if (control != nullptr)
+                boxes.push_back(boxOf(control));
+        }
+        return boxes;
+    };
+    const auto expectReadable = [&](const std::string& stop, const char* name,
+                                    std::initializer_list<const char*> withoutTips, std::size_t mostLines) {
         Sprite* control = find(name);
         ASSERT_NE(control, nullptr) << name;
         check(stop, control, restOn(control));
@@ -314,22 +328,53 @@ TEST_F(TooltipPlaces, ASqueezedTipKeepsItsWordsTogetherAndHidesWhatItCovers)
         auto* renderer = dynamic_cast<ToolTipSpriteRenderer*>(manager->getRenderer());
         ASSERT_NE(renderer, nullptr);
         const std::vector<std::string>& lines = renderer->getLabel()->getLines();
+        EXPECT_LE(lines.size(), mostLines) << stop << ": the tip of " << name;
         for (const std::string& line : lines)
             EXPECT_NE(line.find(' '), std::string::npos)
                 << stop << ": the tip of " << name << " stands as a column: \"" << line << "\" alone on a line";
         const Box box = drawnTip();
-        const std::vector<Rect>& controls = renderer->getOtherControls();
-        const bool coversAControl = std::any_of(controls.begin(), controls.end(), [&](const Rect& r) {
-            return Box{r.x, r.y, r.width, r.height}.overlaps(box);
-        });
-        EXPECT_EQ(renderer->getAlpha(), coversAControl ? 255 : 200) << stop << ": the tip of " << name;
+        const std::vector<Box> reachable = controls(control, withoutTips);
+        const std::vector<Rect>& texts = renderer->getKeepClear();
+        const bool coversSomething =
+            std::any_of(reachable.begin(), reachable.end(), [&](const Box& b) { return b.overlaps(box); }) ||
+            std::any_of(texts.begin(), texts.end(), [&](const Rect& r) {
+                return Box{r.x, r.y, r.width, r.height}.overlaps(box);
+            });
+        EXPECT_EQ(renderer->getAlpha(), coversSomething ? 255 : 200)
+            << stop << ": the tip of " << name << " at " << box;
         movePointer(0, 0);
         frames(2);
     };
-    expectWordsTogether("name-select with a full list", "BUTTON_CLEAR");
+    // One player: the tip of the button that adds one stands over the list's lower part.
+    click("BUTTON_TITLE_CHANGENAME");
+    ASSERT_NE(dialogNamed("DIALOG_NAME_SELECT"), nullptr);
+    expectReadable("name-select with one player", "BUTTON_ADD", {"LISTBOX_NAME_SELECT"}, 1);
+    for (const char* player : {"Bo", "Cy", "Di", "Ed"}) {
+        click("BUTTON_ADD");
+        ASSERT_NE(dialogNamed("DIALOG_NAME_ENTRY"), nullptr);
+        type(player);
+        click("BUTTON_OK");
+        ASSERT_EQ(dialogNamed("DIALOG_NAME_ENTRY"), nullptr);
+    }
+    ASSERT_NE(dialogNamed("DIALOG_NAME_SELECT"), nullptr);
+    expectReadable("name-select with a full list", "BUTTON_CLEAR", {"LISTBOX_NAME_SELECT"}, 3);
     click("BUTTON_OK");
     ASSERT_EQ(dialogNamed("DIALOG_NAME_SELECT"), nullptr);
-    expectWordsTogether("title", "BUTTON_TITLE_HELP");
+    expectReadable("title", "BUTTON_TITLE_HELP", {}, 3);
+
+    // The local score table, as a finished game brings it over the title.
+    ASSERT_NO_FATAL_FAILURE(openHighscores("CLASSIC", 10));
+    ASSERT_NE(dialogNamed("DIALOG_HIGHSCORE"), nullptr);
+    expectReadable("score table", "BUTTON_PREV", {}, 1);
+    click("BUTTON_OK");
+    ASSERT_EQ(dialogNamed("DIALOG_HIGHSCORE"), nullptr);
+
+    // A chest with nothing in it yet: the tab's tip reaches over the first row of slots.
+    click("BUTTON_TITLE_TREASURECHEST", 0);
+    ASSERT_TRUE(runUntil([&] { return sceneReady("SCENE_TREASURE"); }, 1000));
+    frames(kSettleFrames);
+    ASSERT_EQ(find("BUTTON_TREASURE_DUMMY"), nullptr) << "a treasure in the chest";
+    expectReadable("empty treasure chest", "BUTTON_TREASURE_CHEST_ANTIQUITIES", {"TREASURE_PAGE"}, 1);
 }
 
 // The player rests on an arrow until its tip shows and clicks it where it is: the tip goes and stays

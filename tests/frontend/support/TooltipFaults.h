@@ -52,9 +52,6 @@ inline const std::map<std::string, std::string> kTipsWithNoFreePlace = {
      "below, the frame close on either side; the tip lies on the buttons, never on words"},
     {"DIALOG_START_GAME TOGGLE_THREE", "the group sizes, as above"},
     {"DIALOG_START_GAME TOGGLE_FOUR", "the group sizes, as above"},
-    {"DIALOG_HIGHSCORE BUTTON_PREV",
-     "the score table's arrows: the table's name between them, its column heads below; above the left "
-     "arrow the tip reaches a row into the rim under the dialog's title"},
 };
 
 // The control's name after its dialog's (where the dialog has a name), "row" for a control without a
@@ -89,6 +86,7 @@ inline Box placedTooltip(TooltipManagerSprite& manager, TooltipSource& source)
     const int pointerX = renderer->getPointerX(), pointerY = renderer->getPointerY();
     const std::vector<Rect> keptClear = renderer->getKeepClear();
     const std::vector<Rect> controls = renderer->getOtherControls();
+    const std::vector<Rect> controlsWithoutTips = renderer->getControlsWithoutTips();
     const std::vector<Rect> marks = renderer->getMarks();
     const Rect room = renderer->getRoom();
     const Rect rest = source.getTooltipRect();
@@ -101,6 +99,7 @@ inline Box placedTooltip(TooltipManagerSprite& manager, TooltipSource& source)
     renderer->setPosition(pointerX, pointerY);
     renderer->setKeepClear(keptClear);
     renderer->setOtherControls(controls);
+    renderer->setControlsWithoutTips(controlsWithoutTips);
     renderer->setMarks(marks);
     renderer->setRoom(room);
     renderer->setDirty(true); // rebuilt for its own source at the next draw

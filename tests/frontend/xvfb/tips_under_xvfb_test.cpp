@@ -1,9 +1,10 @@
 // Tips where they are squeezed, as a player meets them: the real program on a 640x480 virtual X screen
 // (so it takes the whole screen), driven in lock-step with real pointer and button events (XTest). The
 // pointer rests on the title's help button among the other buttons, on the options' music slider over the
-// check boxes, and on the button that removes a player under a full list of players; each tip must read
-// as the golden picture shows it: a few words to a line, never a column of single words, and nothing of a
-// control it lies on showing through its words. A click on the slider whose button goes down and up
+// check boxes, on the button that adds a player over the list of players, and on the button that removes
+// one under a full list; each tip must read as the golden picture shows it: a few words to a line, never
+// a column of single words, and nothing of a control it lies on (with a tip of its own or without)
+// showing through its words. A click on the slider whose button goes down and up
 // again before the game's next frame takes the slider's tip away.
 // CTest starts it under xvfb-run as TipsUnderXvfb.
 //
@@ -163,9 +164,16 @@ TEST_F(TipsUnderXvfb, SqueezedTipsReadCleanlyAndAQuickClickTakesOneAway)
     leave();
     playthrough::pause(1);
 
-    // A full list of players: the tip of the button that removes one, clear of the names above it.
+    // One player: the tip of the button that adds one lies on the list's lower part, which has no tip of
+    // its own, and hides it.
     playthrough::click(kChangeName.x, kChangeName.y);
+    leave();
     playthrough::pause(1);
+    restOn(kAdd);
+    expectArea("tip-players-add", kPlayersButtons);
+    leave();
+
+    // A full list of players: the tip of the button that removes one, clear of the names above it.
     for (const char* player : {"Bo", "Cy", "Di", "Ed"}) {
         playthrough::click(kAdd.x, kAdd.y);
         playthrough::pause(1);

@@ -12,6 +12,7 @@
 #include "toolkit/sprite/SpriteTestSupport.h"
 #include "toolkit/sprite/XmlCreation.h"
 #include "toolkit/widget/ButtonBlit.h"
+#include "toolkit/widget/ListBox.h"
 #include "toolkit/widget/PixelFontLabel.h"
 #include "toolkit/widget/ToolTipSpriteRenderer.h"
 #include "toolkit/widget/TooltipManagerSprite.h"
@@ -599,6 +600,96 @@ TEST_F(TooltipTest, ATipKeepsItsWordsTogetherRatherThanStandAsAColumn)
     renderer->setKeepClear({});
     renderer->setRoom({});
     renderer->setSource(nullptr);
+}
+
+// Where no place right beside its control is clear for its words on one line, but a gap a little farther
+// out is (between a title's rule and a heading above the control, as over a table's arrows), the tip
+// keeps its words on a line there rather than stand as a column right beside the control; covering
+// nothing, it is seen through.
+TEST_F(TooltipTest, ATipKeepsItsWordsOnALineInAGapALittleAwayFromItsControl)
+{
+    // On a line a box of 71 x 9; as a column ("previous", "page") 46 x 14, which fits above the control
+    // left of the heading, where the line does not.
+    FixedSource own({80, 90, 30, 30}, "previous page");
+    renderer->setSource(&own);
+    renderer->setRoom({60, 40, 200, 160});
+    const std::vector<Rect> texts{
+        {60, 40, 200, 20},  // a title and its rule
+        {120, 76, 140, 60}, // a heading right of the control, reaching above it
+        {60, 124, 200, 76}, // a table right below
+    };
+    renderer->setKeepClear(texts);
+    renderer->setPosition(95, 105);
+    renderer->rebuild();
+    EXPECT_EQ(renderer->getLabel()->getLines(), std::vector<std::string>{"previous page"});
+    const Rect box(renderer->getX(), renderer->getY(), renderer->getWidth(), renderer->getHeight());
+    const auto apart = [](const Rect& a, const Rect& b) {
+        return a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height || b.y >= a.y + a.height;
+    };
+    for (const Rect& text : texts)
+        EXPECT_TRUE(apart(box, text)) << box.x << "," << box.y << " " << box.width << "x" << box.height;
+    EXPECT_TRUE(apart(box, own.area));
+    const int away = own.area.y - (box.y + box.height);
+    EXPECT_GT(away, 2) << "not right above the control: the line does not fit there";
+    EXPECT_LE(away, ToolTipSpriteRenderer::kFarthestOff) << "near its control";
+    EXPECT_LT(box.x, own.area.x + own.area.width) << "above the control";
+    EXPECT_GT(box.x + box.width, own.area.x) << "above the control";
+    EXPECT_EQ(renderer->getAlpha(), 200);
+    renderer->setKeepClear({});
+    renderer->setRoom({});
+    renderer->setSource(nullptr);
+}
+
+// A tip that lies on a control without a tip of its own is drawn opaque as on any other control: on a
+// list of names (whose entries lie elsewhere), on a part its screen counts as a control (a page of
+// treasure slots, none filled yet), on something that takes clicks without being a tooltip source. The
+// tip of "PLAY" stands below the pointer, where each of them lies in turn.
+TEST_F(TooltipTest, ATipOverAControlWithoutATipIsDrawnOpaque)
+{
+    canvas->setBackground(make32(640, 480)); // black
+    const auto tipOnPlay = [&] {
+        manager->hide();
+        pointAt(20, 15);
+        frame(20);
+        frame(500);
+        canvas->render(target);
+        return Rect(renderer->getX(), renderer->getY(), renderer->getWidth(), renderer->getHeight());
+    };
+    const Rect under(0, 30, 150, 60);
+    const Rect alone = tipOnPlay();
+    ASSERT_EQ(alone, Rect(20, 35, 26, 9));
+    ASSERT_EQ(renderer->getAlpha(), 200) << "over nothing, seen through";
+
+    Ref<ListBoxComponent> list = makeRef<ListBoxComponent>();
+    list->setBounds(under.x, under.y, under.width, under.height);
+    list->setBorders(40, 0, 0, 0);
+    list->setItemHeight(10);
+    list->addItem(makeRef<ListBoxItem>().get()); // at (0, 70), under no tip
+    Ref<SpriteContainer> page = makeRef<SpriteContainer>();
+    page->setBounds(under.x, under.y, under.width, under.height);
+    Ref<Sprite> clickable = makeRef<Sprite>();
+    clickable->setBounds(under.x, under.y, under.width, under.height);
+    clickable->addInputFlags(Sprite::InputLeftPressed);
+    struct Case {
+        const char* name;
+        Sprite* control;
+        bool counted;
+    };
+    for (const Case& c : {Case{"a list of names", list.get(), false}, Case{"a page of slots", page.get(), true},
+                          Case{"a sprite taking clicks", clickable.get(), false}}) {
+        SCOPED_TRACE(c.name);
+        canvas->addSpriteBefore(c.control, manager);
+        if (c.counted)
+            manager->countAsControl(c.control);
+        frame(20);
+        EXPECT_EQ(tipOnPlay(), alone) << "the tip stands where it stood";
+        EXPECT_EQ(renderer->getAlpha(), 255);
+        EXPECT_EQ(peek(target, alone.x + 1, alone.y + 1) & 0xFFFFFF, 0x00FF00u) << "the box's own colour, unmixed";
+        canvas->removeSprite(c.control);
+        frame(20);
+    }
+    EXPECT_EQ(tipOnPlay(), alone);
+    EXPECT_EQ(renderer->getAlpha(), 200) << "the controls gone, the tip is seen through again";
 }
 
 // A click whose button goes down and up again between two frames never shows in the button's state, yet
