@@ -31,6 +31,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quarrytide.example/)
 # which the program finds from there as from bin/); `cmake --install` keeps bin/. The dependencies are
 # worked out there too, by dpkg-shlibdeps from the program's libraries (cmake/QuarryPackageStage.cmake).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+# The one notice in Chinese (a second copy started while the game runs) shows as empty boxes without a
+# font that has its characters.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/QuarryPackageStage.cmake)
 # What the stage script checks the build by (CPack hands it every CPACK_ variable).
 set(CPACK_QUARRY_BUILD_TYPE "${CMAKE_BUILD_TYPE}")

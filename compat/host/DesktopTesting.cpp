@@ -134,6 +134,24 @@ bool managedOrShown(Display* display, Window window)
     return kept;
 }
 
+// A window's name as _NET_WM_NAME gives it, in UTF-8; empty when it has none.
+std::string utf8Name(Display* display, Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    std::string name;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False, utf8, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && type == utf8 && format == 8)
+        name.assign(reinterpret_cast<const char*>(data), count);
+    if (data != nullptr)
+        XFree(data);
+    return name;
+}
+
 // Depth first through the window tree for a window whose name is the title; with `managed`, only one
 // that shows or that the window manager keeps.
 Window findTitled(Display* display, Window window, const std::string& title, int depth, bool managed)
@@ -141,13 +159,16 @@ Window findTitled(Display* display, Window window, const std::string& title, int
     // The name's bytes as they are: a title of ASCII reads the same in every encoding a window may give
     // it (SDL's own message box names itself in UTF-8, which XFetchName does not read).
     XTextProperty name{};
+    bool same = false;
     if (XGetWMName(display, window, &name) != 0 && name.value != nullptr) {
-        const bool same =
-            name.format == 8 && title == std::string(reinterpret_cast<const char*>(name.value), name.nitems);
+        same = name.format == 8 && title == std::string(reinterpret_cast<const char*>(name.value), name.nitems);
         XFree(name.value);
-        if (same && (!managed || managedOrShown(display, window)))
-            return window;
     }
+    // A toolkit gives a title beyond Latin-1 only in UTF-8, as _NET_WM_NAME.
+    if (!same && !title.empty())
+        same = title == utf8Name(display, window);
+    if (same && (!managed || managedOrShown(display, window)))
+        return window;
     if (depth > 8)
         return 0;
     Window root = 0, parent = 0;

@@ -97,6 +97,10 @@ public:
     // Shows a modal box and answers the id of the button chosen; -1 when this host shows none, or the
     // box was closed without an answer.
     virtual int showMessageBox(const MessageBox& box) { return -1; }
+    // Brings the window of that title that another copy of the game shows on this desktop back to the
+    // player: shown, un-minimised and with the keyboard. False when this host reaches no desktop or no
+    // such window shows.
+    virtual bool bringBackRunningCopy(const std::string& title) { return false; }
 
     // Shows the frame in the window.
     virtual void present(const Frame& frame) = 0;

@@ -4,6 +4,7 @@
 #include "compat/host/dialog/BoxPlacement.h"
 #include "compat/host/dialog/NativePresenter.h"
 #include "compat/host/window/LostDisplay.h"
+#include "compat/host/window/RunningCopy.h"
 #include "compat/host/window/SdlBoxProcess.h"
 #include "compat/memory/LargeBlocks.h"
 #include "compat/win32/window/messages.h"
@@ -378,6 +379,15 @@ public:
         return answer;
     }
 
+    // Another program's window is reached through the window system itself, which only X lets a
+    // client do; this process needs no window of its own for it.
+    bool bringBackRunningCopy(const std::string& title) override
+    {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver != nullptr && std::strcmp(driver, "x11") == 0 && !displayLost() &&
+               detail::bringBackRunningCopy(title);
+    }
+
     // The box lies on the screen, centred on the game's window. The toolkit's box is placed where it
     // should be before it shows. SDL's own box is the fallback, and it gets no parent: SDL places a box
     // with a parent from the parent's position counted twice (on X11 both the window's offset and its
@@ -446,6 +456,14 @@ public:
             return;
         synchronize(); // everything the server said of the box's time is within SDL's reach
         SDL_PumpEvents();
+        // A window another program destroyed while the box showed is let go of at once, before anything
+        // asks about it (SDL would wait for ever for an answer about it, the game's next steps too): the
+        // next look at the events ends the game as a close does.
+        if (destroyedOutside.load()) {
+            abandonWindow();
+            closeOwed = true;
+            return;
+        }
         std::uint32_t id = windowId();
         SDL_FilterEvents(&SdlWindowHost::keepUnlessFocusChange, &id);
         const Uint32 flags = SDL_GetWindowFlags(window.get());
@@ -550,6 +568,10 @@ public:
         // Destroyed by another program: the game ends as if its window had been closed.
         if (window != nullptr && destroyedOutside.load()) {
             abandonWindow();
+            closeOwed = true;
+        }
+        if (closeOwed) {
+            closeOwed = false;
             out.push_back({WM_CLOSE, 0, 0});
         }
     }
@@ -935,6 +957,7 @@ private:
     std::thread::id windowThread;  // the one that opened the window, and alone may call SDL on it
     _XDisplay* xDisplay = nullptr; // SDL's X connection, once a window is open on X
     bool abandoned = false;        // a window was let go of without SDL's destruction
+    bool closeOwed = false;        // a window destroyed from outside was let go of; the game has not heard
     std::map<SDL_SystemCursor, CursorOwner> cursors;
 };
 

@@ -1,6 +1,7 @@
 // The single-instance guards this process holds until it ends: one shared by every game of the
 // publisher, one of this game, and one of the player's data folder. The kernel lets each go when the
 // process ends, however it ends.
+#include "compat/host/Host.h"
 #include "compat/win32/path.h"
 #include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/system/process/mutex.h"
@@ -20,9 +21,17 @@ HANDLE dataFolderGuard = nullptr;
 
 namespace {
 
+// Once the notice is answered the running game is back as it was: a full-screen game steps aside
+// (minimises) when the notice takes the keyboard, and the player who started the game again wants it,
+// not an empty desktop.
 void tellAnotherRuns()
 {
     MessageBoxW(nullptr, L"\u5DF2\u7ECF\u6709CorvelGame\u6E38\u620F\u5728\u8FD0\u884C\u4E86!", L"\u6CE8\u610F", 0);
+    try {
+        compat::host::current().bringBackRunningCopy("Quarrytide");
+    } catch (const compat::host::HostUnavailable&) {
+        // No desktop: nothing was minimised.
+    }
 }
 
 } // namespace

@@ -399,4 +399,54 @@ INSTANTIATE_TEST_SUITE_P(Boxes, FullScreenStartBoxUnderXvfb,
                                            StartBox{"DamagedSdlsOwnBoxGameMinimised", false, true, true}),
                          [](const ::testing::TestParamInfo<StartBox>& info) { return info.param.name; });
 
+// A second start while the full-screen game runs, as a player who double-clicks the game twice does: the
+// second copy's notice that a game runs already (the toolkit's box, or SDL's own where the toolkit cannot
+// start) takes the keyboard, and the running game steps aside for it. Once the notice is answered the
+// second copy ends with 255, and the running game is back as it was: shown, full screen, holding the
+// keyboard and drawing the title as before.
+// CTest starts it under xvfb-run as SecondCopyUnderXvfb.
+class SecondCopyUnderXvfb : public FullScreenBoxUnderXvfb, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SecondCopyUnderXvfb, OnceTheNoticeIsAnsweredTheRunningGameIsBackWithTheKeyboard)
+{
+    const bool sdlsOwnBox = GetParam();
+    playthrough::SteppedGame game(QUARRY_PROGRAM, home, gameSettings());
+    ASSERT_TRUE(game.started());
+    ASSERT_NO_FATAL_FAILURE(reachTitle(true));
+    ASSERT_TRUE(fullScreenAndShown()) << "on the title, before the second start";
+    const Picture before = playthrough::capture();
+
+    const std::string notice = "\u6CE8\u610F";
+    whileTheBoxShows = [&] {
+        bool shown = false, iconic = false, fullScreen = false;
+        EXPECT_TRUE(compat::testing::desktopWindowStateTitled(notice, shown, iconic, fullScreen) && shown && !iconic)
+            << "the notice does not show";
+    };
+    std::unique_ptr<testsupport::RunningProgram> second;
+    ASSERT_TRUE(answerBoxOf(notice, [&] {
+        std::vector<std::string> settings = gameSettings();
+        if (sdlsOwnBox)
+            settings.push_back("GDK_BACKEND=wayland"); // a backend that is not there
+        second = std::make_unique<testsupport::RunningProgram>(QUARRY_PROGRAM, home, settings);
+    }));
+    EXPECT_EQ(second->waitForExit(30), 255) << "the second copy said: " << testsupport::programOutput(home);
+    ASSERT_NO_FATAL_FAILURE(afterTheBox());
+
+    EXPECT_TRUE(fullScreenAndShown()) << "after the notice";
+    EXPECT_EQ(compat::testing::desktopActiveWindowTitle(), kTitle) << "the game does not have the keyboard";
+    const Picture after = playthrough::capture();
+    const double share = playthrough::differingShare(after, before, kTitleAnimations);
+    EXPECT_LE(share, 0.01) << "the title after the notice differs from the title before it";
+    if (share > 0.01) {
+        keep("second-copy", withBox);
+        keep("second-copy-after", after);
+    }
+    EXPECT_EQ(0, game.close(kTitle));
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices, SecondCopyUnderXvfb, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SdlsOwnBox" : "ToolkitBox";
+                         });
+
 } // namespace

@@ -4,8 +4,9 @@
 // another program or the X server killed. The game must end within a bound, its player kept and its
 // settings saved: as a close does (status 0) when the window goes, with status 1 when the display goes. A
 // termination signal while a box waits for its answer closes the box, and the game saves and ends as a
-// close does; a second signal ends it at once. CTest starts each on its own, as WindowTakenAway_* and
-// SignalWhileABoxWaits_*.
+// close does; a second signal ends it at once. A window destroyed while a box waits ends the game as a
+// close does once the box is answered. CTest starts each on its own, as WindowTakenAway_*,
+// WindowTakenAwayWhileABoxWaits_* and SignalWhileABoxWaits_*.
 #include "../../playthrough/Screen.h"
 
 #include "compat/host/CloseSignals.h"
@@ -229,6 +230,29 @@ TEST_F(SignalWhileABoxWaits, TheBoxClosesAndTheGameSavesAndEndsAsAClose)
             << testsupport::programOutput(in);
         EXPECT_FALSE(boxShows()) << "the box stayed";
     }
+}
+
+// The game's window destroyed by another program while the toolkit's box waits, on a display without a
+// window manager: once the box is answered nothing waits on the window that is gone, and the game saves
+// and ends as a close does.
+class WindowTakenAwayWhileABoxWaits : public SignalWhileABoxWaits {};
+
+TEST_F(WindowTakenAwayWhileABoxWaits, DestroyedTheGameSavesAndEndsAsAClose)
+{
+    const auto game = startWithADamagedFile(home, false);
+    ASSERT_TRUE(game->started);
+    int x = 0, y = 0, width = 0, height = 0;
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return boxShows() && compat::testing::desktopWindowTitled(kTitle, x, y, width, height); }, 60))
+        << "the box and the game's window never both showed; the game said: " << testsupport::programOutput(home);
+    ASSERT_TRUE(compat::testing::destroyDesktopWindowTitled(kTitle)) << "no window to destroy";
+    ASSERT_TRUE(compat::testing::closeDesktopWindowTitled(kBox)) << "the box went";
+    EXPECT_EQ(game->waitForExit(compat::host::kOrderlyEndSeconds + 20), 0)
+        << "the game said: " << testsupport::programOutput(home);
+    EXPECT_NE(testsupport::readFile(home.file("registry")).find(kEndedCleanly), std::string::npos)
+        << "the settings were not saved at the end: " << testsupport::readFile(home.file("registry"));
+    EXPECT_EQ(testsupport::programOutput(home).find(kBoundReached), std::string::npos)
+        << testsupport::programOutput(home);
 }
 
 // Two signals while the box waits (the second, say, a player's Ctrl+C after a logout's SIGTERM): the

@@ -1,0 +1,17 @@
+// The window of a copy of the game that already runs, found on the X display and brought back to the
+// player: a second start that is told a game runs and ends leaves that game as it was, shown and with
+// the keyboard, even when it stepped aside for the notice (a full-screen game minimises when another
+// program takes the keyboard).
+#pragma once
+
+#include <string>
+
+namespace compat::host::detail {
+
+// Finds the top-level window of that title that a process of this user on this machine shows (not this
+// process), and asks the window manager to activate it (which un-minimises it), or without one raises it
+// and gives it the keyboard. Works on a connection of its own; false when there is no display or no such
+// window.
+bool bringBackRunningCopy(const std::string& title);
+
+} // namespace compat::host::detail
