@@ -9,8 +9,9 @@
 // The tip keeps clear of what the player reads and uses: the other controls, the texts, words drawn in
 // pictures (a dialog's title, a name in a screen's background) and the pictures its control shows or
 // changes. These are gathered whenever the tip is placed and looked at again every frame while it shows,
-// so a page turned under a tip moves it off the new page. A manager of a dialog keeps its tips inside
-// the dialog.
+// so a page turned under a tip moves it off the new page. The controls without tips of their own (a
+// list of names, a row of buttons, the slots of a page of treasures) are gathered too: a tip lying on one
+// is drawn opaque, as on any control. A manager of a dialog keeps its tips inside the dialog.
 //
 // Sources are not owned: whoever registers one takes it off again (or clears the list) before it goes.
 // The renderer is held, and follows the manager onto and off its canvas.
