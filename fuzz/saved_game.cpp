@@ -20,6 +20,7 @@
 #include "resources/properties/PropertyManager.h"
 #include "runtime/DebugLog.h"
 #include "runtime/streams/XMLDocumentFile.h"
+#include "tests/support/PlaySceneProbe.h"
 #include "tests/support/TestApplication.h"
 #include "toolkit/sprite/SpriteCanvas.h"
 
@@ -124,14 +125,15 @@ void classicGame(GameSettings& settings)
     Ref<FuzzPlayScene> field = openClassic(settings);
     if (settings.continueSaved == 0)
         return;
-    field->restoreGameInProgress(true);
+    PlaySceneProbe(*field).restoreGameInProgress(true);
     const int score = field->getScore();
-    field->setSaveState(SaveState::Playing);
+    PlaySceneProbe(*field).setSaveState(SaveState::Playing);
     field->saveGame();
     field.reset();
     // What the game wrote itself always reads back.
     Ref<FuzzPlayScene> again = openClassic(settings);
-    if (settings.continueSaved == 0 || again->getScore() != score || !again->restoreGameInProgress(true))
+    if (settings.continueSaved == 0 || again->getScore() != score ||
+        !PlaySceneProbe(*again).restoreGameInProgress(true))
         std::abort();
 }
 
@@ -196,7 +198,7 @@ void endlessGame(GameSettings& settings, SpriteCanvas* canvas, const std::string
     if (!field)
         return;
     // A few frames of play from where the saved game stood.
-    field->setPhase(PlayPhase::Playing);
+    PlaySceneProbe(*field).setPhase(PlayPhase::Playing);
     for (int i = 0; i < 8; ++i)
         canvas->update(0.02f, 20, 50.0f);
     const int state = field->getSaveState();

@@ -5,6 +5,7 @@
 // table instead of listing the types again.
 #pragma once
 
+#include "game/stats/Hints.h"
 #include "game/stats/Unlocks.h"
 
 #include <cstdint>
@@ -105,7 +106,7 @@ struct BlockKind {
     const char* starColour;
     // The hint that points at the lowest block of the kind (game/stats/Hints.h); kNoHint: none (gold's is
     // the mode's, game/mode/GameMode.h).
-    int hint;
+    Hint hint;
     // A column holding one does not take a dropped treasure.
     bool stopsTreasure;
     BlockLook look;

@@ -26,17 +26,7 @@ public:
     void onAddedToCanvas() override;
     void onRemovedFromCanvas() override;
     void start() override {}
-    void updatePhase() override;
     void sendEvent(PlayEvent event) override;
-    void saveModeState(TiXmlElement* element) override;
-    void updateGame() override;
-    int clearBonusPoints() override;
-    int clearBonusFactor() override;
-    void openDialog(PlayDialog kind) override;
-
-    void fillNewRow();
-    void putBlocksOnCanvas(bool hide) override;
-    void updateDepthLabel();
 
     // Scrolled distance plus offset: negative and falling while the field moves up.
     double getScrollPosition() const;
@@ -47,6 +37,17 @@ public:
     float getBaseSpeed() const { return baseSpeed; }
 
 protected:
+    void updatePhase() override;
+    void saveModeState(TiXmlElement* element) override;
+    void updateGame() override;
+    int clearBonusPoints() override;
+    int clearBonusFactor() override;
+    void openDialog(PlayDialog kind) override;
+    void putBlocksOnCanvas(bool hide) override;
+
+    void fillNewRow();
+    void updateDepthLabel();
+
     void startGame();
     void speedUp();
     void goldDone();

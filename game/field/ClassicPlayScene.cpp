@@ -54,7 +54,8 @@ ClassicPlayScene::ClassicPlayScene(GameSettings* gameSettings) : PlayScene(class
     classicLevel = dynamic_cast<ClassicLevel*>(level.get());
     requirePlayable("Classic", "a classic", classicLevel != nullptr);
 
-    setActionTable(*this);
+    setSharedActions();
+    setActions(actionEntries());
 
     background = layoutSpriteAs<Sprite>("SPRITE_PLAYSCENE_BACKGROUND_CLASSIC");
     pipeTop = layoutSpriteAs<Sprite>("SPRITE_PIPE_TOP_CLASSIC");
@@ -113,15 +114,17 @@ void ClassicPlayScene::onRemovedFromCanvas()
     unregisterInput();
 }
 
-void ClassicPlayScene::setActionTable(PlayScene& scene)
+const std::vector<PlayActionEntry>& ClassicPlayScene::actionEntries()
 {
-    scene.setSharedActions();
-    scene.setAction(PlayPhase::LevelUp, PlayEvent::StepDone, PlayAction::LineBonus);
-    scene.setAction(PlayPhase::LineBonus, PlayEvent::StepDone, PlayAction::LevelSummary);
-    scene.setAction(PlayPhase::LevelSummary, PlayEvent::DialogClosed, PlayAction::CartLeaves);
-    scene.setAction(PlayPhase::CartLeaves, PlayEvent::StepDone, PlayAction::StartGame);
-    scene.setAction(PlayPhase::Menu, PlayEvent::MenuLeave, PlayAction::Leave);
-    scene.setAction(PlayPhase::GameOver, PlayEvent::DialogClosed, PlayAction::Leave);
+    static const std::vector<PlayActionEntry> entries = {
+        {PlayPhase::LevelUp, PlayEvent::StepDone, PlayAction::LineBonus},
+        {PlayPhase::LineBonus, PlayEvent::StepDone, PlayAction::LevelSummary},
+        {PlayPhase::LevelSummary, PlayEvent::DialogClosed, PlayAction::CartLeaves},
+        {PlayPhase::CartLeaves, PlayEvent::StepDone, PlayAction::StartGame},
+        {PlayPhase::Menu, PlayEvent::MenuLeave, PlayAction::Leave},
+        {PlayPhase::GameOver, PlayEvent::DialogClosed, PlayAction::Leave},
+    };
+    return entries;
 }
 
 void ClassicPlayScene::sendEvent(PlayEvent event)

@@ -18,27 +18,18 @@ public:
     // Throws a GameTextException naming the identifier when the layout lacks the mode's level or its
     // menu button: the game cannot be played without them.
     explicit ClassicPlayScene(GameSettings* settings);
-    // The classic column of the phase machine's table, entered into a field of the classic kind.
-    static void setActionTable(PlayScene& scene);
     ~ClassicPlayScene() override;
+
+    // The classic column of the phase machine's table, entered after the entries both modes share.
+    static const std::vector<PlayActionEntry>& actionEntries();
 
     unsigned instanceSize() override { return sizeof(ClassicPlayScene); }
     const ClassRecord* getClass() const override { return &classRecord; }
 
     void onAddedToCanvas() override;
     void onRemovedFromCanvas() override;
-    void updatePhase() override;
     void sendEvent(PlayEvent event) override;
-    void saveModeState(TiXmlElement*) override {}
-    void updateGame() override;
-    int clearBonusPoints() override;
-    int clearBonusFactor() override;
-    void openDialog(PlayDialog kind) override;
     bool onClick(ButtonBlit* button) override;
-
-    // Puts a block into the pipe: null makes the level's next block, which drops in from the pipe's far
-    // end; a given block (a restored game) is placed at its column's slot at once.
-    void addPipeBlock(Block* block);
 
     const std::vector<Ref<TempBlock>>& getPipe() const { return pipe; }
     Sprite* getBackground() const { return background.get(); }
@@ -46,6 +37,17 @@ public:
     int getCartChannel() const { return effectChannel; }
 
 protected:
+    void updatePhase() override;
+    void saveModeState(TiXmlElement*) override {}
+    void updateGame() override;
+    int clearBonusPoints() override;
+    int clearBonusFactor() override;
+    void openDialog(PlayDialog kind) override;
+
+    // Puts a block into the pipe: null makes the level's next block, which drops in from the pipe's far
+    // end; a given block (a restored game) is placed at its column's slot at once.
+    void addPipeBlock(Block* block);
+
     void startGame();
     void speedUp();
     void goldDone();

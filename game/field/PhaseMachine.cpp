@@ -94,6 +94,12 @@ void PlayScene::setAction(PlayPhase phaseIndex, PlayEvent event, PlayAction acti
         actionTable[row][column] = action;
 }
 
+void PlayScene::setActions(const std::vector<PlayActionEntry>& entries)
+{
+    for (const PlayActionEntry& entry : entries)
+        setAction(entry.phase, entry.event, entry.action);
+}
+
 void PlayScene::dropModifiers(Sprite* sprite)
 {
     sprite->removeAllModifiers();

@@ -210,7 +210,7 @@ void PlayScene::createLayerMarkers()
 void PlayScene::createButtonsAndLabel()
 {
     const std::string word = mode.word;
-    menuButton = layoutSpriteAs<ButtonBlit>("BUTTON_GAME_MENU_" + word);
+    menuButton = layoutSpriteAs<ButtonBlit>(mode.menuButton);
     if (menuButton)
         menuButton->setListener(this);
 
@@ -327,10 +327,8 @@ void PlayScene::requirePlayable(const char* field, const char* kind, bool levelO
     if (!levelOfKind)
         throw GameTextException(0, (prefix + "the layout's level \"%s\" is not " + kind + " level\n").c_str(),
                                 levelName.c_str());
-    if (!menuButton) {
-        const std::string id = "BUTTON_GAME_MENU_" + std::string(mode.word);
-        throw GameTextException(0, (prefix + "the layout has no menu button \"%s\"\n").c_str(), id.c_str());
-    }
+    if (!menuButton)
+        throw GameTextException(0, (prefix + "the layout has no menu button \"%s\"\n").c_str(), mode.menuButton);
 }
 
 int PlayScene::propertyInt(const char* id)

@@ -4,6 +4,13 @@
 // of the canvas. It hears the player's input, runs the phase machine once per frame, keeps the score,
 // the statistics of the game, the hint counts and seven stopwatches.
 //
+// Its face is the public part below: the life cycle the play screen drives (made by a mode, shown,
+// started, ticked, saved when left), the player's input, and what the screen, the tools and the tests
+// may ask of it. Everything else is the field's workings: protected where the mode fields
+// (ClassicPlayScene, game/endless/EndlessPlayScene) build on it, private where only this base uses it.
+// Tests reach the workings through PlaySceneProbe (tests/support/PlaySceneProbe.h), the one friend; a
+// test's own subclass of a field sees the protected state as a mode does.
+//
 // The phase machine: everything that happens to the field is one of twelve numbered events; the table
 // [phase][event] names an action; the action does its work and usually moves the field to another
 // phase. Each frame the work of the current phase waits for its timers and animations and then sends the
@@ -13,6 +20,22 @@
 // The field is abstract: the modes supply the saved-state writer and the clear bonus, and override the
 // other hooks where they differ. Front-end services (menus, dialogs, music, highscores, configuration)
 // are reached through FieldServices.
+//
+// Where the parts live (game/field/):
+//   PlayScene.cpp          construction of a new or restored game, the layers, buttons and score label,
+//                          the score count-up of every frame, the gold icons' flight and the level-up
+//   PhaseMachine.cpp       the phase switch, the action table, the base actions and the phase work the
+//                          base runs itself
+//   PlaySceneInput.cpp     mouse, keys, the field's buttons and the answers of its dialogs
+//   PlaySceneClick.cpp     the cell under the mouse, the score preview, a group's points and removal
+//   PlaySceneTools.cpp     tools, treasures and the hourglass
+//   PlaySceneHints.cpp     which hint applies, its panel and its two stocks
+//   PlaySceneRules.cpp     the time-driven rules of play, the game-over countdown, the rock fall and the
+//                          floaters and header texts
+//   PlaySceneStart.cpp     the steps every mode's level start takes
+//   PlaySceneDialogs.cpp   the dialogs the field builds itself
+//   PlaySceneSave.cpp      the saved game and the progress written as the game goes
+//   ScoreHandOver.cpp      the score hand-over's exchange with the shell
 #pragma once
 
 #include "game/field/FieldTimers.h"
@@ -46,8 +69,6 @@ class Jack;
 class MineCart;
 class PixelFontLabel;
 class Surface;
-struct ShellMessage;
-struct ShellMessageLog;
 class TiXmlDocument;
 class TiXmlElement;
 
@@ -115,6 +136,13 @@ enum class PlayAction : int {
     Leave = 23,
 };
 
+// One entry of the action table: in that phase, that event runs that action.
+struct PlayActionEntry {
+    PlayPhase phase;
+    PlayEvent event;
+    PlayAction action;
+};
+
 // The dialogs the field builds through openDialog.
 enum class PlayDialog : int {
     TreasureClaimed = 2,
@@ -138,21 +166,9 @@ class PlayScene : public Sprite,
                   public DialogListener,
                   public BlockRemover {
 public:
+    // -- life cycle --
     static const ClassRecord classRecord;
 
-    static constexpr int kLayerCount = 22;
-    static constexpr int kStarTypes = 13;
-    static constexpr int kStarColours = 5;
-    // Room of the list that showHint fills; blinking stops there.
-    static constexpr int kHintBlockRoom = 50;
-
-    // The layer names from the bottom up.
-    static const char* const kLayerNames[kLayerCount];
-
-    // A field of `mode` (its row of game/mode/GameMode.h, which the mode's field hands in), for the
-    // settings, which outlive it. The row's word names the field, its layout entries, its saved game and
-    // its score table; the settings' own word is the play screen's, which found the row by it.
-    PlayScene(const GameMode& mode, GameSettings* settings);
     ~PlayScene() override;
 
     unsigned instanceSize() override { return sizeof(PlayScene); }
@@ -161,18 +177,77 @@ public:
     void onAddedToCanvas() override;
     // "hide": the input listener and everything show added leave again.
     void onRemovedFromCanvas() override;
+    // One frame: the phase's work, the score count-up and a step of a pending score hand-over.
     void tick() override;
+    // Sends StepDone.
+    virtual void start();
+    // Writes the game when the field is left: a game in progress, a finished level or an ended game
+    // replaces the saved game whole (the old one stays when the write fails); a game not started or lost
+    // deletes it; a game already saved is left as it is. The state becomes Saved in every case.
+    void saveGame();
+
+    // -- input --
+    // Looks up the action of (phase, event) and runs it; the modes run their own actions first. The
+    // input below and the play screen (a pause) send the field's events through here.
+    virtual void sendEvent(PlayEvent event);
     void onKeyTyped(int character) override;
     void onLeftPressed(int x, int y, int buttons, int doubleClick) override;
     void onRightPressed(int x, int y, int buttons, int doubleClick) override;
+    // A typed character, from either input path: the pause key, space for a speed-up, Escape.
+    virtual void onChar(int character);
+    // InputListener (attached while the field is shown).
+    void keyTyped(char character) override;
+    void mousePressed(int x, int y, int buttons, int doubleClick) override;
+    void rightPressed(int x, int y, int buttons, int doubleClick) override;
+    // ButtonListener: the menu and new-row buttons.
+    bool onClick(ButtonBlit* button) override;
+    bool onEnter(ButtonBlit* button) override;
+    bool onLeave(ButtonBlit* button) override;
+    // DialogListener: every in-game dialog.
+    void onDialogClosed(Dialog* dialog) override;
+    // BlockRemover: the level hands over every block it takes out of the grid.
+    void removeBlockSprite(Block* block, int delay) override;
 
-    // Mode hooks, in slot order.
-    // Sends StepDone.
-    virtual void start();
+    // -- what the screen, the tools and the tests ask --
+    Level* getLevel() const { return level.get(); }
+    GameSettings* getSettings() const { return settings; }
+    const GameMode& getMode() const { return mode; }
+    PlayPhase getPhase() const { return phase; }
+    int getSubStep() const { return subStep; }
+    int getScore() const { return score.get(); }
+    int getShownScore() const { return shownScore.get(); }
+    bool isMenuRequested() const { return menuRequested; }
+    bool isClearBonusAllowed() const { return clearBonusAllowed; }
+    int getSaveState() const { return saveState; }
+    int getHintCount(Hint id) const { return id >= 0 && id < kHintKinds ? hintCounts[id] : 0; }
+    Sprite* getOpenDialog() const { return openDialogSprite.get(); }
+    Jack* getJack() const { return jack.get(); }
+    MineCart* getMineCart() const { return mineCart.get(); }
+    ButtonBlit* getMenuButton() const { return menuButton.get(); }
+    ButtonBlit* getNewRowButton() const { return newRowButton.get(); }
+    PixelFontLabel* getScoreLabel() const { return scoreLabel.get(); }
+    HintSprite* getHint() const { return hint.get(); }
+    const LevelStats& getGameStats() const { return gameStats; }
+    const GameStats& getLevelStats() const { return levelStats; }
+    float getScoreMultiplier() const { return scoreMultiplier; }
+    // The saved game of the current player and mode: its path.
+    std::string getSaveGamePath() const;
+
+protected:
+    static constexpr int kLayerCount = 22;
+    static constexpr int kStarTypes = 13;
+    static constexpr int kStarColours = 5;
+    // Room of the list that showHint fills; blinking stops there.
+    static constexpr int kHintBlockRoom = 50;
+
+    // A field of `mode` (its row of game/mode/GameMode.h, which the mode's field hands in), for the
+    // settings, which outlive it. The row's word names the field, its layout entries, its saved game and
+    // its score table; the settings' own word is the play screen's, which found the row by it.
+    PlayScene(const GameMode& mode, GameSettings* settings);
+
+    // -- mode hooks, in slot order --
     // The per-frame work of the current phase.
     virtual void updatePhase();
-    // Looks up the action of (phase, event) and runs it; the modes run their own actions first.
-    virtual void sendEvent(PlayEvent event);
     // Writes the mode's own part of a saved game on the "SaveGame" element.
     virtual void saveModeState(TiXmlElement* element) = 0;
     // The time-driven rules of the playing phase.
@@ -187,69 +262,45 @@ public:
     virtual void openDialog(PlayDialog kind);
     // Builds the hint for a request (kAnyHint: whichever applies first) and lists the blocks it points at;
     // null when no hint applies.
-    virtual Ref<HintSprite> showHint(std::vector<Block*>& blocks, int id);
-    virtual void onChar(int character);
+    virtual Ref<HintSprite> showHint(std::vector<Block*>& blocks, Hint id);
+    virtual void putBlocksOnCanvas(bool hide);
 
-    // InputListener (attached while the field is shown).
-    void keyTyped(char character) override;
-    void mousePressed(int x, int y, int buttons, int doubleClick) override;
-    void rightPressed(int x, int y, int buttons, int doubleClick) override;
-    // ButtonListener: the menu and new-row buttons.
-    bool onClick(ButtonBlit* button) override;
-    bool onEnter(ButtonBlit* button) override;
-    bool onLeave(ButtonBlit* button) override;
-    // DialogListener: every in-game dialog.
-    void onDialogClosed(Dialog* dialog) override;
-
-    // Phase machine.
+    // -- the phase machine (PhaseMachine.cpp) --
     // Stores the phase, restarts the phase timer, resets the sub-step and the removal count, enables
     // the buttons for the phase and turns a hand cursor back into the arrow.
     void setPhase(PlayPhase newPhase);
     PlayAction getAction(PlayPhase phase, PlayEvent event) const;
     void setAction(PlayPhase phase, PlayEvent event, PlayAction action);
-    // Runs one base action; unknown numbers do nothing.
-    void runAction(PlayAction action);
+    void setActions(const std::vector<PlayActionEntry>& entries);
     // The entries of the action table that both modes have; each mode sets its own after them.
     void setSharedActions();
-    // The base actions with work of their own.
-    void resumeFromMenu();
-    void settleField();
-    void gameLost();
-    void enterHighscore();
-    void openMenu();
-    void leave();
+    // The phase timer's reading in nominal frames.
+    int phaseFrames() const;
+    // Puts the open dialog on top of the canvas with the field as its listener.
+    void showOpenDialog();
+    // Ends every animation of the sprite where it stands.
+    static void dropModifiers(Sprite* sprite);
 
-    // Layers: puts the sprite into the canvas just below the layer's marker (on top of that layer).
+    // -- layers --
+    // Puts the sprite into the canvas just below the layer's marker (on top of that layer).
     void addSpriteAtLayer(Sprite* sprite, const char* layer);
     Sprite* getLayerMarker(const char* layer) const;
 
-    // Group click, scoring and tool use (PlaySceneClick.cpp; computeGroupScore and
-    // computeGroupMultiplier above too).
-    void updateMouseCell();
-    void clickBlock(bool refreshMouse);
-    void showScorePreview();
+    // -- what the modes share of the click, the hints and the rules --
     void hideScorePreview();
-    void showScoreFloater(int points, int multiplier);
-    // BlockRemover: the level hands over every block it takes out of the grid.
-    void removeBlockSprite(Block* block, int delay) override;
     void createStar(const std::string& image, int x, int y, std::uint32_t colour, int delay);
     void createStar(const std::string& image, int x, int y, std::uint32_t colour);
     void clearSelection();
-    // Tools, treasures and the hourglass (PlaySceneTools.cpp).
-    bool dropTreasure();
-    void updateTreasure();
-    void startHourglassEffect(Sprite* icon);
-
-    // Hints (PlaySceneHints.cpp; showHint above too).
-    void requestHint(int id);
     void hideHint();
-    void blinkSprite(Sprite* sprite);
-
-    // Per-frame rules and field effects (PlaySceneRules.cpp; updateGame above too).
+    // Spends one of the hint from both stocks, the player's and this game's; a stock at 0 stays there.
+    void spendHint(Hint id);
+    // The running hourglass's frame for the modes, while no speed-up overrides it: the picture shows
+    // the elapsed share of "INT_HOURGLASS_TOOL_DURATION" and blinks faster and faster from
+    // "INT_HOURGLASS_BLINK_START_TIME" on; when the time is up the timer stops and the picture goes.
+    // True while the hourglass holds the field (no new blocks, no scrolling this frame).
+    bool updateHourglass();
     void updateGameOverTimer(bool topReached);
     void showTopRowWarnings();
-    virtual void putBlocksOnCanvas(bool hide);
-    void dropBlockOut(Block* block, int extra, int delay);
     // The rock fall that ends a game, as each mode times it: the header over the named layer after two
     // frames, every block falling out of the field after five (each column by its own extra drop and
     // delay; the waiting row too where it shows), where the mode has one the cart's own fall after
@@ -266,85 +317,18 @@ public:
         int cartHighest = std::numeric_limits<int>::min();
     };
     void updateRockFall(const RockFall& fall);
-    // The cart rocks where it hangs, then jumps up (no higher than `highest`) and falls out of the
-    // bottom of the screen, its miner with it.
-    void dropCartOut(int highest);
     void createFloater(const std::string& text, int x, int y, std::uint32_t colour);
     // Makes the sliding header text and holds it as the header sprite (replacing one held before); the
     // caller puts it on the canvas.
     void showHeaderText(const std::string& stringId);
-
-    // One step of the score hand-over to the shell.
-    void updateScoreUpload();
-    // The saved game of the current player and mode: its path, and whether one is there.
-    std::string getSaveGamePath() const;
-
-    // Accessors.
-    Level* getLevel() const { return level.get(); }
-    GameSettings* getSettings() const { return settings; }
-    const GameMode& getMode() const { return mode; }
-    int getScore() const { return score.get(); }
-    void setScore(int value) { score.set(value); }
-    int getShownScore() const { return shownScore.get(); }
-    void setShownScore(int value) { shownScore.set(value); }
-    PlayPhase getPhase() const { return phase; }
-    int getSubStep() const { return subStep; }
-    bool isMenuRequested() const { return menuRequested; }
-    bool isClearBonusAllowed() const { return clearBonusAllowed; }
-    int getSaveState() const { return saveState; }
-    void setSaveState(int state) { saveState = state; }
-    int getHintCount(int id) const { return id >= 0 && id < kHintKinds ? hintCounts[id] : 0; }
-    Sprite* getOpenDialog() const { return openDialogSprite.get(); }
-    Jack* getJack() const { return jack.get(); }
-    MineCart* getMineCart() const { return mineCart.get(); }
-    ButtonBlit* getMenuButton() const { return menuButton.get(); }
-    ButtonBlit* getNewRowButton() const { return newRowButton.get(); }
-    PixelFontLabel* getScoreLabel() const { return scoreLabel.get(); }
-    HintSprite* getHint() const { return hint.get(); }
-    LevelStats& getGameStats() { return gameStats; }
-    GameStats& getLevelStats() { return levelStats; }
-    float getScoreMultiplier() const { return scoreMultiplier; }
-    std::uint32_t getStarColour(int type, int colour) const;
-    GameTimer& getHourglassTimer() { return timers.hourglass; }
-    GameTimer& getBlockTimer() { return timers.block; }
-    GameTimer& getLevelTimer() { return timers.level; }
-    GameTimer& getPhaseTimer() { return timers.phase; }
-    GameTimer& getHintTimer() { return timers.hint; }
-    GameTimer& getGameoverTimer() { return timers.gameover; }
-    GameTimer& getTreasureTimer() { return timers.treasure; }
-    // The phase timer's reading in nominal frames.
-    int phaseFrames() const;
-
-    // Counts calls of updateGame since the program started (the gold shine's rhythm). It outlives every
-    // field on purpose: each shine chance draws from the game's random source, so a new field goes on
-    // with the count rather than starting it again, or a seeded run would deal other blocks.
-    static int shineFrameCounter;
-    // The fonts of the floaters and of the bonus texts, loaded by every new field.
-    static BitmapFont* floaterFont;
-    static BitmapFont* bigFont;
-
-protected:
-    // Takes the running game from the saved-game document (score, statistics, hint counts); false
-    // (after telling the player) when there is no usable saved game, which then starts a new game.
-    bool restoreSavedGame();
-    void readStarColours();
-    // The phase work of the treasure's way to its dialog and of the game's end.
-    void updateTreasureToDialog();
-    void updateGameOver();
-    // Puts the open dialog on top of the canvas with the field as its listener.
-    void showOpenDialog();
-    void createLayerMarkers();
-    void createButtonsAndLabel();
     // A mode's field cannot be played without its level, of the mode's kind (`levelOfKind`; `kind` as
     // the message says it, "a classic"), nor left without its menu button: a GameTextException names
     // what the layout lacks, the message starting with "<field> field: ".
     void requirePlayable(const char* field, const char* kind, bool levelOfKind) const;
     // An integer of the property store; without a store, the store's "ID not found" error.
     static int propertyInt(const char* id);
-    // Ends every animation of the sprite where it stands.
-    static void dropModifiers(Sprite* sprite);
 
-    // The steps every mode's start of a level takes.
+    // -- the steps every mode's start of a level takes (PlaySceneStart.cpp, PlaySceneSave.cpp) --
     // The game's first level plays the start sound and times the music; the pointer becomes the arrow.
     void beginLevelStart(std::uint32_t now);
     // A new level's stopwatches: the treasure, the hourglass and the countdown stopped, the level timer
@@ -357,6 +341,8 @@ protected:
     // Hints timed from now, the blocks shown fading in at the speed, no row shaking, and the saved game
     // used up.
     void finishLevelStart(std::uint32_t now, float fadeSpeed);
+
+    // -- the gold step and the level's end --
     // The gold block's picture on its way into the cart: it leaves the block, is held among the pending
     // sprites, goes just below the cart's gold on the canvas, shows whole over the whole screen, plays
     // its frames and waits `delay` frames; the caller gives it its path.
@@ -372,6 +358,10 @@ protected:
     // the name when there is one, held as the open dialog with the field as its listener.
     void openStatsDialog(const char* header, const std::vector<std::string>& texts,
                          const std::vector<std::string>& values, const std::string& name);
+    // Has the player's statistics and the configuration written now, as the game makes progress: when
+    // a game ends (lost, a level finished, the field left) and when a treasure is taken. A crash later
+    // keeps what was won.
+    void saveProgress();
 
     // The members of the play field, in order. The counted ones are let go by reset(), which empties
     // the slot before the release, so a release that reaches back into the field finds it empty; the
@@ -436,31 +426,73 @@ protected:
     // Taking a treasure paused the level and game-over timers; the next settling resumes them.
     bool treasurePausedTimers = false;
 
-    // -- click --
-    // What a used tool or a taken treasure does to the field (PlaySceneTools.cpp); the icon is the one
-    // the click took from the block, or null.
+private:
+    // The tests' way into the workings (tests/support/PlaySceneProbe.h).
+    friend class PlaySceneProbe;
+
+    // The layer names from the bottom up.
+    static const char* const kLayerNames[kLayerCount];
+    // Counts calls of updateGame since the program started (the gold shine's rhythm). It outlives every
+    // field on purpose: each shine chance draws from the game's random source, so a new field goes on
+    // with the count rather than starting it again, or a seeded run would deal other blocks.
+    static int shineFrameCounter;
+    // The fonts of the floaters and of the bonus texts, loaded by every new field.
+    static BitmapFont* floaterFont;
+    static BitmapFont* bigFont;
+
+    // -- construction (PlayScene.cpp) --
+    // Takes the running game from the saved-game document (score, statistics, hint counts); false
+    // (after telling the player) when there is no usable saved game, which then starts a new game.
+    bool restoreSavedGame();
+    void readStarColours();
+    std::uint32_t getStarColour(int type, int colour) const;
+    void createLayerMarkers();
+    void createButtonsAndLabel();
+
+    // -- the base's actions and phase work (PhaseMachine.cpp) --
+    // Runs one base action; unknown numbers do nothing.
+    void runAction(PlayAction action);
+    void resumeFromMenu();
+    void settleField();
+    void gameLost();
+    void enterHighscore();
+    void openMenu();
+    void leave();
+    // The phase work of the treasure's way to its dialog and of the game's end.
+    void updateTreasureToDialog();
+    void updateGameOver();
+
+    // -- the group click and scoring (PlaySceneClick.cpp) --
+    void updateMouseCell();
+    void clickBlock(bool refreshMouse);
+    void showScorePreview();
+    void showScoreFloater(int points, int multiplier);
+
+    // -- tools, treasures and the hourglass (PlaySceneTools.cpp) --
+    // What a used tool or a taken treasure does to the field; the icon is the one the click took from
+    // the block, or null.
     void useTool(Block* block, Sprite* icon);
     void takeTreasure(Block* block, Sprite* icon);
-    // The running hourglass's frame for the modes, while no speed-up overrides it: the picture shows
-    // the elapsed share of "INT_HOURGLASS_TOOL_DURATION" and blinks faster and faster from
-    // "INT_HOURGLASS_BLINK_START_TIME" on; when the time is up the timer stops and the picture goes.
-    // True while the hourglass holds the field (no new blocks, no scrolling this frame).
-    bool updateHourglass();
+    bool dropTreasure();
+    void updateTreasure();
+    void startHourglassEffect(Sprite* icon);
 
-    // -- hints --
-public:
-    // Spends one of the hint from both stocks, the player's and this game's; a stock at 0 stays there.
-    void spendHint(int id);
+    // -- hints (PlaySceneHints.cpp) --
+    void requestHint(Hint id);
+    void blinkSprite(Sprite* sprite);
     // Hints are on and both stocks of the hint last.
-    bool isHintInStock(int id) const;
+    bool isHintInStock(Hint id) const;
+
+    // -- the rules' effects (PlaySceneRules.cpp) --
     // How many rows shake after `elapsedMs` of the game-over countdown: the share of the countdown gone,
     // of the field's rows (all of them once a countdown without time is over).
     int shakingRowsFor(int elapsedMs) const;
+    void dropBlockOut(Block* block, int extra, int delay);
+    // The cart rocks where it hangs, then jumps up (no higher than `highest`) and falls out of the
+    // bottom of the screen, its miner with it.
+    void dropCartOut(int highest);
 
-protected:
-    // -- effects --
-
-    // -- input and dialog answers --
+    // -- the in-game dialogs' answers (PlaySceneInput.cpp) --
     // Lets the answered dialog go: the open dialog loses its listener and the field's reference, and the
     // answered dialog leaves the canvas.
     void closeAnsweredDialog(Dialog* dialog);
@@ -470,24 +502,14 @@ protected:
     // hand the score over.
     void showScoreQuestion();
 
-    // -- saved game --
-public:
-    // Writes the game when the field is left: a game in progress, a finished level or an ended game
-    // replaces the saved game whole (the old one stays when the write fails); a game not started or lost
-    // deletes it; a game already saved is left as it is. The state becomes Saved in every case.
-    void saveGame();
-    // Has the player's statistics and the configuration written now, as the game makes progress: when
-    // a game ends (lost, a level finished, the field left) and when a treasure is taken. A crash later
-    // keeps what was won.
-    void saveProgress();
+    // -- the saved game (PlaySceneSave.cpp) --
     // Fills the "SaveGame" element from the field as it stands.
     void writeSavedGame(TiXmlElement& saveGame);
-    // For the modes' start of a game: when the saved game was in progress, takes back the level's cells
-    // and the stopwatches (the block-creation one only when asked); false when there is nothing to take.
+    // When the saved game was in progress, takes back the level's cells and the stopwatches (the
+    // block-creation one only when asked); false when there is nothing to take.
     bool restoreGameInProgress(bool withBlockTimer);
 
-    // -- score hand-over --
-    // Finds the oldest message of that number in the log, copies it to `found` (when given) and, with
-    // `remove`, takes it out keeping the order of the others.
-    static bool peekShellMessage(ShellMessageLog& log, unsigned message, ShellMessage* found, bool remove);
+    // -- the score hand-over (ScoreHandOver.cpp) --
+    // One step of the score hand-over to the shell.
+    void updateScoreUpload();
 };

@@ -42,7 +42,7 @@ const std::vector<int>& typeHintOrder()
 }
 
 // The text of a hint; a list shorter than the hint numbers gives an empty text.
-std::string hintText(int id)
+std::string hintText(Hint id)
 {
     const LayoutStringList& texts = getResourceList("STRINGS_HINTS");
     return id >= 0 && static_cast<std::size_t>(id) < texts.size() ? texts[static_cast<std::size_t>(id)] : std::string();
@@ -50,7 +50,7 @@ std::string hintText(int id)
 
 } // namespace
 
-bool PlayScene::isHintInStock(int id) const
+bool PlayScene::isHintInStock(Hint id) const
 {
     if (id < 0 || id >= kHintKinds)
         return false;
@@ -58,7 +58,7 @@ bool PlayScene::isHintInStock(int id) const
     return stats.hintsEnabled && stats.hintCounts[id] >= 1 && hintCounts[id] > 0;
 }
 
-void PlayScene::spendHint(int id)
+void PlayScene::spendHint(Hint id)
 {
     if (id < 0 || id >= kHintKinds)
         return;
@@ -69,7 +69,7 @@ void PlayScene::spendHint(int id)
         --hintCounts[id];
 }
 
-Ref<HintSprite> PlayScene::showHint(std::vector<Block*>& blocks, int id)
+Ref<HintSprite> PlayScene::showHint(std::vector<Block*>& blocks, Hint id)
 {
     blocks.clear();
     if (phase != PlayPhase::Playing && phase != PlayPhase::ToolEffect)
@@ -80,10 +80,10 @@ Ref<HintSprite> PlayScene::showHint(std::vector<Block*>& blocks, int id)
     const bool idle = elapsed > kIdleMs;
     // Hints about a kind of block show when asked for by number, or when any hint is asked for and
     // their stocks last; the others only while their stocks last.
-    auto offered = [&](int hintId) { return id == hintId || (id == kAnyHint && isHintInStock(hintId)); };
+    auto offered = [&](Hint hintId) { return id == hintId || (id == kAnyHint && isHintInStock(hintId)); };
 
-    int chosen = -1;
-    const int goldHint = mode.goldHint;
+    Hint chosen = kNoHint;
+    const Hint goldHint = mode.goldHint;
     if (Block* gold = level->getLowestBlockOfType(BlockTypeGold); gold && offered(goldHint)) {
         chosen = goldHint;
         blocks.push_back(gold);
@@ -91,7 +91,7 @@ Ref<HintSprite> PlayScene::showHint(std::vector<Block*>& blocks, int id)
     for (int type : typeHintOrder()) {
         if (chosen >= 0)
             break;
-        const int hint = blockKind(type).hint;
+        const Hint hint = blockKind(type).hint;
         if (Block* block = level->getLowestBlockOfType(type); block && offered(hint)) {
             chosen = hint;
             blocks.push_back(block);
@@ -127,7 +127,7 @@ Ref<HintSprite> PlayScene::showHint(std::vector<Block*>& blocks, int id)
     return made;
 }
 
-void PlayScene::requestHint(int id)
+void PlayScene::requestHint(Hint id)
 {
     std::vector<Block*> blocks;
     // The hint comes without a count of its own: this one holds it until the field does.
@@ -152,7 +152,8 @@ void PlayScene::requestHint(int id)
     slide->setEaseInOut(true);
     addSpriteAtLayer(hint.get(), "LAYER_HINTDIALOG");
 
-    spendHint(hint->getHintNumber());
+    // The panel's number is the hint showHint chose.
+    spendHint(static_cast<Hint>(hint->getHintNumber()));
     const std::size_t blinking = std::min<std::size_t>(blocks.size(), kHintBlockRoom);
     for (std::size_t i = 0; i < blinking; ++i)
         blinkSprite(blocks[i]);

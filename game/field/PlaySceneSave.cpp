@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 std::string PlayScene::getSaveGamePath() const
@@ -133,12 +134,16 @@ bool PlayScene::restoreSavedGame()
         levelStats.loadXML(stats);
     if (const TiXmlElement* hints = element->FirstChildElement("HintStats")) {
         for (const TiXmlElement* item = hints->FirstChildElement(); item; item = item->NextSiblingElement()) {
-            int id = -1;
+            int number = -1;
             int count = 0;
-            if (item->QueryIntAttribute("id", &id) != TIXML_SUCCESS || id < 0 || id >= kHintKinds)
+            // A stock of a number no hint has is damaged data and is passed over.
+            if (item->QueryIntAttribute("id", &number) != TIXML_SUCCESS)
+                continue;
+            const std::optional<Hint> id = hintOfNumber(number);
+            if (!id)
                 continue;
             if (item->QueryIntAttribute("count", &count) == TIXML_SUCCESS)
-                hintCounts[id] = std::max(count, 0);
+                hintCounts[*id] = std::max(count, 0);
         }
     }
     clearBonusAllowed = false;

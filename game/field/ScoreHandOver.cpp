@@ -50,19 +50,18 @@ void ShellLink::install(ShellLink* link)
     installedLink = link;
 }
 
-bool PlayScene::peekShellMessage(ShellMessageLog& log, unsigned message, ShellMessage* found, bool remove)
+bool ShellMessageLog::peek(unsigned message, ShellMessage* found, bool remove)
 {
-    const int count =
-        log.count < 0 ? 0 : (log.count > ShellMessageLog::kCapacity ? ShellMessageLog::kCapacity : log.count);
-    for (int i = 0; i < count; ++i) {
-        if (log.entries[i].message != message)
+    const int stored = count < 0 ? 0 : (count > kCapacity ? kCapacity : count);
+    for (int i = 0; i < stored; ++i) {
+        if (entries[i].message != message)
             continue;
         if (found)
-            *found = log.entries[i];
+            *found = entries[i];
         if (remove) {
-            for (int j = i + 1; j < count; ++j)
-                log.entries[j - 1] = log.entries[j];
-            log.count = count - 1;
+            for (int j = i + 1; j < stored; ++j)
+                entries[j - 1] = entries[j];
+            count = stored - 1;
         }
         return true;
     }
@@ -139,7 +138,7 @@ void ScoreHandOver::advance(ShellMessageLog& log, ShellLink& shell, std::uint32_
         }
         return;
     case ScoreUploadStep::AwaitReady:
-        if (PlayScene::peekShellMessage(log, ShellMessageId::Ready, &reply, true))
+        if (log.peek(ShellMessageId::Ready, &reply, true))
             step = ScoreUploadStep::SendScore;
         else if (now - waitStart > kReadyTimeoutMs)
             step = ScoreUploadStep::Failed;
@@ -150,12 +149,12 @@ void ScoreHandOver::advance(ShellMessageLog& log, ShellLink& shell, std::uint32_
         waitStart = now;
         return;
     case ScoreUploadStep::AwaitAnswer:
-        if (PlayScene::peekShellMessage(log, ShellMessageId::Answer, &reply, true)) {
+        if (log.peek(ShellMessageId::Answer, &reply, true)) {
             step = reply.wParam == 1 ? ScoreUploadStep::Accepted : ScoreUploadStep::Failed;
             return;
         }
         // Other values of the failure message are the window's own restore requests.
-        if (PlayScene::peekShellMessage(log, ShellMessageId::Failure, &reply, true) && reply.wParam == 3) {
+        if (log.peek(ShellMessageId::Failure, &reply, true) && reply.wParam == 3) {
             step = ScoreUploadStep::Failed;
             return;
         }

@@ -32,6 +32,9 @@ struct ShellMessageLog {
     int count = 0;
     // Counts the message and stores a copy while the new count is below kCapacity: the first 15 are kept.
     void append(const ShellMessage& message);
+    // Finds the oldest stored message of that number, copies it to `found` (when given) and, with
+    // `remove`, takes it out keeping the order of the others.
+    bool peek(unsigned message, ShellMessage* found, bool remove);
 };
 
 // What the hand-over needs from the front end: the shell's window, learnt from the command line or the

@@ -18,10 +18,10 @@ template <class Field> Ref<PlayScene> makeField(GameSettings* settings)
 const GameMode kModes[] = {
 //   word       field                        new row  depth  gold hint         tables                          start dialog's picture
     {"CLASSIC", &makeField<ClassicPlayScene>, true,    false, kHintGoldClassic, {"CLASSIC", "CLASSICQUATTRO"}, "IMAGE_DIALOG_DIG_FOR_GOLD",
-//   title button            its tip
-     "BUTTON_TITLE_CLASSIC", "TOOLTIP_TITLE_START_CLASSIC"},
+//   title button            its tip                        the field's menu button
+     "BUTTON_TITLE_CLASSIC", "TOOLTIP_TITLE_START_CLASSIC", "BUTTON_GAME_MENU_CLASSIC"},
     {"ENDLESS", &makeField<EndlessPlayScene>, false,   true,  kHintGoldEndless, {"ENDLESS", "ENDLESSQUATTRO"}, "IMAGE_DIALOG_DEEPER_AND_DEEPER",
-     "BUTTON_TITLE_ENDLESS", "TOOLTIP_TITLE_START_ENDLESS"},
+     "BUTTON_TITLE_ENDLESS", "TOOLTIP_TITLE_START_ENDLESS", "BUTTON_GAME_MENU_ENDLESS"},
 };
 // clang-format on
 static_assert(std::size(kModes) == kGameModeCount, "one row for each mode");

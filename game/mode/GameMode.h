@@ -5,6 +5,7 @@
 // only looks different (pictures, places, speeds) is in the layout under those identifiers, not here.
 #pragma once
 
+#include "game/stats/Hints.h"
 #include "runtime/Ref.h"
 
 #include <string>
@@ -23,7 +24,7 @@ struct GameMode {
     // A game goes down in depth rather than up in levels: a saved game and a score show the depth.
     bool countsDepth;
     // The hint that points at the lowest gold block.
-    int goldHint;
+    Hint goldHint;
     // The names the highscore dialog gives its score tables of the mode, for groups of three and of four.
     const char* tableNames[2];
     // The picture over the dialog that starts a game of the mode.
@@ -31,6 +32,8 @@ struct GameMode {
     // The title's button that starts a game of the mode, and the text of the tip it shows.
     const char* titleButton;
     const char* titleTip;
+    // The play field's menu button.
+    const char* menuButton;
 };
 
 // The modes, in the order the title and the score tables show them.

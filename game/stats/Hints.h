@@ -4,6 +4,8 @@
 // table (game/block/BlockKind.cpp), gold's in the modes' table (game/mode/GameMode.cpp).
 #pragma once
 
+#include <optional>
+
 enum Hint : int {
     kHintClickAGroup = 0,   // idle before the first click
     kHintNewRow = 1,        // idle with few blocks and no new row asked for; asking for one spends it
@@ -26,6 +28,14 @@ enum Hint : int {
 // How many hints there are: the length of every hint stock.
 constexpr int kHintKinds = 16;
 // Asked for in place of a hint's number: the first hint that applies and is in stock.
-constexpr int kAnyHint = kHintKinds;
+constexpr Hint kAnyHint = static_cast<Hint>(kHintKinds);
 // No hint (a block kind no hint speaks of).
-constexpr int kNoHint = -1;
+constexpr Hint kNoHint = static_cast<Hint>(-1);
+
+// The hint a stored number names; none for a number outside the hints, which damaged data may hold.
+constexpr std::optional<Hint> hintOfNumber(int number)
+{
+    if (number < 0 || number >= kHintKinds)
+        return std::nullopt;
+    return static_cast<Hint>(number);
+}

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -262,10 +263,12 @@ void StatsManager::readDocument(const TiXmlDocument& document)
             }
         } else if (tag == "HintStats") {
             for (const TiXmlElement* item = child->FirstChildElement(); item; item = item->NextSiblingElement()) {
-                int id = -1;
-                if (item->QueryIntAttribute("id", &id) != TIXML_SUCCESS || id < 0 || id >= kHintKinds)
+                int number = -1;
+                if (item->QueryIntAttribute("id", &number) != TIXML_SUCCESS)
                     continue;
-                readInt(item, "count", hintCounts[id]);
+                // A stock of a number no hint has is damaged data and is passed over.
+                if (const std::optional<Hint> id = hintOfNumber(number))
+                    readInt(item, "count", hintCounts[*id]);
             }
         }
     }

@@ -287,12 +287,14 @@ TEST(IdentifierCheck, EveryIdentifierTheCodeLooksUpIsInTheDataSet)
         add(Store::Layout, "Integer", kind.look.iconOffsetY);
         add(Store::Layout, "Integer", kind.look.iconFrames);
     }
-    // So are the picture over each mode's start dialog, and the mode's button on the title and its tip.
+    // So are the picture over each mode's start dialog, the mode's button on the title and its tip, and
+    // the menu button of the mode's field.
     for (int index = 0; index < kGameModeCount; ++index) {
         const GameMode& mode = gameMode(index);
         lookups.push_back({Store::Catalogue, "Surface", "gameMode", mode.startHeader, "game/mode/GameMode.cpp", 0});
         lookups.push_back({Store::Layout, "template", "gameMode", mode.titleButton, "game/mode/GameMode.cpp", 0});
         lookups.push_back({Store::Layout, "String", "gameMode", mode.titleTip, "game/mode/GameMode.cpp", 0});
+        lookups.push_back({Store::Layout, "template", "gameMode", mode.menuButton, "game/mode/GameMode.cpp", 0});
     }
 
     const std::set<std::string> missing =

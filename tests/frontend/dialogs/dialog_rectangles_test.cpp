@@ -17,6 +17,7 @@
 #include "frontend/support/SpriteBoxes.h"
 #include "frontend/support/StandingFaults.h"
 #include "frontend/support/TooltipFaults.h"
+#include "support/PlaySceneProbe.h"
 
 #include "compat/host/testing.h"
 
@@ -320,8 +321,8 @@ TEST_F(DialogRectangles, TheDepthFitsItsBoxAtEveryDepthOverTheFieldAndOnTheGameO
         EXPECT_TRUE(oneLineInside(label));
 
         // The panel is shown as the field shows it, and taken down again before the next.
-        play->getGameStats().depth = depth;
-        play->openDialog(PlayDialog::GameOver);
+        PlaySceneProbe(*play).getGameStats().depth = depth;
+        PlaySceneProbe(*play).openDialog(PlayDialog::GameOver);
         auto* panel = dynamic_cast<Dialog*>(play->getOpenDialog());
         ASSERT_NE(panel, nullptr);
         canvas()->addSprite(panel);

@@ -240,7 +240,7 @@ TEST_F(EndlessFieldTest, TheWaitingRowAndTheDepthFadeInAndTheScorePreviewRidesWi
     Block* bottom = level->getBlock(0, kRows - 1);
     ASSERT_NE(bottom, nullptr);
     level->selectGroup(bottom);
-    scene->showScorePreview();
+    PlaySceneProbe(*scene).showScorePreview();
     auto* preview = dynamic_cast<Floater*>(canvas->findSprite("SPRITE_TEMP_FLOATER"));
     ASSERT_NE(preview, nullptr);
     frame();
@@ -349,7 +349,7 @@ TEST_F(EndlessFieldTest, ALostGameShowsTheDepthReachedAndLeavesThroughTheEndless
     EndlessProbe* scene = playing();
     EndlessLevel* level = scene->getEndlessLevel();
     fillTopRow(level);
-    scene->setScore(75);
+    PlaySceneProbe(*scene).setScore(75);
     ASSERT_TRUE(runUntil([&] { return scene->getPhase() == PlayPhase::GameOver; }, 600));
     for (int y = 0; y < kRows; ++y)
         for (int x = 0; x < 6; ++x)
@@ -392,7 +392,7 @@ TEST_F(EndlessFieldTest, ALostGameDropsTheCartWithItsMinerOutOfTheScreen)
     const int hangY = cart->getY();
     const int riderX = miner->getAbsoluteX() - hangX;
     const int riderY = miner->getAbsoluteY() - hangY;
-    const auto reading = [&] { return scene->getPhaseTimer().getElapsed() / 50; };
+    const auto reading = [&] { return PlaySceneProbe(*scene).getPhaseTimer().getElapsed() / 50; };
     // The jump goes 100 pixels up, but no higher than the top of the cart's ride on its rope (40 up
     // here): higher, the rope's lower end would show below the cart.
     const int jumpTop = std::max(hangY - 100, std::min(hangY, -40));
@@ -437,7 +437,7 @@ TEST_F(EndlessFieldTest, ALostGameDropsTheCartWithItsMinerOutOfTheScreen)
     while (!cart->getModifiers().empty() && frames < rockStart + 400) {
         const int stepBefore = scene->getSubStep();
         const bool falling = scene->getPhase() == PlayPhase::RockFall;
-        const int elapsed = scene->getPhaseTimer().getElapsed();
+        const int elapsed = PlaySceneProbe(*scene).getPhaseTimer().getElapsed();
         frame();
         ++frames;
         if (falling && scene->getPhase() != PlayPhase::RockFall) {
@@ -538,7 +538,7 @@ TEST_F(EndlessFieldTest, SavedScrollIsAWholeNumber)
         frame();
     scene->getScrollSprite()->scroll(0.75);
     TiXmlElement element("SaveGame");
-    scene->saveModeState(&element);
+    PlaySceneProbe(*scene).saveModeState(&element);
     int saved = 1;
     ASSERT_EQ(element.QueryIntAttribute("levelypos", &saved), TIXML_SUCCESS);
     EXPECT_EQ(saved, static_cast<int>(scene->getScrollPosition()));
@@ -550,7 +550,7 @@ TEST_F(EndlessFieldTest, ASavedGameComesBackAtItsScrollWithItsRows)
     EndlessProbe* scene = playing();
     ASSERT_TRUE(runUntil([&] { return scene->getEndlessLevel()->getRowsAdded() == 4; }, 200));
     scene->getScrollSprite()->scroll(0.75);
-    scene->setScore(321);
+    PlaySceneProbe(*scene).setScore(321);
     scene->getMineCart()->setGoldLevel(3);
     const int savedAt = static_cast<int>(scene->getScrollPosition());
     const std::string before = gridText(scene->getLevel());
@@ -612,12 +612,12 @@ TEST_F(EndlessFieldTest, AContinuedGameHoldsAsLeftThroughItsFadeIn)
 {
     EndlessProbe* scene = playing();
     ASSERT_TRUE(runUntil([&] { return scene->getEndlessLevel()->getRowsAdded() == 4; }, 200));
-    scene->setScore(555);
+    PlaySceneProbe(*scene).setScore(555);
     scene->getLevel()->setLevelNumber(3);
     frame();
     const std::string grid = gridText(scene->getLevel());
     const std::string waiting = newRowText(scene->getLevel());
-    const int levelTime = scene->getLevelTimer().getElapsed();
+    const int levelTime = PlaySceneProbe(*scene).getLevelTimer().getElapsed();
     ASSERT_GT(levelTime, 0);
     saveAndLeave(field);
 
@@ -638,9 +638,9 @@ TEST_F(EndlessFieldTest, AContinuedGameHoldsAsLeftThroughItsFadeIn)
         EXPECT_EQ(newRowText(level), waiting);
         EXPECT_EQ(back->getScore(), 555);
         EXPECT_EQ(level->getLevelNumber(), 3);
-        EXPECT_EQ(back->getLevelTimer().getElapsed(), levelTime + frames * 20);
-        EXPECT_FALSE(back->getTreasureTimer().isRunning());
-        EXPECT_FALSE(back->getHourglassTimer().isRunning());
+        EXPECT_EQ(PlaySceneProbe(*back).getLevelTimer().getElapsed(), levelTime + frames * 20);
+        EXPECT_FALSE(PlaySceneProbe(*back).getTreasureTimer().isRunning());
+        EXPECT_FALSE(PlaySceneProbe(*back).getHourglassTimer().isRunning());
         if (faded())
             break;
         frame();
@@ -655,7 +655,7 @@ TEST_F(EndlessFieldTest, ATreasureStillFallingComesBackAsTheFieldsTreasure)
     Level* level = scene->getLevel();
     level->setBlock(1, 3, makeRef<Block>(level, 1, 3, BlockTypeTreasure, 2, 1, true).get());
     level->setBlock(4, 4, makeRef<Block>(level, 4, 4, BlockTypeTreasure, 5, 1, true).get());
-    scene->getTreasureTimer().restart(timeGetTime());
+    PlaySceneProbe(*scene).getTreasureTimer().restart(timeGetTime());
     saveAndLeave(field);
     stats().currentTreasure = -1;
 
@@ -699,7 +699,7 @@ TEST_F(EndlessFieldTest, DamagedScrollAndRowCountsOfASavedGameStayWithinTheField
         for (int i = 0; i < 5; ++i)
             frame();
         TiXmlElement element("SaveGame");
-        back->saveModeState(&element);
+        PlaySceneProbe(*back).saveModeState(&element);
         int saved = 1;
         EXPECT_EQ(element.QueryIntAttribute("levelypos", &saved), TIXML_SUCCESS);
         canvas->removeSprite(back);

@@ -82,6 +82,7 @@ inline std::string classicProperties()
 class ClassicProbe : public ClassicPlayScene {
 public:
     using ClassicPlayScene::ClassicPlayScene;
+    using ClassicPlayScene::addPipeBlock;
     using PlayScene::pendingSprites;
     // Holds the pipe back so a test's grid keeps its rows.
     void holdPipe() { static_cast<ClassicLevel*>(level.get())->setBlockTime(1 << 30); }

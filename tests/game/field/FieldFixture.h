@@ -26,6 +26,7 @@
 #include "runtime/Ref.h"
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/PlayerFile.h"
+#include "support/PlaySceneProbe.h"
 #include "toolkit/dialog/Dialog.h"
 #include "toolkit/widget/ButtonBlit.h"
 
@@ -195,7 +196,8 @@ public:
     explicit TestPlayScene(GameSettings* settings) : PlayScene(modeOf(settings), settings)
     {
         // The classic field's own table.
-        ClassicPlayScene::setActionTable(*this);
+        setSharedActions();
+        setActions(ClassicPlayScene::actionEntries());
     }
 
     void onAddedToCanvas() override
@@ -342,7 +344,7 @@ protected:
         makeScene();
         fill(grid);
         canvas->addSprite(scene.get());
-        scene->setPhase(PlayPhase::Playing);
+        PlaySceneProbe(*scene).setPhase(PlayPhase::Playing);
         return scene.get();
     }
 

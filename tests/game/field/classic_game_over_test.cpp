@@ -40,8 +40,8 @@ protected:
 TEST_F(ClassicGameOverTest, BlockedTopRunsTheCountdownDropsTheRocksAndShowsTheFigures)
 {
     ClassicProbe* field = playingClassic();
-    field->setScore(120);
-    field->setShownScore(120);
+    PlaySceneProbe(*field).setScore(120);
+    PlaySceneProbe(*field).setShownScore(120);
     setGrid("R.....\n"
             "G.....\n"
             "R.....\n"

@@ -96,7 +96,7 @@ protected:
         const auto position = static_cast<std::intptr_t>((cellY(y) << 16) | (cellX(x) & 0xFFFF));
         input->handleMessage(WM_MOUSEMOVE, 0, position);
         input->dispatch();
-        scene->updateMouseCell();
+        PlaySceneProbe(*scene).updateMouseCell();
     }
 
     // The colours of the removal stars on the canvas.
@@ -180,7 +180,7 @@ TEST_F(ClickToolsTest, AColourGroupScoresCountsAndSettles)
 TEST_F(ClickToolsTest, ClicksBelowTheMinimumOrOnNothingChangeNothing)
 {
     playingScene("......\n......\n......\nRG....\nRG....");
-    scene->getGameStats().lastActionTime = 7;
+    PlaySceneProbe(*scene).getGameStats().lastActionTime = 7;
     click(4, 0);
     EXPECT_EQ(scene->getGameStats().lastActionTime, 7u);
     click(0, 4);
@@ -307,7 +307,7 @@ TEST_F(ClickToolsTest, TheHourglassStopsTheCountdownAndShakingAndShowsItsPicture
 
     // Restored without an icon: straight at its place; the old picture fades out.
     Ref<Sprite> old = scene->hourglassSprite;
-    scene->startHourglassEffect(nullptr);
+    PlaySceneProbe(*scene).startHourglassEffect(nullptr);
     EXPECT_NE(scene->hourglassSprite, old);
     EXPECT_EQ(scene->hourglassSprite->getX(), 300);
     EXPECT_FALSE(old->getModifiers().empty());
@@ -317,7 +317,7 @@ TEST_F(ClickToolsTest, TheHourglassCountsDownBlinksFasterAndThenLetsTheFieldGo)
 {
     playingScene("......\n......\n......\n......\nRGB...");
     scene->timers.hourglass.restart(timeGetTime());
-    scene->startHourglassEffect(nullptr);
+    PlaySceneProbe(*scene).startHourglassEffect(nullptr);
     Sprite* hourglass = scene->hourglassSprite.get();
     ASSERT_NE(hourglass, nullptr);
     ASSERT_EQ(hourglass->getFrameCount(), 2);
@@ -348,7 +348,7 @@ TEST_F(ClickToolsTest, TheHourglassCountsDownBlinksFasterAndThenLetsTheFieldGo)
 TEST_F(ClickToolsTest, AFirstTreasureDropsDeepIntoTheOnlyFittingColumn)
 {
     playingScene("......\n......\n..R...\n$$R$$$\n$$R$$$");
-    ASSERT_TRUE(scene->dropTreasure());
+    ASSERT_TRUE(PlaySceneProbe(*scene).dropTreasure());
     // Rows 5 - 3 = 2 to 5 - 1 = 4 for the top block: column 2; the treasure takes the cell above it.
     Block* treasure = level()->getBlock(2, 1);
     ASSERT_NE(treasure, nullptr);
@@ -361,7 +361,7 @@ TEST_F(ClickToolsTest, AFirstTreasureDropsDeepIntoTheOnlyFittingColumn)
     level()->removeBlock(treasure, 0);
     scene->droppedTreasure.reset();
     put(2, 3, BlockTypeGold, 0);
-    EXPECT_FALSE(scene->dropTreasure());
+    EXPECT_FALSE(PlaySceneProbe(*scene).dropTreasure());
     EXPECT_TRUE(stats().isTreasureDue());
 }
 
@@ -369,7 +369,7 @@ TEST_F(ClickToolsTest, ATreasureOnAColumnJustBelowTheTopStillFallsIntoView)
 {
     stats().treasures[0].dropcount = 1;
     playingScene("......\n$R$$$$\n$R$$$$\n$R$$$$\n$R$$$$");
-    ASSERT_TRUE(scene->dropTreasure());
+    ASSERT_TRUE(PlaySceneProbe(*scene).dropTreasure());
     Block* treasure = level()->getBlock(1, 0);
     ASSERT_NE(treasure, nullptr);
     EXPECT_EQ(treasure->getType(), BlockTypeTreasure);
@@ -383,15 +383,15 @@ TEST_F(ClickToolsTest, ATreasureBlinksNearItsEndAndThenVanishes)
     scene->droppedTreasure.reset(treasure);
     scene->timers.treasure.restart(timeGetTime() + 1000);
 
-    scene->updateTreasure();
+    PlaySceneProbe(*scene).updateTreasure();
     EXPECT_TRUE(treasure->getModifiers().empty());
     compat::testing::advanceClock(700);
-    scene->updateTreasure();
+    PlaySceneProbe(*scene).updateTreasure();
     // 400 ms of blinks of 100 ms: 5 blinks of four modifiers.
     EXPECT_EQ(treasure->getModifiers().size(), 20u);
 
     compat::testing::advanceClock(300);
-    scene->updateTreasure();
+    PlaySceneProbe(*scene).updateTreasure();
     EXPECT_EQ(scene->droppedTreasure, nullptr);
     EXPECT_FALSE(scene->timers.treasure.isEnabled());
     EXPECT_EQ(level()->getBlock(1, 4), nullptr);
@@ -434,7 +434,7 @@ TEST_F(ClickToolsTest, TheScorePreviewStaysMovesWithItsGroupOrMakesWayForAnother
     playingScene("......\n......\n......\nRRB...\nRBB...");
     hover(0, 3);
     level()->selectGroup(level()->getBlock(0, 3));
-    scene->showScorePreview();
+    PlaySceneProbe(*scene).showScorePreview();
     auto* preview = dynamic_cast<Floater*>(canvas->findSprite("SPRITE_TEMP_FLOATER"));
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->getText(), "+10");
@@ -444,12 +444,12 @@ TEST_F(ClickToolsTest, TheScorePreviewStaysMovesWithItsGroupOrMakesWayForAnother
     EXPECT_EQ(preview->getAlpha(), 0);
 
     // The same group again: the shown preview stays.
-    scene->showScorePreview();
+    PlaySceneProbe(*scene).showScorePreview();
     EXPECT_EQ(canvas->findSprite("SPRITE_TEMP_FLOATER"), preview);
 
     // The field moved under the same group: the preview follows.
     level()->setPosition(40, 20);
-    scene->showScorePreview();
+    PlaySceneProbe(*scene).showScorePreview();
     EXPECT_EQ(canvas->findSprite("SPRITE_TEMP_FLOATER"), preview);
     EXPECT_EQ(preview->getBaseY(), 73);
     level()->setPosition(40, 24);
@@ -458,13 +458,13 @@ TEST_F(ClickToolsTest, TheScorePreviewStaysMovesWithItsGroupOrMakesWayForAnother
     hover(2, 3);
     level()->deselectAll();
     level()->selectGroup(level()->getBlock(2, 3));
-    scene->showScorePreview();
+    PlaySceneProbe(*scene).showScorePreview();
     Sprite* next = canvas->findSprite("SPRITE_TEMP_FLOATER");
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next, preview);
     EXPECT_TRUE(preview->isObsolete());
 
-    scene->hideScorePreview();
+    PlaySceneProbe(*scene).hideScorePreview();
     EXPECT_EQ(canvas->findSprite("SPRITE_TEMP_FLOATER"), nullptr);
 }
 

@@ -41,10 +41,10 @@ ClassicState stateOf(ClassicProbe* field)
         state.pipe += leveltest::codeOf(block->getSource());
     state.score = field->getScore();
     state.level = level->getLevelNumber();
-    state.blockTime = field->getBlockTimer().getElapsed();
-    state.levelTime = field->getLevelTimer().getElapsed();
-    state.treasureRunning = field->getTreasureTimer().isRunning();
-    state.hourglassRunning = field->getHourglassTimer().isRunning();
+    state.blockTime = PlaySceneProbe(*field).getBlockTimer().getElapsed();
+    state.levelTime = PlaySceneProbe(*field).getLevelTimer().getElapsed();
+    state.treasureRunning = PlaySceneProbe(*field).getTreasureTimer().isRunning();
+    state.hourglassRunning = PlaySceneProbe(*field).getHourglassTimer().isRunning();
     return state;
 }
 
@@ -70,7 +70,7 @@ TEST_F(ContinuedClassicTest, TheFieldComesBackAsLeftAndHoldsThroughItsFadeIn)
             "..G...\n"
             "RRGB..\n"
             "BBGRRG\n");
-    field->setScore(4321);
+    PlaySceneProbe(*field).setScore(4321);
     field->getLevel()->setLevelNumber(2);
     frame();
     const ClassicState left = stateOf(field);

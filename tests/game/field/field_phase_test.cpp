@@ -59,7 +59,7 @@ TEST_F(PhaseMachineTest, EveryPhaseAndEventOfTheTableLeadsWhereTheTableSays)
             const auto event = static_cast<PlayEvent>(eventNumber);
             SCOPED_TRACE("phase " + std::to_string(static_cast<int>(phase)) + ", event " + std::to_string(eventNumber));
             TestPlayScene* field = playingScene("......\n......\n......\n......\nRGBYPR");
-            field->setPhase(phase);
+            PlaySceneProbe(*field).setPhase(phase);
             const auto move = moves.find({phase, event});
             field->sendEvent(event);
             EXPECT_EQ(field->getPhase(), move == moves.end() ? phase : move->second);
@@ -88,10 +88,10 @@ TEST_F(PhaseMachineTest, AGameStartsThroughShownStartingAndIntoPlay)
     // Phase changes enable the buttons for the phase.
     EXPECT_TRUE(field->getMenuButton()->isEnabled());
     EXPECT_TRUE(field->getNewRowButton()->isEnabled());
-    field->setPhase(PlayPhase::ToolEffect);
+    PlaySceneProbe(*field).setPhase(PlayPhase::ToolEffect);
     EXPECT_TRUE(field->getMenuButton()->isEnabled());
     EXPECT_FALSE(field->getNewRowButton()->isEnabled());
-    field->setPhase(PlayPhase::TreasureFound);
+    PlaySceneProbe(*field).setPhase(PlayPhase::TreasureFound);
     EXPECT_FALSE(field->getMenuButton()->isEnabled());
 }
 
@@ -129,7 +129,7 @@ TEST_F(PhaseMachineTest, AClickInPlayReachesTheGroupClickAndItsRemovalSettlesThe
     EXPECT_EQ(leveltest::LevelFixture::gridText(level), "......\n......\n......\n......\n..GGBG");
 
     // During the clear-bonus display a click does nothing.
-    field->setPhase(PlayPhase::FieldCleared);
+    PlaySceneProbe(*field).setPhase(PlayPhase::FieldCleared);
     const int before = field->getScore();
     press(cellX(3), cellY(4));
     EXPECT_EQ(field->getScore(), before);
@@ -143,7 +143,7 @@ TEST_F(PhaseMachineTest, EmptyingTheFieldShowsTheClearBonusAndAddsItOnce)
     field->sendEvent(PlayEvent::GroupRemoved);
     ASSERT_EQ(field->getPhase(), PlayPhase::FieldCleared);
     EXPECT_EQ(field->getLevelStats().clearcount.get(), 1);
-    EXPECT_EQ(field->getHintCount(5), 5) << "the game's stock of the clear hint was 6";
+    EXPECT_EQ(field->getHintCount(kHintClearTheField), 5) << "the game's stock of the clear hint was 6";
     EXPECT_EQ(stats().hintCounts[5], 0);
     // The bonus appears after 200 ms and counts after 550 ms.
     for (int i = 0; i < 9; ++i)
@@ -160,10 +160,10 @@ TEST_F(PhaseMachineTest, EmptyingTheFieldShowsTheClearBonusAndAddsItOnce)
     // Both stocks of the hint stay at 0 when emptied again.
     stats().hintCounts[5] = 0;
     for (int i = 0; i < 8; ++i) {
-        field->setPhase(PlayPhase::Playing);
+        PlaySceneProbe(*field).setPhase(PlayPhase::Playing);
         field->sendEvent(PlayEvent::GroupRemoved);
     }
-    EXPECT_EQ(field->getHintCount(5), 0);
+    EXPECT_EQ(field->getHintCount(kHintClearTheField), 0);
     EXPECT_EQ(stats().hintCounts[5], 0);
 }
 
@@ -172,7 +172,7 @@ TEST_F(PhaseMachineTest, TheMenuPausesTheGameAndResumingGoesOnWhereItStopped)
     TestPlayScene* field = playingScene("......\n......\n......\n......\nRGBYPR");
     for (int i = 0; i < 10; ++i)
         frame();
-    const int levelTime = field->getLevelTimer().getElapsed();
+    const int levelTime = PlaySceneProbe(*field).getLevelTimer().getElapsed();
     field->onClick(field->getMenuButton());
     ASSERT_EQ(field->getPhase(), PlayPhase::Menu);
     EXPECT_FALSE(field->isMenuRequested());
@@ -181,7 +181,7 @@ TEST_F(PhaseMachineTest, TheMenuPausesTheGameAndResumingGoesOnWhereItStopped)
     Sprite* menu = field->getOpenDialog();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getName(), "DIALOG_INGAME_MENU");
-    EXPECT_EQ(drawIndex(canvas, menu) + 1, drawIndex(canvas, field->getLayerMarker("LAYER_MENU")));
+    EXPECT_EQ(drawIndex(canvas, menu) + 1, drawIndex(canvas, PlaySceneProbe(*field).getLayerMarker("LAYER_MENU")));
     ASSERT_NE(menu->getClipRect(), nullptr);
     EXPECT_EQ(menu->getX(), 40);
     ASSERT_TRUE(runUntil([&] { return menu->getModifiers().empty(); }));
@@ -189,7 +189,7 @@ TEST_F(PhaseMachineTest, TheMenuPausesTheGameAndResumingGoesOnWhereItStopped)
 
     for (int i = 0; i < 30; ++i)
         frame();
-    EXPECT_EQ(field->getLevelTimer().getElapsed(), levelTime) << "no play time passes in the menu";
+    EXPECT_EQ(PlaySceneProbe(*field).getLevelTimer().getElapsed(), levelTime) << "no play time passes in the menu";
     // Esc in the menu does not ask for the menu again.
     field->onChar(27);
     EXPECT_FALSE(field->isMenuRequested());
@@ -200,7 +200,7 @@ TEST_F(PhaseMachineTest, TheMenuPausesTheGameAndResumingGoesOnWhereItStopped)
     frame();
     frame();
     EXPECT_EQ(field->getPhase(), PlayPhase::Playing) << "the menu stays closed";
-    EXPECT_EQ(field->getLevelTimer().getElapsed(), levelTime + 40);
+    EXPECT_EQ(PlaySceneProbe(*field).getLevelTimer().getElapsed(), levelTime + 40);
     EXPECT_EQ(services.count("openMainMenu"), 1);
 }
 
@@ -276,14 +276,14 @@ TEST_F(PhaseMachineTest, APauseDuringTheLevelEndWaitsForTheNextLevelsPlay)
         frame();
         EXPECT_EQ(field->getPhase(), PlayPhase::Menu);
         EXPECT_EQ(services.count("openMainMenu"), 1);
-        const int levelTime = field->getLevelTimer().getElapsed();
+        const int levelTime = PlaySceneProbe(*field).getLevelTimer().getElapsed();
         for (int i = 0; i < 10; ++i)
             frame();
-        EXPECT_EQ(field->getLevelTimer().getElapsed(), levelTime);
+        EXPECT_EQ(PlaySceneProbe(*field).getLevelTimer().getElapsed(), levelTime);
         answer(field->getOpenDialog(), "BUTTON_MAINMENU_RESUME");
         frame();
         EXPECT_EQ(field->getPhase(), PlayPhase::Playing);
-        EXPECT_EQ(field->getLevelTimer().getElapsed(), levelTime + 20);
+        EXPECT_EQ(PlaySceneProbe(*field).getLevelTimer().getElapsed(), levelTime + 20);
         EXPECT_EQ(services.count("openMainMenu"), 1);
         canvas->removeSprite(field);
         field->unregisterInput();
@@ -320,7 +320,7 @@ TEST_F(PhaseMachineTest, TakingATreasurePausesTheGameUntilItsDialogIsClosed)
     stats().currentTreasure = 5;
     for (int i = 0; i < 5; ++i)
         frame();
-    const int levelTime = field->getLevelTimer().getElapsed();
+    const int levelTime = PlaySceneProbe(*field).getLevelTimer().getElapsed();
     const int countdown = field->timers.gameover.getElapsed();
     ASSERT_GT(countdown, 0);
     field->sendEvent(PlayEvent::TreasureTaken);
@@ -337,12 +337,12 @@ TEST_F(PhaseMachineTest, TakingATreasurePausesTheGameUntilItsDialogIsClosed)
     frame();
     EXPECT_EQ(field->getPhase(), PlayPhase::TreasureToDialog);
     ASSERT_TRUE(runUntil([&] { return drawIndex(canvas, dialog) >= 0; }));
-    EXPECT_EQ(field->getLevelTimer().getElapsed(), levelTime) << "the level stood still";
+    EXPECT_EQ(PlaySceneProbe(*field).getLevelTimer().getElapsed(), levelTime) << "the level stood still";
     EXPECT_EQ(field->timers.gameover.getElapsed(), countdown);
     answer(dialog, "BUTTON_CONTINUE");
     EXPECT_EQ(field->getPhase(), PlayPhase::Playing);
     frame();
-    EXPECT_EQ(field->getLevelTimer().getElapsed(), levelTime + 20) << "and runs again afterwards";
+    EXPECT_EQ(PlaySceneProbe(*field).getLevelTimer().getElapsed(), levelTime + 20) << "and runs again afterwards";
     EXPECT_EQ(field->timers.gameover.getElapsed(), countdown + 20) << "the countdown goes on from where it was";
 }
 
@@ -351,8 +351,8 @@ TEST_F(PhaseMachineTest, ALostGameEntersTheHighscoreShowsItsDialogAndLeaves)
     TestPlayScene* field = playingScene("R.....\nR.....\nR.....\nR.....\nRGBYPR");
     stats().onGameStarted(settings);
     const int gamesBefore = stats().current->gameovercount;
-    field->setScore(1234);
-    field->getLevelStats().gold = 7;
+    PlaySceneProbe(*field).setScore(1234);
+    PlaySceneProbe(*field).getLevelStats().gold = 7;
     auto* warning = keep(makeRef<Sprite>(0, 0, 4, 4));
     warning->setName("SPRITE_WARNING");
     canvas->addSprite(warning);

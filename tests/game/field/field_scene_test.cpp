@@ -41,10 +41,10 @@ TEST_F(PlaySceneTest, ANewGameStartsFromNothing)
         EXPECT_TRUE(field->isClearBonusAllowed());
         // Sixteen counts from the longer list, in order.
         for (int id = 0; id < kHintKinds; ++id)
-            EXPECT_EQ(field->getHintCount(id), id + 1);
-        EXPECT_FALSE(field->getHourglassTimer().isEnabled());
-        EXPECT_FALSE(field->getTreasureTimer().isEnabled());
-        EXPECT_TRUE(field->getLevelTimer().isEnabled());
+            EXPECT_EQ(field->getHintCount(static_cast<Hint>(id)), id + 1);
+        EXPECT_FALSE(PlaySceneProbe(*field).getHourglassTimer().isEnabled());
+        EXPECT_FALSE(PlaySceneProbe(*field).getTreasureTimer().isEnabled());
+        EXPECT_TRUE(PlaySceneProbe(*field).getLevelTimer().isEnabled());
         EXPECT_EQ(services.config.getInt("game_x"), 40);
         EXPECT_EQ(services.config.getInt("game_y"), 24);
         EXPECT_EQ(services.config.getInt("game_width"), 96);
@@ -86,7 +86,7 @@ TEST_F(PlaySceneTest, AFieldWithoutItsLayoutElementsRunsOnAndNamesWhatIsMissing)
     frame();
     EXPECT_EQ(field->getPhase(), PlayPhase::Menu);
     services.menuFails = true;
-    field->setPhase(PlayPhase::Playing);
+    PlaySceneProbe(*field).setPhase(PlayPhase::Playing);
     field->sendEvent(PlayEvent::Pause);
     EXPECT_EQ(field->getPhase(), PlayPhase::Playing) << "no menu to show: play goes on";
     field->sendEvent(PlayEvent::GroupRemoved);
@@ -111,14 +111,14 @@ TEST_F(PlaySceneTest, ARestoredGameTakesUpItsScoreLevelAndHints)
     EXPECT_EQ(field->getLevel()->getLevelNumber(), 3);
     EXPECT_EQ(field->getLevelStats().gold, 4);
     EXPECT_EQ(field->getGameStats().gold, 9);
-    EXPECT_EQ(field->getHintCount(2), 0);
-    EXPECT_EQ(field->getHintCount(5), 1);
-    EXPECT_EQ(field->getHintCount(0), 0) << "counts the saved game does not list stay 0";
+    EXPECT_EQ(field->getHintCount(kHintMultiplier), 0);
+    EXPECT_EQ(field->getHintCount(kHintClearTheField), 1);
+    EXPECT_EQ(field->getHintCount(kHintClickAGroup), 0) << "counts the saved game does not list stay 0";
     EXPECT_FALSE(field->isClearBonusAllowed());
 
     // The first settling of an empty field after the restore gives no bonus; a later one does.
     canvas->addSprite(field);
-    field->setPhase(PlayPhase::Playing);
+    PlaySceneProbe(*field).setPhase(PlayPhase::Playing);
     field->sendEvent(PlayEvent::GroupRemoved);
     EXPECT_EQ(field->getPhase(), PlayPhase::Playing);
     field->sendEvent(PlayEvent::GroupRemoved);
@@ -150,7 +150,7 @@ TEST_F(PlaySceneTest, AnUnusableSavedGameStartsANewGame)
         EXPECT_EQ(settings.continueSaved, 0);
         EXPECT_EQ(field->getScore(), 0);
         EXPECT_TRUE(field->isClearBonusAllowed());
-        EXPECT_EQ(field->getHintCount(3), 4);
+        EXPECT_EQ(field->getHintCount(kHintGoldClassic), 4);
         EXPECT_EQ(field->getLevel()->getLevelNumber(), 1);
         scene = nullptr;
     }
@@ -162,8 +162,8 @@ TEST_F(PlaySceneTest, TheFieldPutsItsLayersLabelAndButtonsOnTheCanvasAndTakesThe
     canvas->addSprite(field);
     EXPECT_EQ(field->getPhase(), PlayPhase::Shown);
     int previous = -1;
-    for (const char* layer : PlayScene::kLayerNames) {
-        Sprite* marker = field->getLayerMarker(layer);
+    for (const char* layer : PlaySceneProbe::layerNames()) {
+        Sprite* marker = PlaySceneProbe(*field).getLayerMarker(layer);
         ASSERT_NE(marker, nullptr) << layer;
         EXPECT_EQ(marker->getName(), layer);
         const int index = drawIndex(canvas, marker);
@@ -171,25 +171,27 @@ TEST_F(PlaySceneTest, TheFieldPutsItsLayersLabelAndButtonsOnTheCanvasAndTakesThe
         previous = index;
     }
     EXPECT_EQ(drawIndex(canvas, field->getScoreLabel()) + 1,
-              drawIndex(canvas, field->getLayerMarker("LAYER_SCORELABEL")));
+              drawIndex(canvas, PlaySceneProbe(*field).getLayerMarker("LAYER_SCORELABEL")));
     EXPECT_EQ(drawIndex(canvas, field->getMenuButton()) + 1,
-              drawIndex(canvas, field->getLayerMarker("LAYER_MENU_BUTTON")));
-    EXPECT_EQ(drawIndex(canvas, field->getNewRowButton()) + 1, drawIndex(canvas, field->getLayerMarker("LAYER_PIPE")));
+              drawIndex(canvas, PlaySceneProbe(*field).getLayerMarker("LAYER_MENU_BUTTON")));
+    EXPECT_EQ(drawIndex(canvas, field->getNewRowButton()) + 1,
+              drawIndex(canvas, PlaySceneProbe(*field).getLayerMarker("LAYER_PIPE")));
     // A sprite put at a layer lands above what the layer already holds, below the next layer.
     auto* first = keep(makeRef<Sprite>(0, 0, 1, 1));
     auto* second = keep(makeRef<Sprite>(0, 0, 1, 1));
-    field->addSpriteAtLayer(first, "LAYER_STARS");
-    field->addSpriteAtLayer(second, "LAYER_STARS");
+    PlaySceneProbe(*field).addSpriteAtLayer(first, "LAYER_STARS");
+    PlaySceneProbe(*field).addSpriteAtLayer(second, "LAYER_STARS");
     EXPECT_LT(drawIndex(canvas, first), drawIndex(canvas, second));
-    EXPECT_EQ(drawIndex(canvas, second) + 1, drawIndex(canvas, field->getLayerMarker("LAYER_STARS")));
-    EXPECT_GT(drawIndex(canvas, first), drawIndex(canvas, field->getLayerMarker("LAYER_SPECIALBLOCKS")));
+    EXPECT_EQ(drawIndex(canvas, second) + 1, drawIndex(canvas, PlaySceneProbe(*field).getLayerMarker("LAYER_STARS")));
+    EXPECT_GT(drawIndex(canvas, first),
+              drawIndex(canvas, PlaySceneProbe(*field).getLayerMarker("LAYER_SPECIALBLOCKS")));
     EXPECT_TRUE(field->isRegistered());
 
     canvas->removeSprite(field);
     frame();
     EXPECT_FALSE(field->isRegistered());
-    for (const char* layer : PlayScene::kLayerNames)
-        EXPECT_EQ(drawIndex(canvas, field->getLayerMarker(layer)), -1) << layer;
+    for (const char* layer : PlaySceneProbe::layerNames())
+        EXPECT_EQ(drawIndex(canvas, PlaySceneProbe(*field).getLayerMarker(layer)), -1) << layer;
     EXPECT_EQ(drawIndex(canvas, field->getScoreLabel()), -1);
     EXPECT_EQ(drawIndex(canvas, field->getMenuButton()), -1);
     EXPECT_EQ(drawIndex(canvas, field->getNewRowButton()), -1);
@@ -203,7 +205,7 @@ TEST_F(PlaySceneTest, InputBecomesEventsOfThePhaseMachine)
     field->rightPressed(0, 0, 0, 0);
     field->onClick(field->getNewRowButton());
     EXPECT_EQ(field->speedUps, 3);
-    field->setPhase(PlayPhase::ToolEffect);
+    PlaySceneProbe(*field).setPhase(PlayPhase::ToolEffect);
     field->rightPressed(0, 0, 0, 0);
     EXPECT_EQ(field->events.size(), 3u) << "the other button speeds up only in play";
     field->onChar('p');
@@ -219,8 +221,8 @@ TEST_F(PlaySceneTest, InputBecomesEventsOfThePhaseMachine)
 TEST_F(PlaySceneTest, TheShownScoreCountsUpInSteps)
 {
     TestPlayScene* field = playingScene("......\n......\n......\n......\nRGBYPR");
-    field->setPhase(PlayPhase::Created);
-    field->setScore(2500);
+    PlaySceneProbe(*field).setPhase(PlayPhase::Created);
+    PlaySceneProbe(*field).setScore(2500);
     // One step of 1000, 13 of 100, 18 of 10 and 20 of 1 at one nominal frame each.
     for (int i = 0; i < 51; ++i)
         frame();
@@ -230,7 +232,7 @@ TEST_F(PlaySceneTest, TheShownScoreCountsUpInSteps)
     EXPECT_EQ(field->getScoreLabel()->getText(), "2500");
     EXPECT_EQ(ScoreHandOver::instance().getScore(), 2500);
     // A long frame takes a longer step, but never past the score.
-    field->setScore(2600);
+    PlaySceneProbe(*field).setScore(2600);
     frame(200);
     EXPECT_EQ(field->getShownScore(), 2600);
 }

@@ -21,7 +21,6 @@ class HintScene : public TestPlayScene {
 public:
     using TestPlayScene::TestPlayScene;
     using PlayScene::hasClicked;
-    using PlayScene::showDialogOfKind;
     using PlayScene::speedUpUsed;
     using PlayScene::timers;
 };
@@ -78,10 +77,10 @@ protected:
         scene = made;
         fill(grid);
         canvas->addSprite(made.get());
-        made->setPhase(PlayPhase::Playing);
+        PlaySceneProbe(*made).setPhase(PlayPhase::Playing);
         for (int& count : made->hintCounts)
             count = gameStock;
-        made->getGameStats().lastActionTime = timeGetTime() - idleMs;
+        PlaySceneProbe(*made).getGameStats().lastActionTime = timeGetTime() - idleMs;
         return made.get();
     }
 
@@ -102,7 +101,7 @@ protected:
 struct OrderCase {
     const char* name;
     const char* grid;
-    int request;
+    Hint request;
     int expected; // -1: no hint
     std::vector<std::pair<int, int>> blocks;
 };
@@ -110,27 +109,27 @@ struct OrderCase {
 TEST_F(HintsTest, TheFirstHintThatAppliesAndIsInStockIsChosen)
 {
     const OrderCase cases[] = {
-        {"gold before everything", "..T...\n.$....\n#o$...", 16, 3, {{2, 2}}},
-        {"the treasure when nothing is golden", "..T...\nT.....\n#o....", 16, 7, {{0, 1}}},
-        {"then blockers", "......\nc.....\n#o....", 16, 6, {{0, 2}}},
-        {"then colour bombs, bombs, tnt", "x.....\nc.....\nRo....", 16, 8, {{0, 1}}},
-        {"bombs before tnt", "x.....\nRo....", 16, 9, {{1, 1}}},
-        {"tnt before line bombs", "l.....\nRx....", 16, 10, {{1, 1}}},
-        {"line bombs before buckets", "u.....\nRl....", 16, 11, {{1, 1}}},
-        {"buckets before hammers", "h.....\nRu....", 16, 12, {{1, 1}}},
-        {"hammers before hourglasses", "g.....\nRh....", 16, 13, {{1, 1}}},
-        {"hourglasses before rainbows", "r.....\nRg....", 16, 14, {{1, 1}}},
-        {"rainbows last of the kinds", "R.....\nGr....", 16, 15, {{1, 1}}},
-        {"the lowest, leftmost of its kind", "...o..\n..o.o.\nRGBYPR", 16, 9, {{2, 1}}},
-        {"a hint asked for by number skips the others", "$.....\n#T....", 7, 7, {{1, 1}}},
-        {"asked for but not on the field", "$.....\nRG....", 7, -1, {}},
-        {"nothing applies", "......\nRGB...", 16, -1, {}},
+        {"gold before everything", "..T...\n.$....\n#o$...", kAnyHint, 3, {{2, 2}}},
+        {"the treasure when nothing is golden", "..T...\nT.....\n#o....", kAnyHint, 7, {{0, 1}}},
+        {"then blockers", "......\nc.....\n#o....", kAnyHint, 6, {{0, 2}}},
+        {"then colour bombs, bombs, tnt", "x.....\nc.....\nRo....", kAnyHint, 8, {{0, 1}}},
+        {"bombs before tnt", "x.....\nRo....", kAnyHint, 9, {{1, 1}}},
+        {"tnt before line bombs", "l.....\nRx....", kAnyHint, 10, {{1, 1}}},
+        {"line bombs before buckets", "u.....\nRl....", kAnyHint, 11, {{1, 1}}},
+        {"buckets before hammers", "h.....\nRu....", kAnyHint, 12, {{1, 1}}},
+        {"hammers before hourglasses", "g.....\nRh....", kAnyHint, 13, {{1, 1}}},
+        {"hourglasses before rainbows", "r.....\nRg....", kAnyHint, 14, {{1, 1}}},
+        {"rainbows last of the kinds", "R.....\nGr....", kAnyHint, 15, {{1, 1}}},
+        {"the lowest, leftmost of its kind", "...o..\n..o.o.\nRGBYPR", kAnyHint, 9, {{2, 1}}},
+        {"a hint asked for by number skips the others", "$.....\n#T....", kHintTreasure, 7, {{1, 1}}},
+        {"asked for but not on the field", "$.....\nRG....", kHintTreasure, -1, {}},
+        {"nothing applies", "......\nRGB...", kAnyHint, -1, {}},
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);
         HintScene* made = field(c.grid);
         std::vector<Block*> blocks;
-        Ref<HintSprite> hint = made->showHint(blocks, c.request);
+        Ref<HintSprite> hint = PlaySceneProbe(*made).showHint(blocks, c.request);
         if (c.expected < 0) {
             EXPECT_EQ(hint, nullptr);
         } else {
@@ -150,7 +149,7 @@ struct StockCase {
     bool enabled;
     int playerGold;
     int gameGold;
-    int request;
+    Hint request;
     int expected;
 };
 
@@ -158,12 +157,12 @@ TEST_F(HintsTest, StocksDecideWhatAnyRequestShowsButNotAHintAskedForByNumber)
 {
     // Gold and a treasure lie in the field: the gold hint comes first while both its stocks last.
     const StockCase cases[] = {
-        {"both stocks last", true, 1, 1, 16, 3},
-        {"the player's gold hints are spent", true, 0, 1, 16, 7},
-        {"the game's gold hints are spent", true, 1, 0, 16, 7},
-        {"hints switched off", false, 1, 1, 16, -1},
-        {"switched off, asked for by number", false, 0, 0, 3, 3},
-        {"spent, asked for by number", true, 0, 0, 3, 3},
+        {"both stocks last", true, 1, 1, kAnyHint, 3},
+        {"the player's gold hints are spent", true, 0, 1, kAnyHint, 7},
+        {"the game's gold hints are spent", true, 1, 0, kAnyHint, 7},
+        {"hints switched off", false, 1, 1, kAnyHint, -1},
+        {"switched off, asked for by number", false, 0, 0, kHintGoldClassic, 3},
+        {"spent, asked for by number", true, 0, 0, kHintGoldClassic, 3},
     };
     for (const StockCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +171,7 @@ TEST_F(HintsTest, StocksDecideWhatAnyRequestShowsButNotAHintAskedForByNumber)
         HintScene* made = field("..T...\n.$....\nRGB...");
         made->hintCounts[3] = c.gameGold;
         std::vector<Block*> blocks;
-        Ref<HintSprite> hint = made->showHint(blocks, c.request);
+        Ref<HintSprite> hint = PlaySceneProbe(*made).showHint(blocks, c.request);
         EXPECT_EQ(hint ? hint->getHintNumber() : -1, c.expected);
         dropField();
     }
@@ -210,7 +209,7 @@ TEST_F(HintsTest, IdleHintsWaitThreeSecondsAndFollowTheGamesProgress)
         made->speedUpUsed = c.speedUpUsed;
         made->getLevel()->setLevelNumber(c.levelNumber);
         std::vector<Block*> blocks;
-        Ref<HintSprite> hint = made->showHint(blocks, 16);
+        Ref<HintSprite> hint = PlaySceneProbe(*made).showHint(blocks, kAnyHint);
         EXPECT_EQ(hint ? hint->getHintNumber() : -1, c.expected);
         EXPECT_TRUE(blocks.empty());
         dropField();
@@ -227,7 +226,7 @@ TEST_F(HintsTest, MultiplierHintListsEveryMultiplierBlockColumnByColumnFromTheBo
         level->setBlock(x, y, makeRef<Block>(level, x, y, old->getType(), old->getColour(), 2, true).get());
     }
     std::vector<Block*> blocks;
-    Ref<HintSprite> hint = made->showHint(blocks, 16);
+    Ref<HintSprite> hint = PlaySceneProbe(*made).showHint(blocks, kAnyHint);
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->getHintNumber(), 2);
     const std::vector<std::pair<int, int>> order = {{1, 3}, {1, 2}, {4, 3}, {4, 2}};
@@ -242,9 +241,9 @@ TEST_F(HintsTest, NoHintOutsidePlayAndTheToolPhase)
     for (PlayPhase phase : {PlayPhase::Playing, PlayPhase::ToolEffect, PlayPhase::FieldCleared, PlayPhase::Menu,
                             PlayPhase::TreasureFound}) {
         SCOPED_TRACE(static_cast<int>(phase));
-        made->setPhase(phase);
+        PlaySceneProbe(*made).setPhase(phase);
         std::vector<Block*> blocks;
-        Ref<HintSprite> hint = made->showHint(blocks, 7);
+        Ref<HintSprite> hint = PlaySceneProbe(*made).showHint(blocks, kHintTreasure);
         EXPECT_EQ(hint != nullptr, phase == PlayPhase::Playing || phase == PlayPhase::ToolEffect);
     }
 }
@@ -254,7 +253,7 @@ TEST_F(HintsTest, AShownHintSlidesInCentredSpendsBothStocksAndMakesItsBlocksBlin
     HintScene* made = field("......\n......\n......\n..T...\nRGBYPR");
     stats().hintCounts[7] = 2;
     made->hintCounts[7] = 3;
-    made->requestHint(16);
+    PlaySceneProbe(*made).requestHint(kAnyHint);
     HintSprite* hint = made->getHint();
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->getHintNumber(), 7);
@@ -285,7 +284,7 @@ TEST_F(HintsTest, AHintAskedForWithSpentStocksShowsButNoStockGoesBelowZero)
 {
     setStocks(true, 0, 0);
     HintScene* made = field("......\n......\n......\n..T...\nRGBYPR");
-    made->requestHint(7);
+    PlaySceneProbe(*made).requestHint(kHintTreasure);
     ASSERT_NE(made->getHint(), nullptr);
     EXPECT_EQ(stats().hintCounts[7], 0);
     EXPECT_EQ(made->hintCounts[7], 0);
@@ -293,7 +292,7 @@ TEST_F(HintsTest, AHintAskedForWithSpentStocksShowsButNoStockGoesBelowZero)
     // The clear bonus spends hint 5 the same way.
     stats().useHint(5);
     EXPECT_EQ(stats().hintCounts[5], 0);
-    made->spendHint(5);
+    PlaySceneProbe(*made).spendHint(kHintClearTheField);
     EXPECT_EQ(made->hintCounts[5], 0);
 }
 
@@ -302,14 +301,15 @@ TEST_F(HintsTest, AnAutomaticHintDoesNotCoverAFieldThatReachesUpToIt)
     // The panel's lower edge is at 4 + 25 = 29; one block height more is 45. Row 1 starts at 40, row 2 at 56.
     struct Case {
         const char* grid;
-        int request;
+        Hint request;
         bool shown;
     };
-    for (const Case& c : {Case{"......\nT.....\nRGBYPR", 16, false}, Case{"......\n......\nT.....\nRGBYPR", 16, true},
-                          Case{"......\nT.....\nRGBYPR", 7, true}}) {
+    for (const Case& c :
+         {Case{"......\nT.....\nRGBYPR", kAnyHint, false}, Case{"......\n......\nT.....\nRGBYPR", kAnyHint, true},
+          Case{"......\nT.....\nRGBYPR", kHintTreasure, true}}) {
         SCOPED_TRACE(c.grid);
         HintScene* made = field(c.grid);
-        made->requestHint(c.request);
+        PlaySceneProbe(*made).requestHint(c.request);
         EXPECT_EQ(made->getHint() != nullptr, c.shown);
         EXPECT_EQ(stats().hintCounts[7], c.shown ? 0 : 1) << "only a shown hint is spent";
         setStocks(true, 1, 1);
@@ -339,7 +339,7 @@ TEST_F(HintsTest, PlayOffersAHintEveryTwoSecondsAndTakesItAwayAfterItsTime)
 TEST_F(HintsTest, AShownHintLeavesWhenTheFieldGrowsUpToIt)
 {
     HintScene* made = field("......\n......\n......\n..T...\nRGBYPR");
-    made->requestHint(16);
+    PlaySceneProbe(*made).requestHint(kAnyHint);
     ASSERT_NE(made->getHint(), nullptr);
     ASSERT_TRUE(runUntil([&] { return !made->getHint()->isMoving(); }));
     Level* level = made->getLevel();
@@ -356,14 +356,14 @@ TEST_F(HintsTest, AShownHintGoesWhenTheMenuOrADialogOpens)
     HintScene* made = field("......\n......\n......\n..T...\nRGBYPR");
     for (const bool menu : {true, false}) {
         SCOPED_TRACE(menu ? "the menu" : "a dialog");
-        made->setPhase(PlayPhase::Playing);
-        made->requestHint(16);
+        PlaySceneProbe(*made).setPhase(PlayPhase::Playing);
+        PlaySceneProbe(*made).requestHint(kAnyHint);
         ASSERT_NE(made->getHint(), nullptr);
         Ref<HintSprite> shown(made->getHint());
         if (menu)
             made->sendEvent(PlayEvent::Pause);
         else
-            made->showDialogOfKind(PlayDialog::LevelStats);
+            PlaySceneProbe(*made).showDialogOfKind(PlayDialog::LevelStats);
         EXPECT_EQ(made->getHint(), nullptr);
         ASSERT_TRUE(runUntil([&] { return shown->getCanvas() == nullptr; }, 200)) << "the panel slides away";
     }
@@ -382,16 +382,16 @@ TEST_F(HintsTest, TheTextComesFromTheListByNumberAndAShortListGivesAnEmptyPanel)
     loadLayout(layout);
     struct Case {
         const char* grid;
-        int request;
+        Hint request;
         int number;
         int height;
     };
-    for (const Case& c : {Case{"......\nRGB...", 16, 1, 25}, Case{"T.....\nRGB...", 7, 7, 20}}) {
+    for (const Case& c : {Case{"......\nRGB...", kAnyHint, 1, 25}, Case{"T.....\nRGB...", kHintTreasure, 7, 20}}) {
         SCOPED_TRACE(c.number);
         HintScene* made = field(c.grid, 5000);
         made->hasClicked = true;
         std::vector<Block*> blocks;
-        Ref<HintSprite> hint = made->showHint(blocks, c.request);
+        Ref<HintSprite> hint = PlaySceneProbe(*made).showHint(blocks, c.request);
         ASSERT_NE(hint, nullptr);
         EXPECT_EQ(hint->getHintNumber(), c.number);
         EXPECT_EQ(hint->getHeight(), c.height);
@@ -399,10 +399,10 @@ TEST_F(HintsTest, TheTextComesFromTheListByNumberAndAShortListGivesAnEmptyPanel)
     }
     // Numbers outside the sixteen are never in stock and spend nothing.
     HintScene* made = field("......\nRGB...");
-    EXPECT_FALSE(made->isHintInStock(16));
-    EXPECT_FALSE(made->isHintInStock(-1));
-    made->spendHint(16);
-    made->spendHint(-1);
+    EXPECT_FALSE(PlaySceneProbe(*made).isHintInStock(kAnyHint));
+    EXPECT_FALSE(PlaySceneProbe(*made).isHintInStock(kNoHint));
+    PlaySceneProbe(*made).spendHint(kAnyHint);
+    PlaySceneProbe(*made).spendHint(kNoHint);
 }
 
 } // namespace

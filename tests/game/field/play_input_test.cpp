@@ -25,7 +25,6 @@ class DialogScene : public TestPlayScene {
 public:
     using TestPlayScene::TestPlayScene;
     using PlayScene::openDialogSprite;
-    using PlayScene::showDialogOfKind;
     using PlayScene::statsDialog;
 };
 
@@ -50,7 +49,7 @@ protected:
         scene = field;
         fill("......\n......\n......\n......\nRGBYPR");
         canvas->addSprite(field.get());
-        field->setPhase(PlayPhase::Playing);
+        PlaySceneProbe(*field).setPhase(PlayPhase::Playing);
         field->events.clear();
         return field.get();
     }
@@ -118,7 +117,7 @@ TEST_F(PlayInputTest, TheScoreHandOverDialogsLeadFromOneToTheNext)
         handOver.reset();
         handOver.setPending(c.pending);
         // The field hands its shown score over every frame.
-        field->setShownScore(c.score);
+        PlaySceneProbe(*field).setShownScore(c.score);
         handOver.setResult(c.result);
         guest.guest = c.isGuest;
         guest.calls.clear();
@@ -167,7 +166,7 @@ TEST_F(PlayInputTest, TheMenuAndTheQuestionAnsweredWithoutAButtonChangeNothing)
         SCOPED_TRACE(name);
         DialogScene* field = dialogScene();
         ScoreHandOver::instance().setPending(true);
-        field->setShownScore(50);
+        PlaySceneProbe(*field).setShownScore(50);
         guest.calls.clear();
         Dialog* answered = showAnswerable(field, name);
         field->onDialogClosed(answered);
@@ -234,7 +233,7 @@ TEST_F(PlayInputTest, TheFieldBuildsItsDialogsWithoutShowingThem)
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.name);
         guest.calls.clear();
-        field->openDialog(k.kind);
+        PlaySceneProbe(*field).openDialog(k.kind);
         ASSERT_NE(field->getOpenDialog(), nullptr);
         EXPECT_EQ(field->getOpenDialog()->getName(), k.name);
         EXPECT_EQ(field->getOpenDialog()->getCanvas(), nullptr) << "built, not shown";
@@ -249,7 +248,7 @@ TEST_F(PlayInputTest, TheFieldBuildsItsDialogsWithoutShowingThem)
     // A kind the field does not build leaves the open dialog as it was.
     Sprite* last = field->getOpenDialog();
     for (int kind : {0, 1, 3, 5, 11, -4})
-        field->openDialog(static_cast<PlayDialog>(kind));
+        PlaySceneProbe(*field).openDialog(static_cast<PlayDialog>(kind));
     EXPECT_EQ(field->getOpenDialog(), last);
 }
 

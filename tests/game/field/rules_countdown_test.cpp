@@ -119,7 +119,7 @@ TEST_F(RulesTest, ACountdownWithoutTimeIsOverAtOnce)
         EXPECT_EQ(field->getPhase(), PlayPhase::Playing) << "this frame starts the countdown";
         frame();
         EXPECT_EQ(field->getPhase(), PlayPhase::RockFall);
-        EXPECT_EQ(field->shakingRowsFor(0), 5);
+        EXPECT_EQ(PlaySceneProbe(*field).shakingRowsFor(0), 5);
         canvas->removeSprite(field);
         field->unregisterInput();
         scene = nullptr;
@@ -129,7 +129,7 @@ TEST_F(RulesTest, ACountdownWithoutTimeIsOverAtOnce)
 TEST_F(RulesTest, WarningsStandOverEveryColumnWhoseTopCellIsTaken)
 {
     TestPlayScene* field = playingScene(".R..G.\n.R..G.\n.R..G.\nRRGGBB\nRGBYPR");
-    field->showTopRowWarnings();
+    PlaySceneProbe(*field).showTopRowWarnings();
     const std::vector<Warning*> warnings = spritesOf<Warning>();
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_EQ(warnings[0]->getBlock(), field->getLevel()->getBlock(1, 0));
@@ -149,7 +149,7 @@ TEST_F(RulesTest, GoldShinesNowAndThenAndAFieldWithoutGoldNever)
     for (const char* grid : {"......\n......\n......\nRGBYPR\nRGBYPR", "......\n......\n......\nRG$YPR\nRGBYPR"}) {
         SCOPED_TRACE(grid);
         const bool gold = std::string(grid).find('$') != std::string::npos;
-        PlayScene::shineFrameCounter = 0;
+        PlaySceneProbe::shineFrameCounter() = 0;
         TestPlayScene* field = playingScene(grid);
         int shines = 0;
         for (int i = 0; i < 1500; ++i) {
@@ -212,7 +212,7 @@ TEST_F(RulesTest, ATreasureThatReachesTheBottomIsTakenWithoutAClick)
 TEST_F(RulesTest, FloatersRiseAndFadeAboveTheFloaterLayer)
 {
     TestPlayScene* field = playingScene("......\n......\n......\n......\nRGBYPR");
-    field->createFloater("+12", 80, 100, 0xFFFFFF);
+    PlaySceneProbe(*field).createFloater("+12", 80, 100, 0xFFFFFF);
     Sprite* floater = neighbour("LAYER_FLOATERS", 1);
     ASSERT_NE(floater, nullptr);
     EXPECT_EQ(floater->getName(), "SPRITE_FLOATER");
@@ -233,8 +233,8 @@ TEST_F(RulesTest, AHeaderTextDropsToTheMiddleOfTheFieldAndWobbles)
     std::string layout = fieldtest::fieldLayout();
     layout.insert(layout.rfind("</Layout>"), "<String id=\"STRING_STATS_HEADER\">12</String>\n");
     loadLayout(layout);
-    PlayScene::bigFont = font;
-    field->showHeaderText("STRING_STATS_HEADER");
+    PlaySceneProbe::bigFont() = font;
+    PlaySceneProbe(*field).showHeaderText("STRING_STATS_HEADER");
     auto* header = dynamic_cast<TextSprite*>(field->headerSprite.get());
     ASSERT_NE(header, nullptr);
     // Top centre at the field's middle (40 + 6 x 16 / 2), above the screen.
@@ -284,7 +284,7 @@ TEST_F(RulesTest, BlocksGoOnTheCanvasClippedAndDropOutOfTheFieldWhenTheGameIsLos
     loadLayout(layout);
     TestPlayScene* field = playingScene("......\n......\n......\n.T....\nRGo...");
     Level* level = field->getLevel();
-    field->putBlocksOnCanvas(true);
+    PlaySceneProbe(*field).putBlocksOnCanvas(true);
     for (const auto& [x, y] : {std::pair{1, 3}, std::pair{0, 4}, std::pair{2, 4}}) {
         Block* block = level->getBlock(x, y);
         EXPECT_EQ(block->getCanvas(), canvas);
@@ -294,14 +294,14 @@ TEST_F(RulesTest, BlocksGoOnTheCanvasClippedAndDropOutOfTheFieldWhenTheGameIsLos
 
     // The treasure lying in the field and a bomb with its icon fall out, one after the other, as the
     // rocks fall at the end of a game.
-    field->setPhase(PlayPhase::RockFall);
+    PlaySceneProbe(*field).setPhase(PlayPhase::RockFall);
     Block* treasure = level->getBlock(1, 3);
     Block* bomb = level->getBlock(2, 4);
     field->droppedTreasure.reset(treasure);
     Ref<Block> keepTreasure(treasure);
     Ref<Block> keepBomb(bomb);
-    field->dropBlockOut(treasure, 0, 0);
-    field->dropBlockOut(bomb, 20, 10);
+    PlaySceneProbe(*field).dropBlockOut(treasure, 0, 0);
+    PlaySceneProbe(*field).dropBlockOut(bomb, 20, 10);
     EXPECT_EQ(field->droppedTreasure, nullptr);
     EXPECT_EQ(bomb->getIcon(), nullptr);
     EXPECT_EQ(bomb->getAlpha(), 255);

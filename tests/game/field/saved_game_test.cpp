@@ -67,16 +67,16 @@ protected:
     TestPlayScene* gameInProgress()
     {
         playingScene(kGrid);
-        scene->setScore(1234);
+        PlaySceneProbe(*scene).setScore(1234);
         scene->hintCounts[2] = 0;
         scene->hintCounts[15] = 9;
         scene->getLevel()->setLevelNumber(4);
-        scene->getLevelStats().gold = 3;
-        scene->getLevelStats().blocksremoved.set(20);
-        scene->getGameStats().gold = 10;
-        scene->getGameStats().blocksremoved.set(100);
+        PlaySceneProbe(*scene).getLevelStats().gold = 3;
+        PlaySceneProbe(*scene).getLevelStats().blocksremoved.set(20);
+        PlaySceneProbe(*scene).getGameStats().gold = 10;
+        PlaySceneProbe(*scene).getGameStats().blocksremoved.set(100);
         frame(500);
-        scene->setSaveState(SaveState::Playing);
+        PlaySceneProbe(*scene).setSaveState(SaveState::Playing);
         return scene.get();
     }
 };
@@ -104,7 +104,7 @@ TEST_F(SavedGameTest, LeavingWritesOrDeletesTheSavedGameByState)
         // An older saved game of the player and mode, in both forms a reader takes.
         testsupport::writeFile(savePath(), "<Root><SaveGame score=\"1\"/></Root>");
         testsupport::writeFile(savePath() + ".!", "old");
-        scene->setSaveState(c.state);
+        PlaySceneProbe(*scene).setSaveState(c.state);
         scene->saveGame();
         EXPECT_EQ(scene->getSaveState(), SaveState::Saved);
 
@@ -155,12 +155,12 @@ TEST_F(SavedGameTest, AGameInProgressComesBackCellByCell)
     Level* level = scene->getLevel();
     level->setBlock(0, 0, makeRef<Block>(level, 0, 0, BlockTypeColour, leveltest::colourOfCode('B'), 3, true).get());
     const std::string before = levelText(level);
-    const int levelTime = scene->getLevelTimer().getElapsed();
+    const int levelTime = PlaySceneProbe(*scene).getLevelTimer().getElapsed();
     saveAndLeave(scene);
 
     settings.continueSaved = 1;
     TestPlayScene* restored = makeScene();
-    ASSERT_TRUE(restored->restoreGameInProgress(true));
+    ASSERT_TRUE(PlaySceneProbe(*restored).restoreGameInProgress(true));
     EXPECT_EQ(levelText(restored->getLevel()), before);
     for (int y = 0; y < restored->getLevel()->getHeight(); ++y)
         for (int x = 0; x < restored->getLevel()->getWidth(); ++x) {
@@ -170,23 +170,23 @@ TEST_F(SavedGameTest, AGameInProgressComesBackCellByCell)
         }
     EXPECT_EQ(restored->getScore(), 1234);
     EXPECT_EQ(restored->getLevel()->getLevelNumber(), 4);
-    EXPECT_EQ(restored->getHintCount(2), 0);
-    EXPECT_EQ(restored->getHintCount(15), 9);
+    EXPECT_EQ(restored->getHintCount(kHintMultiplier), 0);
+    EXPECT_EQ(restored->getHintCount(kHintRainbow), 9);
     EXPECT_EQ(restored->getLevelStats().gold, 3);
     EXPECT_EQ(restored->getGameStats().blocksremoved.get(), 100);
-    EXPECT_EQ(restored->getLevelTimer().getElapsed(), levelTime);
+    EXPECT_EQ(PlaySceneProbe(*restored).getLevelTimer().getElapsed(), levelTime);
     EXPECT_EQ(settings.continueSaved, 1);
 }
 
 TEST_F(SavedGameTest, AFinishedLevelIsNotTakenUpAsAGameInProgress)
 {
     gameInProgress();
-    scene->setSaveState(SaveState::LevelDone);
+    PlaySceneProbe(*scene).setSaveState(SaveState::LevelDone);
     saveAndLeave(scene);
 
     settings.continueSaved = 1;
     TestPlayScene* restored = makeScene();
-    EXPECT_FALSE(restored->restoreGameInProgress(true));
+    EXPECT_FALSE(PlaySceneProbe(*restored).restoreGameInProgress(true));
     EXPECT_EQ(restored->getLevel()->getLevelNumber(), 5);
     EXPECT_EQ(restored->getScore(), 1234);
 }
@@ -220,7 +220,7 @@ TEST_F(SavedGameTest, ASavedGameTheFieldRejectsIsKeptAsideForThePlayer)
         EXPECT_EQ(testsupport::readFile(savePath() + ".damaged"), text);
 
         // The new game, saved, takes the name; what was kept stays as it was.
-        scene->setSaveState(SaveState::Playing);
+        PlaySceneProbe(*scene).setSaveState(SaveState::Playing);
         scene->saveGame();
         TiXmlDocument document;
         EXPECT_NE(readSaved(document), nullptr);
@@ -254,7 +254,7 @@ TEST_F(SavedGameTest, ASavedGameThatCannotBeReadIsRefusedInWordsOfItsOwn)
         EXPECT_EQ(std::filesystem::is_directory(stored), !fifo);
         // A save that works again lets the next refusal be told too.
         std::filesystem::remove_all(stored);
-        scene->setSaveState(SaveState::Playing);
+        PlaySceneProbe(*scene).setSaveState(SaveState::Playing);
         scene->saveGame();
         ASSERT_TRUE(std::filesystem::is_regular_file(stored));
         canvas->removeSprite(scene.get());
@@ -281,8 +281,8 @@ TEST_F(SavedGameTest, AWriterKilledPartWayLeavesACompleteSavedGame)
         if (child == 0) {
             // Saves over and over with a changing score until killed (or, bounded, gives up).
             for (int i = 0; i < 200000; ++i) {
-                scene->setScore(i);
-                scene->setSaveState(SaveState::Playing);
+                PlaySceneProbe(*scene).setScore(i);
+                PlaySceneProbe(*scene).setSaveState(SaveState::Playing);
                 scene->saveGame();
             }
             _exit(0);

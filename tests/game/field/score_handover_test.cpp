@@ -87,7 +87,7 @@ protected:
                     shellMessageLog.append(replies[i].second);
                     sent[i] = true;
                 }
-            field->updateScoreUpload();
+            PlaySceneProbe(*field).updateScoreUpload();
             compat::testing::advanceClock(20);
             elapsed += 20;
         }
@@ -174,7 +174,7 @@ TEST_F(ScoreHandOverTest, TheShellsRepliesAndTheTimeLimitsDecideTheResult)
         EXPECT_EQ(listener.closed, 1) << "the waiting dialog hears the end once";
         // The next step tidies up: the log is emptied and the hand-over is idle, the result kept.
         shellMessageLog.append(reply(ShellMessageId::Ready, 0));
-        field->updateScoreUpload();
+        PlaySceneProbe(*field).updateScoreUpload();
         EXPECT_EQ(handOver.getState(), 0);
         EXPECT_EQ(shellMessageLog.count, 0);
         EXPECT_EQ(handOver.getResult(), c.result);
@@ -194,7 +194,7 @@ TEST_F(ScoreHandOverTest, TheWaitingDialogIsHeldUntilItIsToldAndThenLetGo)
     dialog.reset();
     EXPECT_FALSE(gone) << "held by the hand-over";
     for (int i = 0; i < 10 && handOver.getState() != ScoreUploadState::Finished; ++i)
-        field->updateScoreUpload();
+        PlaySceneProbe(*field).updateScoreUpload();
     EXPECT_EQ(handOver.getResult(), ScoreUploadResult::Failed);
     EXPECT_EQ(listener.closed, 1);
     EXPECT_TRUE(gone) << "let go once told";
@@ -207,10 +207,10 @@ TEST_F(ScoreHandOverTest, TakingAMessageOutOfTheLogKeepsTheOthersInOrder)
         shellMessageLog.append(record);
     }
     ShellMessage found;
-    EXPECT_FALSE(PlayScene::peekShellMessage(shellMessageLog, ShellMessageId::Ready, &found, true));
-    ASSERT_TRUE(PlayScene::peekShellMessage(shellMessageLog, ShellMessageId::Answer, &found, false));
+    EXPECT_FALSE(shellMessageLog.peek(ShellMessageId::Ready, &found, true));
+    ASSERT_TRUE(shellMessageLog.peek(ShellMessageId::Answer, &found, false));
     EXPECT_EQ(shellMessageLog.count, 4);
-    ASSERT_TRUE(PlayScene::peekShellMessage(shellMessageLog, ShellMessageId::Answer, &found, true));
+    ASSERT_TRUE(shellMessageLog.peek(ShellMessageId::Answer, &found, true));
     EXPECT_EQ(found.wParam, 2);
     ASSERT_EQ(shellMessageLog.count, 3);
     EXPECT_EQ(shellMessageLog.entries[0].wParam, 0);
@@ -229,8 +229,8 @@ TEST_F(ScoreHandOverTest, TheLogKeepsFifteenMessagesAndCountsOn)
     EXPECT_EQ(shellMessageLog.entries[14].wParam, 114);
     ShellMessage found;
     // The sixteenth message was counted, not stored.
-    EXPECT_FALSE(PlayScene::peekShellMessage(shellMessageLog, ShellMessageId::Answer, &found, false));
-    ASSERT_TRUE(PlayScene::peekShellMessage(shellMessageLog, ShellMessageId::Failure, &found, false));
+    EXPECT_FALSE(shellMessageLog.peek(ShellMessageId::Answer, &found, false));
+    ASSERT_TRUE(shellMessageLog.peek(ShellMessageId::Failure, &found, false));
     EXPECT_EQ(found.wParam, 100);
     shellMessageLog.count = 0;
 }

@@ -18,7 +18,7 @@ TEST(GameModeTable, TheStoredWordsAndTablesStayAsTheyAre)
         const char* word;
         const char* threes;
         const char* fours;
-        int goldHint;
+        Hint goldHint;
         bool countsDepth;
     } rows[] = {{classicMode(), "CLASSIC", "CLASSIC", "CLASSICQUATTRO", kHintGoldClassic, false},
                 {endlessMode(), "ENDLESS", "ENDLESS", "ENDLESSQUATTRO", kHintGoldEndless, true}};

@@ -140,8 +140,8 @@ TEST_F(GameSceneTest, AFinishedFieldStoresTheGameAndReturnsToTheTitleScreen)
     appFrame();
     EXPECT_EQ(app->getCurrentScene(), play) << "a running field keeps the screen";
 
-    field->setSaveState(SaveState::Playing);
-    field->setPhase(PlayPhase::Leave);
+    PlaySceneProbe(*field).setSaveState(SaveState::Playing);
+    PlaySceneProbe(*field).setPhase(PlayPhase::Leave);
     services.calls.clear();
     appFrame();
     EXPECT_EQ(app->getCurrentScene(), title);
@@ -172,7 +172,7 @@ TEST_F(GameSceneTest, LosingTheDisplayPausesTheGame)
     startFromTitle();
     auto* field = dynamic_cast<TestPlayScene*>(play->getPlayScene());
     ASSERT_NE(field, nullptr);
-    field->setPhase(PlayPhase::Playing);
+    PlaySceneProbe(*field).setPhase(PlayPhase::Playing);
     field->events.clear();
     services.calls.clear();
     play->onEvent(AppEvent(AppEvent::DisplayLost));
