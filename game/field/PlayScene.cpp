@@ -1,5 +1,6 @@
 // The play field's life outside the phase machine: construction of a new or restored game, the layers
-// and widgets it puts on the canvas, the score count-up of every frame, and the player's input.
+// and widgets it puts on the canvas, the score count-up of every frame, and the gold icons' flight into
+// the cart that both modes' gold steps share (the player's input is PlaySceneInput.cpp's).
 #include "game/field/PlayScene.h"
 
 #include "game/actors/Jack.h"
