@@ -3,7 +3,7 @@
 #include "compat/host/dialog/NativePresenter.h"
 #include "frontend/app/entry/LockStep.h"
 
-#include "support/desktop/GoldenPicture.h"
+#include "support/GoldenPicture.h"
 #include "support/desktop/PictureCompare.h"
 
 #include <gtest/gtest.h>

@@ -79,7 +79,7 @@ void pause(double seconds);
 // Where pictures of a failed comparison go: $QUARRYTIDE_SCREENSHOTS, else the temporary folder.
 std::string outputFolder();
 // The desktop tests' golden picture `name` (tests/frontend/xvfb/golden), and that picture read into
-// `kept` or renewed from `seen` as testsupport::goldenPicture does (support/desktop/GoldenPicture.h).
+// `kept` or renewed from `seen` as testsupport::goldenPicture does (support/GoldenPicture.h).
 std::string xvfbGoldenPath(const std::string& name);
 bool xvfbGolden(const std::string& name, const Picture& seen, Picture& kept);
 

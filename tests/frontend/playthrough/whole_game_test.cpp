@@ -8,8 +8,8 @@
 
 #include "runtime/properties/Properties.h"
 #include "runtime/streams/XMLDocumentFile.h"
+#include "support/GoldenPicture.h"
 #include "support/TempDir.h"
-#include "support/desktop/GoldenPicture.h"
 #include "support/desktop/PictureCompare.h"
 #include "support/files/StreamFile.h"
 #include "support/program/RunningProgram.h"

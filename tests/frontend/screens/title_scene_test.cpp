@@ -31,6 +31,7 @@
 #include "runtime/scramble/ScrambleTable.h"
 #include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
+#include "support/GoldenPicture.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "support/desktop/DesktopOpener.h"
@@ -445,7 +446,7 @@ TEST_F(TitleSceneTest, TheChestShinesOnlyWithTreasuresAndADarkGlowMakesNoSparkle
 }
 
 // The title screen as a returning player first sees it, drawn headless, against the picture kept beside
-// this file (QUARRY_WRITE_GOLDEN=<file.ppm> writes what is drawn).
+// this file (QUARRYTIDE_UPDATE_GOLDEN=1 keeps what is drawn there instead, support/GoldenPicture.h).
 TEST_F(TitleSceneTest, TheTitleScreenLooksAsKept)
 {
     constexpr int kWidth = 640, kHeight = 480;
@@ -454,19 +455,14 @@ TEST_F(TitleSceneTest, TheTitleScreenLooksAsKept)
     canvas()->invalidateAll(true);
     canvas()->render(backBuffer);
 
-    if (const char* file = std::getenv("QUARRY_WRITE_GOLDEN")) {
-        std::ofstream out(file, std::ios::binary);
-        out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const std::uint32_t p = peek(backBuffer, x, y);
-                const char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
-                out.write(rgb, 3);
-            }
-    }
-
     const std::filesystem::path kept =
         (std::filesystem::path(QUARRY_TESTS_DIR) / "frontend/screens") / "title_scene_golden.png";
+    if (testsupport::renewingGoldenPictures()) {
+        testsupport::renewGoldenPicture(kept.string(), testsupport::pictureFrom(kWidth, kHeight, [&](int x, int y) {
+                                            return peek(backBuffer, x, y);
+                                        }));
+        return;
+    }
     SurfaceDesc desc = sourceImageDesc();
     Ref<DirectDrawSurface> decoded = decodeImageFromFile(ResourceManager::getDirectDraw(), kept.string(), desc);
     ASSERT_NE(decoded, nullptr) << kept;

@@ -17,7 +17,7 @@
 #include "frontend/support/DialogLayoutFaults.h"
 #include "frontend/support/StandingFaults.h"
 #include "frontend/support/TooltipFaults.h"
-#include "support/desktop/GoldenPicture.h"
+#include "support/GoldenPicture.h"
 #include "support/desktop/PictureCompare.h"
 #include "support/desktop/WindowHost.h"
 

@@ -1,7 +1,7 @@
 // A small field as the player sees it, drawn with the staged data set's pictures and fonts: blocks of
 // several kinds, a score floater and a warning sign, rendered headless into a back buffer and compared
-// pixel for pixel with the picture kept beside these tests. Set QUARRY_WRITE_GOLDEN to a file name to
-// write what was drawn there (as a PPM) when the picture is meant to change; look at it before keeping.
+// pixel for pixel with the picture kept beside these tests. QUARRYTIDE_UPDATE_GOLDEN=1 keeps what was
+// drawn as that picture when it is meant to change; look at it before committing it.
 // First: the registry's declarations clash with a name ACE's headers define as a macro.
 #include "compat/win32/registry/registry.h"
 #include "game/block/Block.h"

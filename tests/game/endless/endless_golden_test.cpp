@@ -1,8 +1,8 @@
 // The endless field as the player sees it after a seeded start, drawn with the staged data set's
 // pictures: the easy level's first rows scrolled part way up and clipped to the field, the waiting row
 // below them, the rock floor, and the elevator cart with gold and the miner in it. Rendered headless and
-// compared pixel for pixel with the picture kept beside these tests. Set QUARRY_WRITE_GOLDEN to a file
-// name to write what was drawn there (as a PPM) when the picture is meant to change; look at it first.
+// compared pixel for pixel with the picture kept beside these tests. QUARRYTIDE_UPDATE_GOLDEN=1 keeps what
+// was drawn as that picture when it is meant to change; look at it before committing it.
 // First: the registry's declarations clash with a name ACE's headers define as a macro.
 #include "compat/win32/registry/registry.h"
 #include "game/block/Block.h"

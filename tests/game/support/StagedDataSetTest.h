@@ -11,6 +11,7 @@
 #include "platform/surface/ImageLoader.h"
 #include "platform/surface/SurfaceTestSupport.h"
 #include "runtime/Random.h"
+#include "support/GoldenPicture.h"
 #include "support/TempDir.h"
 #include "support/TestApplication.h"
 #include "support/files/StagedDataSet.h"
@@ -60,13 +61,17 @@ protected:
     }
 
     // The picture drawn is the one kept in tests/game/<golden>, pixel for pixel (the first five
-    // differences are named). With QUARRY_WRITE_GOLDEN set to a file name, what was drawn is written
-    // there first, to look at when the picture is meant to change.
+    // differences are named). With QUARRYTIDE_UPDATE_GOLDEN=1 what was drawn is kept there instead
+    // (support/GoldenPicture.h), to look at before it is committed.
     void expectLooksAsKept(Surface* drawn, int width, int height, const char* golden)
     {
-        if (const char* file = std::getenv("QUARRY_WRITE_GOLDEN"))
-            writePpm(drawn, width, height, file);
         const std::filesystem::path path = (std::filesystem::path(QUARRY_TESTS_DIR) / "game") / golden;
+        if (testsupport::renewingGoldenPictures()) {
+            testsupport::renewGoldenPicture(path.string(), testsupport::pictureFrom(width, height, [&](int x, int y) {
+                                                return peek(drawn, x, y);
+                                            }));
+            return;
+        }
         SurfaceDesc desc = sourceImageDesc();
         Ref<DirectDrawSurface> decoded = decodeImageFromFile(ResourceManager::getDirectDraw(), path.string(), desc);
         ASSERT_NE(decoded, nullptr) << path;
