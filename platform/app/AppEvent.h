@@ -1,5 +1,5 @@
-// An application event: queued by whoever posts it, handled and deleted by the frame loop, and passed
-// on to the current scene.
+// An application event: a value that whoever posts it copies into the queue, and the frame loop takes
+// out, handles and passes on to the current scene.
 #pragma once
 
 class AppEvent {

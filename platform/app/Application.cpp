@@ -53,8 +53,6 @@ Application::Application(int useBlitPresent, const std::string& name, const std:
 Application::~Application()
 {
     switchScene(nullptr);
-    while (eventQueue.size() > 0)
-        delete eventQueue.removeElementAt(0);
     pendingScene.reset();
     sceneList.removeAllElements();
     if (screen != nullptr) {
@@ -124,7 +122,7 @@ std::unique_ptr<ResourceManager> Application::createResourceManager()
 
 void Application::catalogueProgress(int loaded, int total)
 {
-    postEvent(new AppEvent(AppEvent::LoadingProgress, loaded, total));
+    postEvent(AppEvent(AppEvent::LoadingProgress, loaded, total));
 }
 
 int Application::createInputManager()
@@ -201,9 +199,11 @@ void Application::tick()
     }
     ++framesInInterval;
 
-    while (eventQueue.size() > 0) {
-        std::unique_ptr<AppEvent> event(eventQueue.removeElementAt(0));
-        handleEvent(event.get());
+    // Taken off before it is handled: a handler may post more, which this frame handles too.
+    while (!eventQueue.empty()) {
+        const AppEvent event = eventQueue.front();
+        eventQueue.pop_front();
+        handleEvent(event);
     }
 
     lastTickTime = now;
@@ -310,7 +310,7 @@ void Application::restoreDisplay()
     const HRESULT result = screen->checkDisplay();
     if (result == DDERR_EXCLUSIVEMODEALREADYSET) {
         setDisplayState(Blocked);
-        postEvent(new AppEvent(AppEvent::DisplayLost));
+        postEvent(AppEvent(AppEvent::DisplayLost));
         return;
     }
     if (displayState != Active)
@@ -354,11 +354,6 @@ Scene* Application::findScene(const std::string& sceneName)
             return scene;
     }
     return nullptr;
-}
-
-void Application::requestScene(const std::string& sceneName)
-{
-    setPendingScene(findScene(sceneName));
 }
 
 void Application::setPendingScene(Scene* scene)
@@ -414,10 +409,10 @@ void Application::setDisplayState(int state)
     if (state == displayState)
         return;
     if (displayState == Active && (state == Minimized || state == Blocked)) {
-        postEvent(new AppEvent(AppEvent::DisplayLost));
+        postEvent(AppEvent(AppEvent::DisplayLost));
     } else if ((displayState == Minimized || displayState == Blocked) && state == Active) {
-        postEvent(new AppEvent(AppEvent::ReopenDisplay));
-        postEvent(new AppEvent(AppEvent::DisplayRegained));
+        postEvent(AppEvent(AppEvent::ReopenDisplay));
+        postEvent(AppEvent(AppEvent::DisplayRegained));
     }
     displayState = state;
 }
@@ -448,22 +443,21 @@ bool Application::hasArgument(const std::string& text)
     return false;
 }
 
-void Application::postEvent(AppEvent* event)
+void Application::postEvent(const AppEvent& event)
 {
-    if (event != nullptr)
-        eventQueue.addElement(event);
+    eventQueue.push_back(event);
 }
 
-void Application::handleInternalEvent(AppEvent* event)
+void Application::handleInternalEvent(const AppEvent& event)
 {
-    if (event->id == AppEvent::ToggleFullScreen) {
+    if (event.id == AppEvent::ToggleFullScreen) {
         if (isModeSwitchEnabled() != 0)
             toggleFullScreen();
-    } else if (event->id == AppEvent::ReopenDisplay) {
+    } else if (event.id == AppEvent::ReopenDisplay) {
         reopenDisplay();
     }
     if (currentScene != nullptr)
-        currentScene->onEvent(*event);
+        currentScene->onEvent(event);
 }
 
 void Application::switchScene(Scene* scene)

@@ -14,6 +14,7 @@
 #include "runtime/containers/DynamicArray.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,7 +72,8 @@ public:
     virtual Scene* findScene(const std::string& name);
     virtual Scene* getCurrentScene() { return currentScene.get(); }
     virtual RefDynamicArray<Scene>* getSceneList() { return &sceneList; }
-    virtual void requestScene(const std::string& name);
+    // The switch made at the end of the frame (null: none). A screen asks for another through
+    // requestSceneFrom (toolkit/scene/TransitionScene.h), which first tells a transition where it comes from.
     virtual void setPendingScene(Scene* scene);
     virtual void addScene(Scene* scene);
     virtual void reopenDisplay();
@@ -110,10 +112,10 @@ public:
     // Compares with every argument but the first (the program).
     virtual bool hasArgument(const std::string& text);
     virtual const std::string& getAuxiliaryText() { return auxiliaryText; }
-    // Appends the event to the queue; the tick handles and deletes it.
-    virtual void postEvent(AppEvent* event);
-    virtual void handleEvent(AppEvent* event) { handleInternalEvent(event); }
-    virtual void handleInternalEvent(AppEvent* event);
+    // Appends the event to the queue; the tick hands it on.
+    virtual void postEvent(const AppEvent& event);
+    virtual void handleEvent(const AppEvent& event) { handleInternalEvent(event); }
+    virtual void handleInternalEvent(const AppEvent& event);
     virtual SystemInfo& getSystemInfo() { return systemInfo; }
     virtual FrameTime getFrameTime() { return frameTime; }
     virtual int getWidth() const { return width; }
@@ -144,8 +146,8 @@ public:
     PropertyManager* getPropertyManager() const { return propertyManager.get(); }
 
     std::uint32_t getFrameCounter() const { return frameCounter; }
-    // The queued events, oldest first (the frame loop owns them).
-    DynamicArray<AppEvent*>& getEventQueue() { return eventQueue; }
+    // The queued events, oldest first.
+    const std::deque<AppEvent>& getEventQueue() const { return eventQueue; }
 
 protected:
     // The one way in for tests and tools that run without init(): the application holds `store` with a
@@ -192,7 +194,7 @@ protected:
     int gameId = 0;
     RefDynamicArray<Scene> sceneList{10, 0};
     std::vector<std::string> arguments;
-    DynamicArray<AppEvent*> eventQueue{10, 0};
+    std::deque<AppEvent> eventQueue;
     std::string auxiliaryText;
     int width = 640;
     int height = 480;

@@ -94,6 +94,8 @@ public:
     }
     // The scene a switch left waiting for the end of the frame.
     Scene* pending() const { return pendingScene.get(); }
+    // Lets the queued events go, so that a check sees only the events that follow.
+    void dropEvents() { eventQueue.clear(); }
 
     void setPendingScene(Scene* scene) override
     {

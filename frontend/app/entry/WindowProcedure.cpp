@@ -27,13 +27,13 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SYSKEYDOWN:
         if (wParam == static_cast<WPARAM>(VK_RETURN)) {
-            app->postEvent(new AppEvent(AppEvent::ToggleFullScreen));
+            app->postEvent(AppEvent(AppEvent::ToggleFullScreen));
             return 0;
         }
         break;
     case WM_SIZE:
         if (wParam == SIZE_MAXIMIZED) {
-            app->postEvent(new AppEvent(AppEvent::ToggleFullScreen));
+            app->postEvent(AppEvent(AppEvent::ToggleFullScreen));
         } else if (wParam == SIZE_MINIMIZED) {
             InvalidateRect(window, nullptr, TRUE);
             app->setDisplayState(Application::Minimized);

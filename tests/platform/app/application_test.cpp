@@ -140,8 +140,8 @@ TEST_F(AppTest, ScenesSwitchAtTheEndOfTheFrameAndTheLastRequestWins)
     app->switchSceneByName("SCENE_A");
     log.clear();
     app->setCursorShape(CursorShape::Wait);
-    app->requestScene("SCENE_B");
-    app->requestScene("SCENE_C");
+    app->setPendingScene(b);
+    app->setPendingScene(c);
     EXPECT_EQ(b->getRefCount(), 1); // the replaced request let go of its reference
     EXPECT_EQ(app->getCurrentScene(), a);
     tickFrames(1);
@@ -151,7 +151,7 @@ TEST_F(AppTest, ScenesSwitchAtTheEndOfTheFrameAndTheLastRequestWins)
     EXPECT_EQ(c->getRefCount(), 2); // the list and the current slot
     EXPECT_EQ(a->getRefCount(), 1);
 
-    app->requestScene("SCENE_NONE");
+    app->setPendingScene(app->findScene("SCENE_NONE"));
     tickFrames(1);
     EXPECT_EQ(app->getCurrentScene(), c);
     app->switchSceneByName("SCENE_NONE");
@@ -168,15 +168,15 @@ TEST_F(AppTest, EventsAreHandledInOrderAndThosePostedMeanwhileInTheSameFrame)
         {
             RecordingScene::onEvent(event);
             if (event.id == 1000003 && event.value1 == 1)
-                getOwner()->postEvent(new AppEvent(1000003, 2, 0));
+                getOwner()->postEvent(AppEvent(1000003, 2, 0));
         }
     };
     Ref<Chaining> scene = makeRef<Chaining>(app, "SCENE_A", &log);
     app->addScene(scene.get());
     app->switchScene(scene.get());
     log.clear();
-    app->postEvent(new AppEvent(1000003, 1, 0));
-    app->postEvent(new AppEvent(AppEvent::ToggleFullScreen));
+    app->postEvent(AppEvent(1000003, 1, 0));
+    app->postEvent(AppEvent(AppEvent::ToggleFullScreen));
     tickFrames(1);
     EXPECT_EQ(eventsOf(log), (std::vector<std::string>{"event 1000003", "event 2000001", "event 1000003"}));
     EXPECT_EQ(app->getEventQueue().size(), 0u);
@@ -256,15 +256,11 @@ TEST_F(AppTest, DisplayStateTransitionsPostOnlyTheirEvents)
     };
     for (const Case& c : cases) {
         app->setDisplayState(c.from);
-        while (app->getEventQueue().size() > 0)
-            delete app->getEventQueue().removeElementAt(0);
+        app->dropEvents();
         app->setDisplayState(c.to);
         std::vector<int> posted;
-        while (app->getEventQueue().size() > 0) {
-            AppEvent* e = app->getEventQueue().removeElementAt(0);
-            posted.push_back(e->id);
-            delete e;
-        }
+        for (const AppEvent& event : app->getEventQueue())
+            posted.push_back(event.id);
         EXPECT_EQ(posted, c.events) << c.from << " -> " << c.to;
         EXPECT_EQ(app->getDisplayState(), c.to);
     }

@@ -144,12 +144,9 @@ protected:
     std::vector<std::pair<int, int>> progressEvents()
     {
         std::vector<std::pair<int, int>> events;
-        auto& queue = application->getEventQueue();
-        for (unsigned i = 0; i < queue.size(); ++i) {
-            AppEvent* event = queue.elementAt(i);
-            if (event->id == AppEvent::LoadingProgress)
-                events.emplace_back(event->value1, event->value2);
-        }
+        for (const AppEvent& event : application->getEventQueue())
+            if (event.id == AppEvent::LoadingProgress)
+                events.emplace_back(event.value1, event.value2);
         return events;
     }
 

@@ -8,14 +8,6 @@ namespace {
 
 using compat::testing::playedSounds;
 
-// Lets the application's queued events go, so that a check sees only the events that follow.
-void dropEvents(Application& application)
-{
-    auto& queue = application.getEventQueue();
-    while (queue.size() > 0)
-        delete queue.removeElementAt(0);
-}
-
 TEST_F(CatalogueTest, APassLoadsEveryKindOfEntry)
 {
     withSound();
@@ -175,7 +167,7 @@ TEST_F(CatalogueTest, EntriesLoadedAheadAreLeftOutOfThePass)
         catalogue = new ResourceManager();
         store.reset();
         store = makeRef<PropertyManager>(catalogue);
-        dropEvents(*application);
+        application->dropEvents();
         parse(R"(<Script id="S1">S1</Script><Script id="S2">S2</Script>
 <Script id="S3">S3</Script><Script id="S4">S4</Script>)");
         for (const char* id : c.ahead)
@@ -211,7 +203,7 @@ TEST_F(CatalogueTest, AnEmptyPassIsCompleteWhenItBegins)
     writeFontPicture("font.png", 1, 3, 4);
     parse(R"(<Surface id="F"><Image>font.png</Image></Surface>)");
     runPass();
-    dropEvents(*application);
+    application->dropEvents();
     // A pass with only a deferred font: nothing is pending, so beginning it ends it.
     parse(R"(<Font id="FONT"><Surface>F</Surface><Characters>a</Characters></Font>)");
     ASSERT_EQ(1u, catalogue->getDeferred().size());

@@ -151,7 +151,7 @@ TEST_F(SdlWindow, ShowsTheBackBufferTakesInputAndSwitchesToFullScreenAndBack)
 
     // Full screen: R5G6B5, scaled to the desktop; clicks map back to the game's coordinates.
     app->onResourcesLoaded();
-    app->postEvent(new AppEvent(AppEvent::ToggleFullScreen));
+    app->postEvent(AppEvent(AppEvent::ToggleFullScreen));
     frames(6);
     ASSERT_FALSE(app->getScreen()->isWindowed());
     EXPECT_EQ(app->getSystemInfo().pixelFormatText, "R5G6B5");
@@ -164,7 +164,7 @@ TEST_F(SdlWindow, ShowsTheBackBufferTakesInputAndSwitchesToFullScreenAndBack)
     EXPECT_NEAR(clicks.presses[1].y, 240, 1);
     EXPECT_EQ(clicks.presses[1].doubleClick, 1);
 
-    app->postEvent(new AppEvent(AppEvent::ToggleFullScreen));
+    app->postEvent(AppEvent(AppEvent::ToggleFullScreen));
     frames(6);
     ASSERT_TRUE(app->getScreen()->isWindowed());
     expectWindowShowsBackBuffer(0, "windowed-again.png");
