@@ -71,13 +71,6 @@ int modeOfButton(const std::string& buttonName)
     return -1;
 }
 
-// The saved-game icon keeps the button it marks in its mask colour, so that leaving the other button
-// leaves it shown: the mode's place from 1, as 0 marks none.
-std::uint32_t iconMark(int modeIndex)
-{
-    return static_cast<std::uint32_t>(modeIndex + 1);
-}
-
 } // namespace
 
 TitleScene::TitleScene(Application* owner, PlayerConfig& config)
@@ -177,6 +170,7 @@ void TitleScene::enter()
     glowRising = true;
 
     saveGameIcon = addFromLayout<BitmapSprite>(canvas.get(), "SPRITE_SAVEGAME_ICON");
+    markedMode = -1;
     if (saveGameIcon) {
         saveGameIcon->setAlpha(0);
         saveGameIconY = saveGameIcon->getY();
@@ -461,7 +455,7 @@ bool TitleScene::onEnter(ButtonBlit* button)
             const int shift = first ? button->getAbsoluteY() - first->getAbsoluteY() : 0;
             saveGameIcon->setY(saveGameIconY + shift);
             saveGameIcon->setAlpha(255);
-            saveGameIcon->setMaskColor(iconMark(mode));
+            markedMode = mode;
         }
     } else if (sameName(button->getName(), "BUTTON_TITLE_TREASURECHEST") && closedGlow && openedGlow) {
         openedGlow->setAlpha(closedGlow->getAlpha());
@@ -477,7 +471,7 @@ bool TitleScene::onLeave(ButtonBlit* button)
         return false;
     const int mode = modeOfButton(button->getName());
     if (mode >= 0) {
-        if (saveGameIcon && saveGameIcon->getMaskColor() == iconMark(mode))
+        if (saveGameIcon && markedMode == mode)
             saveGameIcon->setAlpha(0);
     } else if (sameName(button->getName(), "BUTTON_TITLE_TREASURECHEST") && closedGlow && openedGlow) {
         closedGlow->setAlpha(openedGlow->getAlpha());

@@ -71,6 +71,9 @@ private:
     BitmapSprite* saveGameIcon = nullptr;
     // The icon's layout y, beside the classic button.
     int saveGameIconY = 0;
+    // The place in the modes' table of the mode whose button the icon was last shown for (-1: none yet),
+    // so that leaving another button leaves the icon shown.
+    int markedMode = -1;
     bool glowRising = true;
     // Cleared at every click, set when a dialog of the screen closes: the chest rests meanwhile. Set at
     // the start, so the chest shines on a plain first entry.
