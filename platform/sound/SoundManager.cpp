@@ -176,7 +176,7 @@ void SoundManager::update(float elapsedSeconds)
     setMusicVolume(musicVolume);
 }
 
-bool SoundManager::playMusic(const std::string& fileName, unsigned mode)
+bool SoundManager::startMusic(const std::string& fileName, unsigned mode)
 {
     if (musicStream)
         return false;
@@ -191,7 +191,12 @@ bool SoundManager::playMusic(const std::string& fileName, unsigned mode)
 
 bool SoundManager::playMusicLooping(const std::string& fileName)
 {
-    return playMusic(fileName, FSOUND_NORMAL | FSOUND_LOOP_NORMAL);
+    return startMusic(fileName, FSOUND_NORMAL | FSOUND_LOOP_NORMAL);
+}
+
+bool SoundManager::playMusicOnce(const std::string& fileName)
+{
+    return startMusic(fileName, FSOUND_NORMAL);
 }
 
 bool SoundManager::stopMusic()

@@ -41,10 +41,11 @@ public:
     // Advances a running fade; once per frame.
     void update(float elapsedSeconds);
 
-    // Opens and starts the music; false when music is already open or the file does not open.
-    bool playMusic(const std::string& fileName, unsigned mode);
-    // The same for music that starts again from the beginning whenever it ends, as the game's does.
+    // Opens and starts the music, which starts again from the beginning whenever it ends (as the game's
+    // does); false when music is already open or the file does not open.
     bool playMusicLooping(const std::string& fileName);
+    // The same for music that stops at its end.
+    bool playMusicOnce(const std::string& fileName);
     bool stopMusic();
 
     bool isAudioAvailable() const { return audioAvailable != 0; }
@@ -57,6 +58,8 @@ public:
 
 private:
     int play(int slot, int volume, unsigned loopMode);
+    // `mode` is the sound library's stream mode.
+    bool startMusic(const std::string& fileName, unsigned mode);
 
     FSOUND_STREAM* musicStream = nullptr;
     int musicChannel = -1;

@@ -209,7 +209,7 @@ TEST_F(MixLevelTest, EveryChannelAtItsLoudestOverTheMusicNeverClips)
             << effects[slot].file;
 
     const std::uintmax_t start = written();
-    ASSERT_TRUE(sound.playMusic((kRunDir / "music" / "title.ogg").string(), FSOUND_LOOP_NORMAL));
+    ASSERT_TRUE(sound.playMusicLooping((kRunDir / "music" / "title.ogg").string()));
     int started = 0;
     for (std::size_t n = 0; n < 31; ++n) {
         if (sound.playSample(static_cast<int>(n % effects.size()), 255) >= 0)
@@ -259,25 +259,32 @@ TEST_F(MixLevelTest, AnEffectAloneComesOutUnchangedButForTheMixHeadroom)
     }
 }
 
-TEST_F(MixLevelTest, LoopingMusicStartsAgainWhenItEnds)
+TEST_F(MixLevelTest, LoopingMusicStartsAgainWhenItEndsAndMusicPlayedOnceStops)
 {
     // A tenth of a second of tone: played once, it is over long before the part listened to.
     testsupport::writeFile(dir.file("short.wav"), testsupport::makeWav(0.1));
-    SoundManager& sound = open();
-    const std::uintmax_t start = written();
-    ASSERT_TRUE(sound.playMusicLooping(dir.file("short.wav")));
-    sound.setMusicVolume(255);
-    const std::vector<float> out = captureHeard(start, kMixRate / 2);
+    for (const bool looping : {true, false}) {
+        SCOPED_TRACE(looping ? "looping" : "once");
+        SoundManager& sound = open();
+        const std::uintmax_t start = written();
+        ASSERT_TRUE(looping ? sound.playMusicLooping(dir.file("short.wav"))
+                            : sound.playMusicOnce(dir.file("short.wav")));
+        sound.setMusicVolume(255);
+        const std::vector<float> out = captureHeard(start, kMixRate / 2);
 
-    const auto heard = std::find_if(out.begin(), out.end(), [](float s) { return s != 0.0f; });
-    ASSERT_NE(heard, out.end()) << "nothing was heard";
-    const auto at = static_cast<std::size_t>(heard - out.begin());
-    // Stereo frames from 0.3 s to 0.5 s after the music was first heard: its third to fifth time round.
-    const std::size_t from = at + 2 * (3 * kMixRate / 10), to = at + 2 * (kMixRate / 2);
-    ASSERT_GE(out.size(), to) << "the capture ends too soon";
-    EXPECT_GT(levels(std::vector<float>(out.begin() + static_cast<std::ptrdiff_t>(from),
-                                        out.begin() + static_cast<std::ptrdiff_t>(to)))
-                  .peak,
-              0.1f)
-        << "the music fell silent after its end";
+        const auto heard = std::find_if(out.begin(), out.end(), [](float s) { return s != 0.0f; });
+        ASSERT_NE(heard, out.end()) << "nothing was heard";
+        const auto at = static_cast<std::size_t>(heard - out.begin());
+        // Stereo frames from 0.3 s to 0.5 s after the music was first heard: looping, its third to fifth
+        // time round.
+        const std::size_t from = at + 2 * (3 * kMixRate / 10), to = at + 2 * (kMixRate / 2);
+        ASSERT_GE(out.size(), to) << "the capture ends too soon";
+        const float peak = levels(std::vector<float>(out.begin() + static_cast<std::ptrdiff_t>(from),
+                                                     out.begin() + static_cast<std::ptrdiff_t>(to)))
+                               .peak;
+        if (looping)
+            EXPECT_GT(peak, 0.1f) << "the music fell silent after its end";
+        else
+            EXPECT_LT(peak, 0.001f) << "the music went on after its end";
+    }
 }

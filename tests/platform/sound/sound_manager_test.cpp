@@ -156,7 +156,7 @@ TEST_F(SoundManagerTest, EffectsFollowTheMasterVolumeButTheMusicVolumeIsAbsolute
 {
     SoundManager& sound = open();
     ASSERT_EQ(S_OK, sound.loadSample(nullptr, "click.wav", 0, FSOUND_NORMAL));
-    ASSERT_TRUE(sound.playMusic("music.wav", FSOUND_LOOP_NORMAL));
+    ASSERT_TRUE(sound.playMusicLooping("music.wav"));
     sound.setMusicVolume(200);
     int channel = sound.playSampleLooped(0, 255);
     ASSERT_GE(channel, 0);
@@ -173,31 +173,31 @@ TEST_F(SoundManagerTest, MusicStartsOnlyWhenNoneIsOpenAndStopsOnlyWhenOpen)
 {
     SoundManager& sound = open();
     EXPECT_FALSE(sound.stopMusic());
-    EXPECT_FALSE(sound.playMusic("music\\missing.ogg", 0));
+    EXPECT_FALSE(sound.playMusicOnce("music\\missing.ogg"));
     EXPECT_EQ("ERROR: Can't open stream!\n", newLog());
 
-    ASSERT_TRUE(sound.playMusic("music.wav", FSOUND_LOOP_NORMAL));
+    ASSERT_TRUE(sound.playMusicLooping("music.wav"));
     int channel = sound.getMusicChannel();
     EXPECT_TRUE(musicState().playing);
     // Starting leaves the volume to the caller.
     EXPECT_EQ(-1, musicState().volume);
 
     testsupport::writeFile(dir.file("other.wav"), testsupport::makeWav(1.0));
-    EXPECT_FALSE(sound.playMusic("other.wav", 0));
+    EXPECT_FALSE(sound.playMusicOnce("other.wav"));
     EXPECT_EQ("music.wav", musicState().fileName);
     EXPECT_EQ(channel, sound.getMusicChannel());
 
     EXPECT_TRUE(sound.stopMusic());
     EXPECT_FALSE(musicState().playing);
     EXPECT_FALSE(sound.stopMusic());
-    EXPECT_TRUE(sound.playMusic("other.wav", 0));
+    EXPECT_TRUE(sound.playMusicOnce("other.wav"));
     EXPECT_EQ("other.wav", musicState().fileName);
 }
 
 TEST_F(SoundManagerTest, FadesMoveTheMusicVolumeFrameByFrameToTheirTarget)
 {
     SoundManager& sound = open();
-    ASSERT_TRUE(sound.playMusic("music.wav", FSOUND_LOOP_NORMAL));
+    ASSERT_TRUE(sound.playMusicLooping("music.wav"));
     sound.setMusicVolume(200);
     EXPECT_EQ(200, musicState().volume);
 
@@ -228,7 +228,7 @@ TEST_F(SoundManagerTest, FadesMoveTheMusicVolumeFrameByFrameToTheirTarget)
 TEST_F(SoundManagerTest, FadesOfNoTimeOrNegativeTimeHappenAtOnce)
 {
     SoundManager& sound = open();
-    ASSERT_TRUE(sound.playMusic("music.wav", 0));
+    ASSERT_TRUE(sound.playMusicOnce("music.wav"));
     sound.setMusicVolume(200);
     const struct {
         float target, seconds, fade;
@@ -256,7 +256,7 @@ TEST_F(SoundManagerTest, WithoutAudioTheManagerLogsWhyAndStaysSilent)
     EXPECT_EQ(E_FAIL, sound.loadSample(nullptr, "click.wav", 0, FSOUND_NORMAL));
     EXPECT_EQ(-1, sound.playSample(0, 255));
     EXPECT_EQ(-1, sound.playSampleLooped(0, 10));
-    EXPECT_FALSE(sound.playMusic("music.wav", 0));
+    EXPECT_FALSE(sound.playMusicOnce("music.wav"));
     EXPECT_FALSE(sound.stopSound(0));
     sound.setSfxVolume(10);
     sound.setMusicVolume(10);
