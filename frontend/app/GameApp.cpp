@@ -23,6 +23,7 @@
 #include "resources/layout/LayoutDocument.h"
 #include "resources/properties/PropertyManager.h"
 #include "resources/settings/Settings.h"
+#include "runtime/DebugLog.h"
 #include "runtime/GameException.h"
 #include "runtime/Random.h"
 #include "runtime/containers/Buffer.h"
@@ -235,10 +236,14 @@ void GameApp::playMusic(const std::string& id, float seconds)
     if (s == nullptr)
         return;
     s->stopMusic();
-    std::string file;
-    if (Application* app = Application::instance(); app != nullptr && app->getPropertyManager() != nullptr)
-        file = app->getPropertyManager()->getString(id);
-    s->playMusicLooping(file);
+    // Asked for during play: a music the data set does not name leaves the game silent and in the log,
+    // never ends it.
+    const Application* app = Application::instance();
+    const PropertyManager* store = app != nullptr ? app->getPropertyManager() : nullptr;
+    const std::string* file = store != nullptr ? store->findString(id) : nullptr;
+    if (store != nullptr && file == nullptr)
+        DebugLog::instance().log("No music file is named by " + id + "\n");
+    s->playMusicLooping(file != nullptr ? *file : std::string());
     s->setMusicVolume(Settings::instance().getMusicVolume());
     s->fadeMusic(0.0f, 0.0f);
     s->fadeMusic(1.0f, seconds);
