@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cwchar>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
@@ -346,7 +347,8 @@ private:
     bool clicked_ = false;
 };
 
-FlashWindow* current = nullptr;
+// The one movie window: made by the first show, moved by the next ones, ended by a hide.
+std::unique_ptr<FlashWindow> current;
 bool setUp = false;
 
 LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -388,7 +390,7 @@ extern "C" int ShowIEWindow(HINSTANCE instance, HWND parent, int x, int y, int w
         log("showIEWindow end");
         return CLIPVIEW_OK;
     }
-    current = new (std::nothrow) FlashWindow(parent, moviePath, x, y, width, height);
+    current.reset(new (std::nothrow) FlashWindow(parent, moviePath, x, y, width, height));
     log("Create FlashWindow");
     if (!current)
         return CLIPVIEW_NO_MEMORY;
@@ -416,7 +418,6 @@ extern "C" int HideIEWindow()
     current->stopMovie();
     ShowWindow(current->window(), SW_HIDE);
     DestroyWindow(current->window());
-    delete current;
-    current = nullptr;
+    current.reset();
     return 0;
 }

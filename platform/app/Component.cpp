@@ -17,8 +17,7 @@ Component::~Component()
 {
     removeAllChildren();
     children.reset();
-    delete listeners;
-    listeners = nullptr;
+    listeners.reset();
 }
 
 void Component::update(Surface* target, const FrameTime& frameInfo)
@@ -293,8 +292,8 @@ void Component::setObsolete(bool b)
 Component::Listeners* Component::getListeners()
 {
     if (!listeners)
-        listeners = new Listeners();
-    return listeners;
+        listeners = std::make_unique<Listeners>();
+    return listeners.get();
 }
 
 void Component::addListener(ComponentListener* listener)

@@ -17,6 +17,7 @@
 #include "runtime/containers/ListenerList.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Surface;
@@ -142,7 +143,8 @@ protected:
     std::int32_t notifying = 0;
     std::int32_t id = 0;
     std::uint32_t type = TypeComponent;
-    Listeners* listeners = nullptr;
+    // Made at first use (the first listener added, or getListeners).
+    std::unique_ptr<Listeners> listeners;
     std::uint32_t eventMask = 0;
     std::uint32_t flags[FlagWords] = {};
 

@@ -36,16 +36,13 @@ std::uint32_t word32At(const std::uint8_t* bytes, int offset)
 } // namespace
 
 PLAutoDecoder::PLAutoDecoder()
-    : bmpReader(new PLBmpReader()), jpegReader(new PLJpegReader()), pngReader(new PLPngReader())
+    : bmpReader(std::make_unique<PLBmpReader>()), jpegReader(std::make_unique<PLJpegReader>()),
+      pngReader(std::make_unique<PLPngReader>())
 {
 }
 
-PLAutoDecoder::~PLAutoDecoder()
-{
-    delete bmpReader;
-    delete jpegReader;
-    delete pngReader;
-}
+// Here, where the readers are complete types.
+PLAutoDecoder::~PLAutoDecoder() = default;
 
 PLAutoDecoder::FileType PLAutoDecoder::determineType(const std::uint8_t* given, int length)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/image/decode/PLImageDecoder.h"
 
@@ -42,7 +43,7 @@ private:
     // The reader for the source's data, or a PLTextException for anything else.
     PLImageDecoder& chooseReader(const PLSource& source);
 
-    PLBmpReader* bmpReader;
-    PLJpegReader* jpegReader;
-    PLPngReader* pngReader;
+    std::unique_ptr<PLBmpReader> bmpReader;
+    std::unique_ptr<PLJpegReader> jpegReader;
+    std::unique_ptr<PLPngReader> pngReader;
 };

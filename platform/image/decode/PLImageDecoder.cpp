@@ -34,15 +34,14 @@ void PLImageDecoder::makeBmpFromFile(const char* fileName, PLBitmap& bmp, int bp
 {
     PLTrace::tracef(1, "--- Decoding file %s. ---\n", fileName);
     close();
-    auto* source = new PLFileMapSource(notifier);
+    auto source = std::make_unique<PLFileMapSource>(notifier);
     int result = source->open(fileName);
     if (result != 0) {
-        delete source;
         char text[1200];
         std::snprintf(text, sizeof(text), "Opening %s failed", fileName);
         PLTrace::raise(result, text);
     }
-    current = source;
+    current = std::move(source);
     decodeCurrent(bmp, bpp);
 }
 
@@ -50,15 +49,14 @@ void PLImageDecoder::makeBmpFromResource(HMODULE module, int id, PLBitmap& bmp, 
 {
     PLTrace::tracef(1, "--- Decoding resource ID %i. ---\n", id);
     close();
-    auto* source = new PLResSource();
+    auto source = std::make_unique<PLResSource>();
     int result = source->open(module, id, type);
     if (result != 0) {
-        delete source;
         char text[64];
         std::snprintf(text, sizeof(text), "Opening resource %i failed", id);
         PLTrace::raise(result, text);
     }
-    current = source;
+    current = std::move(source);
     decodeCurrent(bmp, bpp);
 }
 
@@ -66,15 +64,14 @@ void PLImageDecoder::makeBmpFromMemory(const std::uint8_t* bytes, int size, PLBi
 {
     PLTrace::tracef(1, "--- Decoding from memory at %p. ---\n", static_cast<const void*>(bytes));
     close();
-    auto* source = new PLMemorySource();
+    auto source = std::make_unique<PLMemorySource>();
     int result = source->open(bytes, size);
     if (result != 0) {
-        delete source;
         char text[64];
         std::snprintf(text, sizeof(text), "Reading from memory at %p failed", static_cast<const void*>(bytes));
         PLTrace::raise(result, text);
     }
-    current = source;
+    current = std::move(source);
     decodeCurrent(bmp, bpp);
 }
 
@@ -110,7 +107,6 @@ void PLImageDecoder::close()
 {
     if (current != nullptr) {
         current->close();
-        delete current;
-        current = nullptr;
+        current.reset();
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "compat/win32/base.h"
 #include "platform/image/PLObject.h"
@@ -52,5 +53,5 @@ private:
     // Decodes from the current source, closing it whatever happens.
     void decodeCurrent(PLBitmap& bmp, int bpp);
 
-    PLSource* current = nullptr;
+    std::unique_ptr<PLSource> current;
 };

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "compat/win32/path.h"
+#include "compat/win32/unique_fd.h"
 #include "platform/image/PLTextException.h"
 
 namespace {
@@ -68,14 +69,12 @@ PLFileMapSource::~PLFileMapSource()
 int PLFileMapSource::open(const char* fileName)
 {
     std::string path = compat::hostPath(fileName != nullptr ? fileName : "");
-    int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0)
+    compat::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file)
         return openFailure(errno, path);
     struct stat info;
-    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT_MAX) {
-        ::close(file);
+    if (fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > INT_MAX)
         return PLTextException::FileNotFound;
-    }
     // The whole file is read into one block: for files of this size a read is cheaper than a mapping,
     // whose page faults and unmapping (a TLB shootdown on every core) cost more than the copy. An
     // empty file still fails as an empty mapping does, and so does a file that cannot be read.
@@ -85,7 +84,7 @@ int PLFileMapSource::open(const char* fileName)
     std::size_t filled = 0;
     bool failed = !block;
     while (!failed && filled < bytes) {
-        ssize_t got = ::read(file, block.get() + filled, bytes - filled);
+        ssize_t got = ::read(file.get(), block.get() + filled, bytes - filled);
         if (got < 0 && errno == EINTR)
             continue;
         failed = got < 0;
@@ -93,7 +92,7 @@ int PLFileMapSource::open(const char* fileName)
             break; // a file that shrank while it was read is taken as far as it goes
         filled += static_cast<std::size_t>(got);
     }
-    ::close(file);
+    file.reset();
     if (failed || filled == 0) {
         giveBlock(std::move(block), capacity);
         return PLTextException::AccessDenied;
