@@ -3,6 +3,7 @@
 #include "compat/win32/atomic_file.h"
 #include "compat/win32/registry/registry.h"
 #include "compat/win32/system/notify/debug.h"
+#include "compat/win32/unique_fd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -137,17 +138,16 @@ void RegistryCache::read(const std::string& file)
     std::string bytes;
     bool cut = false;
     bool ok = true;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    compat::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) {
         ok = errno == ENOENT || errno == ENOTDIR;
         found.kind = ok ? Identity::Kind::Missing : Identity::Kind::Unknown;
     } else {
         // Only a plain file is a registry: a folder, a pipe or a device in its place cannot be read.
         struct stat info {};
-        ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && readBounded(fd, bytes, cut);
+        ok = ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && readBounded(fd.get(), bytes, cut);
         if (ok)
             found = identify(info);
-        ::close(fd);
     }
     if (!ok) {
         found.kind = Identity::Kind::Unknown;

@@ -6,6 +6,7 @@
 #include "compat/win32/registry/RegistryCache.h"
 #include "compat/win32/registry/RegistryFile.h"
 #include "compat/win32/system/notify/debug.h"
+#include "compat/win32/unique_fd.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -140,22 +141,16 @@ public:
     ChangeLock()
     {
         makeRegistryFolder();
-        fd = ::open((compat::registryFilePath() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        fd.reset(::open((compat::registryFilePath() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+        if (fd) {
+            while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {
             }
         }
     }
-    ~ChangeLock()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    ChangeLock(const ChangeLock&) = delete;
-    ChangeLock& operator=(const ChangeLock&) = delete;
 
 private:
-    int fd = -1;
+    // Closing the descriptor lets the lock go.
+    compat::UniqueFd fd;
 };
 
 HKEY newHandle(const std::string& path)
