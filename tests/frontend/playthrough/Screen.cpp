@@ -30,11 +30,6 @@ namespace {
 
 using testsupport::channelDistance;
 
-std::string goldenPath(const std::string& name)
-{
-    return ((std::filesystem::path(QUARRY_TESTS_DIR) / "frontend/playthrough") / "golden" / (name + ".png")).string();
-}
-
 // The test's end of the game's lock-step socket, -1 while no game plays.
 int gameSocket = -1;
 long played = 0;
@@ -70,6 +65,41 @@ std::string xvfbGoldenPath(const std::string& name)
 bool xvfbGolden(const std::string& name, const Picture& seen, Picture& kept)
 {
     return testsupport::goldenPicture(xvfbGoldenPath(name), seen, kept);
+}
+
+std::string goldenPath(const std::string& name)
+{
+    return ((std::filesystem::path(QUARRY_TESTS_DIR) / "frontend/playthrough") / "golden" / (name + ".png")).string();
+}
+
+void expectAreaExactly(const std::string& path, const Area& area)
+{
+    const std::string name = std::filesystem::path(path).stem().string();
+    const Picture seen = capture();
+    Picture kept;
+    if (!testsupport::goldenPicture(path, seen, kept))
+        return;
+    ASSERT_EQ(seen.width, kept.width) << name;
+    ASSERT_EQ(seen.height, kept.height) << name;
+    int differing = 0;
+    Picture difference = kept;
+    for (int y = 0; y < kept.height; ++y)
+        for (int x = 0; x < kept.width; ++x) {
+            std::uint32_t& shown = difference.pixels[static_cast<std::size_t>(y) * kept.width + x];
+            if (!area.contains(x, y)) {
+                shown = (shown >> 2) & 0x3F3F3F;
+            } else if (seen.at(x, y) != kept.at(x, y)) {
+                ++differing;
+                shown = 0xFF00FF;
+            }
+        }
+    if (differing > 0) {
+        const std::string prefix = outputFolder() + "/" + name;
+        compat::host::writePng(seen, prefix + ".actual.png");
+        compat::host::writePng(difference, prefix + ".diff.png");
+        ADD_FAILURE() << name << ": " << differing << " pixels of the tip's area differ from its golden picture"
+                      << "; seen: " << prefix << ".actual.png";
+    }
 }
 
 int framesOf(double seconds)

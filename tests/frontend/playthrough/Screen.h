@@ -82,6 +82,14 @@ std::string outputFolder();
 // `kept` or renewed from `seen` as testsupport::goldenPicture does (support/GoldenPicture.h).
 std::string xvfbGoldenPath(const std::string& name);
 bool xvfbGolden(const std::string& name, const Picture& seen, Picture& kept);
+// The play-through's golden picture `name` (tests/frontend/playthrough/golden).
+std::string goldenPath(const std::string& name);
+
+// The area of the screen where a tip stands, pixel for pixel as the golden picture at `path` shows it
+// (or, when renewing, the screen kept there). A tip is drawn the same on every run, so nothing is
+// tolerated: a word moved to another line or a pixel of a control showing through fails. A mismatch
+// leaves the picture seen and one with the differing pixels marked in the screenshot folder.
+void expectAreaExactly(const std::string& path, const Area& area);
 
 // Runs the game `settle` seconds (the time a person would give the screen) and then until the display
 // shows the golden picture `name` outside the ignored areas; says whether it did within `seconds` more

@@ -70,6 +70,11 @@ const std::vector<Area> kNotTheFieldNorTheShaft = {
     {510, 0, 130, 480},
     {476, 130, 34, 145}};
 
+// The score table's left arrow, and the dialog's part from its title to the table's heading, where the
+// arrow's tip stands.
+constexpr int kPreviousPageX = 214, kPreviousPageY = 120;
+const Area kHighscoresTop = {176, 24, 290, 160};
+
 // The load screen's bar, which fills as the game loads.
 const std::vector<Area> kLoadBar = {{100, 400, 440, 60}};
 
@@ -321,6 +326,14 @@ TEST(WholeGamePlayThrough, APlayerPlaysEveryScreen)
         press(320, 287);
         // The result entered the local tables: they show it marked, over the title.
         ASSERT_TRUE(expectScreen("highscores-after-classic", kTitleAnimations, 45, 6));
+        // The left arrow's tip, once the pointer has rested there for its delay: "Previous page" on one
+        // line in the gap under the dialog's title, clear of the arrow and the table's heading. The
+        // pointer then goes back where it was and the tip goes with it, before the table is closed.
+        movePointer(kPreviousPageX, kPreviousPageY);
+        pause(1);
+        expectAreaExactly(goldenPath("tip-highscores-previous"), kHighscoresTop);
+        movePointer(620, 470);
+        pause(0.2);
         press(266, 400);
 
         // An endless game until a row meets the top.

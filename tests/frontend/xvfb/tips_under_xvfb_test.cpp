@@ -103,35 +103,10 @@ protected:
         playthrough::pause(0.2);
     }
 
-    // The area of the screen as the golden picture `name` shows it, pixel for pixel (or, when updating,
-    // the screen kept as that picture).
-    void expectArea(const std::string& name, const Area& area)
+    // The tip's area of the screen as the golden picture `name` shows it, pixel for pixel.
+    static void expectArea(const std::string& name, const Area& area)
     {
-        const Picture seen = playthrough::capture();
-        Picture kept;
-        if (!playthrough::xvfbGolden(name, seen, kept))
-            return;
-        ASSERT_EQ(seen.width, kept.width) << name;
-        ASSERT_EQ(seen.height, kept.height) << name;
-        int differing = 0;
-        Picture difference = kept;
-        for (int y = 0; y < kept.height; ++y)
-            for (int x = 0; x < kept.width; ++x) {
-                std::uint32_t& shown = difference.pixels[static_cast<std::size_t>(y) * kept.width + x];
-                if (!area.contains(x, y)) {
-                    shown = (shown >> 2) & 0x3F3F3F;
-                } else if (seen.at(x, y) != kept.at(x, y)) {
-                    ++differing;
-                    shown = 0xFF00FF;
-                }
-            }
-        if (differing > 0) {
-            const std::string prefix = playthrough::outputFolder() + "/" + name;
-            compat::host::writePng(seen, prefix + ".actual.png");
-            compat::host::writePng(difference, prefix + ".diff.png");
-            ADD_FAILURE() << name << ": " << differing << " pixels of the tip's area differ from its golden picture"
-                          << "; seen: " << prefix << ".actual.png";
-        }
+        playthrough::expectAreaExactly(playthrough::xvfbGoldenPath(name), area);
     }
 
     testsupport::TempDir home;
