@@ -67,6 +67,8 @@ struct MessageBox {
     int defaultButton = 0; // index answered by Enter
     int escapeButton = -1; // index answered by Esc or the close box; -1: none
 };
+// What showing a box answers when the box was on the desktop but went without an answer.
+constexpr int kBoxClosedUnanswered = -2;
 
 class Host {
 public:
@@ -94,8 +96,9 @@ public:
     // Win32 cursor identifiers (IDC_ARROW 32512 ...); unknown ones show the arrow.
     virtual void setCursor(int systemCursor) {}
 
-    // Shows a modal box and answers the id of the button chosen; -1 when this host shows none, or the
-    // box was closed without an answer.
+    // Shows a modal box and answers the id of the button chosen; -1 when this host shows none;
+    // kBoxClosedUnanswered when the box showed and went without an answer (a termination request, or
+    // another program destroyed it), so its text need not be told again elsewhere.
     virtual int showMessageBox(const MessageBox& box) { return -1; }
     // Brings the window of that title that another copy of the game shows on this desktop back to the
     // player: shown, un-minimised and with the keyboard. False when this host reaches no desktop or no

@@ -731,7 +731,7 @@ int showGtkMessageBox(const MessageBox& box, const Rect& screen, const Rect& gam
         g_source_attach(request, nullptr);
     }
 
-    int answer = -1;
+    int answer = kBoxClosedUnanswered;
     for (;;) {
         const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
         if (response >= 0 && response < count) {

@@ -1,6 +1,7 @@
 #include "compat/host/window/SdlBoxProcess.h"
 
 #include "compat/host/CloseSignals.h"
+#include "compat/host/Host.h"
 #include "compat/host/window/BoxLines.h"
 
 #include <SDL.h>
@@ -305,8 +306,10 @@ std::optional<int> showSdlBoxInOwnProcess(const SDL_MessageBoxData& box, int wid
     }
 
     long answer = -1;
-    if (requested)
-        return closeAnswer(box);
+    if (requested) {
+        const int closed = closeAnswer(box);
+        return closed >= 0 ? closed : kBoxClosedUnanswered;
+    }
     if (!read || !parseNumber(reply, answer))
         return -1; // SDL could not show it there, or the box was ended without an answer
     return static_cast<int>(answer);

@@ -102,8 +102,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     // The box is modal for its caller only: other threads may show boxes of their own meanwhile.
     BoxOnDesktop onDesktop;
     const int answer = askHost(describe(text, caption, type));
-    onDesktop.shown = answer >= 0;
-    if (answer < 0) {
+    onDesktop.shown = answer >= 0 || answer == compat::host::kBoxClosedUnanswered;
+    if (!onDesktop.shown) {
         // Nobody saw the box (no desktop): its text goes to standard error instead, so it is not lost.
         const std::string line = std::string("Message box \"") + (caption != nullptr ? caption : "") +
                                  "\": " + (text != nullptr ? text : "") + "\n";

@@ -68,6 +68,9 @@ TEST(SignalWhileTheCrashReportAsks, TheQuestionClosesUnansweredAndTheGameEndsAtO
             << "the game said: " << testsupport::programOutput(home);
         EXPECT_EQ(testsupport::programOutput(home).find("did not end within its time"), std::string::npos)
             << testsupport::programOutput(home);
+        // The player saw the question: the terminal is not told it as a box nobody could see.
+        EXPECT_EQ(testsupport::programOutput(home).find("Message box \""), std::string::npos)
+            << testsupport::programOutput(home);
         EXPECT_TRUE(testsupport::waitFor([] { return !questionShows(); }, 30)) << "the question stayed";
     }
 }
