@@ -75,6 +75,8 @@ bool writeSeed(const std::string& folder, const std::string& name, bool (*fill)(
     setenv("QUARRYTIDE_REGISTRY", path.c_str(), 1);
     const bool ok = fill();
     std::remove((path + ".lock").c_str());
+    if (!ok) // the fuzz run shows only what its seed writer says
+        std::fprintf(stderr, "seed %s: the registry refused a key or value\n", name.c_str());
     return ok;
 }
 
@@ -98,7 +100,8 @@ int main(int argc, char** argv)
                        bool done = writeKey(kSettings, completeSettings());
                        for (const char* name : {"012", "+5", "12a", "2147483648", "0", " 3", "99999999999"})
                            done = writeKey(below + name, package(name)) && done;
-                       done = writeKey(below + std::string(300, '4'), package("4")) && done;
+                       // The longest name a key may have, and far too long for a package's number.
+                       done = writeKey(below + std::string(255, '4'), package("4")) && done;
                        done = writeKey(below + "9", package("9")) && done;
                        done = writeKey(below + "8", {number("filenameurl", 8), text("gameids", "42")}) && done;
                        done = writeKey(below + "6", {text("filenameurl", "http://ads.example.net/6.zip")}) && done;
