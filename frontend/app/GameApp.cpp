@@ -78,7 +78,7 @@ Ref<PlayScene> createSeededGameField(GameSettings* settings)
 } // namespace
 
 GameApp::GameApp()
-    : Application(1, "Quarrytide", kProgramVersion, "Quarrytide", 50, 2000),
+    : Application(1, kProgramTitle, kProgramVersion, "Quarrytide", 50, 2000),
       players(std::make_unique<PlayerConfig>(Highscores::instance()))
 {
     instanceSlot() = this;

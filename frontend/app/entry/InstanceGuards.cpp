@@ -7,6 +7,7 @@
 #include "compat/win32/system/process/mutex.h"
 #include "compat/win32/window/userdata.h"
 #include "compat/win32/window/window.h"
+#include "frontend/app/ProgramVersion.h"
 #include "frontend/app/entry/GameMain.h"
 #include "platform/app/Application.h"
 
@@ -28,7 +29,7 @@ void tellAnotherRuns()
 {
     MessageBoxW(nullptr, L"\u5DF2\u7ECF\u6709CorvelGame\u6E38\u620F\u5728\u8FD0\u884C\u4E86!", L"\u6CE8\u610F", 0);
     try {
-        compat::host::current().bringBackRunningCopy("Quarrytide");
+        compat::host::current().bringBackRunningCopy(kProgramTitle);
     } catch (const compat::host::HostUnavailable&) {
         // No desktop: nothing was minimised.
     }
