@@ -349,6 +349,7 @@ private:
 
 // The one movie window: made by the first show, moved by the next ones, ended by a hide.
 std::unique_ptr<FlashWindow> current;
+// COM joined and the window class registered, once for the process by the first show.
 bool setUp = false;
 
 LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

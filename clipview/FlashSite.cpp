@@ -113,6 +113,9 @@ private:
     compat::ComRef<Timer> current_;
 };
 
+// The site's timer service, made at the control's first QueryService. A plain pointer, not an owner:
+// the site's end destroys the service (~CContainer) even while the control still holds counts on it,
+// which an owner that only gives back its own count could not do; a timer that outlives it finds null.
 TimerService* service = nullptr;
 
 ULONG TimerService::Release()

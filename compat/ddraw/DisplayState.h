@@ -1,4 +1,6 @@
-// The display state shared by every DirectDraw object of the process.
+// The display state shared by every DirectDraw object of the process: the desktop and current mode, the
+// exclusive owner and its window, the surfaces' generation and the present observer. One for the
+// process, made at first use with the default desktop; the test hooks set its failures and reset it.
 #pragma once
 
 #include "compat/ddraw/display.h"

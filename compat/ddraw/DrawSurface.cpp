@@ -57,6 +57,7 @@ bool clipPair(RECT& dest, RECT& source, const RECT& bounds)
     return true;
 }
 
+// One program-wide counter for every surface's content version, so no two surfaces share a number.
 std::atomic<std::uint64_t> versions{0};
 
 std::uint64_t nextVersion()

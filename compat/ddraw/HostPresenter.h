@@ -17,6 +17,7 @@ public:
     bool needsWholeUpdate(IDirectDrawSurface4* primary) override;
     void onPrimaryGone(IDirectDrawSurface4* primary) override;
 
+    // The program's one presenter, made at first use; connectHost makes it the display's observer.
     static HostPresenter& instance();
     // Forgets what the host holds (it was detached and may have missed changes).
     void restart() { inStep = false; }

@@ -59,6 +59,7 @@ struct SoundSystem {
     MusicState music;
 };
 
+// The program's one sound system, made at first use with a silent device and destroyed at exit.
 SoundSystem& sound();
 // The channel at `index` while something plays there (freeing it first when its sound has ended).
 Channel* busyChannel(int index);

@@ -13,6 +13,7 @@
 
 namespace {
 
+// This thread's CoInitialize calls not yet undone: each thread joins COM on its own.
 thread_local int apartmentUsers = 0;
 
 struct ClassEntry {
@@ -20,6 +21,8 @@ struct ClassEntry {
     compat::ole::ClassFactory factory;
 };
 
+// The registered classes, the diagnostics provider from the start; only tests register another (a movie
+// control).
 std::vector<ClassEntry>& classes()
 {
     static std::vector<ClassEntry> table = {{CLSID_DxDiagProvider, compat::ole::createDxDiagProvider}};

@@ -10,7 +10,8 @@
 class Properties;
 
 // Where the tables are kept: the tree their results are recorded in, and the save that writes it (the
-// program's configuration, PlayerConfig).
+// program's configuration, PlayerConfig, which links itself to the tables it stores). An interface, so
+// that the tables never include the configuration.
 class ScoreStore {
 public:
     virtual Properties& tree() = 0;

@@ -11,6 +11,7 @@
 #include "toolkit/sprite/SpriteCanvas.h"
 
 namespace {
+// Program-wide; null: the game's own maker.
 GameScene::PlayFieldFactory installedFactory = nullptr;
 } // namespace
 

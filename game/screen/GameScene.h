@@ -3,8 +3,10 @@
 // screen's canvas and starts it once the transition into the screen has played. When the field has
 // finished (phase Leave) the screen stores the game and goes back to the title screen.
 //
-// Play fields are made by a factory hook, so that the screen knows the modes only by name; the game
-// installs its own, and tests install fields of their own.
+// Play fields are made by a factory hook, so that the screen knows the modes only by name. The game's
+// own maker serves until another is installed: the application installs one that seeds the generator
+// first when a test seed is set, tests install fields of their own and put the game's own back, and
+// the fuzz target of the title's saved game keeps one of its own for its whole run.
 #pragma once
 
 #include "game/field/GameSettings.h"

@@ -20,7 +20,9 @@ namespace {
 constexpr int movieWidth = 410;
 constexpr int movieHeight = 184;
 
+// The game window's handle, from when a screen makes its window until that window goes.
 HWND gameWindow = nullptr;
+// The display's colour channels, read from the back buffer's format each time a screen opens.
 DisplayChannel channels[4] = {};
 // The screen whose back buffer tells whether the display changed depth.
 Screen* depthScreen = nullptr;

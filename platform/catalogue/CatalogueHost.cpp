@@ -1,8 +1,9 @@
 #include "platform/catalogue/CatalogueHost.h"
 
 namespace {
+// The host made last (the application), until it goes.
 CatalogueHost* host = nullptr;
-}
+} // namespace
 
 CatalogueHost* CatalogueHost::active()
 {

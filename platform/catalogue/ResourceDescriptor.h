@@ -75,7 +75,7 @@ public:
     int load(Archive* archive) override;
 };
 
-// The start-up advertisement picture that the program entry chose; an image entry whose file is
-// "extra_ad" shows it, or "logo.jpg" while it is empty.
+// The start-up advertisement picture; an image entry whose file is "extra_ad" shows it, or "logo.jpg"
+// while it is empty. No part of the game sets one: only tests do.
 void setStartupAdvertImage(const std::string& path);
 const std::string& getStartupAdvertImage();

@@ -18,6 +18,7 @@
 
 namespace {
 
+// The catalogue made last (ResourceManager::instance()), until it goes.
 ResourceManager* current = nullptr;
 
 // The display's DirectDraw object, held for the whole run. The owner is never destroyed: a last release

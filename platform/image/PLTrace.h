@@ -1,5 +1,5 @@
 // The image layer's trace: texts go to a trace file when one is named and their level is at most the
-// trace level. Nothing is traced unless configured.
+// trace level. Nothing is traced unless configured, which only tests do.
 #pragma once
 
 namespace PLTrace {

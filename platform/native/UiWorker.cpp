@@ -10,6 +10,7 @@
 #include <mutex>
 
 namespace {
+// How deep this thread is in reporting an update result (isReportingThread).
 thread_local int reportDepth = 0;
 
 void report(UpdateResultListener* listener, UiRecord* record)

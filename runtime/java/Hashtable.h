@@ -43,7 +43,9 @@ public:
     virtual void clear();
     // Returns whether the key was present.
     virtual bool remove(const String& key);
-    // New enumerations the caller deletes.
+    // New enumerations the caller deletes. Bare on purpose: that is the table's interface as its callers
+    // write it (`delete table.keys()`), and an owner in the return type would not compile where they hold
+    // a plain pointer. Only the tests ask for one.
     virtual HashtableEnumeration* keys();
     virtual HashtableEnumeration* elements();
 

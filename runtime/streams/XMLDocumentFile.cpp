@@ -20,6 +20,8 @@
 
 namespace {
 
+// Who a file that cannot be read or written is told to; without one, only the log hears. The front end
+// sets it while the game runs (installFileMessages).
 XMLMessageHandler messageHandler = nullptr;
 
 // The files whose failed save the player was told of and that have not been saved since. Saves come

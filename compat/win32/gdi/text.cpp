@@ -22,6 +22,8 @@ const char* const fontPaths[] = {
     "/usr/share/fonts/dejavu/DejaVuSans.ttf",
 };
 
+// The FreeType face the system font is drawn with, one for the process: opened at the first text
+// measured or drawn, and given back with its library by this holder at exit.
 struct Face {
     FT_Library library = nullptr;
     FT_Face face = nullptr;

@@ -13,6 +13,7 @@ using namespace compat::win32::detail;
 
 namespace {
 
+// What each context has selected. Never destroyed, like the live objects below.
 std::map<HDC, HGDIOBJ>& selected = *new std::map<HDC, HGDIOBJ>;
 
 GdiObject makeStockFont(const char* face)

@@ -60,7 +60,8 @@ private:
     }
 };
 
-// Contexts handed out and not yet released; guarded by tableMutex.
+// Contexts handed out and not yet released; guarded by tableMutex. Never destroyed, like the window
+// table: a thread that ends after main may still release its contexts.
 std::set<HDC>& liveWindowDCs = *new std::set<HDC>;
 
 HWND topLevelOf(HWND window)

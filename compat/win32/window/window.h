@@ -343,7 +343,8 @@ void setOverlayListener(void (*listener)());
 namespace compat::testing {
 // GetSystemMetrics answers this desktop size; 0, 0 gives back the host's own.
 void setDesktopSize(int width, int height);
-// Every window destroyed, every class and queue forgotten (between tests).
+// Every window and class forgotten (the shown window closed first), with the hosted, foreground and focus
+// windows and the cursor; every key let up and this thread's queue emptied (between tests).
 void resetWindows();
 // The system cursor number last set with SetCursor (32512 for the arrow), 0 for none.
 int currentCursorId();

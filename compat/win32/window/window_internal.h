@@ -1,5 +1,15 @@
 // What the window files of this library share: the window and thread tables, and the helpers every
 // part of the window system calls. Private to compat/win32; the program sees window.h only.
+//
+// The window layer's program-wide state lives for the process, each part beside the code that keeps it:
+// the classes, the classes kept off the host window, the windows by handle with the next handle, and the
+// hosted, foreground and focus windows (window.cpp); each thread's message queue, made at its first
+// message call and gone from the table with its thread, and the keys held down (message_queue.cpp); the
+// contexts handed out, the count of overlay changes and who hears of them (painting.cpp); the live fonts
+// and bitmaps, what each context has selected and the two stock fonts (gdi_objects.cpp); the controls'
+// states (controls.cpp); the timers and the captured window (window_timer.cpp); the cursor and the
+// desktop's context (display.cpp); the windows' order counters (window_state.cpp). The tables a thread
+// may still touch after main are made with a bare new and never destroyed.
 #pragma once
 
 #include "compat/win32/window/window.h"

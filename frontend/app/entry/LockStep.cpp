@@ -15,6 +15,8 @@ namespace LockStep {
 
 namespace {
 
+// The socket the test passed down, -1 without one. Held for the life of the process on purpose, with no
+// owner: the kernel lets it go however the game ends; it is closed early only when the test goes.
 int channel = -1;
 // Frames the test asked for that have not run yet.
 std::uint32_t granted = 0;

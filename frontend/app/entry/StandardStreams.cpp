@@ -18,7 +18,9 @@ void holdStandardStreams()
             continue;
         if (stream == STDOUT_FILENO)
             outputClosed = true;
-        // The lowest free number is the closed stream's own, the ones below it being open already.
+        // The lowest free number is the closed stream's own, the ones below it being open already. Held
+        // for the life of the process on purpose, with no owner: the kernel lets it go however the
+        // process ends.
         const int held = ::open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
         if (held >= 0 && held != stream)
             ::close(held);

@@ -75,6 +75,9 @@ protected:
     std::uint16_t bpp = 0;
     int xResolution = 0;
     int yResolution = 0;
+    // Plain pointers: each kind of bitmap decides where its palette and rows live (inside a DIB's block,
+    // on the heap, or in the object with the rows in a surface) and frees what it made in its own
+    // freeMembers.
     PLPixel32* palette = nullptr;
     bool alpha = false;
     std::uint8_t** lineArray = nullptr;

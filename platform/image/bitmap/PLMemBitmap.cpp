@@ -41,6 +41,8 @@ int PLMemBitmap::getBytesPerLine() const
 void PLMemBitmap::internalCreate(int newWidth, int newHeight, int newBpp, bool newAlpha)
 {
     std::size_t bytes = checkedStorage(newWidth, newHeight, newBpp, (std::int64_t(newWidth) * newBpp + 7) / 8);
+    // Zeroed, so rows that a short or damaged image never reaches hold black; a decoder that writes every
+    // row itself skips that.
     pixels = static_cast<std::uint8_t*>(fillingWhole ? std::malloc(bytes > 0 ? bytes : 1)
                                                      : std::calloc(bytes > 0 ? bytes : 1, 1));
     if (newBpp <= 8)
