@@ -13,8 +13,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "puzzle game about mining for gold")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quarrytide is a single-player puzzle game: click groups of touching
 blocks of one colour to clear them, fill the mine cart with gold and the
 chest with treasures. In the classic mode new rows come up from below the
-quarry and a level ends with a group of three gold blocks cleared; in the
-endless mode the quarry scrolls ever deeper.
+quarry and a level ends with a group of three gold blocks cleared (four in
+games of four, where every group needs four blocks); in the endless mode the
+quarry scrolls ever deeper.
 .
 Three difficulties, tools and bombs among the blocks, treasures and the
 bonuses they earn, hints, saved games, statistics and high scores for every

@@ -89,6 +89,13 @@ for heading in NAME SYNOPSIS DESCRIPTION ENVIRONMENT FILES "EXIT STATUS"; do
 done
 printf '%s\n' "$shown" | grep -q "Quarrytide $version" || fail "the manual page is not of version $version"
 
+# Each text of the package that tells when a classic level ends says it as the game's own help does:
+# three gold blocks, four in games of four.
+for told in manual:"$shown" metadata:"$(cat "$metainfo")" description:"$(field Description)"; do
+  printf '%s\n' "${told#*:}" | tr -s ' \n' '  ' | grep -q 'three gold blocks.*(four in games of four' ||
+    fail "the ${told%%:*} tells of a level's end without games of four"
+done
+
 # --help and --version from the unpacked program: answered at once, nothing written anywhere.
 program=$root/usr/games/quarrytide
 mkdir "$work/home"
