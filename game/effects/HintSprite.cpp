@@ -60,8 +60,8 @@ void fitHintText(PixelFontLabel& label)
     label.invalidate();
 }
 
-HintSprite::HintSprite(const std::string& text, int hintNumber, bool asked)
-    : BitmapSprite(nullptr, nullptr, 0, 0), hintNumber(hintNumber), asked(asked), createdAt(timeGetTime())
+HintSprite::HintSprite(const std::string& text, Hint hint, bool asked)
+    : BitmapSprite(nullptr, nullptr, 0, 0), hint(hint), asked(asked), createdAt(timeGetTime())
 {
     compose(text);
 }

@@ -4,6 +4,7 @@
 // and when it appeared.
 #pragma once
 
+#include "game/stats/Hints.h"
 #include "toolkit/sprite/BitmapSprite.h"
 
 #include <cstdint>
@@ -19,11 +20,12 @@ void fitHintText(PixelFontLabel& label);
 
 class HintSprite : public BitmapSprite {
 public:
-    HintSprite(const std::string& text, int hintNumber, bool asked);
+    HintSprite(const std::string& text, Hint hint, bool asked);
 
     unsigned instanceSize() override { return sizeof(HintSprite); }
 
-    int getHintNumber() const { return hintNumber; }
+    // The hint the panel brings.
+    Hint getHintId() const { return hint; }
     bool isAsked() const { return asked; }
     // The millisecond clock when the panel was made.
     std::uint32_t getCreatedAt() const { return createdAt; }
@@ -38,7 +40,7 @@ private:
 
     static BitmapFont* hintFont;
 
-    std::int32_t hintNumber;
+    Hint hint;
     bool asked;
     std::uint32_t createdAt;
 };

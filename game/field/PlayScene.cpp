@@ -382,8 +382,8 @@ int PlayScene::landGoldIcons(int points, const std::function<bool()>& cartMayRoc
 
 void PlayScene::startLevelUp()
 {
-    if (mouseCellX >= 0 && mouseCellY >= 0)
-        if (Block* hovered = level->getBlock(mouseCellX, mouseCellY))
+    if (click.cellX >= 0 && click.cellY >= 0)
+        if (Block* hovered = level->getBlock(click.cellX, click.cellY))
             level->removeGroup(hovered, 0);
     setPhase(PlayPhase::LevelUp);
 }

@@ -363,68 +363,40 @@ protected:
     // keeps what was won.
     void saveProgress();
 
-    // The members of the play field, in order. The counted ones are let go by reset(), which empties
-    // the slot before the release, so a release that reaches back into the field finds it empty; the
-    // destructor lets them go in its own order.
+    // The state the modes work with; what only this base uses is private, at the end. The counted
+    // members, here and there, are let go by reset(), which empties the slot before the release, so a
+    // release that reaches back into the field finds it empty; the destructor lets them go in its own
+    // order.
+    // The saved game's element while the field takes it up (in the document the base keeps).
     TiXmlElement* savedGame = nullptr;
-    // The document savedGame points into, kept while the field takes up the saved game.
-    std::unique_ptr<TiXmlDocument> savedDocument;
-    bool clearBonusAllowed = true;
-    PlayAction actionTable[kPlayPhaseCount][kPlayEventCount] = {};
     int saveState = SaveState::None;
-    int hintCounts[kHintKinds] = {};
     PlayPhase phase = PlayPhase::Created;
     Ref<Level> level;
-    int mouseCellX = -1;
-    int mouseCellY = -1;
-    int lastMouseCellX = -2;
-    int lastMouseCellY = -2;
-    bool menuRequested = false;
     FieldTimers timers;
-    int removedNow = 0;
     int subStep = 0;
-    Ref<Sprite> layers[kLayerCount];
     Ref<PixelFontLabel> scoreLabel;
     ScrambledInt shownScore;
     ScrambledInt score;
     Ref<Sprite> openDialogSprite;
     Ref<Sprite> headerSprite;
+    // The score preview on show, which the endless field moves along with its scrolling.
     Ref<Sprite> previewFloater;
     LevelStats gameStats;
     GameStats levelStats;
     Ref<Jack> jack;
     Ref<MineCart> mineCart;
-    std::uint32_t starColours[kStarTypes][kStarColours] = {};
     int earthquakeChannel = -1;
     int effectChannel = -1;
-    int musicStartTime = -1;
     Ref<ButtonBlit> menuButton;
-    Ref<ButtonBlit> newRowButton;
     Ref<Sprite> droppedTreasure;
-    // "INT_TREASURE_BLINK_START_TIME", read at the first treasure's countdown (0 until then).
-    int treasureBlinkStart = 0;
-    bool treasureBlinkStartRead = false;
-    Ref<Sprite> treasureSprite;
     Ref<Sprite> hourglassSprite;
     const GameMode& mode;
     GameSettings* settings = nullptr;
     std::vector<Ref<Sprite>> pendingSprites;
-    float scoreMultiplier = 1.0f;
-
-    // State of the click, the hints and the speed-up.
-    bool hasClicked = false;
     bool speedUpActive = false;
     bool speedUpUsed = false;
-    Ref<HintSprite> hint;
-    // The score preview last shown: its points and the block under the mouse then.
-    int previewPoints = 0;
-    Block* previewBlock = nullptr;
-    int previewX = 0;
-    int previewY = 0;
     // A statistics dialog of the mode that the score hand-over may replace.
     Ref<Sprite> statsDialog;
-    // Taking a treasure paused the level and game-over timers; the next settling resumes them.
-    bool treasurePausedTimers = false;
 
 private:
     // The tests' way into the workings (tests/support/PlaySceneProbe.h).
@@ -512,4 +484,51 @@ private:
     // -- the score hand-over (ScoreHandOver.cpp) --
     // One step of the score hand-over to the shell.
     void updateScoreUpload();
+
+    // -- the base's own state --
+    // The document savedGame points into, kept while the field takes up the saved game.
+    std::unique_ptr<TiXmlDocument> savedDocument;
+    // A settling that empties the field earns the clear bonus; not the first one after a restore.
+    bool clearBonusAllowed = true;
+    PlayAction actionTable[kPlayPhaseCount][kPlayEventCount] = {};
+    // This game's hint stock (the player's is the statistics').
+    int hintCounts[kHintKinds] = {};
+
+    // The mouse over the field, the selection made for it and the score preview shown for that group.
+    struct ClickState {
+        // The cell under the mouse; -1 when the mouse is off the field or the field is not playing.
+        int cellX = -1;
+        int cellY = -1;
+        // The cell the selection was last made for: a move to another cell selects again.
+        int lastCellX = -2;
+        int lastCellY = -2;
+        // A group was clicked in this game, so the hint that asks for a first click is no longer given.
+        bool hasClicked = false;
+        // The score preview last shown: its points, the block under the mouse then and its place.
+        int previewPoints = 0;
+        Block* previewBlock = nullptr;
+        int previewX = 0;
+        int previewY = 0;
+    };
+    ClickState click;
+
+    bool menuRequested = false;
+    // The blocks the last click removed; in a tool's phase, the level's removing count as last heard
+    // (each change plays a sound).
+    int removedNow = 0;
+    Ref<Sprite> layers[kLayerCount];
+    std::uint32_t starColours[kStarTypes][kStarColours] = {};
+    // When the in-game music starts (the millisecond clock); -1 until the game's first level times it,
+    // -2 once it plays.
+    int musicStartTime = -1;
+    Ref<ButtonBlit> newRowButton;
+    // "INT_TREASURE_BLINK_START_TIME", read at the first treasure's countdown (0 until then).
+    int treasureBlinkStart = 0;
+    bool treasureBlinkStartRead = false;
+    // The taken treasure's picture on its way to the treasure dialog.
+    Ref<Sprite> treasureSprite;
+    float scoreMultiplier = 1.0f;
+    Ref<HintSprite> hint;
+    // Taking a treasure paused the level and game-over timers; the next settling resumes them.
+    bool treasurePausedTimers = false;
 };

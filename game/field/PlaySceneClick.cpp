@@ -71,8 +71,8 @@ bool isInGrid(const Level& level, const Block* block)
 
 void PlayScene::updateMouseCell()
 {
-    mouseCellX = -1;
-    mouseCellY = -1;
+    click.cellX = -1;
+    click.cellY = -1;
     Application* app = Application::instance();
     InputManager* input = app ? app->getInputManager() : nullptr;
     if (!input || !level || phase != PlayPhase::Playing)
@@ -81,9 +81,9 @@ void PlayScene::updateMouseCell()
     const int my = input->getMouseY();
     if (!contains(mx, my) || level->getBlockWidth() <= 0 || level->getBlockHeight() <= 0)
         return;
-    mouseCellX = (mx - level->getX()) / level->getBlockWidth();
+    click.cellX = (mx - level->getX()) / level->getBlockWidth();
     const double top = static_cast<double>(level->getY()) + level->scrollRemainder();
-    mouseCellY = static_cast<int>((static_cast<double>(my) - top) / level->getBlockHeight());
+    click.cellY = static_cast<int>((static_cast<double>(my) - top) / level->getBlockHeight());
 }
 
 int PlayScene::computeGroupScore()
@@ -92,7 +92,7 @@ int PlayScene::computeGroupScore()
         return 0;
     Application* app = Application::instance();
     const ScoreValues values = ScoreValues::read(app ? app->getPropertyManager() : nullptr);
-    const Block* block = level->getBlock(mouseCellX, mouseCellY);
+    const Block* block = level->getBlock(click.cellX, click.cellY);
     std::int64_t points = values.init;
     if (block) {
         const bool quattro = settings && settings->quattro;
@@ -117,14 +117,14 @@ void PlayScene::showScorePreview()
         return;
     const int points = computeGroupScore();
     const int multiplier = computeGroupMultiplier();
-    Block* underMouse = level->getBlock(mouseCellX, mouseCellY);
+    Block* underMouse = level->getBlock(click.cellX, click.cellY);
 
     bool replace = true;
     if (previewFloater) {
-        if (previewX == x && previewY == y) {
+        if (click.previewX == x && click.previewY == y) {
             replace = false;
-        } else if (points == previewPoints && isInGrid(*level, previewBlock) &&
-                   previewBlock->getState() == BlockStateSelected) {
+        } else if (points == click.previewPoints && isInGrid(*level, click.previewBlock) &&
+                   click.previewBlock->getState() == BlockStateSelected) {
             // The same group seen from another block: the shown preview moves along.
             previewFloater->setPosition(x, y);
             replace = false;
@@ -143,10 +143,10 @@ void PlayScene::showScorePreview()
         addSpriteAtLayer(floater.get(), "LAYER_FLOATERS");
         previewFloater = std::move(floater);
     }
-    previewX = x;
-    previewY = y;
-    previewPoints = points;
-    previewBlock = underMouse;
+    click.previewX = x;
+    click.previewY = y;
+    click.previewPoints = points;
+    click.previewBlock = underMouse;
 }
 
 void PlayScene::hideScorePreview()
@@ -171,8 +171,8 @@ void PlayScene::clearSelection()
 {
     if (level)
         level->deselectAll();
-    lastMouseCellX = -1;
-    lastMouseCellY = -1;
+    click.lastCellX = -1;
+    click.lastCellY = -1;
 }
 
 void PlayScene::clickBlock(bool refreshMouse)
@@ -183,12 +183,12 @@ void PlayScene::clickBlock(bool refreshMouse)
         updateMouseCell();
     const bool quattro = settings && settings->quattro;
     // Held while the click runs: the removal may take the block's last grid reference.
-    const Ref<Block> held(level->getBlock(mouseCellX, mouseCellY));
+    const Ref<Block> held(level->getBlock(click.cellX, click.cellY));
     Block* block = held.get();
 
-    if (mouseCellX != lastMouseCellX || mouseCellY != lastMouseCellY) {
-        lastMouseCellX = mouseCellX;
-        lastMouseCellY = mouseCellY;
+    if (click.cellX != click.lastCellX || click.cellY != click.lastCellY) {
+        click.lastCellX = click.cellX;
+        click.lastCellY = click.cellY;
         if (block) {
             level->deselectAll();
             level->setSelectionOrigin(block);
@@ -211,7 +211,7 @@ void PlayScene::clickBlock(bool refreshMouse)
         return;
     }
 
-    hasClicked = true;
+    click.hasClicked = true;
     if (saveState == SaveState::None)
         saveState = SaveState::Playing;
     Ref<Sprite> icon;

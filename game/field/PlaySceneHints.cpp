@@ -98,7 +98,7 @@ Ref<HintSprite> PlayScene::showHint(std::vector<Block*>& blocks, Hint id)
         }
     }
     const int blockCount = level->getBlockCount();
-    if (chosen < 0 && idle && !hasClicked && isHintInStock(kHintClickAGroup))
+    if (chosen < 0 && idle && !click.hasClicked && isHintInStock(kHintClickAGroup))
         chosen = kHintClickAGroup;
     if (chosen < 0 && idle && !speedUpUsed && blockCount < 26 && isHintInStock(kHintNewRow))
         chosen = kHintNewRow;
@@ -152,8 +152,8 @@ void PlayScene::requestHint(Hint id)
     slide->setEaseInOut(true);
     addSpriteAtLayer(hint.get(), "LAYER_HINTDIALOG");
 
-    // The panel's number is the hint showHint chose.
-    spendHint(static_cast<Hint>(hint->getHintNumber()));
+    // The panel brings the hint showHint chose.
+    spendHint(hint->getHintId());
     const std::size_t blinking = std::min<std::size_t>(blocks.size(), kHintBlockRoom);
     for (std::size_t i = 0; i < blinking; ++i)
         blinkSprite(blocks[i]);

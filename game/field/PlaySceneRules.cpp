@@ -74,12 +74,12 @@ void PlayScene::updateGame()
 
     // The hovered group.
     updateMouseCell();
-    if (mouseCellX != lastMouseCellX || mouseCellY != lastMouseCellY) {
-        lastMouseCellX = mouseCellX;
-        lastMouseCellY = mouseCellY;
+    if (click.cellX != click.lastCellX || click.cellY != click.lastCellY) {
+        click.lastCellX = click.cellX;
+        click.lastCellY = click.cellY;
         if (level) {
             level->deselectAll();
-            if (Block* block = level->getBlock(mouseCellX, mouseCellY)) {
+            if (Block* block = level->getBlock(click.cellX, click.cellY)) {
                 level->setSelectionOrigin(block);
                 level->selectGroup(block);
                 const bool quattro = settings && settings->quattro;
@@ -103,8 +103,8 @@ void PlayScene::updateGame()
         for (int x = 0; x < level->getColumns() && phase == PlayPhase::Playing; ++x) {
             Block* block = level->getBlock(x, bottom);
             if (block && block->getType() == BlockTypeTreasure && block->getAbsoluteY() >= limit) {
-                mouseCellX = x;
-                mouseCellY = bottom;
+                click.cellX = x;
+                click.cellY = bottom;
                 clickBlock(false);
             }
         }

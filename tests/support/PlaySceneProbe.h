@@ -32,6 +32,8 @@ public:
     void setScore(int value) const { field.score.set(value); }
     void setShownScore(int value) const { field.shownScore.set(value); }
     void setSaveState(int state) const { field.saveState = state; }
+    // The music's start time: when it is due on the millisecond clock, -1 untimed, -2 playing.
+    int& musicStartTime() const { return field.musicStartTime; }
     LevelStats& getGameStats() const { return field.gameStats; }
     GameStats& getLevelStats() const { return field.levelStats; }
     FieldTimers& timers() const { return field.timers; }
@@ -48,13 +50,24 @@ public:
 
     // The click, the tools and the treasures.
     void updateMouseCell() const { field.updateMouseCell(); }
+    // Puts the mouse over a cell as updateMouseCell would find it.
+    void setMouseCell(int x, int y) const
+    {
+        field.click.cellX = x;
+        field.click.cellY = y;
+    }
+    // Whether a group was clicked in this game (the first-click hint is then no longer given).
+    void setClicked(bool clicked) const { field.click.hasClicked = clicked; }
     void showScorePreview() const { field.showScorePreview(); }
     void hideScorePreview() const { field.hideScorePreview(); }
     bool dropTreasure() const { return field.dropTreasure(); }
     void updateTreasure() const { field.updateTreasure(); }
     void startHourglassEffect(Sprite* icon) const { field.startHourglassEffect(icon); }
+    // The taken treasure's picture on its way to the dialog.
+    Sprite* getTreasureSprite() const { return field.treasureSprite.get(); }
 
-    // The hints.
+    // The hints. This game's stock, by hint number (the player's is the statistics').
+    int (&hintCounts() const)[kHintKinds] { return field.hintCounts; }
     Ref<HintSprite> showHint(std::vector<Block*>& blocks, Hint id) const { return field.showHint(blocks, id); }
     void requestHint(Hint id) const { field.requestHint(id); }
     void spendHint(Hint id) const { field.spendHint(id); }

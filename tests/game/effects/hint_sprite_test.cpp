@@ -61,7 +61,7 @@ TEST_F(HintSpriteTest, PiecesFillTheLabelsHeightAndTheBottomCapOverlapsTheLastMi
     };
     for (const Case& c : {Case{"1", 25, {10}}, Case{"1\n2", 30, {10, 18}}, Case{"1\n2\n3", 35, {10, 18}}}) {
         SCOPED_TRACE(c.text);
-        auto* hint = keep(makeRef<HintSprite>(c.text, 3, false));
+        auto* hint = keep(makeRef<HintSprite>(c.text, kHintGoldClassic, false));
         ASSERT_EQ(hint->getHeight(), c.height);
         EXPECT_EQ(hint->getWidth(), kWidth);
         for (int y = 0; y < c.height; ++y) {
@@ -79,7 +79,7 @@ TEST_F(HintSpriteTest, TextIsCentredAndStartsFiveRowsAboveTheTopCapsEdge)
 {
     usePieces();
     useLabel("colorfg=\"#F00000\"");
-    auto* hint = keep(makeRef<HintSprite>("11", 7, true));
+    auto* hint = keep(makeRef<HintSprite>("11", kHintTreasure, true));
     // "11": two glyphs, centred on the middle piece's width.
     Surface* picture = hint->getSurface();
     int left = kWidth, right = -1, topRow = 1000;
@@ -101,8 +101,8 @@ TEST_F(HintSpriteTest, KeepsItsNumberRequestAndBirthTime)
     useLabel("");
     compat::testing::advanceClock(1234);
     const DWORD now = timeGetTime();
-    auto* hint = keep(makeRef<HintSprite>("1", 12, true));
-    EXPECT_EQ(hint->getHintNumber(), 12);
+    auto* hint = keep(makeRef<HintSprite>("1", kHintBucket, true));
+    EXPECT_EQ(hint->getHintId(), kHintBucket);
     EXPECT_TRUE(hint->isAsked());
     EXPECT_EQ(hint->getCreatedAt(), now);
     EXPECT_FALSE(hint->isMoving());
@@ -114,18 +114,18 @@ TEST_F(HintSpriteTest, MissingPiecesOrLabelGiveAPanelWithoutCrashing)
 {
     useLabel("");
     // No pieces at all: nothing to draw, no picture.
-    auto* bare = keep(makeRef<HintSprite>("1", 0, false));
+    auto* bare = keep(makeRef<HintSprite>("1", kHintClickAGroup, false));
     EXPECT_EQ(bare->getSurface(), nullptr);
 
     // A middle piece without rows must not stall the filling.
     usePieces(10, 0, 10);
-    auto* flat = keep(makeRef<HintSprite>("1", 0, false));
+    auto* flat = keep(makeRef<HintSprite>("1", kHintClickAGroup, false));
     EXPECT_EQ(flat->getHeight(), 5 + 20);
 
     // No label element: the caps alone.
     usePieces();
     loadLayout(defaultLayout());
-    auto* empty = keep(makeRef<HintSprite>("1", 0, false));
+    auto* empty = keep(makeRef<HintSprite>("1", kHintClickAGroup, false));
     EXPECT_EQ(empty->getHeight(), 20);
 }
 

@@ -82,8 +82,6 @@ class EndlessProbe : public EndlessPlayScene {
 public:
     using EndlessPlayScene::EndlessPlayScene;
     using PlayScene::speedUpActive;
-    using PlayScene::mouseCellX;
-    using PlayScene::mouseCellY;
     using PlayScene::pendingSprites;
     using PlayScene::droppedTreasure;
 };
@@ -302,8 +300,7 @@ TEST_F(EndlessFieldTest, GoldFliesIntoTheCartItsPointsCountAtOnceAndPlayGoesOn)
         block->addToCanvas(canvas);
         block->setState(BlockStateSelected);
     }
-    scene->mouseCellX = 0;
-    scene->mouseCellY = 0;
+    PlaySceneProbe(*scene).setMouseCell(0, 0);
     const int score = scene->getScore();
     scene->sendEvent(PlayEvent::GoldComplete);
     EXPECT_EQ(scene->getPhase(), PlayPhase::LevelUp);

@@ -263,14 +263,11 @@ public:
     using PlayScene::droppedTreasure;
     using PlayScene::earthquakeChannel;
     using PlayScene::headerSprite;
-    using PlayScene::hintCounts;
     using PlayScene::hourglassSprite;
     using PlayScene::jack;
     using PlayScene::mineCart;
-    using PlayScene::musicStartTime;
     using PlayScene::phase;
     using PlayScene::timers;
-    using PlayScene::treasureSprite;
 
     // The cart as a mode makes it.
     void giveCart(MineCart* cart) { mineCart.reset(cart); }

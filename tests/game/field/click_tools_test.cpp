@@ -221,7 +221,7 @@ TEST_F(ClickToolsTest, ATreasureInTheBottomRowIsTakenAndRecorded)
     EXPECT_EQ(services.count("saveProgress"), 1) << "a treasure taken is written at once";
     EXPECT_EQ(scene->droppedTreasure, nullptr);
     EXPECT_FALSE(scene->timers.treasure.isEnabled());
-    EXPECT_NE(scene->treasureSprite, nullptr);
+    EXPECT_NE(PlaySceneProbe(*scene).getTreasureSprite(), nullptr);
     EXPECT_EQ(scene->getPhase(), PlayPhase::TreasureFound);
     EXPECT_EQ(level()->getBlock(1, 4), nullptr);
     stats().treasures[3].setSurface(nullptr);

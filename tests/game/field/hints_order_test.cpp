@@ -20,7 +20,6 @@ namespace {
 class HintScene : public TestPlayScene {
 public:
     using TestPlayScene::TestPlayScene;
-    using PlayScene::hasClicked;
     using PlayScene::speedUpUsed;
     using PlayScene::timers;
 };
@@ -78,7 +77,7 @@ protected:
         fill(grid);
         canvas->addSprite(made.get());
         PlaySceneProbe(*made).setPhase(PlayPhase::Playing);
-        for (int& count : made->hintCounts)
+        for (int& count : PlaySceneProbe(*made).hintCounts())
             count = gameStock;
         PlaySceneProbe(*made).getGameStats().lastActionTime = timeGetTime() - idleMs;
         return made.get();
@@ -134,7 +133,7 @@ TEST_F(HintsTest, TheFirstHintThatAppliesAndIsInStockIsChosen)
             EXPECT_EQ(hint, nullptr);
         } else {
             ASSERT_NE(hint, nullptr);
-            EXPECT_EQ(hint->getHintNumber(), c.expected);
+            EXPECT_EQ(hint->getHintId(), c.expected);
             EXPECT_EQ(hint->isAsked(), c.request == c.expected);
             ASSERT_EQ(blocks.size(), c.blocks.size());
             for (std::size_t i = 0; i < blocks.size(); ++i)
@@ -169,10 +168,10 @@ TEST_F(HintsTest, StocksDecideWhatAnyRequestShowsButNotAHintAskedForByNumber)
         setStocks(c.enabled, 1, 1);
         stats().hintCounts[3] = c.playerGold;
         HintScene* made = field("..T...\n.$....\nRGB...");
-        made->hintCounts[3] = c.gameGold;
+        PlaySceneProbe(*made).hintCounts()[3] = c.gameGold;
         std::vector<Block*> blocks;
         Ref<HintSprite> hint = PlaySceneProbe(*made).showHint(blocks, c.request);
-        EXPECT_EQ(hint ? hint->getHintNumber() : -1, c.expected);
+        EXPECT_EQ(hint ? hint->getHintId() : -1, c.expected);
         dropField();
     }
 }
@@ -205,12 +204,12 @@ TEST_F(HintsTest, IdleHintsWaitThreeSecondsAndFollowTheGamesProgress)
     for (const IdleCase& c : cases) {
         SCOPED_TRACE(c.name);
         HintScene* made = field(c.grid, c.idleMs);
-        made->hasClicked = c.clicked;
+        PlaySceneProbe(*made).setClicked(c.clicked);
         made->speedUpUsed = c.speedUpUsed;
         made->getLevel()->setLevelNumber(c.levelNumber);
         std::vector<Block*> blocks;
         Ref<HintSprite> hint = PlaySceneProbe(*made).showHint(blocks, kAnyHint);
-        EXPECT_EQ(hint ? hint->getHintNumber() : -1, c.expected);
+        EXPECT_EQ(hint ? hint->getHintId() : -1, c.expected);
         EXPECT_TRUE(blocks.empty());
         dropField();
     }
@@ -228,7 +227,7 @@ TEST_F(HintsTest, MultiplierHintListsEveryMultiplierBlockColumnByColumnFromTheBo
     std::vector<Block*> blocks;
     Ref<HintSprite> hint = PlaySceneProbe(*made).showHint(blocks, kAnyHint);
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->getHintNumber(), 2);
+    EXPECT_EQ(hint->getHintId(), 2);
     const std::vector<std::pair<int, int>> order = {{1, 3}, {1, 2}, {4, 3}, {4, 2}};
     ASSERT_EQ(blocks.size(), order.size());
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -252,13 +251,13 @@ TEST_F(HintsTest, AShownHintSlidesInCentredSpendsBothStocksAndMakesItsBlocksBlin
 {
     HintScene* made = field("......\n......\n......\n..T...\nRGBYPR");
     stats().hintCounts[7] = 2;
-    made->hintCounts[7] = 3;
+    PlaySceneProbe(*made).hintCounts()[7] = 3;
     PlaySceneProbe(*made).requestHint(kAnyHint);
     HintSprite* hint = made->getHint();
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->getHintNumber(), 7);
+    EXPECT_EQ(hint->getHintId(), 7);
     EXPECT_EQ(stats().hintCounts[7], 1);
-    EXPECT_EQ(made->hintCounts[7], 2);
+    EXPECT_EQ(PlaySceneProbe(*made).hintCounts()[7], 2);
     // Top centre at the rectangle's middle: 40 + 96 / 2.
     EXPECT_EQ(hint->getAbsoluteX(), 88 - 20);
     EXPECT_EQ(hint->getY(), 4);
@@ -287,13 +286,13 @@ TEST_F(HintsTest, AHintAskedForWithSpentStocksShowsButNoStockGoesBelowZero)
     PlaySceneProbe(*made).requestHint(kHintTreasure);
     ASSERT_NE(made->getHint(), nullptr);
     EXPECT_EQ(stats().hintCounts[7], 0);
-    EXPECT_EQ(made->hintCounts[7], 0);
+    EXPECT_EQ(PlaySceneProbe(*made).hintCounts()[7], 0);
 
     // The clear bonus spends hint 5 the same way.
     stats().useHint(5);
     EXPECT_EQ(stats().hintCounts[5], 0);
     PlaySceneProbe(*made).spendHint(kHintClearTheField);
-    EXPECT_EQ(made->hintCounts[5], 0);
+    EXPECT_EQ(PlaySceneProbe(*made).hintCounts()[5], 0);
 }
 
 TEST_F(HintsTest, AnAutomaticHintDoesNotCoverAFieldThatReachesUpToIt)
@@ -389,11 +388,11 @@ TEST_F(HintsTest, TheTextComesFromTheListByNumberAndAShortListGivesAnEmptyPanel)
     for (const Case& c : {Case{"......\nRGB...", kAnyHint, 1, 25}, Case{"T.....\nRGB...", kHintTreasure, 7, 20}}) {
         SCOPED_TRACE(c.number);
         HintScene* made = field(c.grid, 5000);
-        made->hasClicked = true;
+        PlaySceneProbe(*made).setClicked(true);
         std::vector<Block*> blocks;
         Ref<HintSprite> hint = PlaySceneProbe(*made).showHint(blocks, c.request);
         ASSERT_NE(hint, nullptr);
-        EXPECT_EQ(hint->getHintNumber(), c.number);
+        EXPECT_EQ(hint->getHintId(), c.number);
         EXPECT_EQ(hint->getHeight(), c.height);
         dropField();
     }

@@ -177,12 +177,12 @@ TEST_F(RulesTest, GoldShinesNowAndThenAndAFieldWithoutGoldNever)
 TEST_F(RulesTest, TheMusicStartsOnceItsTimeHasCome)
 {
     TestPlayScene* field = playingScene("......\n......\n......\n......\nRGBYPR");
-    field->musicStartTime = static_cast<int>(timeGetTime()) + 100;
+    PlaySceneProbe(*field).musicStartTime() = static_cast<int>(timeGetTime()) + 100;
     frames(5);
     EXPECT_EQ(services.count("playMusic"), 0) << "100 ms is not past";
     frame();
     EXPECT_EQ(services.count("playMusic STRING_MUSIC_INGAME"), 1);
-    EXPECT_EQ(field->musicStartTime, -2);
+    EXPECT_EQ(PlaySceneProbe(*field).musicStartTime(), -2);
     frames(5);
     EXPECT_EQ(services.count("playMusic"), 1);
 }

@@ -68,8 +68,8 @@ protected:
     {
         playingScene(kGrid);
         PlaySceneProbe(*scene).setScore(1234);
-        scene->hintCounts[2] = 0;
-        scene->hintCounts[15] = 9;
+        PlaySceneProbe(*scene).hintCounts()[2] = 0;
+        PlaySceneProbe(*scene).hintCounts()[15] = 9;
         scene->getLevel()->setLevelNumber(4);
         PlaySceneProbe(*scene).getLevelStats().gold = 3;
         PlaySceneProbe(*scene).getLevelStats().blocksremoved.set(20);
