@@ -1,5 +1,5 @@
 // The update reply reader on arbitrary bytes from a server: whatever arrives, the result is one of the
-// three codes, packages come only with a readable reply, and the counts stay within their limits.
+// three outcomes, packages come only with a readable reply, and the counts stay within their limits.
 #include "SocketPeer.h"
 
 #include "services/http/HttpExchange.h"
@@ -26,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         java::SocketInputStream in(peer.stream(), new ACE_Time_Value(0, 50 * 1000));
         in.setStallLimit(50);
         services::UpdateReply reply = services::readUpdateReply(in, limits);
-        check(reply.code == 0 || reply.code == 1 || reply.code == 3);
-        check(reply.code != 3 || reply.packages.empty());
+        using services::UpdateOutcome;
+        check(reply.code == UpdateOutcome::NoUpdate || reply.code == UpdateOutcome::UpdateOffered ||
+              reply.code == UpdateOutcome::CheckFailed);
+        check(reply.code != UpdateOutcome::CheckFailed || reply.packages.empty());
         check(reply.packages.size() <= static_cast<size_t>(limits.maxPackages));
         for (const services::OfferedPackage& package : reply.packages)
             check(package.id > 0);

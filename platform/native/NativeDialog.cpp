@@ -236,7 +236,7 @@ bool NativeDialog::onCommand(int code, int commandId)
 
 void NativeDialog::onUpdateResult(UiRecord* record)
 {
-    const int32_t code = record != nullptr ? record->getCode() : 0;
+    const int32_t code = record != nullptr ? record->getCode() : UiRecord::NoUpdate;
     std::string text1 = record != nullptr ? record->getText1() : std::string();
     std::string text2 = record != nullptr ? record->getText2() : std::string();
     HWND window = getHandle();
@@ -283,7 +283,7 @@ void NativeDialog::showResult(int32_t code, const std::string& text1, const std:
     animation->stop();
     animation->show(false);
     cancelButton->show(false);
-    if (code == 1) {
+    if (code == UiRecord::UpdateAvailable) {
         std::string message = filled(entry(kServiceTextUpdateReady), {text1});
         message += text2;
         message += entry(forced ? kServiceTextGetIt : kServiceTextGetItOrPlay);
@@ -297,7 +297,7 @@ void NativeDialog::showResult(int32_t code, const std::string& text1, const std:
         downloadButton->makeDefault();
         return;
     }
-    (code == 0 ? noUpdateLabel : checkFailedLabel)->show(true);
+    (code == UiRecord::NoUpdate ? noUpdateLabel : checkFailedLabel)->show(true);
     if (forced)
         continueButton->setText(entry(kServiceTextClose));
     continueButton->show(true);

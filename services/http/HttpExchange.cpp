@@ -197,7 +197,7 @@ int readCount(ReplyReader& reader, int limit)
 UpdateReply readUpdateReplyFrom(ReplyReader& reader, const HttpLimits& limits)
 {
     UpdateReply reply;
-    reply.code = 0;
+    reply.code = UpdateOutcome::NoUpdate;
     reply.description = " ";
     bool failed = false;
     bool offered = false;
@@ -239,10 +239,10 @@ UpdateReply readUpdateReplyFrom(ReplyReader& reader, const HttpLimits& limits)
         failed = true;
     }
     if (failed) {
-        reply.code = 3;
+        reply.code = UpdateOutcome::CheckFailed;
         reply.packages.clear();
     } else {
-        reply.code = offered ? 1 : 0;
+        reply.code = offered ? UpdateOutcome::UpdateOffered : UpdateOutcome::NoUpdate;
     }
     return reply;
 }
@@ -412,7 +412,7 @@ UpdateReply fetchUpdateReply(const std::string& updateUrl, int skinnedGameId, in
         return readUpdateReplyFrom(connection.reader(), limits);
     } catch (const java::Exception&) {
         UpdateReply reply;
-        reply.code = 3;
+        reply.code = UpdateOutcome::CheckFailed;
         reply.description = " ";
         return reply;
     }

@@ -73,17 +73,25 @@ struct OfferedPackage {
     std::string fileUrl;
 };
 
-// The result of an update check: code 0 no update, 1 update offered, 3 no valid reply.
+// What an update check came to. The update dialog's record (`UiRecord::Code`) keeps the same outcomes
+// under the same numbers.
+enum class UpdateOutcome : int {
+    NoUpdate = 0,
+    UpdateOffered = 1,
+    CheckFailed = 3, // no valid reply: no connection, an error, a damaged or cut-off reply, a time-out
+};
+
+// The result of an update check.
 struct UpdateReply {
-    int code = 3;
+    UpdateOutcome code = UpdateOutcome::CheckFailed;
     std::string versionLine;
     std::string description;
     std::vector<OfferedPackage> packages;
 };
 
 // Performs the update request and reads its reply; any failure, a time-out, a number that does not fit
-// an int, a count beyond the limits or a description beyond its size gives code 3 with the texts read so
-// far and no packages.
+// an int, a count beyond the limits or a description beyond its size gives CheckFailed with the texts
+// read so far and no packages.
 UpdateReply fetchUpdateReply(const std::string& updateUrl, int skinnedGameId, int gameSetId, const std::string& version,
                              const HttpLimits& limits = HttpLimits());
 

@@ -168,15 +168,6 @@ HttpLimits ServiceShell::exchangeLimits() const
     return bounded;
 }
 
-const char* ServiceShell::textOrFallback(ServiceText text) const
-{
-    if (const char* word = getText(text); word != nullptr)
-        return word;
-    // A text with no built-in word is an empty one, never a null a caller would build a string from.
-    const char* builtIn = serviceTextFallback(text);
-    return builtIn != nullptr ? builtIn : "";
-}
-
 const char* ServiceShell::getText(int i) const
 {
     if (!textRecord || i < 0)
@@ -226,7 +217,7 @@ bool ServiceShell::isUpdateCheckDue()
 
 void ServiceShell::runUpdateCheck(UpdateResult& result, bool merge)
 {
-    result.code = 3;
+    result.code = UpdateOutcome::CheckFailed;
     result.versionLine.clear();
     result.description.clear();
     if (settings)
@@ -263,7 +254,7 @@ void ServiceShell::checkForUpdate(bool merge, const std::string& updateUrl, int 
     result.description = reply.description;
     if (onAnswer)
         onAnswer(result);
-    if (reply.code != 3 && merge && !closing)
+    if (reply.code != UpdateOutcome::CheckFailed && merge && !closing)
         mergeAds(reply.packages);
 }
 
@@ -278,29 +269,33 @@ void ServiceShell::mergeAds(const std::vector<OfferedPackage>& offered)
         merging.lock();
         --waitingMerges;
     }
+    // Without settings there is no packages' folder, no key and no table: nothing to keep in step.
+    if (!settings)
+        return;
+    const std::string directory = settings->getAdsDirectory();
     // Leftovers go on every update, the offer empty or not: no package is whole in them.
-    if (settings && !settings->getAdsDirectory().empty())
-        clearUnfinishedPackages(settings->getAdsDirectory());
+    if (!directory.empty())
+        clearUnfinishedPackages(directory);
     if (offered.empty())
         return;
     std::vector<OfferedPackage> pending = offered;
-    if (settings) {
-        auto& table = settings->getAdTable();
-        for (auto it = table.begin(); it != table.end();) {
-            auto match = std::find_if(pending.begin(), pending.end(),
-                                      [&](const OfferedPackage& p) { return p.id == it->first; });
-            if (match != pending.end()) {
-                pending.erase(match);
-                ++it;
-                continue;
-            }
-            // No longer offered: its registry key, its files and its place in the table all go.
-            it->second->deleteEntry();
-            it->second->deleteFiles();
-            it = table.erase(it);
+    auto& table = settings->getAdTable();
+    for (auto it = table.begin(); it != table.end();) {
+        auto match =
+            std::find_if(pending.begin(), pending.end(), [&](const OfferedPackage& p) { return p.id == it->first; });
+        if (match != pending.end()) {
+            pending.erase(match);
+            ++it;
+            continue;
         }
-        clearUnownedPackages(*settings, offered);
+        // No longer offered: its registry key, its files and its place in the table all go.
+        it->second->deleteEntry();
+        it->second->deleteFiles();
+        it = table.erase(it);
     }
+    clearUnownedPackages(*settings, offered);
+    if (directory.empty())
+        return; // no place of the player's own to keep them in
     // The budget is in seconds, counted on a steady clock in milliseconds: a check started just before a
     // second turns over gets no second more than its budget, and a system clock set back does not prolong
     // it.
@@ -309,10 +304,7 @@ void ServiceShell::mergeAds(const std::vector<OfferedPackage>& offered)
         budgetClock() + std::chrono::seconds(std::max<long long>(parameters->getValue1(), 0));
     // The settings' clock, which the check's dates come from, keeps the budget too.
     const std::time_t settingsDeadline = ServiceSettings::clock() + parameters->getValue1();
-    std::string directory = settings ? settings->getAdsDirectory() : std::string();
-    if (directory.empty())
-        return; // no place of the player's own to keep them in
-    std::string key = settings ? settings->adsKeyPath() : std::string("Software\\Vantrel\\games\\0\\zevuzuded\\ads");
+    const std::string key = settings->adsKeyPath();
     int taken = 0;
     for (const OfferedPackage& package : pending) {
         auto updater = std::make_shared<AdUpdater>(package.id, directory, key);
@@ -326,8 +318,7 @@ void ServiceShell::mergeAds(const std::vector<OfferedPackage>& offered)
             std::min<long long>(bounded.exchangeDeadlineMs(), std::max<long long>(leftMs, kLeastDownloadMs)));
         if (updater->update(bounded)) {
             updater->saveEntry();
-            if (settings)
-                settings->getAdTable()[package.id] = updater;
+            table[package.id] = updater;
         }
         // At least one offered package is always tried, and no more than a check's share of them; the
         // rest wait for the next check. A closing program takes no more.
@@ -377,8 +368,8 @@ std::string ServiceShell::buildDebugReport(bool systemException, const char* cus
 void ServiceShell::sendDebugReport(bool systemException, const char* customText, bool ask)
 {
     std::string report = buildDebugReport(systemException, customText);
-    const char* caption = textOrFallback(kServiceTextReportCaption);
-    const char* question = textOrFallback(kServiceTextReportQuestion);
+    const char* caption = textOrFallback<kServiceTextReportCaption>();
+    const char* question = textOrFallback<kServiceTextReportQuestion>();
     // No is the default button: a box closed unanswered, or one that cannot be shown, sends nothing.
     if (ask && MessageBoxA(nullptr, question, caption, MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2) != IDYES)
         return;

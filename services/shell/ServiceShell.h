@@ -17,11 +17,20 @@ class UpdateCheckService;
 
 namespace services {
 
-// What the update dialog shows: the game identifier, the result code (0 none, 1 offered, 3 failed),
-// the version line and the description.
+// Whether the program says `text` where the record may lack it, and so falls back on its built-in word.
+constexpr bool saidWithoutRecord(ServiceText text)
+{
+    for (ServiceText said : kServiceTextsSaidWithoutRecord)
+        if (said == text)
+            return true;
+    return false;
+}
+
+// What the update dialog shows: the game identifier, what the check came to, the version line and the
+// description.
 struct UpdateResult {
     int gameId = 0;
-    int code = 3;
+    UpdateOutcome code = UpdateOutcome::CheckFailed;
     std::string versionLine;
     std::string description;
 };
@@ -54,9 +63,15 @@ public:
     // Word i of the text record (`ServiceText`, platform/native/ServiceTexts.h), or null when there is no
     // record or no such word.
     virtual const char* getText(int i) const;
-    // The record's word, or the game's own (`serviceTextFallback`) where the record lacks it; empty, never
-    // null, where neither has one.
-    const char* textOrFallback(ServiceText text) const;
+    // The record's word, or the game's own (`serviceTextFallback`) where the record lacks it. Only a text
+    // the program says without a record (`kServiceTextsSaidWithoutRecord`) is asked for this way, and the
+    // build makes sure each has a built-in word: the answer is never null.
+    template <ServiceText text> const char* textOrFallback() const
+    {
+        static_assert(saidWithoutRecord(text), "a text asked for without a record needs a built-in word");
+        const char* word = getText(text);
+        return word != nullptr ? word : serviceTextFallback(text);
+    }
     virtual void setTextRecord(const char* const* record);
     virtual void setReportTexts(const char* caption, const char* question);
     virtual int getFirstNumber() const { return 5; }

@@ -31,16 +31,13 @@ void ServiceShell::forceUpdateCheck(UpdateResult& result)
 
 std::string ServiceShell::describeUpdateResult(const UpdateResult& result) const
 {
-    const auto word = [this](ServiceText index) {
-        const char* text = textOrFallback(index);
-        return std::string(text != nullptr ? text : "");
-    };
-    if (result.code == 0)
-        return withoutEndingLines(word(kServiceTextNoUpdateForced)) + "\n";
-    if (result.code != 1)
-        return withoutEndingLines(word(kServiceTextCheckFailedForced)) + "\n";
+    if (result.code == UpdateOutcome::NoUpdate)
+        return withoutEndingLines(textOrFallback<kServiceTextNoUpdateForced>()) + "\n";
+    if (result.code != UpdateOutcome::UpdateOffered)
+        return withoutEndingLines(textOrFallback<kServiceTextCheckFailedForced>()) + "\n";
     // The dialog's "%s" is the version line.
-    std::string told = formatDataText(word(kServiceTextUpdateReady), {terminalText(result.versionLine, false)});
+    std::string told =
+        formatDataText(textOrFallback<kServiceTextUpdateReady>(), {terminalText(result.versionLine, false)});
     told = withoutEndingLines(told) + "\n";
     const std::string description = withoutEndingLines(terminalText(result.description, true));
     if (description.find_first_not_of(" \n") != std::string::npos)
@@ -48,7 +45,7 @@ std::string ServiceShell::describeUpdateResult(const UpdateResult& result) const
     const std::string download = downloadPageUrl();
     if (!download.empty()) {
         // Without a word to name it, the address is told alone.
-        const std::string name = withoutEndingLines(word(kServiceTextDownload));
+        const std::string name = withoutEndingLines(textOrFallback<kServiceTextDownload>());
         told += (name.empty() ? std::string() : name + ": ") + terminalText(download, false) + "\n";
     }
     return told;

@@ -4,6 +4,21 @@
 
 namespace services {
 
+namespace {
+
+// The dialog's record names the same outcomes by codes of its own.
+UiRecord::Code recordCode(UpdateOutcome outcome)
+{
+    switch (outcome) {
+    case UpdateOutcome::NoUpdate: return UiRecord::NoUpdate;
+    case UpdateOutcome::UpdateOffered: return UiRecord::UpdateAvailable;
+    case UpdateOutcome::CheckFailed: break;
+    }
+    return UiRecord::CheckFailed;
+}
+
+} // namespace
+
 bool UpdateDialogAdapter::updateQuery(Query& query)
 {
     ServiceSettings* settings = shell.getSettings();
@@ -21,7 +36,7 @@ void UpdateDialogAdapter::checkForUpdate(bool mergeAds, const std::string& url, 
     UpdateResult outcome;
     shell.checkForUpdate(mergeAds, url, gameSetId, version, outcome);
     if (result)
-        result->set(outcome.code, outcome.versionLine, outcome.description);
+        result->set(recordCode(outcome.code), outcome.versionLine, outcome.description);
 }
 
 int32_t UpdateDialogAdapter::checkIntervalDays()

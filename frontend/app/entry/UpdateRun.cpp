@@ -111,5 +111,7 @@ int runUpdateCommand()
     }
     check.join();
     shell.onAnswer = nullptr;
-    return printed && (outcome->result.code == 0 || outcome->result.code == 1) ? 0 : 1;
+    const services::UpdateOutcome found = outcome->result.code;
+    const bool worked = found == services::UpdateOutcome::NoUpdate || found == services::UpdateOutcome::UpdateOffered;
+    return printed && worked ? 0 : 1;
 }

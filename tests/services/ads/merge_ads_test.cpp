@@ -200,6 +200,23 @@ std::vector<int> idsOf(const std::map<int, std::shared_ptr<services::AdUpdater>>
 
 } // namespace
 
+// A shell whose settings were never loaded has no packages' folder, no key and no table: an offer fetches
+// nothing and changes nothing.
+TEST_F(MergeAdsTest, WithoutSettingsAnOfferFetchesNothing)
+{
+    const std::string zip = packageArchive(root / "made.zip");
+    LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(zip.size()) + "\r\n\r\n" + zip);
+    fs::create_directories(ads() / "21.unpacking");
+    services::ServiceShell shell;
+    shell.limits.readTimeoutMs = 500;
+    shell.mergeAds({{7, "3,4", server.url("/7.zip")}});
+    shell.mergeAds({});
+    EXPECT_EQ(server.requests().size(), 0u);
+    EXPECT_TRUE(fs::exists(ads() / "21.unpacking")) << "a shell without settings cleared a folder";
+    EXPECT_FALSE(fs::exists(ads() / "7"));
+    EXPECT_FALSE(keyExists(std::string(kAdsKey) + "\\7"));
+}
+
 TEST_F(MergeAdsTest, TheTableIsReadFromSubKeysNamedByAPlainDecimalId)
 {
     struct Case {
@@ -588,6 +605,44 @@ TEST_F(MergeAdsTest, APackageWithoutAWholeEntryGoesWhenItIsNoLongerOffered)
     ASSERT_EQ(again.count(15), 1u);
     EXPECT_EQ(again[15]->getFileNameUrl(), "http://127.0.0.1:1/15.zip");
     EXPECT_EQ(again[15]->getGameIds(), "2");
+}
+
+// A first install killed once its folder was in place, before any entry was begun, may leave no "ads"
+// key at all, nor even the game's key: its folder still goes with the first update that does not offer it,
+// however little of the registry there is.
+TEST_F(MergeAdsTest, AWholeFolderThatNoKeyNamesGoesHoweverLittleOfTheRegistryThereIs)
+{
+    const struct {
+        const char* name;
+        const char* key; // the deepest key there is; none at all without one
+    } rows[] = {
+        {"no registry at all", nullptr},
+        {"the game's key without an ads key", "Software\\Vantrel\\games\\42\\zevuzuded"},
+        {"an ads key without the package's key", kAdsKey},
+    };
+    int row = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        compat::testing::setRegistryFile((root / ("row" + std::to_string(++row) + ".reg")).string());
+        fs::remove_all(ads());
+        fs::create_directories(ads() / "13");
+        std::ofstream(ads() / "13" / "index.html") << "<html/>";
+        if (r.key != nullptr) {
+            HKEY key = nullptr;
+            ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, r.key, &key), ERROR_SUCCESS);
+            RegCloseKey(key);
+        }
+
+        services::ServiceShell shell;
+        shell.limits.connectTimeoutMs = 500;
+        shell.loadServiceSettings(42);
+        ::testing::internal::CaptureStderr(); // the offered package cannot be had, and says so
+        shell.mergeAds({{9, "", "http://127.0.0.1:1/9.zip"}});
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(namesIn(ads()), std::vector<std::string>{}) << "a folder no key names outlived an update";
+        EXPECT_TRUE(shell.getSettings()->getAdTable().empty());
+        EXPECT_FALSE(keyExists(std::string(kAdsKey) + "\\13"));
+    }
 }
 
 namespace {

@@ -18,6 +18,7 @@
 
 using services::HttpLimits;
 using services::HttpTarget;
+using services::UpdateOutcome;
 using services::testing::LoopbackServer;
 using services::testing::StreamingServer;
 
@@ -241,25 +242,30 @@ TEST(UpdateCheck, ReplyKinds)
     struct Case {
         const char* name;
         std::string body;
-        int code;
+        UpdateOutcome code;
         const char* version;
         const char* description;
         size_t packages;
     } cases[] = {
-        {"offered, no description", "CheckDownloadableUpdate\nTRUE\n2.0\n0\n0\n", 1, "2.0", " ", 0},
-        {"offered with text", "CheckDownloadableUpdate\ntrue\n2.1\n2\nfirst\nsecond\n0\n", 1, "2.1", "first\nsecond",
+        {"offered, no description", "CheckDownloadableUpdate\nTRUE\n2.0\n0\n0\n", UpdateOutcome::UpdateOffered, "2.0",
+         " ", 0},
+        {"offered with text", "CheckDownloadableUpdate\ntrue\n2.1\n2\nfirst\nsecond\n0\n", UpdateOutcome::UpdateOffered,
+         "2.1", "first\nsecond", 0},
+        {"none, one package", "CheckDownloadableUpdate\nfalse\n1.0\n1\n7\n3,4\nhttp://h.test/7.zip\n",
+         UpdateOutcome::NoUpdate, "1.0", " ", 1},
+        {"package id 0 skipped", "CheckDownloadableUpdate\nfalse\n1.0\n2\n0\nx\ny\nz\nq\nr\n", UpdateOutcome::NoUpdate,
+         "1.0", " ", 0},
+        {"marker in lower case", "checkdownloadableupdate\nfalse\n1.0\n0\n", UpdateOutcome::CheckFailed, "", " ", 0},
+        {"ends after the version", "CheckDownloadableUpdate\nfalse\n1.0\n", UpdateOutcome::CheckFailed, "1.0", " ", 0},
+        {"too many packages", "CheckDownloadableUpdate\nfalse\n1.0\n100000\n", UpdateOutcome::CheckFailed, "1.0", " ",
          0},
-        {"none, one package", "CheckDownloadableUpdate\nfalse\n1.0\n1\n7\n3,4\nhttp://h.test/7.zip\n", 0, "1.0", " ",
-         1},
-        {"package id 0 skipped", "CheckDownloadableUpdate\nfalse\n1.0\n2\n0\nx\ny\nz\nq\nr\n", 0, "1.0", " ", 0},
-        {"marker in lower case", "checkdownloadableupdate\nfalse\n1.0\n0\n", 3, "", " ", 0},
-        {"ends after the version", "CheckDownloadableUpdate\nfalse\n1.0\n", 3, "1.0", " ", 0},
-        {"too many packages", "CheckDownloadableUpdate\nfalse\n1.0\n100000\n", 3, "1.0", " ", 0},
-        {"too many description lines", "CheckDownloadableUpdate\ntrue\n1.0\n2000000000\n", 3, "1.0", " ", 0},
+        {"too many description lines", "CheckDownloadableUpdate\ntrue\n1.0\n2000000000\n", UpdateOutcome::CheckFailed,
+         "1.0", " ", 0},
         // The line that fails leaves no line feed after the last one read.
-        {"description ends early", "CheckDownloadableUpdate\ntrue\n2.1\n3\nfirst\nsecond\n", 3, "2.1", "first\nsecond",
-         0},
-        {"package id beyond an int", "CheckDownloadableUpdate\nfalse\n1.0\n1\n2147483648\nx\ny\n", 3, "1.0", " ", 0},
+        {"description ends early", "CheckDownloadableUpdate\ntrue\n2.1\n3\nfirst\nsecond\n", UpdateOutcome::CheckFailed,
+         "2.1", "first\nsecond", 0},
+        {"package id beyond an int", "CheckDownloadableUpdate\nfalse\n1.0\n1\n2147483648\nx\ny\n",
+         UpdateOutcome::CheckFailed, "1.0", " ", 0},
     };
     for (const Case& c : cases) {
         LoopbackServer server("HTTP/1.1 200 OK\r\n\r\n" + c.body);
@@ -284,13 +290,14 @@ TEST(UpdateCheck, OfferedPackageAndRequest)
               "GET /check.php?s=5&g=6&v=1.0&pid=1 HTTP/1.1\r\nconnection: close\r\nhost: 127.0.0.1\r\n\r\n");
 }
 
-TEST(UpdateCheck, SilentServerGivesCodeThreeWithinTheTimeOut)
+TEST(UpdateCheck, ASilentServerFailsTheCheckWithinTheTimeOut)
 {
     LoopbackServer server("", LoopbackServer::Mode::Silent, 3000);
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(services::fetchUpdateReply(server.url("/check"), 0, 0, "1", quickLimits()).code, 3);
+    EXPECT_EQ(services::fetchUpdateReply(server.url("/check"), 0, 0, "1", quickLimits()).code,
+              UpdateOutcome::CheckFailed);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-    EXPECT_EQ(services::fetchUpdateReply("", 0, 0, "1", quickLimits()).code, 3);
+    EXPECT_EQ(services::fetchUpdateReply("", 0, 0, "1", quickLimits()).code, UpdateOutcome::CheckFailed);
 }
 
 // Every description count, read as a number that must fit an int and stay within the limit (10 here);
@@ -300,13 +307,20 @@ TEST(UpdateCheck, DescriptionCounts)
 {
     struct Case {
         const char* count;
-        int code;
+        UpdateOutcome code;
         const char* description;
     } cases[] = {
-        {"0", 1, " "},          {"1", 1, "d0"},         {"10", 1, "d0\nd1\nd2\nd3\nd4\nd5\nd6\nd7\nd8\nd9"},
-        {"11", 3, " "},         {"999999999", 3, " "},  {"1000000000", 3, " "},
-        {"2147483647", 3, " "}, {"2147483648", 3, " "}, {"99999999999999999999", 3, " "},
-        {"-3", 1, " "},         {"many", 1, " "},
+        {"0", UpdateOutcome::UpdateOffered, " "},
+        {"1", UpdateOutcome::UpdateOffered, "d0"},
+        {"10", UpdateOutcome::UpdateOffered, "d0\nd1\nd2\nd3\nd4\nd5\nd6\nd7\nd8\nd9"},
+        {"11", UpdateOutcome::CheckFailed, " "},
+        {"999999999", UpdateOutcome::CheckFailed, " "},
+        {"1000000000", UpdateOutcome::CheckFailed, " "},
+        {"2147483647", UpdateOutcome::CheckFailed, " "},
+        {"2147483648", UpdateOutcome::CheckFailed, " "},
+        {"99999999999999999999", UpdateOutcome::CheckFailed, " "},
+        {"-3", UpdateOutcome::UpdateOffered, " "},
+        {"many", UpdateOutcome::UpdateOffered, " "},
     };
     for (const Case& c : cases) {
         bool numeric = c.count[0] >= '0' && c.count[0] <= '9';
@@ -329,11 +343,11 @@ TEST(UpdateCheck, DescriptionSizeIsCapped)
     limits.maxDescriptionBytes = 20;
     struct Case {
         const char* lines;
-        int code;
+        UpdateOutcome code;
     } cases[] = {
-        {"0123456789\n012345678\n", 1}, // 20 bytes joined
-        {"0123456789\n0123456789\n", 3},
-        {"012345678901234567890\nx\n", 3},
+        {"0123456789\n012345678\n", UpdateOutcome::UpdateOffered}, // 20 bytes joined
+        {"0123456789\n0123456789\n", UpdateOutcome::CheckFailed},
+        {"012345678901234567890\nx\n", UpdateOutcome::CheckFailed},
     };
     for (const Case& c : cases) {
         LoopbackServer server("HTTP/1.1 200 OK\r\n\r\nCheckDownloadableUpdate\ntrue\n2.0\n2\n" + std::string(c.lines) +
@@ -376,7 +390,7 @@ TEST(UpdateCheck, HugeDescriptionIsRefusedEarly)
     const auto start = std::chrono::steady_clock::now();
     services::UpdateReply reply = services::fetchUpdateReply(server.url("/check"), 0, 0, "1", limits);
     const double seconds = secondsSince(start);
-    EXPECT_EQ(reply.code, 3);
+    EXPECT_EQ(reply.code, UpdateOutcome::CheckFailed);
     EXPECT_LE(reply.description.size(), limits.maxDescriptionBytes);
     // The server stops sending once it sees the client gone; what the kernel's buffers took by then is
     // far less than the whole.
@@ -429,11 +443,11 @@ TEST(HttpDeadline, DrippingServerIsCutOff)
          services::kDownloadFailed},
         {"update check, description", "HTTP/1.1 200 OK\r\n\r\nCheckDownloadableUpdate\ntrue\n2.0\n1\n", 1000,
          [](const std::string& url, const HttpLimits& l) {
-             return services::fetchUpdateReply(url, 0, 0, "1", l).code == 3;
+             return services::fetchUpdateReply(url, 0, 0, "1", l).code == UpdateOutcome::CheckFailed;
          }},
         {"update check, default deadline", "HTTP/1.1 200 OK\r\n", 0,
          [](const std::string& url, const HttpLimits& l) {
-             return services::fetchUpdateReply(url, 0, 0, "1", l).code == 3;
+             return services::fetchUpdateReply(url, 0, 0, "1", l).code == UpdateOutcome::CheckFailed;
          }},
     };
     for (const Case& c : cases) {

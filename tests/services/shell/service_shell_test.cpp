@@ -16,9 +16,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using services::ServiceSettings;
 using services::ServiceShell;
@@ -151,12 +155,73 @@ TEST_F(ServiceShellTest, TitleTextAndReportTexts)
     EXPECT_STREQ(shell.getTitleText(), "QuarryTide");
 }
 
+namespace {
+
+// What the shell says for each text it says where the record may lack it, in the list's order.
+template <std::size_t... index>
+std::vector<const char*> wordsSaidWithoutRecord(const ServiceShell& shell, std::index_sequence<index...>)
+{
+    return {shell.textOrFallback<kServiceTextsSaidWithoutRecord[index]>()...};
+}
+
+std::vector<const char*> wordsSaidWithoutRecord(const ServiceShell& shell)
+{
+    return wordsSaidWithoutRecord(shell, std::make_index_sequence<std::size(kServiceTextsSaidWithoutRecord)>());
+}
+
+} // namespace
+
+// The texts said where the record may lack them (the crash report's box, the update run's words) are
+// the record's where it has them, an empty one too, and else the game's own: without a record, with a
+// record that lacks them, with the crash report's record that ends at the report's texts. The build
+// refuses a text said so without a word of its own; the table holds a row for every text, in order.
+TEST_F(ServiceShellTest, TextsSaidWithoutARecordFallBackOnTheGamesOwnWords)
+{
+    ASSERT_EQ(std::size(kServiceTextWords), static_cast<std::size_t>(kServiceTextCount));
+    for (int i = 0; i < kServiceTextCount; ++i)
+        EXPECT_EQ(kServiceTextWords[i].text, i);
+
+    const auto expectOwnWords = [&](const char* record) {
+        SCOPED_TRACE(record);
+        const std::vector<const char*> said = wordsSaidWithoutRecord(shell);
+        for (std::size_t i = 0; i < said.size(); ++i) {
+            const ServiceText text = kServiceTextsSaidWithoutRecord[i];
+            ASSERT_NE(said[i], nullptr) << text;
+            EXPECT_STRNE(said[i], "") << text;
+            EXPECT_STREQ(said[i], kServiceTextWords[text].word) << text;
+        }
+    };
+    expectOwnWords("no record");
+    const char* lacking[kServiceTextCount] = {};
+    shell.setTextRecord(lacking);
+    expectOwnWords("a record that lacks every text");
+    shell.setReportTexts(nullptr, nullptr);
+    expectOwnWords("the crash report's record without its texts");
+
+    std::vector<std::string> words;
+    for (int i = 0; i < kServiceTextCount; ++i)
+        words.push_back(i % 2 == 0 ? "" : "<" + std::to_string(i) + ">");
+    std::vector<const char*> record;
+    for (const std::string& word : words)
+        record.push_back(word.c_str());
+    ServiceShell other;
+    other.setTextRecord(record.data());
+    const std::vector<const char*> said = wordsSaidWithoutRecord(other);
+    for (std::size_t i = 0; i < said.size(); ++i)
+        EXPECT_EQ(said[i], record[kServiceTextsSaidWithoutRecord[i]]) << kServiceTextsSaidWithoutRecord[i];
+
+    other.setReportTexts("Oops", "");
+    EXPECT_STREQ(other.textOrFallback<kServiceTextReportCaption>(), "Oops");
+    EXPECT_STREQ(other.textOrFallback<kServiceTextReportQuestion>(), "");
+    EXPECT_STREQ(other.textOrFallback<kServiceTextDownload>(), kServiceTextWords[kServiceTextDownload].word);
+}
+
 TEST_F(ServiceShellTest, UpdateCheckWithoutSettingsSendsNothing)
 {
     services::UpdateResult result;
-    result.code = 0;
+    result.code = services::UpdateOutcome::NoUpdate;
     shell.runUpdateCheck(result, true);
-    EXPECT_EQ(result.code, 3);
+    EXPECT_EQ(result.code, services::UpdateOutcome::CheckFailed);
 }
 
 TEST_F(ServiceShellTest, UpdateCheckUsesTheRegistryValues)
@@ -166,7 +231,7 @@ TEST_F(ServiceShellTest, UpdateCheckUsesTheRegistryValues)
     shell.loadServiceSettings(42);
     services::UpdateResult result;
     shell.runUpdateCheck(result, false);
-    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.code, services::UpdateOutcome::UpdateOffered);
     EXPECT_EQ(result.gameId, 42);
     EXPECT_EQ(result.versionLine, "2.0");
     EXPECT_EQ(result.description, "New levels");
@@ -270,7 +335,7 @@ TEST_F(ServiceShellTest, ACheckLeftRunningEndsWhenTheProgramCloses)
 
     services::UpdateResult result;
     closing->runUpdateCheck(result, true);
-    EXPECT_EQ(result.code, 3);
+    EXPECT_EQ(result.code, services::UpdateOutcome::CheckFailed);
     closing.reset();
     EXPECT_EQ(listener.reports, 0);
 }

@@ -20,7 +20,7 @@ std::string told(const std::string& version, const std::string& description)
 {
     services::ServiceShell shell;
     services::UpdateResult result;
-    result.code = 1;
+    result.code = services::UpdateOutcome::UpdateOffered;
     result.versionLine = version;
     result.description = description;
     return shell.describeUpdateResult(result);
@@ -133,11 +133,11 @@ TEST_F(TerminalWordsTest, EachOutcomeIsToldInTheGamesOwnWordsWhereTheRecordLacks
         const auto word = [&](int text) { return text == lacking ? own.at(text) : words[text]; };
 
         services::UpdateResult result;
-        result.code = 0;
+        result.code = services::UpdateOutcome::NoUpdate;
         EXPECT_EQ(shell.describeUpdateResult(result), word(kServiceTextNoUpdateForced) + "\n");
-        result.code = 3;
+        result.code = services::UpdateOutcome::CheckFailed;
         EXPECT_EQ(shell.describeUpdateResult(result), word(kServiceTextCheckFailedForced) + "\n");
-        result.code = 1;
+        result.code = services::UpdateOutcome::UpdateOffered;
         result.versionLine = "2.0";
         result.description = "New levels";
         std::string ready = word(kServiceTextUpdateReady);
@@ -151,7 +151,7 @@ TEST_F(TerminalWordsTest, EachOutcomeIsToldInTheGamesOwnWordsWhereTheRecordLacks
     record[kServiceTextUpdateReady] = "Ready: %s";
     shell.setTextRecord(record.data());
     services::UpdateResult result;
-    result.code = 1;
+    result.code = services::UpdateOutcome::UpdateOffered;
     result.versionLine = "2.0";
     EXPECT_EQ(shell.describeUpdateResult(result), "Ready: 2.0\nhttp://h.test/download?s=5&g=6\n");
 }

@@ -23,6 +23,11 @@ TEST(UpdateDialogAdapter, HandsTheCheckToTheDialogRecord)
     EXPECT_EQ(record.getText1(), "2.0");
     EXPECT_EQ(record.getText2(), " ");
 
+    LoopbackServer none("HTTP/1.1 200 OK\r\n\r\nCheckDownloadableUpdate\nfalse\n1.0\n0\n");
+    adapter.checkForUpdate(true, none.url("/check"), 6, "1.0", &record);
+    EXPECT_EQ(record.getCode(), UiRecord::NoUpdate);
+    EXPECT_EQ(record.getText1(), "1.0");
+
     adapter.checkForUpdate(true, "", 6, "1.0", &record);
     EXPECT_EQ(record.getCode(), UiRecord::CheckFailed);
 }
