@@ -1,6 +1,7 @@
 // The registry file's reader on arbitrary text: whatever it keeps must write out in a form no longer
 // than the limit the registry reads, whose length it knew beforehand, and that reads back whole and
-// writes out the same again.
+// writes out the same again. The keys it read are then looked up halfway down, given a value there and
+// deleted, as the registry calls do, and the length it keeps must be the text's after each change.
 #include "compat/win32/registry/RegistryFile.h"
 #include "compat/win32/registry/registry.h"
 
@@ -8,6 +9,31 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+namespace {
+
+void checkSize(const compat::RegistryFile& file)
+{
+    if (file.format().size() != file.formattedSize())
+        std::abort();
+}
+
+// The key lines of a written text, at most `most` of them.
+std::vector<std::string> keyPaths(const std::string& written, std::size_t most)
+{
+    std::vector<std::string> paths;
+    for (std::size_t at = written.find("\n["); at != std::string::npos && paths.size() < most;
+         at = written.find("\n[", at + 1)) {
+        const std::size_t end = written.find("]\n", at);
+        if (end == std::string::npos)
+            break;
+        paths.push_back(written.substr(at + 2, end - at - 2));
+    }
+    return paths;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -19,5 +45,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     compat::RegistryFile second = compat::RegistryFile::parse(written, compat::kRegistryFileLimit);
     if (second.unreadableCount() != 0 || second.cutLine() != 0 || second.format() != written)
         std::abort();
+
+    // Each change formats the whole text to check it: a few changes on a small text keep a run fast.
+    if (written.size() > 64 * 1024)
+        return 0;
+    compat::RegistryValue value;
+    value.name = "fuzz";
+    value.type = 1; // REG_SZ
+    for (const std::string& path : keyPaths(written, 8)) {
+        const std::size_t half = path.find('\\', path.size() / 2);
+        const std::string upper = half == std::string::npos ? path : path.substr(0, half);
+        if (compat::RegistryKey* key = second.findKeySplitting(upper)) {
+            checkSize(second);
+            value.text = path;
+            second.setValue(*key, value);
+            checkSize(second);
+        }
+        second.removeKey(path);
+        checkSize(second);
+    }
     return 0;
 }

@@ -29,6 +29,8 @@ extern bool (*processorType)(DWORD& type);
 extern bool (*systemFileVersion)(const std::string& name, std::uint64_t& version);
 // The registry file instead of the environment's choice.
 extern bool (*registryFile)(std::string& path);
+// True: every change to the registry's contents checks the size kept beside them against their text.
+extern bool (*checkRegistrySize)();
 // The desktop size instead of the host's.
 extern bool (*desktopSize)(int& width, int& height);
 

@@ -9,14 +9,13 @@
 #include "runtime/DebugLog.h"
 #include "runtime/streams/XMLDocumentFile.h"
 
+#include <filesystem>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -53,20 +52,29 @@ void onFileMessage(const std::string& text, const char* captionId)
 }
 
 // The options and service settings live in the registry, below the game's own layers: it tells a write
-// that failed through a hook of its own, with the file's path.
-void onRegistryWriteFailure(const std::string& path)
+// that failed through a hook of its own, with the file's path and the reason, which the player is told:
+// only a write that the disk or the folder refused asks them to look at those.
+void onRegistryWriteFailure(const std::string& path, compat::RegistryWriteFailure why)
 {
-    // A registry file that is there but cannot be read is kept as it is, not written over: the player is
-    // told why, which is not a full disk.
-    struct stat status {};
-    const bool unread =
-        ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), R_OK) != 0;
-    const std::string format =
-        unread ? propertyText(LayoutDocument::propertyStore(), "STRING_ERROR_NOT_WRITING_SETTINGS_TEXT",
-                              "Your settings were not saved to %s: that file could not be read.")
-               : propertyText(LayoutDocument::propertyStore(), "STRING_ERROR_WRITING_SETTINGS_TEXT",
-                              "Your settings could not be saved to %s.");
-    reportXMLMessage(format.c_str(), path, "STRING_ERROR_WRITING_XML_HEADER");
+    const auto* store = LayoutDocument::propertyStore();
+    std::string format;
+    switch (why) {
+    case compat::RegistryWriteFailure::NotRead:
+        format = propertyText(store, "STRING_ERROR_NOT_WRITING_SETTINGS_TEXT",
+                              "Your settings were not saved to %s: that file could not be read.");
+        break;
+    case compat::RegistryWriteFailure::Full:
+        format = propertyText(store, "STRING_ERROR_FULL_SETTINGS_TEXT",
+                              "Your settings were not saved to %s: that file is full.");
+        break;
+    case compat::RegistryWriteFailure::NotWritten:
+        format = propertyText(store, "STRING_ERROR_WRITING_SETTINGS_TEXT", "Your settings could not be saved to %s.");
+        break;
+    }
+    // The file with its full path, wherever the environment's choice of it was relative to.
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    reportXMLMessage(format.c_str(), error ? path : full.string(), "STRING_ERROR_WRITING_XML_HEADER");
 }
 
 } // namespace

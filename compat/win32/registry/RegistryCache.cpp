@@ -166,22 +166,19 @@ void RegistryCache::read(const std::string& file)
     readable_ = ok;
 }
 
-bool RegistryCache::write()
+RegistryCache::Written RegistryCache::write()
 {
     // A file longer than the limit would not be read back whole. What was read always fits (the parse
     // keeps no more than that); only a change can make it too long, and that change is not written.
     if (registry.formattedSize() > kRegistryFileLimit) {
-        OutputDebugStringA(("Registry file " + path + " was not changed: it would have grown past " +
-                            std::to_string(kRegistryFileLimit) + " bytes\n")
-                               .c_str());
         forget();
-        return false;
+        return Written::TooLong;
     }
     const std::string bytes = registry.format();
     const timespec started = now();
     if (!writeFileAtomically(path, bytes.data(), bytes.size())) {
         forget();
-        return false;
+        return Written::Failed;
     }
     reportDropped();
     registry.forgetUnreadable();
@@ -190,7 +187,7 @@ bool RegistryCache::write()
     text = bytes;
     truncated = false;
     readable_ = true;
-    return true;
+    return Written::Yes;
 }
 
 void RegistryCache::reportDropped() const

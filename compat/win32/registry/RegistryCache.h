@@ -27,12 +27,13 @@ public:
     // known of it is nothing, and writing that would destroy it.
     bool readable() const { return readable_; }
 
-    // Writes the registry that current() gave, as the caller changed it, over the file. False when it
-    // could not be written, or when its text would be longer than kRegistryFileLimit (which says so on
-    // the debug output): the file stays as it was, and the copy in memory, which holds the change, is
-    // dropped, so the next call reads the file again. A write that drops lines it could not read, or the
-    // part of the file past kRegistryFileLimit, says so in one line on the debug output.
-    bool write();
+    // Writes the registry that current() gave, as the caller changed it, over the file. Failed when it
+    // could not be written, TooLong when its text would be longer than kRegistryFileLimit (nothing is
+    // tried then): either way the file stays as it was, and the copy in memory, which holds the change,
+    // is dropped, so the next call reads the file again. A write that drops lines it could not read, or
+    // the part of the file past kRegistryFileLimit, says so in one line on the debug output.
+    enum class Written { Yes, Failed, TooLong };
+    Written write();
 
     // Drops the copy in memory: the next call reads the file.
     void forget() { valid = false; }

@@ -1,14 +1,18 @@
 #include "compat/win32/registry/RegistryFile.h"
 
 #include "compat/win32/hexdigit.h"
+#include "compat/win32/hook_points.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
 namespace compat {
+
+bool (*win32::hooks::checkRegistrySize)() = nullptr;
 
 const char* const kRegistryRootNames[kRegistryRootCount] = {
     "HKEY_CLASSES_ROOT",     "HKEY_CURRENT_USER",   "HKEY_LOCAL_MACHINE", "HKEY_USERS",
@@ -346,8 +350,9 @@ RegistryFile RegistryFile::parse(const std::string& text, std::size_t limit)
             file.cut = number;
             break;
         }
-        file.setValue(*current, value);
+        file.store(*current, value);
     }
+    file.checkSize();
     return file;
 }
 
@@ -412,6 +417,22 @@ void RegistryFile::changed(RegistryKey& key, std::size_t sizeBefore)
         key.writtenSince = ++clock;
 }
 
+void RegistryFile::checkSize() const
+{
+#ifdef NDEBUG
+    if (win32::hooks::checkRegistrySize == nullptr || !win32::hooks::checkRegistrySize())
+        return;
+#endif
+    const std::size_t written = format().size();
+    if (written == formatted)
+        return;
+    // A size kept wrong lets a write outgrow the limit the file is read back with, or refuses one that
+    // fits: stop where the slip shows, not where the file is next read.
+    std::fprintf(stderr, "Registry contents keep %zu as the length of their text, which is %zu characters\n", formatted,
+                 written);
+    std::abort();
+}
+
 RegistryKey& RegistryFile::attach(RegistryKey& parent, std::string names)
 {
     const std::size_t parentBefore = textSize(parent);
@@ -463,6 +484,7 @@ RegistryKey& RegistryFile::split(RegistryKey& key, std::size_t count)
     key.inOrder = true;
     key.childIndex.emplace(foldedName(firstName(lower->names)), lower.get());
     key.children.push_back(std::move(lower));
+    ++splits;
     return key;
 }
 
@@ -502,19 +524,34 @@ RegistryKey* RegistryFile::locate(const std::string& path, bool create, bool& cr
     return key != top.get() ? key : nullptr;
 }
 
-RegistryKey* RegistryFile::findKey(const std::string& path)
+RegistryKey* RegistryFile::findKeySplitting(const std::string& path)
 {
+    const std::uint64_t splitsBefore = splits;
     bool created = false;
-    return locate(path, false, created);
+    RegistryKey* key = locate(path, false, created);
+    if (splits != splitsBefore)
+        checkSize();
+    return key;
 }
 
 RegistryKey& RegistryFile::createKey(const std::string& path, bool& created)
 {
+    const std::uint64_t splitsBefore = splits;
     RegistryKey* key = locate(path, true, created);
+    if (created || splits != splitsBefore)
+        checkSize();
     return key != nullptr ? *key : *top;
 }
 
 bool RegistryFile::setValue(RegistryKey& key, const RegistryValue& value)
+{
+    const bool stored = store(key, value);
+    if (stored)
+        checkSize();
+    return stored;
+}
+
+bool RegistryFile::store(RegistryKey& key, const RegistryValue& value)
 {
     const std::size_t before = textSize(key);
     const std::string folded = foldedName(value.name);
@@ -550,7 +587,7 @@ std::string RegistryFile::subKeyName(RegistryKey& key, std::size_t index)
 
 bool RegistryFile::removeKey(const std::string& path)
 {
-    RegistryKey* key = findKey(path);
+    RegistryKey* key = findKeySplitting(path);
     if (key == nullptr || !key->children.empty())
         return false;
     const std::size_t before = textSize(*key);
@@ -563,6 +600,7 @@ bool RegistryFile::removeKey(const std::string& path)
         key->valueBytes = 0;
         key->valueIndex.clear();
         changed(*key, before);
+        checkSize();
         return true;
     }
     RegistryKey& parent = *key->parent;
@@ -572,6 +610,7 @@ bool RegistryFile::removeKey(const std::string& path)
     parent.children.erase(std::find_if(parent.children.begin(), parent.children.end(),
                                        [&](const auto& child) { return child.get() == key; }));
     changed(parent, parentBefore);
+    checkSize();
     return true;
 }
 

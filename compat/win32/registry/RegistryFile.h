@@ -112,7 +112,9 @@ public:
     // would make format() longer than that is not kept, nor is any line after it (see cutLine()).
     static RegistryFile parse(const std::string& text, std::size_t limit);
     std::string format() const;
-    // The length of format()'s text, kept up to date by every change.
+    // The length of format()'s text, kept up to date by every change. Each change ends by checking it
+    // against the text itself where such checks are on: always in a build without NDEBUG, and in the
+    // test programs, whose hook turns them on (a format per change, too costly for the game).
     std::size_t formattedSize() const { return formatted; }
     // How many lines the parse skipped, and the first of them.
     int unreadableCount() const { return unreadable; }
@@ -123,7 +125,10 @@ public:
     // The file was written again from these contents: it no longer holds the skipped lines.
     void forgetUnreadable();
 
-    RegistryKey* findKey(const std::string& path);
+    // The key at `path`, null when it is missing. Not a pure look-up: a path that ends at an implied key
+    // inside a chain held as one node splits that node, so that the key it returns is a node of its own
+    // (the text stays the same).
+    RegistryKey* findKeySplitting(const std::string& path);
     // Makes the key and every key above it that is missing; `created` tells whether any was made.
     RegistryKey& createKey(const std::string& path, bool& created);
     // Sets the value, keeping the spelling of the name of a value it replaces; false when the key held
@@ -137,7 +142,10 @@ public:
 
 private:
     // The key at `path`, made (with the keys above it) when `create` is set; null when it is missing.
+    // Splits a chain the path ends inside of.
     RegistryKey* locate(const std::string& path, bool create, bool& created);
+    // setValue() without its check, for the parse, which checks once at its end.
+    bool store(RegistryKey& key, const RegistryValue& value);
     // Cuts `key`'s names after the first `count`, which become a key of their own above it.
     RegistryKey& split(RegistryKey& key, std::size_t count);
     // Makes a key of `names` (one or more) below `parent`.
@@ -145,10 +153,13 @@ private:
     // What `key` adds to the written text, and the bookkeeping of a change to it.
     std::size_t textSize(const RegistryKey& key) const;
     void changed(RegistryKey& key, std::size_t sizeBefore);
+    // Where a change ends: the size kept by hand must be the length of the text (see formattedSize()).
+    void checkSize() const;
 
     std::unique_ptr<RegistryKey> top; // above the roots; the roots are its sub-keys
     std::size_t formatted = 0;
     std::uint64_t clock = 0;
+    std::uint64_t splits = 0; // how many nodes split() has cut, so that a look-up knows it changed the tree
     int unreadable = 0;
     UnreadableLine firstSkipped;
     int cut = 0;

@@ -16,7 +16,9 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -33,6 +35,7 @@ std::set<HKEY> openKeys;
 compat::RegistryCache cache;
 compat::RegistryWriteFailureHandler failureHandler = nullptr;
 std::string failureToldFor; // the registry file whose failed write was told, until a write succeeds
+std::string fullToldFor;    // the registry file told as too full for a change, until a write succeeds
 
 const char* rootName(HKEY key)
 {
@@ -92,36 +95,68 @@ public:
     ~FailureTeller()
     {
         if (handler != nullptr)
-            handler(path);
+            handler(path, why);
     }
 
-    // Under the mutex: the outcome of a write. A failure is told once, until a write succeeds again.
-    void noteWrite(bool written)
+    // Under the mutex: a write that worked. The next failure is told again.
+    void noteWritten()
+    {
+        failureToldFor.clear();
+        fullToldFor.clear();
+    }
+
+    // Under the mutex: a write that failed, and why. Told once, until a write succeeds again: a game
+    // stores each of its options on its own, and a file with no room refuses every one of them.
+    void noteFailure(compat::RegistryWriteFailure reason)
     {
         const std::string file = compat::registryFilePath();
-        if (written) {
-            failureToldFor.clear();
-        } else if (failureToldFor != file && failureHandler != nullptr) {
+        if (reason == compat::RegistryWriteFailure::Full && fullToldFor != file) {
+            fullToldFor = file;
+            OutputDebugStringA(("Registry file " + file + " is full: a change that would grow it past the " +
+                                std::to_string(compat::kRegistryFileLimit) + " bytes the game reads is not written\n")
+                                   .c_str());
+        }
+        if (failureToldFor != file && failureHandler != nullptr) {
             failureToldFor = file;
             handler = failureHandler;
             path = file;
+            why = reason;
         }
     }
 
 private:
     compat::RegistryWriteFailureHandler handler = nullptr;
     std::string path;
+    compat::RegistryWriteFailure why = compat::RegistryWriteFailure::NotWritten;
 };
+
+// Why the registry file could not be read: it is there and a plain file (its mode, its owner, a read
+// error), so writing over it would lose what it holds; or something else stands in its place, which a
+// write cannot replace either.
+compat::RegistryWriteFailure unreadFile()
+{
+    struct stat info {};
+    const std::string file = compat::registryFilePath();
+    return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? compat::RegistryWriteFailure::NotRead
+                                                                     : compat::RegistryWriteFailure::NotWritten;
+}
 
 // Writes the changed registry back (the old file stays whole until the new one is complete: temporary
 // file, then rename). A file that exists but could not be read is never replaced: the change is refused.
 bool saveRegistry(FailureTeller& teller)
 {
-    const bool written = cache.readable() && cache.write();
-    if (!written)
-        cache.forget();
-    teller.noteWrite(written);
-    return written;
+    using Written = compat::RegistryCache::Written;
+    const bool readable = cache.readable();
+    const Written written = readable ? cache.write() : Written::Failed;
+    if (written == Written::Yes) {
+        teller.noteWritten();
+        return true;
+    }
+    cache.forget();
+    teller.noteFailure(!readable                     ? unreadFile()
+                       : written == Written::TooLong ? compat::RegistryWriteFailure::Full
+                                                     : compat::RegistryWriteFailure::NotWritten);
+    return false;
 }
 
 void makeRegistryFolder()
@@ -194,7 +229,7 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY 
     if (LONG error = fullPath(key, subKey, path); error != ERROR_SUCCESS)
         return error;
     if (!isRootPath(path)) {
-        compat::RegistryKey* found = currentRegistry().findKey(path);
+        compat::RegistryKey* found = currentRegistry().findKeySplitting(path);
         if (found == nullptr)
             return ERROR_FILE_NOT_FOUND;
         path = found->path();
@@ -239,7 +274,7 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type
         return ERROR_INVALID_HANDLE;
     if (data != nullptr && size == nullptr)
         return ERROR_INVALID_PARAMETER;
-    compat::RegistryKey* found = currentRegistry().findKey(path);
+    compat::RegistryKey* found = currentRegistry().findKeySplitting(path);
     const compat::RegistryValue* value =
         found != nullptr ? found->findValue(valueName != nullptr ? valueName : "") : nullptr;
     if (value == nullptr)
@@ -307,7 +342,7 @@ LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD 
     if (name == nullptr || nameSize == nullptr || (keyClass != nullptr && classSize == nullptr))
         return ERROR_INVALID_PARAMETER;
     compat::RegistryFile& registry = currentRegistry();
-    compat::RegistryKey* listed = registry.findKey(path);
+    compat::RegistryKey* listed = registry.findKeySplitting(path);
     if (!isRootPath(path) && listed == nullptr)
         return ERROR_FILE_NOT_FOUND;
     if (listed == nullptr || index >= listed->subKeyCount())
@@ -341,7 +376,7 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey)
         return ERROR_ACCESS_DENIED;
     ChangeLock change;
     compat::RegistryFile& registry = currentRegistry();
-    compat::RegistryKey* found = registry.findKey(path);
+    compat::RegistryKey* found = registry.findKeySplitting(path);
     if (found == nullptr)
         return ERROR_FILE_NOT_FOUND;
     if (found->subKeyCount() > 0)

@@ -88,16 +88,24 @@ std::string registryFilePath();
 // limit; the next change writes only what was read, and says so on the debug output. No write is longer
 // than the limit, so that what was written is read back whole: the lines read that would not fit once
 // written are dropped (and told) with every line after them, and a change that would not fit is refused
-// as a write that failed. A key name longer than 255 characters, or a key more than 512 levels below
-// its root, is refused by every call (ERROR_INVALID_PARAMETER), as the file could not read it back.
+// as a write that failed, told as a full file (RegistryWriteFailure::Full). A key name longer than 255
+// characters, or a key more than 512 levels below its root, is refused by every call
+// (ERROR_INVALID_PARAMETER), as the file could not read it back.
 constexpr std::size_t kRegistryFileLimit = 1 << 20;
 
-// Told when a change to the registry could not be written (a full disk, a folder the user may not
-// write, something else in the file's place, a file that exists but could not be read and is therefore
-// kept as it is): `path` is the registry file. Told once, on the thread that made the change, after the
-// registry's own lock is let go; again only after a change was written since. A failure while no
-// handler is installed is told at the next failure that finds one.
-using RegistryWriteFailureHandler = void (*)(const std::string& path);
+// Why a change to the registry was not written.
+enum class RegistryWriteFailure {
+    NotWritten, // the write failed: a full disk, a folder the user may not write, something else in its place
+    NotRead,    // the file is there but could not be read, so it is kept as it is rather than written over
+    Full,       // the file would have grown past kRegistryFileLimit: it holds no room for the change
+};
+
+// Told when a change to the registry could not be written: `path` is the registry file, `why` the
+// reason. Told once, on the thread that made the change, after the registry's own lock is let go;
+// again only after a change was written since. A failure while no handler is installed is told at the
+// next failure that finds one. A file too full for a change also says so in one line on the debug
+// output, once until a change is written again, handler or not.
+using RegistryWriteFailureHandler = void (*)(const std::string& path, RegistryWriteFailure why);
 void setRegistryWriteFailureHandler(RegistryWriteFailureHandler handler);
 
 } // namespace compat

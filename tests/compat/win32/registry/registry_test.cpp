@@ -1,5 +1,6 @@
 #include "compat/win32/registry/registry.h"
 
+#include "compat/win32/registry/RegistryFile.h"
 #include "support/BoundedWait.h"
 #include "support/TempDir.h"
 #include "support/files/FullDisk.h"
@@ -295,16 +296,19 @@ TEST_F(Registry, WritesGoThroughATemporaryFileAndFailuresAreReported)
         EXPECT_TRUE(isOurs(entry.path().filename())) << entry.path();
 }
 
-// The registry files each failed write was told for. The handler reads the registry itself, as a
-// message box's window procedure may: it is called with the registry's lock let go.
+// The registry files each failed write was told for, and why. The handler reads the registry itself, as
+// a message box's window procedure may: it is called with the registry's lock let go.
 std::vector<std::string> toldFailures;
-void recordFailure(const std::string& path)
+std::vector<compat::RegistryWriteFailure> toldReasons;
+void recordFailure(const std::string& path, compat::RegistryWriteFailure why)
 {
     HKEY k = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &k) == ERROR_SUCCESS)
         RegCloseKey(k);
     toldFailures.push_back(path);
+    toldReasons.push_back(why);
 }
+using Why = compat::RegistryWriteFailure;
 
 LONG trySetDword(const char* key, const char* name, DWORD value)
 {
@@ -338,6 +342,7 @@ TEST_F(Registry, AWriteThatFailsIsToldOnceUntilOneSucceeds)
     };
     for (const Case& c : cases) {
         toldFailures.clear();
+        toldReasons.clear();
         for (int time = 0; time < 2; ++time) {
             c.spoil();
             EXPECT_EQ(trySetDword("Software\\A", "n", 10), ERROR_CANTWRITE) << c.what;
@@ -346,6 +351,7 @@ TEST_F(Registry, AWriteThatFailsIsToldOnceUntilOneSucceeds)
             EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\B", &k), ERROR_CANTWRITE) << c.what;
             c.mend();
             EXPECT_EQ(toldFailures, std::vector<std::string>(time + 1, file)) << c.what;
+            EXPECT_EQ(toldReasons, std::vector<Why>(time + 1, Why::NotWritten)) << c.what;
             EXPECT_EQ(trySetDword("Software\\A", "n", 12 + time), ERROR_SUCCESS) << c.what;
         }
     }
@@ -372,18 +378,21 @@ TEST_F(Registry, ARegistryTheUserMayNotWriteOrReadIsKeptAndTold)
         std::filesystem::perms folderMode;
         std::filesystem::perms fileMode;
         bool readable;
+        Why why;
     } cases[] = {
-        {"a read-only folder", std::filesystem::perms(0555), std::filesystem::perms(0644), true},
-        {"a file the user may not read", std::filesystem::perms(0755), std::filesystem::perms(0), false},
+        {"a read-only folder", std::filesystem::perms(0555), std::filesystem::perms(0644), true, Why::NotWritten},
+        {"a file the user may not read", std::filesystem::perms(0755), std::filesystem::perms(0), false, Why::NotRead},
     };
     for (const Case& c : cases) {
         std::filesystem::permissions(folder, c.folderMode);
         std::filesystem::permissions(file, c.fileMode);
         const int status = testsupport::runUnprivileged([&] {
             toldFailures.clear();
+            toldReasons.clear();
             EXPECT_EQ(trySetDword("Software\\A", "n", 2), ERROR_CANTWRITE) << c.what;
             EXPECT_EQ(trySetDword("Software\\A", "m", 3), ERROR_CANTWRITE) << c.what;
             EXPECT_EQ(toldFailures, std::vector<std::string>{file}) << c.what;
+            EXPECT_EQ(toldReasons, std::vector<Why>{c.why}) << c.what;
             HKEY k = nullptr;
             const LONG open = RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\A", 0, KEY_READ, &k);
             RegCloseKey(k);
@@ -891,6 +900,7 @@ TEST_F(Registry, TheFileWrittenBackNeverOutgrowsWhatTheRegistryReads)
 
     compat::setRegistryWriteFailureHandler(recordFailure);
     toldFailures.clear();
+    toldReasons.clear();
     const std::string before = testsupport::readFile(file);
     const std::string large(64 * 1024, 'x');
     HKEY k = nullptr;
@@ -900,9 +910,56 @@ TEST_F(Registry, TheFileWrittenBackNeverOutgrowsWhatTheRegistryReads)
               ERROR_CANTWRITE);
     RegCloseKey(k);
     EXPECT_EQ(toldFailures, std::vector<std::string>{file});
+    EXPECT_EQ(toldReasons, std::vector<Why>{Why::Full});
     EXPECT_EQ(testsupport::readFile(file), before);
     EXPECT_FALSE(query("Software\\A", "large", type, bytes));
     EXPECT_EQ(dword("Software\\A", "new"), 5u);
+    compat::setRegistryWriteFailureHandler(nullptr);
+}
+
+// A file filled to within a few bytes of what the registry reads (by hand, or by another program) has no
+// room for a change: each change the game makes is refused, which is told once, as a full file (not as a
+// disk without room), in one line on the terminal and once to the handler, however many changes fail;
+// once a change that fits was written, the next refusal is told again.
+TEST_F(Registry, AFileWithNoRoomForAChangeIsToldOnceAsFull)
+{
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    const std::size_t room = 10; // less than any new value or key takes
+    std::string text = compat::RegistryFile().format() + "\n[HKEY_CURRENT_USER\\Software\\Other]\n";
+    for (int n = 0; text.size() + 1100 < compat::kRegistryFileLimit - room; ++n)
+        text += "\"v" + std::to_string(n) + "\"=\"" + std::string(1000, 'x') + "\"\n";
+    const std::size_t left = compat::kRegistryFileLimit - room - text.size();
+    text += "\"last\"=\"" + std::string(left - 10, 'y') + "\"\n"; // 10 characters besides the text
+    ASSERT_EQ(text.size(), compat::kRegistryFileLimit - room);
+    testsupport::writeFile(file, text);
+    compat::setRegistryWriteFailureHandler(recordFailure);
+    toldFailures.clear();
+    toldReasons.clear();
+    const std::string toldLine = "Registry file " + file + " is full: ";
+    const auto failMany = [&] {
+        ::testing::internal::CaptureStderr();
+        for (DWORD n = 0; n < 20; ++n) {
+            const std::string name = "n" + std::to_string(n);
+            EXPECT_EQ(trySetDword("Software\\Other", name.c_str(), n), ERROR_CANTWRITE) << name;
+            EXPECT_EQ(trySetDword("Software\\Game", name.c_str(), n), ERROR_CANTWRITE) << name;
+        }
+        return ::testing::internal::GetCapturedStderr();
+    };
+
+    std::string said = failMany();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.rfind(toldLine, 0), 0u) << said;
+    EXPECT_EQ(toldFailures, std::vector<std::string>{file});
+    EXPECT_EQ(toldReasons, std::vector<Why>{Why::Full});
+    EXPECT_EQ(testsupport::readFile(file), text);
+
+    // A change that takes no more room is written; the next refusal is told again.
+    setString("Software\\Other", "last", std::string(left - 10, 'z'), static_cast<DWORD>(left - 10));
+    EXPECT_EQ(std::filesystem::file_size(file), text.size());
+    said = failMany();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.rfind(toldLine, 0), 0u) << said;
+    EXPECT_EQ(toldReasons, std::vector<Why>(2, Why::Full));
     compat::setRegistryWriteFailureHandler(nullptr);
 }
 
