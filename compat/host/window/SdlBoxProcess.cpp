@@ -3,6 +3,7 @@
 #include "compat/host/CloseSignals.h"
 #include "compat/host/Host.h"
 #include "compat/host/window/BoxLines.h"
+#include "compat/host/window/SdlBoxKeyboard.h"
 
 #include <SDL.h>
 
@@ -15,6 +16,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -37,6 +39,9 @@ constexpr char kRole[] = "QUARRYTIDE_SHOW_BOX";
 // The box process's exit when SDL could not show the box, and when it was asked for nonsense.
 constexpr int kNotShown = 3;
 constexpr int kBadRequest = 4;
+// The box process's answer when the box showed and went without a button: its close box, or another
+// program took its window away.
+constexpr char kClosed[] = "closed";
 
 // SDL's box on X writes with the font set this pattern names, in the locale the environment names, and
 // stands its text one line's height and two pixels in from each side.
@@ -136,7 +141,7 @@ bool requestedBeforeAnswer(int answerEnd)
     }
 }
 
-// What the box's close box answers: its Esc button's id, -1 where it has none (it must be answered).
+// What the box's close box answers: its Esc button's id, -1 where it has none.
 int closeAnswer(const SDL_MessageBoxData& box)
 {
     for (int i = 0; i < box.numbuttons; ++i)
@@ -148,6 +153,43 @@ int closeAnswer(const SDL_MessageBoxData& box)
 void endGroup(int)
 {
     ::kill(0, SIGKILL);
+}
+
+// Set by SDL's child when the box's window or its connection was taken from it; in memory the box
+// process shares with that child.
+volatile sig_atomic_t* boxTakenAway = nullptr;
+
+[[noreturn]] void endTakenAway()
+{
+    if (boxTakenAway != nullptr)
+        *boxTakenAway = 1;
+    ::_exit(kNotShown);
+}
+
+int takenAwayByError(Display*, XErrorEvent*)
+{
+    endTakenAway();
+}
+
+int takenAwayWithConnection(Display*)
+{
+    endTakenAway();
+}
+
+// SDL's box knows no failure of its own: another program that destroys its window has the next
+// drawing fail (BadDrawable), one that kills its connection (XKillClient) has its next look fail, and
+// Xlib's own handlers then print the failure and end SDL's child. SDL's child inherits the handlers of
+// the box process, which it forks: these end it quietly instead, and note that the box was taken away,
+// so that the game hears an unanswered box, not one nobody saw.
+void takeBoxFailures()
+{
+    void* shared = ::mmap(nullptr, sizeof *boxTakenAway, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared != MAP_FAILED) {
+        boxTakenAway = static_cast<volatile sig_atomic_t*>(shared);
+        *boxTakenAway = 0;
+    }
+    XSetErrorHandler(takenAwayByError);
+    XSetIOErrorHandler(takenAwayWithConnection);
 }
 
 // The box process: reads the box on its standard input, shows it, writes the answer on its standard
@@ -185,9 +227,17 @@ void endGroup(int)
     box.numbuttons = static_cast<int>(count);
     box.buttons = buttons.data();
     int answer = -1;
-    if (SDL_ShowMessageBox(&box, &answer) != 0)
+    bool shown = false;
+    {
+        const SdlBoxKeyboard keyboard(title); // watching before the box can show
+        takeBoxFailures();
+        shown = SDL_ShowMessageBox(&box, &answer) == 0;
+    } // the keyboard is back where it was before the game hears the answer
+    const bool takenAway = boxTakenAway != nullptr && *boxTakenAway != 0;
+    if (!shown && !takenAway)
         ::_exit(kNotShown);
-    const std::string text = std::to_string(answer);
+    // SDL answers -1 for its close box; no button of the game's has that id.
+    const std::string text = shown && answer != -1 ? std::to_string(answer) : std::string(kClosed);
     const bool written = ::write(STDOUT_FILENO, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::_exit(written ? 0 : kNotShown);
 }
@@ -306,12 +356,12 @@ std::optional<int> showSdlBoxInOwnProcess(const SDL_MessageBoxData& box, int wid
     }
 
     long answer = -1;
-    if (requested) {
+    if (requested || (read && reply == kClosed)) {
         const int closed = closeAnswer(box);
         return closed >= 0 ? closed : kBoxClosedUnanswered;
     }
     if (!read || !parseNumber(reply, answer))
-        return -1; // SDL could not show it there, or the box was ended without an answer
+        return -1; // SDL could not show it there, or the box's process was ended without an answer
     return static_cast<int>(answer);
 }
 

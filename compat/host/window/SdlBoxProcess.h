@@ -17,9 +17,12 @@
 
 namespace compat::host {
 
-// Shows the box from a fresh process and answers the chosen button's id (-1: closed without an
-// answer, or SDL could not show it there). Empty when no such process could be started. Its message is
-// broken into lines there, so that the box is no wider than `widest` pixels (0: as wide as it likes).
+// Shows the box from a fresh process and answers the chosen button's id. A box that showed and went
+// without a button (its close box, another program took its window away, a termination request)
+// answers as its close box: its Esc button's id, else kBoxClosedUnanswered. -1 when SDL could not show
+// it there; empty when no such process could be started. The box has the keyboard while it shows, with
+// or without a window manager. Its message is broken into lines there, so that the box is no wider
+// than `widest` pixels (0: as wide as it likes).
 std::optional<int> showSdlBoxInOwnProcess(const SDL_MessageBoxData& box, int widest);
 
 // SDL's box breaks no line of its message and grows as wide as the longest: the message with the breaks

@@ -21,7 +21,9 @@ int SdlWindowHost::showMessageBox(const MessageBox& box)
     if (displayLost() || closeRequested())
         return -1;
     const int answer = askDesktop(box);
-    if (answer >= 0)
+    // A box closed unanswered by its close box or another program took the keyboard as well; one a
+    // termination request closed leaves a game that is ending.
+    if (answer >= 0 || (answer == kBoxClosedUnanswered && !closeRequested()))
         settleAfterBox();
     return answer;
 }

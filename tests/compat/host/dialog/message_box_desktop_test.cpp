@@ -4,7 +4,8 @@
 // while it waits for an answer. It lies on the screen and, where the screen leaves room, is centred on
 // the game's window; Enter answers its default button. SDL's own box, the fallback without the
 // toolkit, comes and answers a click even while another thread holds Xlib's lock, breaks a long message
-// into lines that fit, and goes with a game killed while it shows. A box that does not come is ended by
+// into lines that fit, has the keyboard with no window manager, answers as its close box when it is
+// closed or taken away, and goes with a game killed while it shows. A box that does not come is ended by
 // the test, which says so. Skipped without an X display.
 #include "compat/host/Host.h"
 #include "compat/host/dialog/NativePresenter.h"
@@ -261,8 +262,7 @@ protected:
                 now.found = compat::testing::desktopWindowTitled(box.caption, now.x, now.y, now.width, now.height);
                 seen = now;
                 if (clickSdlButton) {
-                    // SDL's own box does not take the keyboard where no window manager hands it over:
-                    // its button is clicked instead.
+                    // SDL's own box is answered with the mouse here; Return is tried on it below.
                     int x = 0, y = 0;
                     if (sdlButtonCentre(now, x, y))
                         compat::testing::clickDesktopAt(x, y);
@@ -480,6 +480,205 @@ TEST_F(MessageBoxUnderXvfb, ABoxDestroyedByAnotherProgramAnswersAsItsCloseBox)
     hand.join();
     EXPECT_EQ(answer, 2) << "the box did not answer as its close box";
     EXPECT_EQ(said.text(), "");
+}
+
+// A connection of the test's own to the X server, as another program on the desktop has.
+class OtherClient {
+public:
+    OtherClient() : display(XOpenDisplay(nullptr)) {}
+    ~OtherClient()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+    // The top-level window of that title (a window manager's frame looked into), 0 when none.
+    Window titled(const std::string& title)
+    {
+        return display != nullptr ? find(DefaultRootWindow(display), title, 2) : 0;
+    }
+
+    // The title of the window that has the keyboard (or of the top-level window it lies in).
+    std::string keyboardTitle()
+    {
+        if (display == nullptr)
+            return "";
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        return focus > PointerRoot ? titleOf(focus) : "";
+    }
+
+    Display* const display;
+
+private:
+    std::string titleOf(Window window)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::string title;
+        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                               AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+            data != nullptr) {
+            title.assign(reinterpret_cast<const char*>(data), count);
+            XFree(data);
+        }
+        return title;
+    }
+
+    Window find(Window under, const std::string& title, int depth)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, under, &root, &parent, &children, &count) == 0)
+            return 0;
+        Window found = 0;
+        for (unsigned i = 0; i < count && found == 0; ++i)
+            if (titleOf(children[i]) == title)
+                found = children[i];
+        for (unsigned i = 0; i < count && found == 0 && depth > 1; ++i)
+            found = find(children[i], title, depth - 1);
+        if (children != nullptr)
+            XFree(children);
+        return found;
+    }
+};
+
+// SDL's own box mapped its window and never asked for the keyboard: with no window manager to hand it
+// over, the keyboard stayed with the game's window under the box, Return went to the game, and only a
+// click answered the box. The box has the keyboard while it is up, wherever the pointer rests, and the
+// game hears nothing of the key that answers it.
+TEST_F(MessageBoxUnderXvfb, SdlsOwnBoxHasTheKeyboardWithoutAWindowManager)
+{
+    NoToolkit none;
+    compat::testing::presentWith(&none);
+    ASSERT_FALSE(compat::testing::desktopHasWindowManager()) << "runs on a desktop without a window manager";
+    const int gameX = std::max(0, screenWidth - 640) / 2, gameY = std::max(0, screenHeight - 480) / 2;
+    ASSERT_NO_FATAL_FAILURE(openGame(gameX, gameY));
+    // The pointer rests on the game's window beside the box, as a player's hand leaves it.
+    compat::testing::moveDesktopPointer(gameX + 8, gameY + 8);
+    host->raiseWindow();
+    settle();
+
+    MessageBox box;
+    box.caption = "Quarrytide - a file could not be read";
+    box.text = "The box answers Return.";
+    box.buttons = {{6, "Yes"}, {7, "No"}};
+    box.defaultButton = 0;
+    std::atomic<bool> done{false};
+    std::thread hand([&] {
+        OtherClient desktop;
+        const bool keyboard = testsupport::waitFor([&] { return done || desktop.keyboardTitle() == box.caption; }, 20);
+        if (done)
+            return;
+        EXPECT_TRUE(keyboard) << "the box never had the keyboard; \"" << desktop.keyboardTitle() << "\" has it";
+        compat::testing::pressDesktopKey("Return", false);
+        if (testsupport::waitFor([&] { return done.load(); }, 10))
+            return;
+        ADD_FAILURE() << "Return did not answer the box; the test closes it";
+        compat::testing::closeDesktopWindowTitled(box.caption);
+        if (!testsupport::waitFor([&] { return done.load(); }, 10))
+            compat::testing::endSdlMessageBox();
+    });
+    int answer = 0;
+    {
+        testsupport::Deadline deadline("the box's wait to end after Return, its close box or its end", 60);
+        answer = host->showMessageBox(box);
+    }
+    done = true;
+    hand.join();
+    EXPECT_EQ(answer, 6) << "Return did not choose the box's default button";
+
+    // Whatever the key sent the game's window is waiting for it by now.
+    std::vector<compat::host::Message> heard;
+    for (int i = 0; i < 10; ++i) {
+        host->synchronize();
+        host->pumpEvents(heard);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (const compat::host::Message& message : heard) {
+        const bool key = message.message == compat::host::msg::kKeyDown ||
+                         message.message == compat::host::msg::kKeyUp || message.message == compat::host::msg::kChar;
+        EXPECT_FALSE(key) << "the game heard a key (message " << message.message << ", " << message.wParam
+                          << ") while the box had it";
+    }
+}
+
+// SDL's own box that goes without a button: closed by its close box (the window manager's
+// WM_DELETE_WINDOW), its window destroyed by another program, or that program's kill of its connection
+// (xkill). SDL's -1 read as a box nobody saw, so its text was told again on the terminal, and Xlib
+// printed the failed drawing of the destroyed window (BadDrawable) or the lost connection. Each answers
+// as its close box: kBoxClosedUnanswered for a box that must be answered, its Esc button's id for one
+// with an Esc button; and nothing reaches the terminal.
+TEST_F(MessageBoxUnderXvfb, SdlsOwnBoxTakenAwayAnswersAsItsCloseBoxAndPrintsNothing)
+{
+    NoToolkit none;
+    compat::testing::presentWith(&none);
+    ASSERT_NO_FATAL_FAILURE(openGame(0, 0));
+    struct Ending {
+        const char* what;
+        int escapeButton;
+        int expected;
+        std::function<void(const std::string&)> end;
+    };
+    const Ending endings[] = {
+        {"closed by its close box", -1, compat::host::kBoxClosedUnanswered,
+         [](const std::string& title) { compat::testing::closeDesktopWindowTitled(title); }},
+        {"closed by its close box, with an Esc button", 1, 7,
+         [](const std::string& title) { compat::testing::closeDesktopWindowTitled(title); }},
+        {"destroyed by another program", -1, compat::host::kBoxClosedUnanswered,
+         [](const std::string& title) { compat::testing::destroyDesktopWindowTitled(title); }},
+        {"its connection killed by another program", -1, compat::host::kBoxClosedUnanswered,
+         [](const std::string& title) {
+             OtherClient desktop;
+             if (const Window window = desktop.titled(title)) {
+                 XKillClient(desktop.display, window);
+                 XSync(desktop.display, False);
+             }
+         }},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.what);
+        MessageBox box;
+        box.caption = std::string("Quarrytide - ") + ending.what;
+        box.text = "Another hand than the player's takes this box away.";
+        box.buttons = {{6, "Yes"}, {7, "No"}};
+        box.defaultButton = 0;
+        box.escapeButton = ending.escapeButton;
+        std::atomic<bool> done{false};
+        std::thread hand([&] {
+            Seen seen;
+            if (testsupport::waitFor(
+                    [&] {
+                        return done || compat::testing::desktopWindowTitled(box.caption, seen.x, seen.y, seen.width,
+                                                                            seen.height);
+                    },
+                    20) &&
+                !done) {
+                ending.end(box.caption);
+                if (testsupport::waitFor([&] { return done.load(); }, 20))
+                    return;
+                ADD_FAILURE() << "the box stayed; the test ends it";
+            } else if (!done) {
+                ADD_FAILURE() << "no box titled \"" << box.caption << "\" mapped within 20 s; the test ends it";
+            }
+            compat::testing::endSdlMessageBox();
+        });
+        StandardErrorKept said;
+        int answer = 0;
+        {
+            testsupport::Deadline deadline("the box's wait to end after it was taken away", 60);
+            answer = host->showMessageBox(box);
+        }
+        done = true;
+        hand.join();
+        EXPECT_EQ(answer, ending.expected);
+        EXPECT_EQ(said.text(), "");
+    }
 }
 
 // The game of the test below: this program again, started with the box's title, showing SDL's own box

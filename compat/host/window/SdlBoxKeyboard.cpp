@@ -1,0 +1,270 @@
+#include "compat/host/window/SdlBoxKeyboard.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+// Last: its macros (None, Bool, Status) would rewrite names above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace compat::host {
+
+namespace {
+
+// How long the hand waits for the watch to begin, and, once the box has gone, for it to leave the
+// screen: the X server answers within moments, or is not there to answer.
+constexpr int kWatchBeginsMilliseconds = 5000;
+constexpr int kBoxLeavesMilliseconds = 2000;
+
+// A window gone between the hand's requests about it: there is nothing to do for it.
+int ignoreFailure(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The display gone: the box is gone with it.
+int endQuietly(Display*)
+{
+    ::_exit(0);
+}
+
+std::string textProperty(Display* display, Window window, Atom name)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        if (format == 8)
+            text.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    return text;
+}
+
+Window windowProperty(Display* display, Window window, Atom name)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window found = None;
+    if (XGetWindowProperty(display, window, name, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr) {
+        if (type == XA_WINDOW && format == 32 && count == 1)
+            found = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
+        XFree(data);
+    }
+    return found;
+}
+
+// A window manager names its check window on the root, and the window names itself.
+bool windowManagerRuns(Display* display, Window root)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window named = windowProperty(display, root, check);
+    return named != None && windowProperty(display, named, check) == named;
+}
+
+class Hand {
+public:
+    Hand(Display* display, std::string title)
+        : display(display), root(DefaultRootWindow(display)), title(std::move(title)),
+          netName(XInternAtom(display, "_NET_WM_NAME", False))
+    {
+    }
+
+    // What an event says of the box: a new top-level window is watched; one that shows with the
+    // box's title is the box, and gets the keyboard. True once the box has left the screen.
+    bool take(const XEvent& event)
+    {
+        switch (event.type) {
+        case CreateNotify:
+            if (box == None && event.xcreatewindow.parent == root && event.xcreatewindow.override_redirect == False) {
+                // A window manager takes it into a frame of its own: its showing is told to itself only.
+                XSelectInput(display, event.xcreatewindow.window, StructureNotifyMask | PropertyChangeMask);
+                created.push_back(event.xcreatewindow.window);
+                consider(event.xcreatewindow.window); // it may have shown before the watch on it began
+            }
+            return false;
+        case MapNotify: consider(event.xmap.window); return false;
+        case PropertyNotify: consider(event.xproperty.window); return false;
+        case UnmapNotify: return left(event.xunmap.window);
+        case DestroyNotify: return left(event.xdestroywindow.window);
+        default: return false;
+        }
+    }
+
+    bool sawBox() const { return box != None; }
+
+private:
+    void consider(Window window)
+    {
+        if (box != None || !watched(window))
+            return;
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+            return;
+        if (textProperty(display, window, netName) != title && textProperty(display, window, XA_WM_NAME) != title)
+            return;
+        box = window;
+        giveKeyboard();
+    }
+
+    bool watched(Window window) const
+    {
+        for (Window w : created)
+            if (w == window)
+                return true;
+        return false;
+    }
+
+    // A window manager is asked, as a pager asks for the player; without one the hand sets the focus
+    // itself, and it falls back to wherever the pointer is when the box goes.
+    void giveKeyboard()
+    {
+        if (windowManagerRuns(display, root)) {
+            XEvent ask{};
+            ask.xclient.type = ClientMessage;
+            ask.xclient.window = box;
+            ask.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+            ask.xclient.format = 32;
+            ask.xclient.data.l[0] = 2; // on the player's behalf
+            ask.xclient.data.l[1] = CurrentTime;
+            XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
+        } else {
+            int revert = 0;
+            XGetInputFocus(display, &before, &revert);
+            XSetInputFocus(display, box, RevertToPointerRoot, CurrentTime);
+        }
+        XSync(display, False);
+    }
+
+    // The box has left the screen: the window that had the keyboard before it has it again, unless
+    // something else has taken it meanwhile (a window manager, or the player).
+    bool left(Window window)
+    {
+        if (box == None || window != box)
+            return false;
+        Window now = None;
+        int revert = 0;
+        XGetInputFocus(display, &now, &revert);
+        XWindowAttributes attributes;
+        if (before != None && before != PointerRoot && before != root &&
+            (now == None || now == PointerRoot || now == root) &&
+            XGetWindowAttributes(display, before, &attributes) != 0 && attributes.map_state == IsViewable)
+            XSetInputFocus(display, before, RevertToParent, CurrentTime);
+        XSync(display, False);
+        return true;
+    }
+
+    Display* display;
+    Window root;
+    std::string title;
+    Atom netName;
+    std::vector<Window> created; // the top-level windows made since the watch began
+    Window box = None;
+    Window before = None; // where the keyboard was when the hand gave it to the box, without a manager
+};
+
+[[noreturn]] void watch(const std::string& title, int ready, int boxGone)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The socket to the game is not the hand's to hold: the game waits for its last holder to let go.
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    ::dup2(nothing, STDIN_FILENO);
+    ::dup2(nothing, STDOUT_FILENO);
+    ::close(nothing);
+    XSetErrorHandler(ignoreFailure);
+    XSetIOErrorHandler(endQuietly);
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        ::_exit(0);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    ::close(ready); // the watch is on: the box may come
+    Hand hand(display, title);
+    bool gone = false;
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (hand.take(event))
+                ::_exit(0);
+        }
+        pollfd waiting[2] = {{ConnectionNumber(display), POLLIN, 0}, {boxGone, POLLIN, 0}};
+        const int woke = ::poll(waiting, gone ? 1 : 2, gone ? kBoxLeavesMilliseconds : -1);
+        if (woke < 0 && errno == EINTR)
+            continue;
+        if (woke <= 0 || (waiting[0].revents & (POLLERR | POLLHUP)) != 0)
+            ::_exit(0);
+        if (!gone && waiting[1].revents != 0) {
+            gone = true;
+            if (!hand.sawBox())
+                ::_exit(0); // it never showed: there is no keyboard to give back
+        }
+    }
+}
+
+} // namespace
+
+SdlBoxKeyboard::SdlBoxKeyboard(const std::string& title)
+{
+    int ready[2], gone[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        return;
+    if (::pipe2(gone, O_CLOEXEC) != 0) {
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return;
+    }
+    hand = ::fork();
+    if (hand == 0) {
+        ::close(ready[0]);
+        ::close(gone[1]);
+        watch(title, ready[1], gone[0]);
+    }
+    ::close(ready[1]);
+    ::close(gone[0]);
+    if (hand < 0) {
+        ::close(ready[0]);
+        ::close(gone[1]);
+        return;
+    }
+    boxGone = gone[1];
+    pollfd begun{ready[0], POLLIN, 0};
+    while (::poll(&begun, 1, kWatchBeginsMilliseconds) < 0 && errno == EINTR) {
+    }
+    ::close(ready[0]);
+}
+
+SdlBoxKeyboard::~SdlBoxKeyboard()
+{
+    finish();
+}
+
+void SdlBoxKeyboard::finish()
+{
+    if (boxGone >= 0)
+        ::close(boxGone);
+    boxGone = -1;
+    if (hand > 0) {
+        int status = 0;
+        while (::waitpid(hand, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    hand = -1;
+}
+
+} // namespace compat::host
