@@ -70,7 +70,7 @@ const char* const PlayScene::kLayerNames[kLayerCount] = {
     "LAYER_TOP",
 };
 
-PlayScene::PlayScene(const GameMode& fieldMode, GameSettings* gameSettings) : mode(fieldMode), settings(gameSettings)
+PlayScene::PlayScene(const GameMode& fieldMode, GameSettings* gameSettings) : settings(gameSettings), mode(fieldMode)
 {
     static GameSettings fallbackSettings;
     if (!settings)

@@ -390,7 +390,6 @@ protected:
     Ref<ButtonBlit> menuButton;
     Ref<Sprite> droppedTreasure;
     Ref<Sprite> hourglassSprite;
-    const GameMode& mode;
     GameSettings* settings = nullptr;
     std::vector<Ref<Sprite>> pendingSprites;
     bool speedUpActive = false;
@@ -486,6 +485,8 @@ private:
     void updateScoreUpload();
 
     // -- the base's own state --
+    // The field's row of the modes' table (getMode() hands it out).
+    const GameMode& mode;
     // The document savedGame points into, kept while the field takes up the saved game.
     std::unique_ptr<TiXmlDocument> savedDocument;
     // A settling that empties the field earns the clear bonus; not the first one after a restore.
