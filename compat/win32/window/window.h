@@ -178,12 +178,12 @@ constexpr int LOGPIXELSY = 90;
 
 // Resource names given as numbers, and the system cursors and icon.
 #define MAKEINTRESOURCEA(i) (reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(i))))
-#define IDC_ARROW MAKEINTRESOURCEA(32512)
-#define IDC_IBEAM MAKEINTRESOURCEA(32513)
-#define IDC_WAIT MAKEINTRESOURCEA(32514)
-#define IDC_CROSS MAKEINTRESOURCEA(32515)
-#define IDC_HAND MAKEINTRESOURCEA(32649)
-#define IDC_APPSTARTING MAKEINTRESOURCEA(32650)
+#define IDC_ARROW MAKEINTRESOURCEA(compat::host::cursor::kArrow)
+#define IDC_IBEAM MAKEINTRESOURCEA(compat::host::cursor::kIBeam)
+#define IDC_WAIT MAKEINTRESOURCEA(compat::host::cursor::kWait)
+#define IDC_CROSS MAKEINTRESOURCEA(compat::host::cursor::kCross)
+#define IDC_HAND MAKEINTRESOURCEA(compat::host::cursor::kHand)
+#define IDC_APPSTARTING MAKEINTRESOURCEA(compat::host::cursor::kAppStarting)
 #define IDC_HELP MAKEINTRESOURCEA(32651)
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
 
