@@ -13,7 +13,8 @@ namespace compat::host {
 
 namespace {
 
-// Lock-free atomics and a semaphore's post are the one shared state a signal handler may touch.
+// Lock-free atomics and a semaphore's post are the one shared state a signal handler may touch. Set up
+// once by closeWindowOnTerminationSignals and kept for the process.
 std::atomic<int> requests{0};
 std::atomic<bool> taken{false};
 std::atomic<int> firstSignal{0};

@@ -16,6 +16,7 @@ namespace compat::host {
 namespace detail {
 
 std::mutex choiceMutex;
+// The host chosen at the first current(); dropped by the test hook resetHost, destroyed at exit.
 std::unique_ptr<Host> chosen;
 
 } // namespace detail
@@ -25,6 +26,7 @@ namespace {
 using detail::choiceMutex;
 using detail::chosen;
 
+// How the host was chosen: what was tried and why it failed, for a failure to name.
 std::string report;
 
 std::string wantedHost()

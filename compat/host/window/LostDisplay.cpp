@@ -11,6 +11,10 @@ namespace compat::host {
 
 namespace {
 
+// The program's watch of its display, filled when the SDL host opens its window and kept for the
+// process: the rescue the program entry installs (onDisplayLost), whether the display was lost or the
+// game is ending for it, the connection watched, the game's thread and the X error handler found before
+// ours.
 std::atomic<void (*)()> rescue{nullptr};
 std::atomic<bool> lost{false};
 std::atomic<bool> ending{false};

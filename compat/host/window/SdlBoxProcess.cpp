@@ -302,6 +302,8 @@ std::optional<int> showSdlBoxInOwnProcess(const SDL_MessageBoxData& box, int wid
         environment.push_back(setting.data());
     environment.push_back(nullptr);
 
+    // Plain descriptors, closed by hand: the child's end is handed to the spawn as its standard input
+    // and output and closed here once the spawn has handed it on; ours once the reply is read.
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return std::nullopt;

@@ -8,6 +8,7 @@
 
 namespace compat::host {
 
+// The game's X window and whether another program destroyed it; set when the SDL host opens its window.
 std::atomic<unsigned long> sdl::watchedWindow{0};
 std::atomic<bool> sdl::destroyedOutside{false};
 
