@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -71,7 +72,7 @@ std::string titleOf(Display* display, Window window)
 }
 
 // The window is another process's of this user on this machine: the lock that told of a running copy
-// is this user's, and so is the copy that holds it.
+// is this user's, and so is the copy that holds it. Another user's game on a shared display is theirs.
 bool ownedByAnotherOfOurs(Display* display, Window window)
 {
     const std::vector<unsigned long> pid =
@@ -86,6 +87,37 @@ bool ownedByAnotherOfOurs(Display* display, Window window)
         return false;
     struct stat process {};
     return ::stat(("/proc/" + std::to_string(pid[0])).c_str(), &process) == 0 && process.st_uid == ::getuid();
+}
+
+// The class SDL gives a window of this program: SDL_VIDEO_X11_WMCLASS when set, else the name of the
+// program's file, else SDL's own default; it is both the class hint's name and its class. The running
+// copy is this same program, so its window bears the same class. A program file replaced since this
+// copy started (an update installed meanwhile) is named with " (deleted)" after it, which the running
+// copy's window, named when its file was still in place, does not bear.
+std::string ourWindowClass()
+{
+    if (const char* chosen = std::getenv("SDL_VIDEO_X11_WMCLASS"); chosen != nullptr)
+        return chosen;
+    char program[PATH_MAX] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
+    if (length <= 0)
+        return "SDL_App";
+    std::string name(program, static_cast<std::size_t>(length));
+    name.erase(0, name.rfind('/') + 1);
+    const std::string replaced = " (deleted)";
+    if (name.size() > replaced.size() && name.compare(name.size() - replaced.size(), replaced.size(), replaced) == 0)
+        name.resize(name.size() - replaced.size());
+    return name;
+}
+
+// A window of another program that happens to bear the game's title is not the game.
+bool ofOurClass(Display* display, Window window, const std::string& wanted)
+{
+    XClassHint hint{};
+    if (XGetClassHint(display, window, &hint) == 0)
+        return false;
+    const std::unique_ptr<char, XFreer> name(hint.res_name), kind(hint.res_class);
+    return name != nullptr && kind != nullptr && wanted == name.get() && wanted == kind.get();
 }
 
 // The top-level windows: the window manager's list of the windows it manages, else the root's children.
@@ -139,31 +171,65 @@ void activate(Display* display, Window root, Window window, bool managed)
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
 }
 
+// A connection of this process's own for one look at the display, on which a window gone meanwhile
+// is no failure; empty when there is no display.
+class OwnConnection {
+public:
+    OwnConnection() : display(XOpenDisplay(nullptr))
+    {
+        if (display == nullptr)
+            return;
+        ownConnection = display.get();
+        before = XSetErrorHandler(onRequestFailed);
+        handlerBefore = before;
+    }
+    ~OwnConnection()
+    {
+        if (display == nullptr)
+            return;
+        // Every request has been answered, and every failure handled, before the handler goes.
+        XSync(display.get(), False);
+        XSetErrorHandler(before);
+        ownConnection = nullptr;
+    }
+    OwnConnection(const OwnConnection&) = delete;
+    OwnConnection& operator=(const OwnConnection&) = delete;
+
+    Display* get() const { return display.get(); }
+
+private:
+    std::unique_ptr<Display, ConnectionCloser> display;
+    XErrorHandler before = nullptr;
+};
+
 } // namespace
 
 bool bringBackRunningCopy(const std::string& title)
 {
-    const std::unique_ptr<Display, ConnectionCloser> display(XOpenDisplay(nullptr));
-    if (display == nullptr)
+    const OwnConnection display;
+    if (display.get() == nullptr)
         return false;
-    ownConnection = display.get();
-    const XErrorHandler before = XSetErrorHandler(onRequestFailed);
-    handlerBefore = before;
     const Window root = DefaultRootWindow(display.get());
     const bool managed = windowManagerRuns(display.get(), root);
-    bool found = false;
+    const std::string wantedClass = ourWindowClass();
     for (const Window window : topLevelWindows(display.get(), root))
         if ((managed || shown(display.get(), window)) && titleOf(display.get(), window) == title &&
-            ownedByAnotherOfOurs(display.get(), window)) {
+            ofOurClass(display.get(), window, wantedClass) && ownedByAnotherOfOurs(display.get(), window)) {
             activate(display.get(), root, window, managed);
-            found = true;
-            break;
+            return true;
         }
-    // Every request has been answered, and every failure handled, before the handler goes.
-    XSync(display.get(), False);
-    XSetErrorHandler(before);
-    ownConnection = nullptr;
-    return found;
+    return false;
+}
+
+bool windowTitledShows(const std::string& title)
+{
+    const OwnConnection display;
+    if (display.get() == nullptr)
+        return false;
+    for (const Window window : topLevelWindows(display.get(), DefaultRootWindow(display.get())))
+        if (shown(display.get(), window) && titleOf(display.get(), window) == title)
+            return true;
+    return false;
 }
 
 } // namespace compat::host::detail

@@ -1,0 +1,341 @@
+// A second copy brings back only the running game's own window: on an X server of the test's own, the
+// game's window is a real one the SDL host opens in a child process of this user, and before it in the
+// list of windows lies a decoy the second copy must leave alone: a window of this user titled
+// "Quarrytide notes", a window of this user with the game's exact title but another program's class,
+// and a window with the game's title and class shown by a process of another user. Each is met as a
+// window manager lists the windows it manages (_NET_CLIENT_LIST, the test standing in for the manager
+// and catching the request to activate) and as the bare server lists them (the root's children, bottom
+// first, where the window is raised and given the keyboard).
+#include "compat/host/window/RunningCopy.h"
+#include "compat/host/window/SdlHost.h"
+#include "support/BoundedWait.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kServer = "/usr/bin/Xvfb";
+constexpr const char* kTitle = "Quarrytide";
+
+// An X server of the test's own: the display number comes back from the server itself.
+class OwnServer {
+public:
+    OwnServer()
+    {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return;
+        const std::string fd = std::to_string(ends[1]);
+        const char* arguments[] = {kServer,      "-displayfd", fd.c_str(), "-screen", "0",
+                                   "800x600x24", "-nolisten",  "tcp",      nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, ends[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const bool spawned = posix_spawn(&pid, kServer, &actions, nullptr, const_cast<char**>(arguments), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[1]);
+        std::string number;
+        char c = 0;
+        while (spawned && testsupport::waitReadable(ends[0], 30) && ::read(ends[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(ends[0]);
+        if (!spawned)
+            pid = -1;
+        if (!number.empty())
+            display = ":" + number;
+    }
+    ~OwnServer()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            testsupport::waitForChild(pid, 30);
+        }
+    }
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
+
+    pid_t pid = -1;
+    std::string display;
+};
+
+// A child process that waits until the test ends it; `body` runs in it first.
+template <class Body> pid_t startChild(Body body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        body();
+        for (;;)
+            ::pause();
+    }
+    return child;
+}
+
+void endChild(pid_t child)
+{
+    if (child > 0) {
+        ::kill(child, SIGKILL);
+        testsupport::waitForChild(child, 30);
+    }
+}
+
+// What the decoy before the game is.
+enum class Decoy { Nothing, NotesWindow, OtherProgram, OtherUser };
+
+struct Case {
+    const char* name;
+    Decoy decoy;
+    bool managed; // a window manager lists the windows
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RunningCopyWindow : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kServer))
+            GTEST_SKIP() << kServer << " is missing (scripts/install-deps installs xvfb)";
+        ASSERT_FALSE(server.display.empty()) << "the test's X server did not start";
+        for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
+            if (const char* value = std::getenv(name))
+                saved.emplace_back(name, value);
+        ::setenv("DISPLAY", server.display.c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr) << "cannot open " << server.display;
+        root = DefaultRootWindow(display);
+    }
+    void TearDown() override
+    {
+        endChild(game);
+        endChild(ours);
+        endChild(theirs);
+        if (display != nullptr)
+            XCloseDisplay(display);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("SDL_VIDEODRIVER");
+        for (const auto& [name, value] : saved)
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    Atom atom(const char* name) { return XInternAtom(display, name, False); }
+
+    std::optional<unsigned long> pidOf(Window window)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, atom("_NET_WM_PID"), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                               &after, &data) != Success)
+            return std::nullopt;
+        std::optional<unsigned long> pid;
+        if (data != nullptr && type == XA_CARDINAL && format == 32 && count == 1)
+            pid = *reinterpret_cast<unsigned long*>(data);
+        if (data != nullptr)
+            XFree(data);
+        return pid;
+    }
+
+    // The game's window as the SDL host opens it, in a process of this user: it bears the title and the
+    // class SDL gives this program's windows.
+    Window openGame()
+    {
+        game = startChild([] {
+            std::string why;
+            std::unique_ptr<compat::host::Host> host = compat::host::SdlHost::start(why);
+            if (host == nullptr || !host->openWindow(kTitle, 40, 40, 320, 240, false))
+                ::_exit(1);
+            host->showWindow(compat::host::Show::Normal);
+            std::vector<compat::host::Message> ignored;
+            for (;;) {
+                host->pumpEvents(ignored);
+                host->waitEvents(100);
+            }
+        });
+        Window found = None;
+        testsupport::waitFor(
+            [&] {
+                Window rootReturn = None, parent = None, *children = nullptr;
+                unsigned count = 0;
+                if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) == 0)
+                    return false;
+                for (unsigned i = 0; i < count && found == None; ++i) {
+                    XWindowAttributes attributes{};
+                    if (pidOf(children[i]) == static_cast<unsigned long>(game) &&
+                        XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                        attributes.map_state == IsViewable)
+                        found = children[i];
+                }
+                if (children != nullptr)
+                    XFree(children);
+                return found != None;
+            },
+            60);
+        return found;
+    }
+
+    // A top-level window as another program makes it, shown, at the bottom of the stack.
+    Window decoy(const std::string& title, const std::string& name, const std::string& kind, pid_t pid)
+    {
+        const Window window = XCreateSimpleWindow(display, root, 10, 10, 200, 100, 0, 0, 0);
+        XStoreName(display, window, title.c_str());
+        XChangeProperty(display, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+        XClassHint hint{const_cast<char*>(name.c_str()), const_cast<char*>(kind.c_str())};
+        XSetClassHint(display, window, &hint);
+        const unsigned long number = static_cast<unsigned long>(pid);
+        XChangeProperty(display, window, atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&number), 1);
+        char host[HOST_NAME_MAX + 1] = {};
+        ::gethostname(host, sizeof host - 1);
+        XChangeProperty(display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(host), static_cast<int>(std::string(host).size()));
+        XMapWindow(display, window);
+        XLowerWindow(display, window);
+        XSync(display, False);
+        return window;
+    }
+
+    // A live process of another user: a child that has become the unprivileged user, when the test may
+    // make one; else the first process, which is root's.
+    pid_t anotherUsersProcess()
+    {
+        if (::geteuid() != 0)
+            return 1;
+        theirs = startChild([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(1);
+        });
+        // Counted only once it runs as that user.
+        testsupport::waitFor(
+            [&] {
+                struct stat ignored {};
+                return ::stat(("/proc/" + std::to_string(theirs)).c_str(), &ignored) == 0 && usersOf(theirs);
+            },
+            30);
+        return theirs;
+    }
+    static bool usersOf(pid_t pid)
+    {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("Uid:", 0) == 0)
+                return line.find("65534") != std::string::npos;
+        return false;
+    }
+
+    // The window the second copy asked to activate, as a window manager hears it, or the one holding
+    // the keyboard on a bare server; None when nothing was asked.
+    Window activated(bool managed)
+    {
+        if (!managed) {
+            Window focus = None;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            return focus == PointerRoot ? None : focus;
+        }
+        XSync(display, False);
+        XEvent event{};
+        while (XCheckTypedEvent(display, ClientMessage, &event))
+            if (event.xclient.message_type == atom("_NET_ACTIVE_WINDOW"))
+                return event.xclient.window;
+        return None;
+    }
+
+    // Stands in for a window manager that lists these windows: it names its check window and hears the
+    // requests made of it.
+    void manage(const std::vector<Window>& listed)
+    {
+        const Window check = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+        XChangeProperty(display, root, atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&check), 1);
+        std::vector<long> ids(listed.begin(), listed.end());
+        XChangeProperty(display, root, atom("_NET_CLIENT_LIST"), XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(ids.data()), static_cast<int>(ids.size()));
+        XSelectInput(display, root, SubstructureRedirectMask);
+        XSync(display, False);
+    }
+
+    OwnServer server;
+    std::vector<std::pair<std::string, std::string>> saved;
+    Display* display = nullptr;
+    Window root = None;
+    pid_t game = -1, ours = -1, theirs = -1;
+};
+
+TEST_P(RunningCopyWindow, OnlyTheGamesOwnWindowIsBroughtBack)
+{
+    const Case c = GetParam();
+    const Window gameWindow = openGame();
+    ASSERT_NE(gameWindow, None) << "the SDL host's window never showed";
+    XClassHint gameClass{};
+    ASSERT_NE(XGetClassHint(display, gameWindow, &gameClass), 0) << "the game's window has no class";
+    const std::string name = gameClass.res_name, kind = gameClass.res_class;
+    XFree(gameClass.res_name);
+    XFree(gameClass.res_class);
+    ours = startChild([] {});
+
+    std::vector<Window> listed;
+    switch (c.decoy) {
+    case Decoy::Nothing: break;
+    case Decoy::NotesWindow: listed.push_back(decoy("Quarrytide notes", name, kind, ours)); break;
+    case Decoy::OtherProgram: listed.push_back(decoy(kTitle, "xterm", "XTerm", ours)); break;
+    case Decoy::OtherUser: {
+        const pid_t other = anotherUsersProcess();
+        ASSERT_TRUE(other == 1 || usersOf(other)) << "the stand-in never became another user";
+        listed.push_back(decoy(kTitle, name, kind, other));
+        break;
+    }
+    }
+    listed.push_back(gameWindow);
+    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    if (c.managed)
+        manage(listed);
+    XSync(display, False);
+
+    EXPECT_TRUE(compat::host::detail::bringBackRunningCopy(kTitle));
+    const Window asked = activated(c.managed);
+    EXPECT_EQ(asked, gameWindow) << (asked == None ? "nothing was brought back" : "another window was brought back");
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoys, RunningCopyWindow,
+                         ::testing::Values(Case{"GameAloneManaged", Decoy::Nothing, true},
+                                           Case{"GameAloneBare", Decoy::Nothing, false},
+                                           Case{"NotesWindowManaged", Decoy::NotesWindow, true},
+                                           Case{"NotesWindowBare", Decoy::NotesWindow, false},
+                                           Case{"OtherProgramManaged", Decoy::OtherProgram, true},
+                                           Case{"OtherProgramBare", Decoy::OtherProgram, false},
+                                           Case{"OtherUserManaged", Decoy::OtherUser, true},
+                                           Case{"OtherUserBare", Decoy::OtherUser, false}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+} // namespace
