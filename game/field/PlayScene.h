@@ -234,12 +234,6 @@ public:
     std::string getSaveGamePath() const;
 
 protected:
-    static constexpr int kLayerCount = 22;
-    static constexpr int kStarTypes = 13;
-    static constexpr int kStarColours = 5;
-    // Room of the list that showHint fills; blinking stops there.
-    static constexpr int kHintBlockRoom = 50;
-
     // A field of `mode` (its row of game/mode/GameMode.h, which the mode's field hands in), for the
     // settings, which outlive it. The row's word names the field, its layout entries, its saved game and
     // its score table; the settings' own word is the play screen's, which found the row by it.
@@ -400,6 +394,12 @@ protected:
 private:
     // The tests' way into the workings (tests/support/PlaySceneProbe.h).
     friend class PlaySceneProbe;
+
+    static constexpr int kLayerCount = 22;
+    static constexpr int kStarTypes = 13;
+    static constexpr int kStarColours = 5;
+    // Room of the list that showHint fills; blinking stops there.
+    static constexpr int kHintBlockRoom = 50;
 
     // The layer names from the bottom up.
     static const char* const kLayerNames[kLayerCount];
