@@ -2,6 +2,7 @@
 // publisher, one of this game, and one of the player's data folder. The kernel lets each go when the
 // process ends, however it ends.
 #include "compat/host/Host.h"
+#include "compat/host/window/RunningCopy.h"
 #include "compat/win32/path.h"
 #include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/system/process/mutex.h"
@@ -9,8 +10,10 @@
 #include "compat/win32/window/window.h"
 #include "frontend/app/ProgramVersion.h"
 #include "frontend/app/entry/GameMain.h"
+#include "frontend/app/entry/NoticeTurn.h"
 #include "platform/app/Application.h"
 
+#include <cstdlib>
 #include <string>
 
 #include <sys/stat.h>
@@ -22,16 +25,55 @@ HANDLE dataFolderGuard = nullptr;
 
 namespace {
 
-// Once the notice is answered the running game is back as it was: a full-screen game steps aside
-// (minimises) when the notice takes the keyboard, and the player who started the game again wants it,
-// not an empty desktop.
+// The notice's caption, which its window bears as its title.
+const wchar_t* const kNoticeCaption = L"\u6CE8\u610F";
+const char* const kNoticeTitle = "\u6CE8\u610F";
+
+void showNotice()
+{
+    MessageBoxW(nullptr, L"\u5DF2\u7ECF\u6709CorvelGame\u6E38\u620F\u5728\u8FD0\u884C\u4E86!", kNoticeCaption, 0);
+}
+
+// The display the notice shows on, which names the notices' turn: copies on another display neither
+// see this one's notices nor wait for them.
+std::string noticeDisplay()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* display = std::getenv(name); display != nullptr && display[0] != '\0')
+            return display;
+    return {};
+}
+
+// Whether the notice shows on a desktop; without one it is told on standard error and nobody waits
+// for it.
+bool onADesktop()
+{
+    try {
+        return compat::host::current().capabilities().window;
+    } catch (const compat::host::HostUnavailable&) {
+        return false;
+    }
+}
+
+// A full-screen game steps aside (minimises) when the notice takes the keyboard, and the player who
+// started the game again wants it back, not an empty desktop. But a player who started it several times
+// at once gets a notice from each copy: they are shown one at a time, each when the one before it is
+// answered, and the game comes back only with the last answer. Brought back earlier, it would cover the
+// notices still to come.
 void tellAnotherRuns()
 {
-    MessageBoxW(nullptr, L"\u5DF2\u7ECF\u6709CorvelGame\u6E38\u620F\u5728\u8FD0\u884C\u4E86!", L"\u6CE8\u610F", 0);
+    if (!onADesktop()) {
+        showNotice();
+        return;
+    }
+    NoticeTurn turn(noticeDisplay(), [] { return compat::host::detail::windowTitledShows(kNoticeTitle); });
+    showNotice();
+    if (turn.othersWait())
+        return;
     try {
         compat::host::current().bringBackRunningCopy(kProgramTitle);
     } catch (const compat::host::HostUnavailable&) {
-        // No desktop: nothing was minimised.
+        // The desktop went meanwhile: nothing to bring back.
     }
 }
 

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -445,6 +448,160 @@ TEST_P(SecondCopyUnderXvfb, OnceTheNoticeIsAnsweredTheRunningGameIsBackWithTheKe
 }
 
 INSTANTIATE_TEST_SUITE_P(Notices, SecondCopyUnderXvfb, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SdlsOwnBox" : "ToolkitBox";
+                         });
+
+// Two more starts at once while the full-screen game runs, as an impatient double-click does: each copy
+// shows its notice in turn, never two at once, and each notice shows with the keyboard while the game
+// stays aside, none left behind the game. Return pressed once for each copy ends it with 255, and after
+// the last the running game is back as it was: shown, full screen, holding the keyboard and drawing the
+// title as before. CTest starts it with the second copy's test, as SecondCopyUnderXvfb.
+class ImpatientSecondCopyUnderXvfb : public FullScreenBoxUnderXvfb, public ::testing::WithParamInterface<bool> {
+protected:
+    // The title a window bears, as the window manager shows it (_NET_WM_NAME, UTF-8, where the window
+    // names itself so); empty when it has none.
+    static std::string titleOf(Display* display, Window window)
+    {
+        for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
+            Atom type = None;
+            int format = 0;
+            unsigned long length = 0, left = 0;
+            unsigned char* text = nullptr;
+            const bool read = XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1024, False,
+                                                 AnyPropertyType, &type, &format, &length, &left, &text) == Success;
+            std::string title = read && text != nullptr && format == 8
+                                    ? std::string(reinterpret_cast<const char*>(text), length)
+                                    : std::string();
+            if (text != nullptr)
+                XFree(text);
+            if (!title.empty())
+                return title;
+        }
+        return "";
+    }
+
+    // A list of windows the root holds in a property.
+    static std::vector<Window> windowsOf(Display* display, const char* property)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        std::vector<Window> windows;
+        if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, property, False), 0, 1024,
+                               False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+            data != nullptr && format == 32)
+            windows.assign(reinterpret_cast<const unsigned long*>(data),
+                           reinterpret_cast<const unsigned long*>(data) + count);
+        if (data != nullptr)
+            XFree(data);
+        return windows;
+    }
+
+    // How many top-level windows of that title show now (mapped and viewable), as the window manager
+    // lists them, and whether the one with the keyboard (_NET_ACTIVE_WINDOW) is one of them.
+    static int windowsShownTitled(const std::string& title, bool& active)
+    {
+        active = false;
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return 0;
+        // A window listed a moment ago may be gone when it is asked about: then it shows no more.
+        const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        int shown = 0;
+        for (const Window window : windowsOf(display, "_NET_CLIENT_LIST")) {
+            XWindowAttributes attributes{};
+            if (titleOf(display, window) == title && XGetWindowAttributes(display, window, &attributes) != 0 &&
+                attributes.map_state == IsViewable)
+                ++shown;
+        }
+        const std::vector<Window> activeWindow = windowsOf(display, "_NET_ACTIVE_WINDOW");
+        active = !activeWindow.empty() && activeWindow[0] != None && titleOf(display, activeWindow[0]) == title;
+        XSync(display, False);
+        XSetErrorHandler(before);
+        XCloseDisplay(display);
+        return shown;
+    }
+};
+
+TEST_P(ImpatientSecondCopyUnderXvfb, EachNoticeShowsInTurnAndTheGameComesBackAfterTheLast)
+{
+    const bool sdlsOwnBox = GetParam();
+    playthrough::SteppedGame game(QUARRY_PROGRAM, home, gameSettings());
+    ASSERT_TRUE(game.started());
+    ASSERT_NO_FATAL_FAILURE(reachTitle(true));
+    ASSERT_TRUE(fullScreenAndShown()) << "on the title, before the second starts";
+    const Picture before = playthrough::capture();
+
+    const std::string notice = "\u6CE8\u610F";
+    std::atomic<bool> stop{false}, ok{false};
+    std::thread frames([&] { ok = playFor(240, stop); });
+    struct Joined {
+        std::atomic<bool>& stop;
+        std::thread& frames;
+        ~Joined()
+        {
+            stop = true;
+            if (frames.joinable())
+                frames.join();
+        }
+    } joined{stop, frames};
+    std::vector<std::string> settings = gameSettings();
+    if (sdlsOwnBox)
+        settings.push_back("GDK_BACKEND=wayland"); // a backend that is not there
+    std::vector<std::unique_ptr<testsupport::RunningProgram>> copies;
+    for (int i = 0; i < 2; ++i)
+        copies.push_back(std::make_unique<testsupport::RunningProgram>(QUARRY_PROGRAM, home, settings));
+    const auto ended = [&] {
+        return static_cast<int>(
+            std::count_if(copies.begin(), copies.end(), [](const auto& copy) { return !copy->running(); }));
+    };
+
+    int mostAtOnce = 0;
+    bool noticeActive = false;
+    const auto seen = [&] {
+        const int shown = windowsShownTitled(notice, noticeActive);
+        mostAtOnce = std::max(mostAtOnce, shown);
+        return shown;
+    };
+    for (int answered = 0; answered < 2; ++answered) {
+        // The next notice shows and has the keyboard; the player reads it first, and meanwhile no other
+        // notice comes over it, nor does the game.
+        const bool up = testsupport::waitFor([&] { return seen() > 0 && noticeActive; }, 60);
+        if (up)
+            testsupport::waitFor([&] { return seen() > 1 || !noticeActive; }, 1.5);
+        bool shown = false, iconic = false, fullScreen = false;
+        const bool gameAside = compat::testing::desktopWindowStateTitled(kTitle, shown, iconic, fullScreen) &&
+                               (iconic || !shown) && noticeActive;
+        if (!up || !gameAside)
+            keep("impatient-notice-" + std::to_string(answered + 1), playthrough::capture());
+        ASSERT_TRUE(up) << "notice " << answered + 1 << " never showed with the keyboard";
+        EXPECT_TRUE(gameAside) << "the game is over notice " << answered + 1;
+        EXPECT_EQ(mostAtOnce, 1) << "notices shown at once";
+        compat::testing::pressDesktopKey("Return", false);
+        // One copy ends with its answer.
+        ASSERT_TRUE(testsupport::waitFor([&] { return ended() > answered; }, 30))
+            << "Return did not end copy " << answered + 1;
+    }
+    stop = true;
+    frames.join();
+    EXPECT_TRUE(ok) << "the game stopped answering";
+    for (const auto& copy : copies)
+        EXPECT_EQ(copy->waitForExit(30), 255) << "a copy said: " << testsupport::programOutput(home);
+    ASSERT_NO_FATAL_FAILURE(afterTheBox());
+
+    EXPECT_TRUE(fullScreenAndShown()) << "after the last notice";
+    EXPECT_EQ(compat::testing::desktopActiveWindowTitle(), kTitle) << "the game does not have the keyboard";
+    const Picture after = playthrough::capture();
+    const double share = playthrough::differingShare(after, before, kTitleAnimations);
+    EXPECT_LE(share, 0.01) << "the title after the notices differs from the title before them";
+    if (share > 0.01)
+        keep("impatient-after", after);
+    EXPECT_EQ(0, game.close(kTitle));
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices, ImpatientSecondCopyUnderXvfb, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "SdlsOwnBox" : "ToolkitBox";
                          });

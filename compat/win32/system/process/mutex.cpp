@@ -251,4 +251,12 @@ HANDLE createMutexIn(const std::string& folder, LPCSTR name)
     return takeLock(std::move(fd));
 }
 
+UniqueFd openRuntimeLockFile(LPCSTR name)
+{
+    lastProblem.clear();
+    if (name == nullptr || name[0] == '\0')
+        return UniqueFd();
+    return openLockFile(name, true, lastProblem);
+}
+
 } // namespace compat

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "compat/win32/base.h"
+#include "compat/win32/unique_fd.h"
 
 #include <string>
 
@@ -36,5 +37,10 @@ const std::string& mutexProblem();
 // lock on a place, whichever environment the process was started from. The same answers, and the same
 // refusal of another user's lock file.
 HANDLE createMutexIn(const std::string& folder, LPCSTR name);
+
+// The lock file of that name in the mutexes' folder, under the same rules (the user's own folder and
+// file), opened and made when missing but not locked: for a caller that locks it its own way, shared or
+// waiting its turn. Nothing held, with the reason in mutexProblem(), when it cannot be had.
+UniqueFd openRuntimeLockFile(LPCSTR name);
 
 } // namespace compat
