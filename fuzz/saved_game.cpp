@@ -235,7 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.difficulty = "EASY";
     // The quiet front end's path of the saved game of a player without a name.
     FieldServices& services = FieldServices::get();
-    const std::string path = services.savedGamePath("savegames", services.getCurrentPlayer(), settings.mode);
+    const std::string path = services.savedGamePath(services.getCurrentPlayer(), settings.mode);
     removeGame(path);
     // The bytes as the scrambled file (whatever they unscramble to goes to the parser), or as the plain one.
     writePlain((data[0] & 1) ? path + ".!" : path, data + 1, size - 1);

@@ -4,10 +4,11 @@
 // into a document, as the next save would.
 #include "FuzzFile.h"
 
-#include "compat/win32/window/userdata.h"
+#include "compat/win32/path.h"
 #include "game/stats/PlayerFiles.h"
 #include "game/stats/StatsManager.h"
 #include "resources/layout/LayoutDocument.h"
+#include "runtime/streams/PlayerFile.h"
 #include "runtime/streams/XMLDocumentFile.h"
 
 #include <tinyxml.h>
@@ -16,7 +17,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -25,11 +25,7 @@ namespace {
 class FuzzPlayer : public PlayerFiles {
 public:
     std::string getCurrentPlayer() const override { return "fuzz"; }
-    std::string getPlayerFilePath(const std::string& directory, const std::string& player,
-                                  const std::string& extension) const override
-    {
-        return compat::userDataPath(directory + "\\" + player + extension);
-    }
+    std::string statisticsPath(const std::string& player) const override { return statisticsName(player); }
 };
 
 void ignoreMessage(const std::string&, const char*) {}
@@ -51,7 +47,6 @@ struct Setup {
     {
         home = fuzzsupport::scratchPath("stats");
         setenv("XDG_DATA_HOME", home.c_str(), 1);
-        std::filesystem::create_directories(home + "/quarrytide/data");
         std::string layout = home + "/layout.xml";
         if (std::FILE* file = std::fopen(layout.c_str(), "wb")) {
             std::fputs(kLayout, file);
@@ -60,7 +55,9 @@ struct Setup {
         LayoutDocument::loadFile(LayoutDocument::kBase, layout);
         setXMLMessageHandler(ignoreMessage);
         stats.setPlayerFiles(&player);
-        path = home + "/quarrytide/data/fuzz.cfg";
+        const std::string name = statisticsName(player.getCurrentPlayer());
+        createFolderOf(name);
+        path = compat::hostPath(name);
     }
 
     std::string home;

@@ -106,7 +106,7 @@ struct Setup {
         app->addScene(title);
         app->addScene(play);
         app->switchScene(title);
-        if (!title->getCanvas()->findSprite("BUTTON_TITLE_CLASSIC")) {
+        if (!title->getCanvas()->findSprite(classicMode().titleButton)) {
             std::fprintf(stderr, "title saved game: no data set in %s\n", runDirectory.c_str());
             std::abort();
         }
@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool raw = (data[0] & 1) != 0;
     const GameMode& mode = (data[0] & 2) ? endlessMode() : classicMode();
     const std::string button = mode.titleButton;
-    const std::string path = savedGameName("savegames", kPlayer, mode.word);
+    const std::string path = savedGameName(kPlayer, mode.word);
     createFolderOf(path);
     std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (!raw)
@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::ofstream out(compat::hostPath(path + ".!"), std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    check(savedGameExists("savegames", kPlayer, mode.word), "the saved game was not written");
+    check(savedGameExists(kPlayer, mode.word), "the saved game was not written");
 
     // The tooltip's note and the mark over the button say that a saved game waits.
     s.title->updateTexts();

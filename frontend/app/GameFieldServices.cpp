@@ -64,16 +64,14 @@ bool GameFieldServices::isGuest()
     return EntryShellLink::instance().signedOut;
 }
 
-std::string GameFieldServices::savedGamePath(const std::string& directory, const std::string& player,
-                                             const std::string& mode)
+std::string GameFieldServices::savedGamePath(const std::string& player, const std::string& mode)
 {
-    return savedGameName(directory, player, mode);
+    return savedGameName(player, mode);
 }
 
-std::string GameFieldServices::getPlayerFilePath(const std::string& directory, const std::string& player,
-                                                 const std::string& extension) const
+std::string GameFieldServices::statisticsPath(const std::string& player) const
 {
-    return playerFileName(directory, player, extension);
+    return statisticsName(player);
 }
 
 void GameFieldServices::playMusic(const std::string& musicId, float fadeSeconds)

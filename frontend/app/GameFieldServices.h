@@ -33,8 +33,7 @@ public:
     Properties& getConfig() override;
     std::string getCurrentPlayer() override;
     bool isGuest() override;
-    std::string savedGamePath(const std::string& directory, const std::string& player,
-                              const std::string& mode) override;
+    std::string savedGamePath(const std::string& player, const std::string& mode) override;
     void playMusic(const std::string& musicId, float fadeSeconds) override;
     void fadeMusicIn(float seconds) override;
     void fadeMusicHalf(float seconds) override;
@@ -54,8 +53,7 @@ public:
 
     // PlayerFiles
     std::string getCurrentPlayer() const override;
-    std::string getPlayerFilePath(const std::string& directory, const std::string& player,
-                                  const std::string& extension) const override;
+    std::string statisticsPath(const std::string& player) const override;
 
 private:
     MainMenuOpener mainMenuOpener;

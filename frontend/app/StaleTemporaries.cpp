@@ -3,6 +3,7 @@
 #include "compat/win32/atomic_file.h"
 #include "compat/win32/registry/registry.h"
 #include "compat/win32/window/userdata.h"
+#include "runtime/streams/PlayerFile.h"
 
 #include <filesystem>
 #include <string>
@@ -10,8 +11,7 @@
 int removeStaleTemporaries()
 {
     int removed = 0;
-    for (const std::string& folder :
-         {compat::userDataFolder(), compat::userDataPath("savegames"), compat::userDataPath("data")})
+    for (const std::string& folder : {compat::userDataFolder(), savedGameFolder(), statisticsFolder()})
         removed += compat::removeStalePartialFiles(folder);
     removed +=
         compat::removeStalePartialFiles(std::filesystem::path(compat::registryFilePath()).parent_path().string());

@@ -81,7 +81,7 @@ TitleScene::TitleScene(Application* owner, PlayerConfig& config)
 bool TitleScene::savedGameOf(const char* mode) const
 {
     const std::string player = config.currentPlayer();
-    return !player.empty() && savedGameExists("savegames", player, mode);
+    return !player.empty() && savedGameExists(player, mode);
 }
 
 TitleScene::~TitleScene()
@@ -343,7 +343,7 @@ void TitleScene::startMode(const GameMode& mode)
 
 Ref<Dialog> TitleScene::savedGameQuestion(GameSettings& settings)
 {
-    const std::string path = savedGameName("savegames", config.currentPlayer(), settings.mode);
+    const std::string path = savedGameName(config.currentPlayer(), settings.mode);
     TiXmlDocument document;
     const std::string error = getResourceString("STRING_ERROR_READING_SAVEGAME_TEXT");
     // A file that could not be read is told by the loader.
@@ -437,7 +437,7 @@ void TitleScene::startGame()
     if (!settings)
         return;
     if (!settings->continueSaved)
-        removeXMLDocument(savedGameName("savegames", config.currentPlayer(), settings->mode));
+        removeXMLDocument(savedGameName(config.currentPlayer(), settings->mode));
     StatsManager::instance().onGameStarted(*settings);
     requestSceneFrom(getOwner(), "SCENE_PLAY", this);
 }

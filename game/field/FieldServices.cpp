@@ -29,13 +29,13 @@ public:
     bool isGuest() override { return true; }
     // Only a program without a front end asks here, and it has no current player: the name is always
     // "_<mode>.sav" in a folder that goes with the process, never a file a player keeps.
-    std::string savedGamePath(const std::string& directory, const std::string& player, const std::string& mode) override
+    std::string savedGamePath(const std::string& player, const std::string& mode) override
     {
         std::error_code ignored;
         if (folder.empty())
             folder = std::filesystem::temp_directory_path(ignored) / ("quarrytide-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder / directory, ignored);
-        return (folder / directory).string() + "\\" + savedGameFile(player, mode);
+        std::filesystem::create_directories(folder, ignored);
+        return folder.string() + "\\" + savedGameFile(player, mode);
     }
     void playMusic(const std::string&, float) override {}
     void fadeMusicIn(float) override {}

@@ -35,11 +35,9 @@ public:
     virtual std::string getCurrentPlayer() = 0;
     // True when the game runs without a signed-in user.
     virtual bool isGuest() = 0;
-    // The path of the player's saved game of the mode in the folder `directory` (the arguments in the
-    // order of savedGameName, runtime/streams/PlayerFile.h, whose file name it keeps); its folder is made
-    // where the game is written.
-    virtual std::string savedGamePath(const std::string& directory, const std::string& player,
-                                      const std::string& mode) = 0;
+    // The path of the player's saved game of the mode (the name savedGameName, runtime/streams/PlayerFile.h,
+    // gives, or one of the same file name); its folder is made where the game is written.
+    virtual std::string savedGamePath(const std::string& player, const std::string& mode) = 0;
 
     // Starts the music at volume 0 and fades it in over `fadeSeconds`.
     virtual void playMusic(const std::string& musicId, float fadeSeconds) = 0;

@@ -24,7 +24,7 @@
 std::string PlayScene::getSaveGamePath() const
 {
     FieldServices& services = FieldServices::get();
-    return services.savedGamePath("savegames", services.getCurrentPlayer(), mode.word);
+    return services.savedGamePath(services.getCurrentPlayer(), mode.word);
 }
 
 void PlayScene::writeSavedGame(TiXmlElement& saveGame)

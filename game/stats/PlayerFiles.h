@@ -10,9 +10,7 @@ public:
     virtual ~PlayerFiles() = default;
     // The current player's name; empty when none.
     virtual std::string getCurrentPlayer() const = 0;
-    // The path of the player's file of that extension in that directory of the player's data folder,
-    // for example ("data", "Anna", ".cfg") for the statistics. The player's name is made safe for a file
-    // name.
-    virtual std::string getPlayerFilePath(const std::string& directory, const std::string& player,
-                                          const std::string& extension) const = 0;
+    // The path of the player's statistics file (the name statisticsName, runtime/streams/PlayerFile.h,
+    // gives); the player's name is made safe for a file name.
+    virtual std::string statisticsPath(const std::string& player) const = 0;
 };

@@ -129,7 +129,7 @@ std::string StatsManager::filePathOf(const std::string& player) const
 {
     if (playerFiles == nullptr || player.empty())
         return std::string();
-    return playerFiles->getPlayerFilePath("data", player, ".cfg");
+    return playerFiles->statisticsPath(player);
 }
 
 std::string StatsManager::statsFilePath() const

@@ -34,33 +34,35 @@ std::string makeSafeFileName(const std::string& name, bool keepSpaces)
     return safe;
 }
 
-std::string playerFolder(const std::string& directory)
-{
-    return compat::userDataPath(directory);
-}
-
 std::string savedGameFile(const std::string& player, const std::string& mode)
 {
     return text(makeSafeFileName(player, false)) + "_" + text(mode) + ".sav";
 }
 
-std::string savedGameName(const std::string& directory, const std::string& player, const std::string& mode)
+std::string savedGameFolder()
 {
-    return playerFolder(directory) + "\\" + savedGameFile(player, mode);
+    return compat::userDataPath("savegames");
 }
 
-bool savedGameExists(const std::string& directory, const std::string& player, const std::string& mode)
+std::string savedGameName(const std::string& player, const std::string& mode)
 {
-    const std::string stored = storedTwin(savedGameName(directory, player, mode));
+    return savedGameFolder() + "\\" + savedGameFile(player, mode);
+}
+
+bool savedGameExists(const std::string& player, const std::string& mode)
+{
+    const std::string stored = storedTwin(savedGameName(player, mode));
     return fileExists(stored) || fileUnreadable(stored);
 }
 
-std::string playerFileName(const std::string& directory, const std::string& player, const std::string& extension)
+std::string statisticsFolder()
 {
-    std::string ext = text(extension);
-    if (!ext.empty() && ext[0] == '.')
-        ext.erase(0, 1);
-    return playerFolder(directory) + "\\" + text(makeSafeFileName(player, false)) + "." + ext;
+    return compat::userDataPath("data");
+}
+
+std::string statisticsName(const std::string& player)
+{
+    return statisticsFolder() + "\\" + text(makeSafeFileName(player, false)) + ".cfg";
 }
 
 void createFolderOf(const std::string& path)

@@ -20,20 +20,23 @@ constexpr std::uint64_t kPlayerFileLimit = std::uint64_t{16} << 20;
 // the length never changes.
 std::string makeSafeFileName(const std::string& name, bool keepSpaces);
 
-// Every name of a player's file is made here, and every one takes the folder, the player and then what
-// tells the player's files apart, in that order; nobody else spells them.
+// Every name of a player's file is made here, and nobody else spells a folder or an extension of one: a
+// name spelt in two places can come apart, and a file written under one is then never found under the
+// other. Each takes the player and then what tells that player's files apart, in that order.
 //
-// The folder `directory` (e.g. "savegames") of the player's data folder.
-std::string playerFolder(const std::string& directory);
 // "<safe player>_<mode>.sav": the file of the player's saved game of that mode, without its folder.
 std::string savedGameFile(const std::string& player, const std::string& mode);
-// "<folder>\<safe player>_<mode>.sav": the player's saved game of that mode.
-std::string savedGameName(const std::string& directory, const std::string& player, const std::string& mode);
+// "<data folder>\savegames": the folder of every player's saved games.
+std::string savedGameFolder();
+// "<saved games' folder>\<safe player>_<mode>.sav": the player's saved game of that mode.
+std::string savedGameName(const std::string& player, const std::string& mode);
 // Whether the stored twin of that saved game is on disk, readable or not (one the player may not open
 // still exists: it is told when it is to be continued, and kept); asking makes no folder.
-bool savedGameExists(const std::string& directory, const std::string& player, const std::string& mode);
-// "<folder>\<safe player>.<extension>"; a leading '.' of the extension is not doubled.
-std::string playerFileName(const std::string& directory, const std::string& player, const std::string& extension);
+bool savedGameExists(const std::string& player, const std::string& mode);
+// "<data folder>\data": the folder of every player's statistics.
+std::string statisticsFolder();
+// "<statistics' folder>\<safe player>.cfg": the player's statistics.
+std::string statisticsName(const std::string& player);
 // Makes the folder that holds the file at `path` (one that exists is fine); a failure shows as the
 // write's.
 void createFolderOf(const std::string& path);

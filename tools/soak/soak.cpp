@@ -16,6 +16,7 @@
 // Usage: soak RUN_DIR SECONDS [SEED [LAST_FRAME.png]] (the last frame shows where the run ended up)
 #include "compat/host/CloseSignals.h"
 #include "compat/host/testing.h"
+#include "compat/win32/path.h"
 #include "compat/win32/system/process/mutex.h"
 #include "compat/win32/system/process/shell.h"
 #include "compat/win32/window/messages.h"
@@ -414,10 +415,10 @@ struct Sample {
 
 // Gives the player its turns until `end`, reports resident memory and watches the saved games; then
 // asks the game to close as a desktop would.
-void drive(Clock::time_point start, Clock::time_point end, const fs::path& dataHome, const std::atomic<bool>& running,
+void drive(Clock::time_point start, Clock::time_point end, const fs::path& savedGames, const std::atomic<bool>& running,
            const std::atomic<bool>& finished, std::vector<Sample>& samples, std::mutex& samplesMutex)
 {
-    SaveWatch saves(dataHome / "quarrytide" / "savegames");
+    SaveWatch saves(savedGames);
     auto nextReport = start + std::chrono::seconds(10);
     auto nextLook = start + std::chrono::seconds(1);
     while (Clock::now() < end && !finished) {
@@ -595,7 +596,7 @@ int main(int argc, char** argv)
     // settings the game saves then; a failed run keeps it, to be looked at.
     static testsupport::ScratchHome scratch("soak");
     const fs::path home = scratch.path();
-    const fs::path dataHome = std::getenv("XDG_DATA_HOME");
+    const fs::path savedGames = compat::hostPath(savedGameFolder());
     setenv("QUARRYTIDE_HOST", "headless", 1);
     // No sound card is needed; a caller may name another driver (the disk driver, to capture the mix).
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -612,7 +613,7 @@ int main(int argc, char** argv)
     std::atomic<bool> finished{false};
     std::vector<Sample> samples;
     std::mutex samplesMutex;
-    std::thread driver(drive, start, end, std::cref(dataHome), std::cref(running), std::cref(finished),
+    std::thread driver(drive, start, end, std::cref(savedGames), std::cref(running), std::cref(finished),
                        std::ref(samples), std::ref(samplesMutex));
     int starts = 0;
     int status = 0;

@@ -133,7 +133,7 @@ void NameSelectDialog::deleteSelectedName()
     // The current player's statistics must not be written back once its files are gone.
     if (name == config.currentPlayer())
         config.dropCurrentPlayer();
-    removeStoredForms(playerFileName("data", name, "cfg"));
+    removeStoredForms(statisticsName(name));
     config.players().remove(name);
     nameList->removeItem(item);
 }

@@ -359,17 +359,17 @@ TEST_F(ConfigFileTest, PlayerFileNamesAreMadeSafe)
     const auto endsWith = [](const std::string& text, const std::string& end) {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     };
-    const std::string path = services.savedGamePath("savegames", "A:b c", "CLASSIC");
-    EXPECT_EQ(path, savedGameName("savegames", "A:b c", "CLASSIC"));
+    const std::string path = services.savedGamePath("A:b c", "CLASSIC");
+    EXPECT_EQ(path, savedGameName("A:b c", "CLASSIC"));
     EXPECT_TRUE(endsWith(path, "\\savegames\\A_b_c_CLASSIC.sav")) << path;
-    EXPECT_FALSE(savedGameExists("savegames", "A:b c", "CLASSIC"));
+    EXPECT_FALSE(savedGameExists("A:b c", "CLASSIC"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "quarrytide" / "savegames")) << "naming makes no folder";
     createFolderOf(path);
     std::ofstream(compat::hostPath(storedTwin(path))) << "a game";
-    EXPECT_TRUE(savedGameExists("savegames", "A:b c", "CLASSIC"));
+    EXPECT_TRUE(savedGameExists("A:b c", "CLASSIC"));
 
-    const std::string stats = services.getPlayerFilePath("data", "x/y", ".cfg");
-    EXPECT_EQ(stats, playerFileName("data", "x/y", "cfg"));
+    const std::string stats = services.statisticsPath("x/y");
+    EXPECT_EQ(stats, statisticsName("x/y"));
     EXPECT_TRUE(endsWith(stats, "\\data\\x_y.cfg")) << stats;
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 class SavedGameValues : public testsupport::WholeGameHeadless {
 protected:
-    std::string savePath(const std::string& mode) const { return savedGameName("savegames", "Ann", mode); }
+    std::string savePath(const std::string& mode) const { return savedGameName("Ann", mode); }
 
     // A game of the mode as the game saves it when the player leaves the field.
     void saveAGameOf(const std::string& mode)

@@ -160,10 +160,10 @@ protected:
     {
         TiXmlDocument document;
         document.Parse(("<Root>" + xml + "</Root>").c_str());
-        const std::string path = savedGameName("savegames", player, mode);
+        const std::string path = savedGameName(player, mode);
         createFolderOf(path);
         ASSERT_TRUE(saveXMLDocument(document, path, "%s"));
-        ASSERT_TRUE(savedGameExists("savegames", player, mode));
+        ASSERT_TRUE(savedGameExists(player, mode));
     }
 
     testsupport::TempDir home, registry;
@@ -292,7 +292,7 @@ TEST_F(TitleSceneTest, ANewGameFromTheStartGameDialogGoesToThePlayScreenAndDrops
     EXPECT_EQ(settings.continueSaved, 0);
     EXPECT_FALSE(settings.quattro);
     EXPECT_EQ(play->getPreviousScene(), title);
-    EXPECT_FALSE(savedGameExists("savegames", "Ann", "ENDLESS")) << "a new game replaces the save";
+    EXPECT_FALSE(savedGameExists("Ann", "ENDLESS")) << "a new game replaces the save";
     StatsManager::instance().prevSettings["ENDLESS"] = before;
 }
 
@@ -361,11 +361,11 @@ TEST_F(TitleSceneTest, ASavedGameIsOfferedAndNoFallsBackToTheStartGameDialogKeep
             EXPECT_EQ(app->requested, nullptr);
             click("BUTTON_CANCEL");
             EXPECT_EQ(find("DIALOG_START_GAME"), nullptr);
-            EXPECT_TRUE(savedGameExists("savegames", "Ann", "CLASSIC")) << "cancelling keeps the save";
+            EXPECT_TRUE(savedGameExists("Ann", "CLASSIC")) << "cancelling keeps the save";
         } else {
             EXPECT_EQ(app->requested, play);
             EXPECT_EQ(play->getSettings().continueSaved, 1);
-            EXPECT_TRUE(savedGameExists("savegames", "Ann", "CLASSIC"));
+            EXPECT_TRUE(savedGameExists("Ann", "CLASSIC"));
         }
     }
 }
@@ -574,7 +574,7 @@ TEST_F(TitleSceneTest, ADamagedSavedGameIsToldOnceAndKeptAsideForTheNewGame)
         {"a difficulty that reads as a format", scrambledText(withDifficulty("100%%"))},
         {"a difficulty that names a text", scrambledText(withDifficulty("START_SAVEGAME_DESCRIPTION_CLASSIC"))},
     };
-    const std::string path = savedGameName("savegames", "Ann", "CLASSIC");
+    const std::string path = savedGameName("Ann", "CLASSIC");
     createFolderOf(path);
     const std::string stored = compat::hostPath(path + ".!");
     for (const Case& c : cases) {
@@ -582,7 +582,7 @@ TEST_F(TitleSceneTest, ADamagedSavedGameIsToldOnceAndKeptAsideForTheNewGame)
         testsupport::writeFile(stored + ".damaged", "an earlier damaged game");
         std::filesystem::remove(stored + ".damaged.2");
         testsupport::writeFile(stored, c.bytes);
-        ASSERT_TRUE(savedGameExists("savegames", "Ann", "CLASSIC"));
+        ASSERT_TRUE(savedGameExists("Ann", "CLASSIC"));
         fileMessages().clear();
         click("BUTTON_TITLE_CLASSIC");
         EXPECT_EQ(find("DIALOG_START_SAVEGAME_QUESTION"), nullptr);
@@ -594,7 +594,7 @@ TEST_F(TitleSceneTest, ADamagedSavedGameIsToldOnceAndKeptAsideForTheNewGame)
         // Kept beside the copy of an earlier damage, which stays as it was.
         EXPECT_EQ(testsupport::readFile(stored + ".damaged.2"), c.bytes);
         EXPECT_EQ(testsupport::readFile(stored + ".damaged"), "an earlier damaged game");
-        EXPECT_FALSE(savedGameExists("savegames", "Ann", "CLASSIC"));
+        EXPECT_FALSE(savedGameExists("Ann", "CLASSIC"));
 
         app->requested = nullptr;
         click("BUTTON_OK");
@@ -617,7 +617,7 @@ TEST_F(TitleSceneTest, ASavedGameThePlayerMayNotOpenIsToldAndKept)
         if (!testsupport::canClose(closed))
             continue;
         enterAs("Ann");
-        const std::string path = savedGameName("savegames", "Ann", "CLASSIC");
+        const std::string path = savedGameName("Ann", "CLASSIC");
         createFolderOf(path);
         const std::string stored = compat::hostPath(path + ".!");
         const std::string game =
@@ -639,7 +639,7 @@ TEST_F(TitleSceneTest, ASavedGameThePlayerMayNotOpenIsToldAndKept)
             EXPECT_NE(fileMessages()[0].second.find("Ann_CLASSIC.sav"), std::string::npos);
             click("BUTTON_OK");
             EXPECT_EQ(app->requested, play);
-            EXPECT_TRUE(savedGameExists("savegames", "Ann", "CLASSIC"));
+            EXPECT_TRUE(savedGameExists("Ann", "CLASSIC"));
             EXPECT_FALSE(std::filesystem::exists(stored + ".damaged"));
         };
         RUN_UNPRIVILEGED(asUser);
@@ -659,7 +659,7 @@ void writeTreasures(const std::string& player, int taken)
     document.Parse(("<Root><TreasureStats><Item treasureid=\"2\" aquirecount=\"" + std::to_string(taken) +
                     "\" dropcount=\"" + std::to_string(taken) + "\"/></TreasureStats></Root>")
                        .c_str());
-    const std::string path = playerFileName("data", player, "cfg");
+    const std::string path = statisticsName(player);
     createFolderOf(path);
     ASSERT_TRUE(saveXMLDocument(document, path, "%s"));
 }
@@ -667,7 +667,7 @@ void writeTreasures(const std::string& player, int taken)
 // The treasures taken in the player's statistics file; -1 when the player has no file.
 int treasuresIn(const std::string& player)
 {
-    const std::string path = playerFileName("data", player, "cfg");
+    const std::string path = statisticsName(player);
     if (!std::filesystem::exists(compat::hostPath(path) + ".!") && !std::filesystem::exists(compat::hostPath(path)))
         return -1;
     TiXmlDocument document;

@@ -138,7 +138,7 @@ protected:
     // Rewrites attributes of the saved game's "SaveGame" element, as a hand-edited file would.
     void editSavedGame(const std::vector<std::pair<const char*, const char*>>& attributes)
     {
-        const std::string path = services.savedGamePath("savegames", "tester", "ENDLESS");
+        const std::string path = services.savedGamePath("tester", "ENDLESS");
         TiXmlDocument document;
         ASSERT_TRUE(loadXMLDocument(document, path, nullptr, false));
         TiXmlElement* game = document.RootElement()->FirstChildElement("SaveGame");

@@ -109,7 +109,7 @@ public:
     Properties& getConfig() override { return config; }
     std::string getCurrentPlayer() override { return "tester"; }
     bool isGuest() override { return false; }
-    std::string savedGamePath(const std::string&, const std::string& player, const std::string& mode) override
+    std::string savedGamePath(const std::string& player, const std::string& mode) override
     {
         return saveDirectory + savedGameFile(player, mode);
     }

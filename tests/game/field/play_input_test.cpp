@@ -184,11 +184,7 @@ TEST_F(PlayInputTest, GivingUpAGameKeepsThePlayersStatisticsFile)
 {
     struct Files : PlayerFiles {
         std::string getCurrentPlayer() const override { return "tester"; }
-        std::string getPlayerFilePath(const std::string& directory, const std::string& player,
-                                      const std::string& extension) const override
-        {
-            return root + directory + "_" + player + extension;
-        }
+        std::string statisticsPath(const std::string& player) const override { return root + player; }
         std::string root;
     } files;
     files.root = dir.file("");

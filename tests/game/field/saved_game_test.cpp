@@ -312,11 +312,11 @@ TEST_F(SavedGameTest, AWriterKilledPartWayLeavesACompleteSavedGame)
 TEST(QuietFieldServicesTest, NameTheSavedGameAsThePlayerFilesDo)
 {
     FieldServices::install(nullptr);
-    const std::string path = FieldServices::get().savedGamePath("savegames", "A:b c", "CLASSIC");
-    const std::string end = "savegames\\" + savedGameFile("A:b c", "CLASSIC");
+    const std::string path = FieldServices::get().savedGamePath("A:b c", "CLASSIC");
+    const std::string end = "\\" + savedGameFile("A:b c", "CLASSIC");
     ASSERT_GE(path.size(), end.size());
     EXPECT_EQ(path.substr(path.size() - end.size()), end);
-    EXPECT_EQ(end, "savegames\\A_b_c_CLASSIC.sav");
+    EXPECT_EQ(end, "\\A_b_c_CLASSIC.sav");
 }
 
 } // namespace

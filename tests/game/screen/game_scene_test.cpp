@@ -151,7 +151,7 @@ TEST_F(GameSceneTest, AFinishedFieldStoresTheGameAndReturnsToTheTitleScreen)
     // The player's progress is written with the game.
     EXPECT_EQ(services.calls, (std::vector<std::string>{"saveProgress", "fadeMusicOut"}));
     // The game in progress was written where the field keeps its saved game.
-    const std::string saved = services.savedGamePath("", "tester", "CLASSIC");
+    const std::string saved = services.savedGamePath("tester", "CLASSIC");
     EXPECT_TRUE(std::ifstream(saved).good() || std::ifstream(saved + ".!").good());
 }
 

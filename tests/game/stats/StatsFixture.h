@@ -4,11 +4,11 @@
 #pragma once
 
 #include "compat/win32/system/machine/timer.h"
-#include "compat/win32/window/userdata.h"
 #include "game/stats/PlayerFiles.h"
 #include "game/stats/StatsManager.h"
 #include "runtime/Random.h"
 #include "runtime/containers/Buffer.h"
+#include "runtime/streams/PlayerFile.h"
 
 #include "resources/layout/LayoutFixture.h"
 
@@ -17,16 +17,12 @@
 
 namespace statstest {
 
-// The application's side as the front end provides it: a current player, whose files lie below the
-// player's data folder with the name made safe.
+// The application's side as the front end provides it: a current player, whose statistics lie below
+// the player's data folder under the player files' own name.
 class FakePlayerFiles : public PlayerFiles {
 public:
     std::string getCurrentPlayer() const override { return player; }
-    std::string getPlayerFilePath(const std::string& directory, const std::string& name,
-                                  const std::string& extension) const override
-    {
-        return compat::userDataPath(directory + "\\" + makeSafeFileName(name, false) + extension);
-    }
+    std::string statisticsPath(const std::string& name) const override { return statisticsName(name); }
 
     std::string player;
 };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -23,24 +24,42 @@ TEST(PlayerFile, NamesOfAPlayersFiles)
         std::string name;
         std::string expected;
     } cases[] = {
-        {"saved game", savedGameName("savegames", "Anna Lee", "CLASSIC"), folder + "\\savegames\\Anna_Lee_CLASSIC.sav"},
-        {"unsafe name", savedGameName("savegames", "a:b?*", "ENDLESS"), folder + "\\savegames\\a_b___ENDLESS.sav"},
-        {"name cut at a 0 byte", savedGameName("savegames", std::string("Ann\0/x", 6), "CLASSIC"),
+        {"saved game", savedGameName("Anna Lee", "CLASSIC"), folder + "\\savegames\\Anna_Lee_CLASSIC.sav"},
+        {"unsafe name", savedGameName("a:b?*", "ENDLESS"), folder + "\\savegames\\a_b___ENDLESS.sav"},
+        {"name cut at a 0 byte", savedGameName(std::string("Ann\0/x", 6), "CLASSIC"),
          folder + "\\savegames\\Ann_CLASSIC.sav"},
-        {"statistics", playerFileName("data", "Anna Lee", "cfg"), folder + "\\data\\Anna_Lee.cfg"},
-        {"extension with its point", playerFileName("data", "Anna", ".cfg"), folder + "\\data\\Anna.cfg"},
-        {"folder", playerFolder("savegames"), folder + "\\savegames"},
+        {"mode cut at a 0 byte", savedGameName("Ann", std::string("CLASSIC\0x", 9)),
+         folder + "\\savegames\\Ann_CLASSIC.sav"},
+        {"saved game's file", savedGameFile("a:b c", "ENDLESS"), "a_b_c_ENDLESS.sav"},
+        {"saved games' folder", savedGameFolder(), folder + "\\savegames"},
+        {"statistics' folder", statisticsFolder(), folder + "\\data"},
+        {"statistics", statisticsName("Anna Lee"), folder + "\\data\\Anna_Lee.cfg"},
+        {"statistics of an unsafe name", statisticsName("x/y"), folder + "\\data\\x_y.cfg"},
+        {"statistics cut at a 0 byte", statisticsName(std::string("Ann\0.sav", 8)), folder + "\\data\\Ann.cfg"},
         {"stored twin", storedTwin("data\\Anna.cfg"), "data\\Anna.cfg.!"},
         {"damaged twin", damagedName(storedTwin("data\\Anna.cfg")), "data\\Anna.cfg.!.damaged"},
         {"damaged plain file", damagedName("data\\Anna.cfg"), "data\\Anna.cfg.damaged"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.name, c.expected) << c.what;
+}
 
-    const std::string unseen = "player-file-test-never-written";
-    savedGameName(unseen, "Anna", "CLASSIC");
-    playerFileName(unseen, "Anna", "cfg");
-    EXPECT_FALSE(std::filesystem::exists(compat::hostPath(playerFolder(unseen)))) << "naming made a folder";
+TEST(PlayerFile, NamingAFileMakesNoFolder)
+{
+    testsupport::TempDir dir;
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string previous = before != nullptr ? before : "";
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    savedGameName("Anna", "CLASSIC");
+    EXPECT_FALSE(savedGameExists("Anna", "CLASSIC"));
+    statisticsName("Anna");
+    savedGameFolder();
+    statisticsFolder();
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "naming made a folder";
+    if (before != nullptr)
+        setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 TEST(PlayerFile, TheFolderIsMadeBeforeAWriteAndBothFormsGoTogether)

@@ -146,11 +146,11 @@ TEST_F(NameSelectTest, AddingFollowsTheLimitAndTheExactName)
 TEST_F(NameSelectTest, DeletingAskesFirstAndTakesTheFilesAlong)
 {
     givenPlayers({"ann", "bob", "cid"}, "bob");
-    createFolderOf(playerFileName("data", "bob", "cfg"));
-    const std::string stats = compat::hostPath(playerFileName("data", "bob", "cfg"));
+    createFolderOf(statisticsName("bob"));
+    const std::string stats = compat::hostPath(statisticsName("bob"));
     std::ofstream(stats) << "stats";
     std::ofstream(stats + ".!") << "pending";
-    const std::string kept = compat::hostPath(playerFileName("data", "cid", "cfg"));
+    const std::string kept = compat::hostPath(statisticsName("cid"));
     std::ofstream(kept) << "stats";
 
     NameSelectDialog* dialog = open();
