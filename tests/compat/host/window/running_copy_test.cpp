@@ -9,6 +9,7 @@
 #include "compat/host/window/RunningCopy.h"
 #include "compat/host/window/SdlHost.h"
 #include "support/BoundedWait.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,8 @@ namespace {
 
 constexpr const char* kServer = "/usr/bin/Xvfb";
 constexpr const char* kTitle = "Quarrytide";
+// Names the program file a second copy started by a case removes before it looks for the game.
+constexpr const char* kReplacedCopy = "QUARRYTIDE_RUNNING_COPY_REPLACED";
 
 // An X server of the test's own: the display number comes back from the server itself.
 class OwnServer {
@@ -120,20 +123,25 @@ class RunningCopyWindow : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
+        if (std::getenv(kReplacedCopy) != nullptr)
+            return; // the second copy's side of a case: the display is the test's
         if (!std::filesystem::exists(kServer))
             GTEST_SKIP() << kServer << " is missing (scripts/install-deps installs xvfb)";
-        ASSERT_FALSE(server.display.empty()) << "the test's X server did not start";
+        server = std::make_unique<OwnServer>();
+        ASSERT_FALSE(server->display.empty()) << "the test's X server did not start";
         for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
             if (const char* value = std::getenv(name))
                 saved.emplace_back(name, value);
-        ::setenv("DISPLAY", server.display.c_str(), 1);
+        ::setenv("DISPLAY", server->display.c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
         display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr) << "cannot open " << server.display;
+        ASSERT_NE(display, nullptr) << "cannot open " << server->display;
         root = DefaultRootWindow(display);
     }
     void TearDown() override
     {
+        if (server == nullptr)
+            return;
         endChild(game);
         endChild(ours);
         endChild(theirs);
@@ -285,7 +293,7 @@ protected:
         XSync(display, False);
     }
 
-    OwnServer server;
+    std::unique_ptr<OwnServer> server;
     std::vector<std::pair<std::string, std::string>> saved;
     Display* display = nullptr;
     Window root = None;
@@ -337,5 +345,45 @@ INSTANTIATE_TEST_SUITE_P(Decoys, RunningCopyWindow,
                                            Case{"OtherUserManaged", Decoy::OtherUser, true},
                                            Case{"OtherUserBare", Decoy::OtherUser, false}),
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// An update installed while a second copy waits replaces the program's file under it: the copy still
+// finds the game, whose window was named when its own file was in place. The copy is this program, from
+// a file of the same name that it removes before it looks.
+class RunningCopyFileReplaced : public RunningCopyWindow {};
+
+TEST_F(RunningCopyFileReplaced, TheCopyStillFindsTheGame)
+{
+    if (const char* file = std::getenv(kReplacedCopy)) {
+        ASSERT_EQ(::unlink(file), 0) << "cannot remove " << file;
+        EXPECT_TRUE(compat::host::detail::bringBackRunningCopy(kTitle)) << "the game was not found";
+        return;
+    }
+    const Window gameWindow = openGame();
+    ASSERT_NE(gameWindow, None) << "the SDL host's window never showed";
+    testsupport::TempDir folder;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string copy = folder.file(self.filename().string());
+    std::filesystem::copy_file(self, copy);
+    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+
+    const std::string filter = "--gtest_filter=RunningCopyFileReplaced.*";
+    const std::string role = std::string(kReplacedCopy) + "=" + copy;
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        environment.push_back(*entry);
+    environment.push_back(const_cast<char*>(role.c_str()));
+    environment.push_back(nullptr);
+    char* arguments[] = {const_cast<char*>(copy.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t second = -1;
+    const int spawned = posix_spawn(&second, copy.c_str(), &actions, nullptr, arguments, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0) << "the second copy did not start";
+    EXPECT_EQ(testsupport::waitForChild(second, 60), 0) << "the second copy did not find the game";
+    EXPECT_EQ(activated(false), gameWindow) << "the game was not brought back";
+}
 
 } // namespace
