@@ -31,7 +31,7 @@ NoticeTurn::NoticeTurn(const std::string& display, std::function<bool()> noticeS
     if (waiting) {
         // Held exclusively only by an answered copy that brings the game back, for a moment.
         const Clock::time_point end = Clock::now() + kBringBackBound;
-        while (!(waitingHeld = lockNow(waiting, LOCK_SH)) && Clock::now() < end && !compat::host::closeRequested())
+        while (!lockNow(waiting, LOCK_SH) && Clock::now() < end && !compat::host::closeRequested())
             std::this_thread::sleep_for(kPoll);
     }
     if (!turn)
@@ -58,6 +58,5 @@ bool NoticeTurn::othersWait()
     // Another copy's shared hold is all that can keep this one from the file: taken exclusively, it says
     // nobody waits, and keeps copies started from now on waiting until this one has ended.
     ::flock(waiting.get(), LOCK_UN);
-    waitingHeld = false;
     return !lockNow(waiting, LOCK_EX);
 }

@@ -49,6 +49,5 @@ public:
 private:
     compat::UniqueFd waiting; // shared while this copy's notice waits or shows
     compat::UniqueFd turn;    // exclusive while this copy's notice shows
-    bool waitingHeld = false;
     bool turnHeld = false;
 };
