@@ -106,6 +106,9 @@ public:
     // player: shown, un-minimised and with the keyboard. False when this host reaches no desktop or no
     // such window shows.
     virtual bool bringBackRunningCopy(const std::string& title) { return false; }
+    // Whether a window of that title, whoever shows it, shows now on this desktop (mapped, not
+    // minimised). False when this host reaches no desktop or cannot look.
+    virtual bool windowShows(const std::string& title) { return false; }
 
     // Shows the frame in the window.
     virtual void present(const Frame& frame) = 0;

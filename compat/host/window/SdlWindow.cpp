@@ -155,13 +155,22 @@ void SdlWindowHost::setCursor(int systemCursor)
         SDL_SetCursor(cursor.get());
 }
 
-// Another program's window is reached through the window system itself, which only X lets a
-// client do; this process needs no window of its own for it.
+// Another program's window is reached through the window system itself, on a connection of its own:
+// this process needs no window of its own for it.
 bool SdlWindowHost::bringBackRunningCopy(const std::string& title)
 {
+    return reachesOtherWindows() && detail::bringBackRunningCopy(title);
+}
+
+bool SdlWindowHost::windowShows(const std::string& title)
+{
+    return reachesOtherWindows() && detail::windowTitledShows(title);
+}
+
+bool SdlWindowHost::reachesOtherWindows() const
+{
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && std::strcmp(driver, "x11") == 0 && !displayLost() &&
-           detail::bringBackRunningCopy(title);
+    return driver != nullptr && std::strcmp(driver, "x11") == 0 && !displayLost();
 }
 
 std::uint32_t SdlWindowHost::windowId() const

@@ -76,6 +76,7 @@ public:
     void raiseWindow() override;
     void setCursor(int systemCursor) override;
     bool bringBackRunningCopy(const std::string& title) override;
+    bool windowShows(const std::string& title) override;
     std::uint32_t windowId() const override;
     void resize(int width, int height) override;
 
@@ -98,6 +99,8 @@ private:
     // The window.
     void watchWindowSystem();
     void abandonWindow();
+    // Whether other programs' windows can be reached on this display: only X lets a client do that.
+    bool reachesOtherWindows() const;
 
     // Boxes.
     int askDesktop(const MessageBox& box);

@@ -2,7 +2,6 @@
 // publisher, one of this game, and one of the player's data folder. The kernel lets each go when the
 // process ends, however it ends.
 #include "compat/host/Host.h"
-#include "compat/host/window/RunningCopy.h"
 #include "compat/win32/path.h"
 #include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/system/process/mutex.h"
@@ -66,7 +65,7 @@ void tellAnotherRuns()
         showNotice();
         return;
     }
-    NoticeTurn turn(noticeDisplay(), [] { return compat::host::detail::windowTitledShows(kNoticeTitle); });
+    NoticeTurn turn(noticeDisplay(), [] { return compat::host::current().windowShows(kNoticeTitle); });
     showNotice();
     if (turn.othersWait())
         return;
