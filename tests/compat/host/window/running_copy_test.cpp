@@ -10,6 +10,7 @@
 #include "compat/host/window/SdlHost.h"
 #include "support/BoundedWait.h"
 #include "support/TempDir.h"
+#include "support/desktop/OwnXServer.h"
 
 #include <gtest/gtest.h>
 
@@ -38,52 +39,9 @@ extern char** environ;
 
 namespace {
 
-constexpr const char* kServer = "/usr/bin/Xvfb";
 constexpr const char* kTitle = "Quarrytide";
 // Names the program file a second copy started by a case removes before it looks for the game.
 constexpr const char* kReplacedCopy = "QUARRYTIDE_RUNNING_COPY_REPLACED";
-
-// An X server of the test's own: the display number comes back from the server itself.
-class OwnServer {
-public:
-    OwnServer()
-    {
-        int ends[2];
-        if (::pipe(ends) != 0)
-            return;
-        const std::string fd = std::to_string(ends[1]);
-        const char* arguments[] = {kServer,      "-displayfd", fd.c_str(), "-screen", "0",
-                                   "800x600x24", "-nolisten",  "tcp",      nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, ends[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const bool spawned = posix_spawn(&pid, kServer, &actions, nullptr, const_cast<char**>(arguments), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(ends[1]);
-        std::string number;
-        char c = 0;
-        while (spawned && testsupport::waitReadable(ends[0], 30) && ::read(ends[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(ends[0]);
-        if (!spawned)
-            pid = -1;
-        if (!number.empty())
-            display = ":" + number;
-    }
-    ~OwnServer()
-    {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            testsupport::waitForChild(pid, 30);
-        }
-    }
-    OwnServer(const OwnServer&) = delete;
-    OwnServer& operator=(const OwnServer&) = delete;
-
-    pid_t pid = -1;
-    std::string display;
-};
 
 // A child process that waits until the test ends it; `body` runs in it first.
 template <class Body> pid_t startChild(Body body)
@@ -125,9 +83,9 @@ protected:
     {
         if (std::getenv(kReplacedCopy) != nullptr)
             return; // the second copy's side of a case: the display is the test's
-        if (!std::filesystem::exists(kServer))
-            GTEST_SKIP() << kServer << " is missing (scripts/install-deps installs xvfb)";
-        server = std::make_unique<OwnServer>();
+        if (!std::filesystem::exists(testsupport::OwnXServer::kProgram))
+            GTEST_SKIP() << testsupport::OwnXServer::kProgram << " is missing (scripts/install-deps installs xvfb)";
+        server = std::make_unique<testsupport::OwnXServer>("800x600");
         ASSERT_FALSE(server->display.empty()) << "the test's X server did not start";
         for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
             if (const char* value = std::getenv(name))
@@ -293,7 +251,7 @@ protected:
         XSync(display, False);
     }
 
-    std::unique_ptr<OwnServer> server;
+    std::unique_ptr<testsupport::OwnXServer> server;
     std::vector<std::pair<std::string, std::string>> saved;
     Display* display = nullptr;
     Window root = None;

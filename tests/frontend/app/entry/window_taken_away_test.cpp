@@ -14,6 +14,7 @@
 #include "runtime/properties/Properties.h"
 #include "support/BoundedWait.h"
 #include "support/TempDir.h"
+#include "support/desktop/OwnXServer.h"
 #include "support/files/StreamFile.h"
 #include "support/program/RunningProgram.h"
 
@@ -36,55 +37,8 @@ extern char** environ;
 namespace {
 
 constexpr const char* kTitle = "Quarrytide";
-constexpr const char* kServer = "/usr/bin/Xvfb";
 const std::vector<playthrough::Area> kTitleAnimations = {{200, 300, 140, 160}, {460, 280, 180, 150}};
 const std::vector<playthrough::Area> kLoadBar = {{100, 400, 440, 60}};
-
-// An X server of the test's own, which the test may kill: the display number comes back from the
-// server itself.
-class OwnServer {
-public:
-    OwnServer()
-    {
-        int ends[2];
-        if (::pipe(ends) != 0)
-            return;
-        const std::string fd = std::to_string(ends[1]);
-        const char* arguments[] = {kServer,      "-displayfd", fd.c_str(), "-screen", "0",
-                                   "640x480x24", "-nolisten",  "tcp",      nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, ends[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const bool spawned = posix_spawn(&pid, kServer, &actions, nullptr, const_cast<char**>(arguments), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(ends[1]);
-        std::string number;
-        char c = 0;
-        while (spawned && testsupport::waitReadable(ends[0], 30) && ::read(ends[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(ends[0]);
-        if (!spawned)
-            pid = -1;
-        if (!number.empty())
-            display = ":" + number;
-    }
-    ~OwnServer() { kill(); }
-    OwnServer(const OwnServer&) = delete;
-    OwnServer& operator=(const OwnServer&) = delete;
-
-    void kill()
-    {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            testsupport::waitForChild(pid, 30);
-            pid = -1;
-        }
-    }
-
-    pid_t pid = -1;
-    std::string display;
-};
 
 // The players of a configuration file, as any reader of its stream form takes them.
 bool holdsPlayer(const std::string& file, const std::string& name)
@@ -107,7 +61,8 @@ protected:
     {
         if (std::getenv("QUARRYTIDE_WINDOW_TAKEN_AWAY") == nullptr)
             GTEST_SKIP() << "runs as WindowTakenAway.* with a server of its own";
-        ASSERT_TRUE(std::filesystem::exists(kServer)) << kServer << " is missing (scripts/install-deps installs xvfb)";
+        ASSERT_TRUE(std::filesystem::exists(testsupport::OwnXServer::kProgram))
+            << testsupport::OwnXServer::kProgram << " is missing (scripts/install-deps installs xvfb)";
         ASSERT_FALSE(server.display.empty()) << "the test's X server did not start";
         // The game and the test's hands use the test's own server.
         ::setenv("DISPLAY", server.display.c_str(), 1);
@@ -148,7 +103,7 @@ protected:
     static constexpr const char* kRunning = "\"shutdowncorrect\"=dword:00000000";
     static constexpr const char* kEndedCleanly = "\"shutdowncorrect\"=dword:00000001";
 
-    OwnServer server;
+    testsupport::OwnXServer server{"640x480"};
     testsupport::TempDir home;
 };
 
