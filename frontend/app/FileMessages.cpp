@@ -19,6 +19,8 @@
 
 namespace {
 
+// The game's thread, whether the front end's handlers are installed (installFileMessages), and the
+// messages other threads left for the game's next frame (showWaitingFileMessages).
 std::mutex waitingMutex;
 std::thread::id gameThread;
 bool installed = false;

@@ -1,6 +1,6 @@
 // The front end's answers to the play field and the statistics: the configuration, the current player
 // and the paths of that player's files, the music, the highscore tables, the game window and the
-// dialogs. Installed by the program entry; the dialogs' openers are hooks so a program can run the field
+// dialogs. Installed by the application's start (GameApp::initGame); the dialogs' openers are hooks so a program can run the field
 // before every dialog exists (an unset opener answers with no dialog).
 #pragma once
 

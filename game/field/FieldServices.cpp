@@ -61,6 +61,7 @@ private:
     std::filesystem::path folder;
 };
 
+// The front end's services (GameFieldServices::install); null: the quiet ones answer.
 FieldServices* installed = nullptr;
 
 } // namespace

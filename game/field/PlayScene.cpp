@@ -72,6 +72,7 @@ const char* const PlayScene::kLayerNames[kLayerCount] = {
 
 PlayScene::PlayScene(const GameMode& fieldMode, GameSettings* gameSettings) : settings(gameSettings), mode(fieldMode)
 {
+    // The settings of a field made without any.
     static GameSettings fallbackSettings;
     if (!settings)
         settings = &fallbackSettings;

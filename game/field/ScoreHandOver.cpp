@@ -18,6 +18,7 @@ public:
     void postToShell(unsigned, long, long) override {}
 };
 
+// The program entry's link (EntryShellLink); null: NoShell answers.
 ShellLink* installedLink = nullptr;
 
 std::uint32_t clockNow()

@@ -16,6 +16,7 @@
 
 namespace {
 
+// This thread's last error and why its last lock could not be had (mutexProblem): each thread has its own.
 thread_local DWORD lastError = ERROR_SUCCESS;
 thread_local std::string lastProblem;
 
