@@ -435,6 +435,10 @@ private:
 
     // -- the group click and scoring (PlaySceneClick.cpp) --
     void updateMouseCell();
+    // Once the mouse is over another cell than the selection was last made for: selects the group of
+    // the block there, `block` (the level's block at the mouse's cell), with the score preview when it
+    // is large enough to clear, else nothing selected.
+    void selectGroupOnNewCell(Block* block);
     void clickBlock(bool refreshMouse);
     void showScorePreview();
     void showScoreFloater(int points, int multiplier);

@@ -86,6 +86,30 @@ void PlayScene::updateMouseCell()
     click.cellY = static_cast<int>((static_cast<double>(my) - top) / level->getBlockHeight());
 }
 
+void PlayScene::selectGroupOnNewCell(Block* block)
+{
+    if (click.cellX == click.lastCellX && click.cellY == click.lastCellY)
+        return;
+    click.lastCellX = click.cellX;
+    click.lastCellY = click.cellY;
+    if (!level)
+        return;
+    level->deselectAll();
+    if (!block) {
+        hideScorePreview();
+        return;
+    }
+    level->setSelectionOrigin(block);
+    level->selectGroup(block);
+    const bool quattro = settings && settings->quattro;
+    if (level->getSelectedCount() >= Level::getMinimumGroup(block->getType(), quattro)) {
+        showScorePreview();
+    } else {
+        hideScorePreview();
+        level->deselectAll();
+    }
+}
+
 int PlayScene::computeGroupScore()
 {
     if (!level)
@@ -186,22 +210,7 @@ void PlayScene::clickBlock(bool refreshMouse)
     const Ref<Block> held(level->getBlock(click.cellX, click.cellY));
     Block* block = held.get();
 
-    if (click.cellX != click.lastCellX || click.cellY != click.lastCellY) {
-        click.lastCellX = click.cellX;
-        click.lastCellY = click.cellY;
-        if (block) {
-            level->deselectAll();
-            level->setSelectionOrigin(block);
-            level->selectGroup(block);
-            if (level->getSelectedCount() < Level::getMinimumGroup(block->getType(), quattro)) {
-                hideScorePreview();
-                level->deselectAll();
-            } else {
-                showScorePreview();
-            }
-        }
-    }
-
+    selectGroupOnNewCell(block);
     hideScorePreview();
     if (!block)
         return;

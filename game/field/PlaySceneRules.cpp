@@ -74,26 +74,7 @@ void PlayScene::updateGame()
 
     // The hovered group.
     updateMouseCell();
-    if (click.cellX != click.lastCellX || click.cellY != click.lastCellY) {
-        click.lastCellX = click.cellX;
-        click.lastCellY = click.cellY;
-        if (level) {
-            level->deselectAll();
-            if (Block* block = level->getBlock(click.cellX, click.cellY)) {
-                level->setSelectionOrigin(block);
-                level->selectGroup(block);
-                const bool quattro = settings && settings->quattro;
-                if (level->getSelectedCount() >= Level::getMinimumGroup(block->getType(), quattro)) {
-                    showScorePreview();
-                } else {
-                    hideScorePreview();
-                    level->deselectAll();
-                }
-            } else {
-                hideScorePreview();
-            }
-        }
-    }
+    selectGroupOnNewCell(level ? level->getBlock(click.cellX, click.cellY) : nullptr);
 
     // A treasure that has sunk to the bottom is taken as if clicked.
     if (level && level->getRows() > 0) {
