@@ -47,6 +47,8 @@ namespace {
 
 // Looking for a lit point of a glow's mask gives up after this many tries (a dark mask makes no sparkle).
 constexpr int kSparkleTries = 64;
+// The colour the chest's glows are drawn in, through their masks.
+constexpr std::uint32_t kGlowColour = 0xFFFFAA;
 
 bool sameName(const std::string& a, const char* b)
 {
@@ -60,6 +62,16 @@ template <class T> T* addFromLayout(SpriteCanvas* canvas, const std::string& id)
     if (made)
         canvas->addSprite(made.get());
     return made.get();
+}
+
+// The layout's button `id`, telling `listener` of its clicks and crossings; null (logged) when the layout
+// cannot give one.
+Ref<ButtonBlit> listeningButton(const char* id, ButtonListener* listener)
+{
+    Ref<ButtonBlit> button = layoutSpriteAs<ButtonBlit>(id);
+    if (button)
+        button->setListener(listener);
+    return button;
 }
 
 // The place in the modes' table of the mode whose title button this is; -1 for any other button.
@@ -106,90 +118,110 @@ GameSettings* TitleScene::playSettings() const
 
 void TitleScene::enter()
 {
-    Ref<TooltipManagerSprite> madeTooltips = layoutSpriteAs<TooltipManagerSprite>("TOOLTIPS_DEFAULT");
-    TooltipManagerSprite* tooltips = madeTooltips.get();
-    tooltipManager = madeTooltips;
-
+    Ref<TooltipManagerSprite> tooltips = layoutSpriteAs<TooltipManagerSprite>("TOOLTIPS_DEFAULT");
+    tooltipManager = tooltips;
     if (SurfaceHolder* background = ResourceManager::getImage("IMAGE_TITLESCENE_BACKGROUND"))
         canvas->setBackground(background->getSurface());
 
-    auto addButton = [&](SpriteContainer* box, const char* id, int mode, bool listens, bool tooltip) {
-        Ref<ButtonBlit> button = layoutSpriteAs<ButtonBlit>(id);
-        if (!button)
-            return;
-        if (listens)
-            button->setListener(this);
-        if (box)
-            box->addChild(button.get(), mode);
-        else
-            canvas->addSprite(button.get());
-        if (tooltip && tooltips)
-            tooltips->addSource(button.get());
-    };
-
-    // A button for each mode, in the order of the modes' table, each drawn a little over the one above.
-    Ref<SpriteContainer> column = makeRef<SpriteContainer>(60, 68, 0, 0, 0, 0, 0, 0, 0, -7);
-    column->setName("SPRITE_CONTAINER");
-    for (int index = 0; index < kGameModeCount; ++index) {
-        if (index > 0)
-            column->moveReference(0, -5);
-        addButton(column.get(), gameMode(index).titleButton, SpriteContainer::PlaceBelowCenter, true, true);
+    // The parts in the order they are drawn, each over the ones before it.
+    addButtonColumn(tooltips.get());
+    addChestButton(tooltips.get());
+    balloon = addFromLayout<PixelFontLabel>(canvas.get(), "LABEL_TITLE_BALLOON");
+    addChestGlows();
+    addSavedGameMark();
+    addFromLayout<Sprite>(canvas.get(), "SPRITE_JACK_ARM_TITLE");
+    if (Ref<ButtonBlit> changeName = listeningButton("BUTTON_TITLE_CHANGENAME", this))
+        canvas->addSprite(changeName.get());
+    if (tooltips) {
+        // What the tips leave in sight besides the controls and texts: the game's name drawn in the
+        // background, and the saved game's mark a mode button shows.
+        tooltips->setWordsInPictures({getResourceRect("RECT_TITLE_NAME_WORDS")});
+        tooltips->keepClearOfPicture(saveGameIcon);
+        canvas->addSprite(tooltips.get());
     }
+    canvas->addSprite(makeRef<Jack>("SPRITE_JACK_BLINK_TITLE").get());
+    updateTexts();
 
-    Ref<SpriteContainer> small = makeRef<SpriteContainer>(0, 0, 0, 0, 0, 0, 0, 0, -10, -10);
-    addButton(small.get(), "BUTTON_TITLE_HELP", SpriteContainer::PlaceBelowLeft, true, true);
-    addButton(small.get(), "BUTTON_TITLE_HIGHSCORE", SpriteContainer::PlaceRightTop, true, true);
-    addButton(small.get(), "BUTTON_TITLE_QUIT", SpriteContainer::PlaceBelowLeft, true, true);
-    addButton(small.get(), "BUTTON_TITLE_OPTIONS", SpriteContainer::PlaceLeftTop, true, true);
+    setEntryTransition();
+    TransitionScene::enter();
+
+    if (config.currentPlayer().empty())
+        if (Ref<Dialog> entry = openNameEntryDialog(true))
+            showDialog(entry.get(), true);
+}
+
+void TitleScene::addButtonColumn(TooltipManagerSprite* tooltips)
+{
+    const auto add = [&](SpriteContainer& box, const char* id, int placement) {
+        if (Ref<ButtonBlit> button = listeningButton(id, this)) {
+            box.addChild(button.get(), placement);
+            if (tooltips)
+                tooltips->addSource(button.get());
+        }
+    };
+    Ref<SpriteContainer> column = makeRef<SpriteContainer>();
+    column->setName("SPRITE_CONTAINER");
+    const Point& at = getResourcePoint("POINT_TITLE_BUTTONS");
+    column->setPosition(at.x, at.y);
+    column->setGapV(getResourceInt("INT_TITLE_MODE_BUTTONS_GAP"));
+    for (int index = 0; index < kGameModeCount; ++index)
+        add(*column, gameMode(index).titleButton, SpriteContainer::PlaceBelowCenter);
+
+    Ref<SpriteContainer> small = makeRef<SpriteContainer>();
+    const int smallGap = getResourceInt("INT_TITLE_SMALL_BUTTONS_GAP");
+    small->setGapH(smallGap);
+    small->setGapV(smallGap);
+    add(*small, "BUTTON_TITLE_HELP", SpriteContainer::PlaceBelowLeft);
+    add(*small, "BUTTON_TITLE_HIGHSCORE", SpriteContainer::PlaceRightTop);
+    add(*small, "BUTTON_TITLE_QUIT", SpriteContainer::PlaceBelowLeft);
+    add(*small, "BUTTON_TITLE_OPTIONS", SpriteContainer::PlaceLeftTop);
     small->fitSizeToChildren();
 
-    column->moveReference(-4, 0);
+    const Point& offset = getResourcePoint("POINT_TITLE_SMALL_BUTTONS_OFFSET");
+    column->setGapV(0);
+    column->moveReference(offset.x, offset.y);
     column->addChild(small.get(), SpriteContainer::PlaceBelowCenter);
     column->fitSizeToChildren();
     canvas->addSprite(column.get());
+}
 
+void TitleScene::addChestButton(TooltipManagerSprite* tooltips)
+{
     chestButton = addFromLayout<ButtonBlit>(canvas.get(), "BUTTON_TITLE_TREASURECHEST");
-    if (chestButton) {
-        chestButton->setListener(this);
-        chestButton->setEnabled(false);
-        if (tooltips)
-            tooltips->addSource(chestButton);
-    }
+    if (!chestButton)
+        return;
+    chestButton->setListener(this);
+    chestButton->setEnabled(false);
+    if (tooltips)
+        tooltips->addSource(chestButton);
+}
 
-    balloon = addFromLayout<PixelFontLabel>(canvas.get(), "LABEL_TITLE_BALLOON");
-
+void TitleScene::addChestGlows()
+{
     closedGlow = addFromLayout<BitmapSprite>(canvas.get(), "SPRITE_TREASURECHEST_GLOW_CLOSED");
     openedGlow = addFromLayout<BitmapSprite>(canvas.get(), "SPRITE_TREASURECHEST_GLOW_OPENED");
     for (BitmapSprite* glow : {closedGlow, openedGlow}) {
         if (glow)
-            glow->setMaskColor(0xFFFFAA);
+            glow->setMaskColor(kGlowColour);
     }
     currentGlow = closedGlow;
     if (currentGlow)
         currentGlow->setAlpha(1);
     glowRising = true;
+}
 
+void TitleScene::addSavedGameMark()
+{
     saveGameIcon = addFromLayout<BitmapSprite>(canvas.get(), "SPRITE_SAVEGAME_ICON");
     markedMode = -1;
     if (saveGameIcon) {
         saveGameIcon->setAlpha(0);
         saveGameIconY = saveGameIcon->getY();
     }
-    // What the tips leave in sight besides the controls and texts: the game's name drawn in the
-    // background, and the saved game's mark a mode button shows.
-    if (tooltips) {
-        tooltips->setWordsInPictures({getResourceRect("RECT_TITLE_NAME_WORDS")});
-        tooltips->keepClearOfPicture(saveGameIcon);
-    }
+}
 
-    addFromLayout<Sprite>(canvas.get(), "SPRITE_JACK_ARM_TITLE");
-    addButton(nullptr, "BUTTON_TITLE_CHANGENAME", 0, true, false);
-    if (tooltips)
-        canvas->addSprite(tooltips);
-    canvas->addSprite(makeRef<Jack>("SPRITE_JACK_BLINK_TITLE").get());
-
-    updateTexts();
-
+void TitleScene::setEntryTransition()
+{
     setTransition(nullptr);
     if (enteredFromLoad()) {
         setTransitionFromLayout("TRANSITION_LOAD_TO_TITLE");
@@ -199,11 +231,6 @@ void TitleScene::enter()
     } else if (cameFrom("SCENE_TREASURE")) {
         setTransitionFromLayout("TRANSITION_TREASURE_TO_TITLE");
     }
-    TransitionScene::enter();
-
-    if (config.currentPlayer().empty())
-        if (Ref<Dialog> entry = openNameEntryDialog(true))
-            showDialog(entry.get(), true);
 }
 
 void TitleScene::onTransitionFinished()

@@ -15,6 +15,7 @@ class ButtonBlit;
 class Dialog;
 class PixelFontLabel;
 class PlayerConfig;
+class TooltipManagerSprite;
 struct GameMode;
 struct GameSettings;
 
@@ -52,6 +53,18 @@ public:
     void setIdle(bool value) { idle = value; }
 
 private:
+    // The mode buttons in the order of the modes' table and the four small buttons two by two below
+    // them: one column, placed and spaced by the layout (POINT_TITLE_BUTTONS and the entries after it).
+    void addButtonColumn(TooltipManagerSprite* tooltips);
+    // The chest's button, which stays disabled until the screen's entry has played.
+    void addChestButton(TooltipManagerSprite* tooltips);
+    // The chest's two glows, the closed one shown, faint and rising.
+    void addChestGlows();
+    // The saved game's mark, hidden until the pointer is on the button of a mode with a saved game.
+    void addSavedGameMark();
+    // The layout's transition from the screen the title is entered from, or none.
+    void setEntryTransition();
+
     bool enteredFromLoad() const;
     // Whether the current player has a saved game of `mode`.
     bool savedGameOf(const char* mode) const;
