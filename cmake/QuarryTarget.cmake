@@ -67,9 +67,11 @@ function(quarry_testing_library)
   target_link_libraries(quarry_testing INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${linked}>")
 endfunction()
 
-# quarry_test_folder(folder): tests/<folder>/*.cpp become one GoogleTest program linked against the
-# folder's library; every test is registered with CTest.
+# quarry_test_folder(folder [LINK library...]): tests/<folder>/*.cpp become one GoogleTest program linked
+# against the folder's library, or against the LINK libraries for a folder that builds none; every test is
+# registered with CTest.
 function(quarry_test_folder folder)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -77,9 +79,12 @@ function(quarry_test_folder folder)
   string(REPLACE "/" "_" lib ${folder})
   set(exe test_${lib})
   add_executable(${exe} ${sources})
-  set(linked ${lib})
-  if(TARGET ${lib}_whole)
+  if(ARG_LINK)
+    set(linked ${ARG_LINK})
+  elseif(TARGET ${lib}_whole)
     set(linked ${lib}_whole)
+  else()
+    set(linked ${lib})
   endif()
   target_link_libraries(${exe} PRIVATE ${linked} quarry_testing quarry_test_main GTest::gtest GTest::gmock)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -116,11 +116,6 @@ class DataSetCatalogue : public DisplayTest {
 protected:
     void SetUp() override
     {
-        // No display and no sound card: SDL's dummy drivers still decode every sound (CTest passes only
-        // the first variable of a test's environment list through gtest discovery, so they are set here).
-        setenv("QUARRYTIDE_HOST", "headless", 0);
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
         DisplayTest::SetUp();
         ASSERT_EQ(loaded().errors(), ""); // before this test's catalogue: loading makes one of its own
         ResourceManager::setDirectDraw(dd.get());
