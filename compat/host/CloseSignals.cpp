@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <ctime>
 #include <fcntl.h>
 #include <semaphore.h>
@@ -15,10 +16,12 @@ namespace {
 
 // Lock-free atomics and a semaphore's post are the one shared state a signal handler may touch. Set up
 // once by closeWindowOnTerminationSignals and kept for the process.
-std::atomic<int> requests{0};
+// When the first request came, in milliseconds of the monotonic clock (never 0); 0 while none has.
+std::atomic<std::int64_t> firstRequestAt{0};
 std::atomic<bool> taken{false};
 std::atomic<int> firstSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<std::int64_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+              std::atomic<bool>::is_always_lock_free);
 sem_t requested;
 // A pipe whose reading end turns readable with the first request: a write is as safe in a handler as
 // the post, and a descriptor is what a box's wait (a toolkit's loop, a poll) can watch.
@@ -37,9 +40,20 @@ void endBy(int signalNumber)
     ::kill(::getpid(), signalNumber);
 }
 
+// clock_gettime is safe in a signal handler.
+std::int64_t monotonicMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + 1;
+}
+
 void onRequest(int signalNumber)
 {
-    if (requests.fetch_add(1) == 0) {
+    const std::int64_t now = monotonicMilliseconds();
+    std::int64_t first = 0;
+    // Signals may reach two threads at once: exactly one of them is the first.
+    if (firstRequestAt.compare_exchange_strong(first, now)) {
         firstSignal = signalNumber;
         sem_post(&requested);
         const int savedErrno = errno;
@@ -48,7 +62,13 @@ void onRequest(int signalNumber)
         errno = savedErrno;
         return;
     }
-    // Asked again: whatever holds the shutdown up, the default action ends the process now.
+    // One request often arrives as several signals: a closed terminal hangs up the shell, which passes
+    // its SIGHUP on to its jobs, and then the terminal's foreground group; timeout signals the program
+    // and then its group; a logout sends SIGTERM and SIGHUP together. Taking the second of those as
+    // impatience would kill the orderly end that saves the game.
+    if (now - first < kSameRequestMilliseconds)
+        return;
+    // Asked again a moment later: whatever holds the shutdown up, the default action ends the process now.
     endBy(signalNumber);
 }
 
@@ -97,12 +117,12 @@ void closeWindowOnTerminationSignals()
 
 bool takeCloseRequest()
 {
-    return requests.load() > 0 && !taken.exchange(true);
+    return closeRequested() && !taken.exchange(true);
 }
 
 bool closeRequested()
 {
-    return requests.load() > 0;
+    return firstRequestAt.load() != 0;
 }
 
 int closeRequestDescriptor()

@@ -115,10 +115,22 @@ void deliverHostMessage(const compat::host::Message& m)
             setShowState(window, false, false, true);
         break;
     case WM_PAINT: InvalidateRect(window, nullptr, FALSE); break;
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
         compat::win32::detail::keyboardBackFromBox();
+        // A window that has the keyboard shows. Where nothing minimised it when asked (a desktop without
+        // a window manager has nobody to), no restore ever comes: without this one, a game that stepped
+        // aside for another program's window would stay minimised, drawing nothing, for good.
+        bool minimized = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(tableMutex);
+            const Window* w = find(window);
+            minimized = w != nullptr && w->minimized;
+        }
+        if (minimized)
+            setShowState(window, false, false, true);
         sendDirect(window, m.message, m.wParam, m.lParam);
         break;
+    }
     case WM_KILLFOCUS:
     case WM_CLOSE: sendDirect(window, m.message, m.wParam, m.lParam); break;
     default: {

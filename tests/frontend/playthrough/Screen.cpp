@@ -141,6 +141,13 @@ std::vector<std::string> gameSettings()
 }
 
 SteppedGame::SteppedGame(const std::string& path, const testsupport::TempDir& home, std::vector<std::string> settings)
+    : SteppedGame(std::move(settings), [&](std::vector<std::string> withLockStep) {
+          return std::make_unique<testsupport::RunningProgram>(path, home, std::move(withLockStep));
+      })
+{
+}
+
+SteppedGame::SteppedGame(std::vector<std::string> settings, const Launch& launch)
 {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
@@ -148,7 +155,7 @@ SteppedGame::SteppedGame(const std::string& path, const testsupport::TempDir& ho
     // The game's end is inherited by the program, and only by it.
     ::fcntl(ends[1], F_SETFD, 0);
     settings.push_back("QUARRYTIDE_TEST_LOCKSTEP=" + std::to_string(ends[1]));
-    program = std::make_unique<testsupport::RunningProgram>(path, home, settings);
+    program = launch(std::move(settings));
     ::close(ends[1]);
     socket = ends[0];
     gameSocket = socket;
@@ -272,6 +279,28 @@ void pressKey(const char* keysymName)
 void pause(double seconds)
 {
     runFrames(framesOf(seconds));
+}
+
+void startFirstGame(const std::string& mode, int x, int y)
+{
+    const auto press = [x, y](int px, int py) {
+        click(x + px, y + py);
+        movePointer(x + 620, y + 470);
+    };
+    movePointer(x + 620, y + 470);
+    // The load screen, then the title asks the first player's name.
+    for (int second = 0; second < 20 && runFrames(framesOf(1)); ++second) {
+        if (second % 5 == 4)
+            press(620, 470); // a load screen that waits for the player goes on
+    }
+    type("Mia Stone");
+    press(320, 277);
+    pause(3);
+    press(155, mode == "CLASSIC" ? 94 : 134);
+    pause(1);
+    click(x + 247, y + 191);
+    press(266, 318);
+    pause(6);
 }
 
 bool expectScreen(const std::string& name, const std::vector<Area>& ignored, double seconds, double settle)

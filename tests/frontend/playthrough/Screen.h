@@ -7,6 +7,7 @@
 #include "support/TempDir.h"
 #include "support/program/RunningProgram.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ std::vector<std::string> gameSettings();
 class SteppedGame {
 public:
     SteppedGame(const std::string& program, const testsupport::TempDir& home, std::vector<std::string> settings);
+    // The game started by `launch`, given the settings with the lock-step's added.
+    using Launch = std::function<std::unique_ptr<testsupport::RunningProgram>(std::vector<std::string> settings)>;
+    SteppedGame(std::vector<std::string> settings, const Launch& launch);
     ~SteppedGame();
     SteppedGame(const SteppedGame&) = delete;
     SteppedGame& operator=(const SteppedGame&) = delete;
@@ -76,6 +80,10 @@ void movePointer(int x, int y);
 void type(const std::string& text);
 void pressKey(const char* keysymName);
 void pause(double seconds);
+// From a first start's load screen to a game of that mode ("CLASSIC" or "ENDLESS") in play on the easy
+// difficulty, the game's client area at (x, y) on the screen: the load screen left, a player named "Mia
+// Stone" on the title. The pointer rests away from every button after each click.
+void startFirstGame(const std::string& mode, int x = 0, int y = 0);
 // Where pictures of a failed comparison go: $QUARRYTIDE_SCREENSHOTS, else the temporary folder.
 std::string outputFolder();
 // The desktop tests' golden picture `name` (tests/frontend/xvfb/golden), and that picture read into

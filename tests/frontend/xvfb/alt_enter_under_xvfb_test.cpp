@@ -122,21 +122,8 @@ protected:
                    << "; last seen " << lastSeen.width << "x" << lastSeen.height << "; the screen: " << shot
                    << "; it said: " << testsupport::programOutput(home);
         }
-        rest();
-        // The load screen, then the title asks the first player's name.
-        for (int second = 0; second < 20; ++second) {
-            ASSERT_TRUE(playthrough::runFrames(playthrough::framesOf(1)));
-            if (second % 5 == 4)
-                press(620, 470); // a load screen that waits for the player goes on
-        }
-        playthrough::type("Mia Stone");
-        press(320, 277);
-        playthrough::pause(3);
-        press(155, std::string(mode) == "CLASSIC" ? 94 : 134);
-        playthrough::pause(1);
-        playthrough::click(window.x + 247, window.y + 191);
-        press(266, 318);
-        playthrough::pause(6);
+        playthrough::startFirstGame(mode, window.x, window.y);
+        ASSERT_TRUE(playthrough::gameAnswers()) << "the game stopped answering";
     }
 
     // Alt+Enter; when the notice box comes, a second hand notes where it shows and answers it with

@@ -60,6 +60,10 @@ protected:
         const Picture desktop = playthrough::capture();
         screenWidth = desktop.width;
         screenHeight = desktop.height;
+        if (!managed) {
+            ASSERT_FALSE(compat::testing::desktopHasWindowManager()) << "runs on a desktop without a window manager";
+            return;
+        }
         windowManager =
             std::make_unique<testsupport::RunningProgram>(kWindowManager, managerHome, std::vector<std::string>{});
         ASSERT_TRUE(windowManager->started) << "openbox did not start";
@@ -87,6 +91,9 @@ protected:
             return ::testing::AssertionFailure() << "the game's window is gone";
         int x = 0, y = 0, width = 0, height = 0;
         const bool placed = compat::testing::desktopWindowTitled(kTitle, x, y, width, height);
+        // Without a window manager nobody keeps the window's state: covering the screen is full screen.
+        if (!managed)
+            fullScreen = true;
         if (!shown || iconic || !fullScreen || !placed || x != 0 || y != 0 || width != screenWidth ||
             height != screenHeight)
             return ::testing::AssertionFailure()
@@ -239,6 +246,7 @@ protected:
                                playthrough::outputFolder() + "/" + name + "-" + std::to_string(getpid()) + ".png");
     }
 
+    bool managed = true; // openbox runs on the desktop
     testsupport::TempDir home, managerHome;
     std::unique_ptr<testsupport::RunningProgram> windowManager;
     std::function<void()> whileTheBoxShows; // what the player does before answering the box
@@ -448,6 +456,56 @@ TEST_P(SecondCopyUnderXvfb, OnceTheNoticeIsAnsweredTheRunningGameIsBackWithTheKe
 }
 
 INSTANTIATE_TEST_SUITE_P(Notices, SecondCopyUnderXvfb, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SdlsOwnBox" : "ToolkitBox";
+                         });
+
+// The same on a desktop without a window manager: nobody minimises the game when it steps aside for
+// the notice, nor tells it that it is restored. Once the notice is answered the game has the keyboard
+// again, and must draw and answer as before: the title as it was, and a click on "Change name" opens the
+// name box.
+// CTest starts it under xvfb-run as SecondCopyOnABareDesktopUnderXvfb.
+class SecondCopyOnABareDesktopUnderXvfb : public FullScreenBoxUnderXvfb, public ::testing::WithParamInterface<bool> {
+protected:
+    SecondCopyOnABareDesktopUnderXvfb() { managed = false; }
+};
+
+TEST_P(SecondCopyOnABareDesktopUnderXvfb, OnceTheNoticeIsAnsweredTheGameDrawsAndAnswers)
+{
+    constexpr int kChangeNameX = 420, kChangeNameY = 405;
+    const bool sdlsOwnBox = GetParam();
+    playthrough::SteppedGame game(QUARRY_PROGRAM, home, gameSettings());
+    ASSERT_TRUE(game.started());
+    ASSERT_NO_FATAL_FAILURE(reachTitle(true));
+    const Picture before = playthrough::capture();
+
+    std::unique_ptr<testsupport::RunningProgram> second;
+    ASSERT_TRUE(answerBoxOf("\u6CE8\u610F", [&] {
+        std::vector<std::string> settings = gameSettings();
+        if (sdlsOwnBox)
+            settings.push_back("GDK_BACKEND=wayland"); // a backend that is not there
+        second = std::make_unique<testsupport::RunningProgram>(QUARRY_PROGRAM, home, settings);
+    }));
+    EXPECT_EQ(second->waitForExit(30), 255) << "the second copy said: " << testsupport::programOutput(home);
+    ASSERT_NO_FATAL_FAILURE(afterTheBox());
+    const Picture after = playthrough::capture();
+    EXPECT_LE(playthrough::differingShare(after, before, kTitleAnimations), 0.01)
+        << "the title after the notice differs from the title before it";
+
+    playthrough::click(kChangeNameX, kChangeNameY);
+    playthrough::movePointer(kRestX, kRestY);
+    playthrough::pause(2);
+    const Picture nameBox = playthrough::capture();
+    const double changed = playthrough::differingShare(nameBox, after, kTitleAnimations);
+    EXPECT_GE(changed, 0.2) << "\"Change name\" changed a share of " << changed << " of the screen";
+    if (changed < 0.2) {
+        keep("bare-desktop-second-copy", withBox);
+        keep("bare-desktop-second-copy-after", nameBox);
+    }
+    EXPECT_EQ(0, game.close(kTitle));
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices, SecondCopyOnABareDesktopUnderXvfb, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "SdlsOwnBox" : "ToolkitBox";
                          });

@@ -32,20 +32,7 @@ public:
     RunningProgram(const std::string& program, const TempDir& home, std::vector<std::string> settings,
                    const std::string& argument = "", StandardOutput output = StandardOutput::File)
     {
-        settings.push_back("QUARRYTIDE_REGISTRY=" + home.file("registry"));
-        settings.push_back("XDG_DATA_HOME=" + home.path().string());
-        // The single-instance guard lives here: programs of other homes never see each other.
-        settings.push_back("XDG_RUNTIME_DIR=" + home.path().string());
-        std::vector<std::string> inherited;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& setting) {
-                return text.compare(0, setting.find('=') + 1, setting, 0, setting.find('=') + 1) == 0;
-            });
-            if (!replaced)
-                inherited.push_back(text);
-        }
-        inherited.insert(inherited.end(), settings.begin(), settings.end());
+        std::vector<std::string> inherited = environmentOf(home, std::move(settings));
         std::vector<char*> environment;
         for (std::string& text : inherited)
             environment.push_back(text.data());
@@ -84,7 +71,7 @@ public:
         if (cutPipe[1] >= 0)
             ::close(cutPipe[1]);
     }
-    ~RunningProgram()
+    virtual ~RunningProgram()
     {
         if (started && !ended) {
             kill(pid, SIGKILL);
@@ -94,7 +81,7 @@ public:
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
 
-    bool running()
+    virtual bool running()
     {
         if (!started || ended)
             return false;
@@ -115,10 +102,35 @@ public:
         return exitStatus;
     }
 
+    // The program's environment: the inherited one, its data home, runtime directory and registry file
+    // the home's, and `settings` (NAME=value) in place of inherited ones of the same name.
+    static std::vector<std::string> environmentOf(const TempDir& home, std::vector<std::string> settings)
+    {
+        settings.push_back("QUARRYTIDE_REGISTRY=" + home.file("registry"));
+        settings.push_back("XDG_DATA_HOME=" + home.path().string());
+        // The single-instance guard lives here: programs of other homes never see each other.
+        settings.push_back("XDG_RUNTIME_DIR=" + home.path().string());
+        std::vector<std::string> inherited;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& setting) {
+                return text.compare(0, setting.find('=') + 1, setting, 0, setting.find('=') + 1) == 0;
+            });
+            if (!replaced)
+                inherited.push_back(text);
+        }
+        inherited.insert(inherited.end(), settings.begin(), settings.end());
+        return inherited;
+    }
+
     pid_t pid = -1;
     bool started = false;
     bool ended = false;
     int exitStatus = -1;
+
+protected:
+    // For a program that a kind of start of its own (say, a shell in a terminal) runs.
+    RunningProgram() = default;
 };
 
 // What a program started in `home` wrote to its standard error and output, for a failure's message.

@@ -55,8 +55,11 @@ TEST(SingleInstance, ASecondCopyEndsWhileTheFirstRuns)
         RunningProgram second(home, "dummy");
         ASSERT_TRUE(second.started);
         EXPECT_EQ(second.waitForExit(30), 255);
-        // Told as a message box; with nobody to see it, its text reaches standard error.
-        EXPECT_NE(readFile(home.file("stderr")).find("CorvelGame"), std::string::npos);
+        // Told as a message box; with nobody to see it, its text reaches standard error, once.
+        const std::string said = readFile(home.file("stderr"));
+        const std::size_t told = said.find("CorvelGame");
+        EXPECT_NE(told, std::string::npos) << said;
+        EXPECT_EQ(said.find("CorvelGame", told + 1), std::string::npos) << "told more than once: " << said;
     }
     first.reset(); // killed, never shut down
     RunningProgram third(home, "dummy");
@@ -112,5 +115,64 @@ INSTANTIATE_TEST_SUITE_P(Signals, Termination,
                              return std::string(sigabbrev_np(info.param.signalNumber)) +
                                     (info.param.soundless ? "WithoutSound" : "WithSound");
                          });
+
+// Signals that come together are one request: the same one twice as timeout sends it (to the program,
+// then to its group) and a closed terminal does (the shell's hang-up passed on, then the kernel's), or
+// two of SIGTERM, SIGINT and SIGHUP as a logout sends them. The games run side by side; each ends
+// through its normal shutdown with status 0 and its settings saved, never killed by the second signal.
+// A game held still until its signals have all come takes them one right after the other, whatever the
+// machine's load.
+struct Together {
+    const char* name;
+    std::vector<int> signals;
+    bool heldStill;
+};
+
+TEST(Termination, SignalsThatComeTogetherAreOneRequest)
+{
+    const Together cases[] = {
+        {"SIGTERM twice", {SIGTERM, SIGTERM}, false},
+        {"SIGHUP twice", {SIGHUP, SIGHUP}, false},
+        {"SIGTERM and SIGHUP", {SIGTERM, SIGHUP}, true},
+        {"SIGINT, SIGHUP and SIGTERM", {SIGINT, SIGHUP, SIGTERM}, true},
+    };
+    const std::string running = "\"shutdowncorrect\"=dword:00000000";
+    std::vector<std::unique_ptr<testsupport::TempDir>> homes;
+    std::vector<std::unique_ptr<RunningProgram>> games;
+    for (const Together& c : cases) {
+        homes.push_back(std::make_unique<testsupport::TempDir>());
+        games.push_back(std::make_unique<RunningProgram>(*homes.back(), "dummy"));
+        ASSERT_TRUE(games.back()->started) << c.name;
+    }
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        const Together& c = cases[i];
+        RunningProgram& game = *games[i];
+        const std::string registry = homes[i]->file("registry");
+        ASSERT_TRUE(waitFor([&] { return readFile(registry).find(running) != std::string::npos; }, 60))
+            << c.name << ": " << readFile(homes[i]->file("stderr"));
+        if (c.heldStill) {
+            ASSERT_EQ(0, kill(game.pid, SIGSTOP));
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    const std::string stat = readFile("/proc/" + std::to_string(game.pid) + "/stat");
+                    const std::size_t close = stat.rfind(')');
+                    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+                },
+                30))
+                << c.name << ": the game did not stop";
+        }
+        for (const int signalNumber : c.signals)
+            ASSERT_EQ(0, kill(game.pid, signalNumber));
+        if (c.heldStill) {
+            ASSERT_EQ(0, kill(game.pid, SIGCONT));
+        }
+    }
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(games[i]->waitForExit(60), 0) << readFile(homes[i]->file("stderr"));
+        EXPECT_NE(readFile(homes[i]->file("registry")).find("\"shutdowncorrect\"=dword:00000001"), std::string::npos);
+        EXPECT_EQ(readFile(homes[i]->file("stderr")), "");
+    }
+}
 
 } // namespace

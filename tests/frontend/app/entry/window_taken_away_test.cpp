@@ -4,7 +4,7 @@
 // another program or the X server killed. The game must end within a bound, its player kept and its
 // settings saved: as a close does (status 0) when the window goes, with status 1 when the display goes. A
 // termination signal while a box waits for its answer closes the box, and the game saves and ends as a
-// close does; a second signal ends it at once. A window destroyed while a box waits ends the game as a
+// close does, also when several signals come together. A window destroyed while a box waits ends the game as a
 // close does once the box is answered. CTest starts each on its own, as WindowTakenAway_*,
 // WindowTakenAwayWhileABoxWaits_* and SignalWhileABoxWaits_*.
 #include "../../playthrough/Screen.h"
@@ -210,10 +210,11 @@ TEST_F(WindowTakenAwayWhileABoxWaits, DestroyedTheGameSavesAndEndsAsAClose)
         << testsupport::programOutput(home);
 }
 
-// Two signals while the box waits (the second, say, a player's Ctrl+C after a logout's SIGTERM): the
-// second ends the game at once, killed by a signal, whatever its orderly end is doing. The game is held
-// still until both have come, so neither is handled alone.
-TEST_F(SignalWhileABoxWaits, ASecondSignalEndsTheGameAtOnce)
+// Signals that come together while the box waits (a logout's SIGTERM and SIGHUP, a closed terminal's
+// two hang-ups) are one request: the box closes and the game saves and ends with status 0, not killed
+// by the second. The game is held still until all have come, so they are taken one right after the
+// other whatever the machine's load.
+TEST_F(SignalWhileABoxWaits, SignalsThatComeTogetherAreOneRequest)
 {
     const auto game = startWithADamagedFile(home, false);
     ASSERT_TRUE(game->started);
@@ -228,14 +229,16 @@ TEST_F(SignalWhileABoxWaits, ASecondSignalEndsTheGameAtOnce)
     };
     ASSERT_EQ(0, ::kill(game->pid, SIGSTOP));
     ASSERT_TRUE(testsupport::waitFor([&] { return state() == 'T'; }, 30)) << "the game did not stop";
-    ASSERT_EQ(0, ::kill(game->pid, SIGTERM));
-    ASSERT_EQ(0, ::kill(game->pid, SIGINT));
+    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP})
+        ASSERT_EQ(0, ::kill(game->pid, signalNumber));
     ASSERT_EQ(0, ::kill(game->pid, SIGCONT));
-    const int status = game->waitForExit(compat::host::kOrderlyEndSeconds + 20);
-    EXPECT_TRUE(status == 128 + SIGTERM || status == 128 + SIGINT)
-        << "the game ended with " << status << ", not by a signal; it said: " << testsupport::programOutput(home);
+    EXPECT_EQ(game->waitForExit(compat::host::kOrderlyEndSeconds + 20), 0)
+        << "the game said: " << testsupport::programOutput(home);
+    EXPECT_NE(testsupport::readFile(home.file("registry")).find(kEndedCleanly), std::string::npos)
+        << "the settings were not saved at the end: " << testsupport::readFile(home.file("registry"));
     EXPECT_EQ(testsupport::programOutput(home).find(kBoundReached), std::string::npos)
-        << "the bound ended the game, not the second signal: " << testsupport::programOutput(home);
+        << testsupport::programOutput(home);
+    EXPECT_FALSE(boxShows()) << "the box stayed";
 }
 
 } // namespace
