@@ -26,7 +26,6 @@ namespace {
 
 // The notice's caption, which its window bears as its title.
 const wchar_t* const kNoticeCaption = L"\u6CE8\u610F";
-const char* const kNoticeTitle = "\u6CE8\u610F";
 
 void showNotice()
 {
@@ -65,9 +64,11 @@ void tellAnotherRuns()
         showNotice();
         return;
     }
-    NoticeTurn turn(noticeDisplay(), [] { return compat::host::current().windowShows(kNoticeTitle); });
+    NoticeTurn turn(noticeDisplay());
+    const std::string title = compat::win32::boxText(kNoticeCaption);
+    turn.waitForTurn([&title] { return compat::host::current().windowShows(title); });
     showNotice();
-    if (turn.othersWait())
+    if (turn.finish() == NoticeTurn::Remaining::OthersWait)
         return;
     try {
         compat::host::current().bringBackRunningCopy(kProgramTitle);
@@ -121,7 +122,7 @@ Guard takeDataFolderGuard(std::string& unlockedWhy)
     HANDLE guard = compat::createMutexIn(folder, "Quarrytide");
     if (guard == nullptr) {
         struct stat placed {};
-        if (::lstat((folder + "/Quarrytide.lock").c_str(), &placed) == 0)
+        if (::lstat(compat::lockFileIn(folder, "Quarrytide").c_str(), &placed) == 0)
             return Guard::Unavailable;
         unlockedWhy = "No lock in the data folder: " + compat::mutexProblem() + "\n";
         return Guard::Taken;

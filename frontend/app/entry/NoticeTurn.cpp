@@ -23,10 +23,13 @@ bool lockNow(const compat::UniqueFd& file, int how)
 
 } // namespace
 
-NoticeTurn::NoticeTurn(const std::string& display, std::function<bool()> noticeShows,
-                       std::chrono::milliseconds unseenBound)
+NoticeTurn::NoticeTurn(const std::string& display)
     : waiting(compat::openRuntimeLockFile(("Quarrytide-notices-waiting-" + display).c_str())),
       turn(compat::openRuntimeLockFile(("Quarrytide-notice-" + display).c_str()))
+{
+}
+
+bool NoticeTurn::waitForTurn(const std::function<bool()>& noticeShows, std::chrono::milliseconds unseenBound)
 {
     if (waiting) {
         // Held exclusively only by an answered copy that brings the game back, for a moment.
@@ -35,28 +38,32 @@ NoticeTurn::NoticeTurn(const std::string& display, std::function<bool()> noticeS
             std::this_thread::sleep_for(kPoll);
     }
     if (!turn)
-        return;
+        return false;
     Clock::time_point lastSeen = Clock::now();
-    for (int polls = 0; !(turnHeld = lockNow(turn, LOCK_EX)); ++polls) {
+    for (int polls = 0; !lockNow(turn, LOCK_EX); ++polls) {
         if (compat::host::closeRequested())
-            return;
+            return false;
         if (polls % kPollsPerLook == 0) {
             const Clock::time_point now = Clock::now();
             if (noticeShows())
                 lastSeen = now;
             else if (now - lastSeen >= unseenBound)
-                return;
+                return false;
         }
         std::this_thread::sleep_for(kPoll);
     }
+    return true;
 }
 
-bool NoticeTurn::othersWait()
+NoticeTurn::Remaining NoticeTurn::finish()
 {
     if (!waiting)
-        return false;
+        return Remaining::NoneWait;
+    if (remaining)
+        return *remaining;
     // Another copy's shared hold is all that can keep this one from the file: taken exclusively, it says
     // nobody waits, and keeps copies started from now on waiting until this one has ended.
     ::flock(waiting.get(), LOCK_UN);
-    return !lockNow(waiting, LOCK_EX);
+    remaining = lockNow(waiting, LOCK_EX) ? Remaining::NoneWait : Remaining::OthersWait;
+    return *remaining;
 }

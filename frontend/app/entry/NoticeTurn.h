@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 class NoticeTurn {
@@ -28,26 +29,28 @@ public:
     // How long a copy waits to be counted among the waiting while an answered copy brings the game back.
     static constexpr std::chrono::milliseconds kBringBackBound{5000};
 
-    // Waits for this copy's turn to show its notice on the display `display` names (the locks are that
-    // display's): returns once no other copy's notice holds the turn, once no notice has shown there
-    // (`noticeShows`, asked a few times a second) for `unseenBound`, or once a termination request came.
-    // Without a runtime folder to hold the locks it does not wait.
-    NoticeTurn(const std::string& display, std::function<bool()> noticeShows,
-               std::chrono::milliseconds unseenBound = kUnseenBound);
+    // The notices' turn on the display `display` names (the locks are that display's). Waits for nothing.
+    explicit NoticeTurn(const std::string& display);
     NoticeTurn(const NoticeTurn&) = delete;
     NoticeTurn& operator=(const NoticeTurn&) = delete;
     // Gives the turn to the next copy.
     ~NoticeTurn() = default;
 
-    // Whether this copy holds the turn: false when it stopped waiting for another reason.
-    bool hasTurn() const { return turnHeld; }
-    // Once this copy's notice is answered: whether another copy's notice still waits for its turn. When
-    // none does, this copy is counted as the last until it ends, so that no copy shows its notice while
-    // it brings the game back. False when it cannot be told (no runtime folder): the game is brought back.
-    bool othersWait();
+    // Counts this copy among the waiting and waits for its turn to show its notice: true once no other
+    // copy's notice holds the turn; false, without it, once no notice has shown on the display
+    // (`noticeShows`, asked a few times a second) for `unseenBound`, once a termination request came, or
+    // at once without a runtime folder to hold the locks.
+    bool waitForTurn(const std::function<bool()>& noticeShows, std::chrono::milliseconds unseenBound = kUnseenBound);
+
+    enum class Remaining { OthersWait, NoneWait };
+    // Once this copy's notice is answered: ends its wait, saying whether another copy's notice still
+    // waits for its turn. When none does, this copy holds every copy started from now on back until it
+    // ends, so that no notice shows while it brings the game back. NoneWait when it cannot be told (no
+    // runtime folder): the game is brought back. Asked again, it gives the same answer.
+    Remaining finish();
 
 private:
-    compat::UniqueFd waiting; // shared while this copy's notice waits or shows
-    compat::UniqueFd turn;    // exclusive while this copy's notice shows
-    bool turnHeld = false;
+    compat::UniqueFd waiting;           // shared while this copy's notice waits or shows
+    compat::UniqueFd turn;              // exclusive while this copy's notice shows
+    std::optional<Remaining> remaining; // once finished
 };

@@ -123,9 +123,7 @@ void compat::win32::detail::keyboardBackFromBox()
         keyboardAway = false;
 }
 
-namespace {
-
-std::string utf8(const wchar_t* text)
+std::string compat::win32::boxText(const wchar_t* text)
 {
     std::string out;
     for (; text != nullptr && *text != 0; ++text) {
@@ -149,9 +147,7 @@ std::string utf8(const wchar_t* text)
     return out;
 }
 
-} // namespace
-
 int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type)
 {
-    return MessageBoxA(owner, utf8(text).c_str(), utf8(caption).c_str(), type);
+    return MessageBoxA(owner, compat::win32::boxText(text).c_str(), compat::win32::boxText(caption).c_str(), type);
 }

@@ -35,6 +35,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int MessageBoxW(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type);
 
 namespace compat::win32 {
+// A wide text as the window system shows it, in UTF-8: the title a box of MessageBoxW's bears.
+std::string boxText(const wchar_t* text);
 // Whether the keyboard is with a box of this program rather than with another program: from the moment
 // a box goes up on the desktop until the shown window has the keyboard back, or the player presses a
 // key or a button in it. The window system tells a window that lost the keyboard only after the fact,

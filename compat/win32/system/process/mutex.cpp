@@ -111,6 +111,15 @@ compat::UniqueFd openLockFolder(std::string& folder, std::string& problem)
     return fd;
 }
 
+// The file a mutex name is locked on: one file in its folder, with no separators and no dot file.
+std::string lockFileName(const char* name)
+{
+    std::string safe;
+    for (const char* c = name; *c != '\0'; ++c)
+        safe += (*c == '/' || *c == '\\' || (*c == '.' && safe.empty())) ? '_' : *c;
+    return safe + ".lock";
+}
+
 // The lock file of a mutex name in the open folder `folder` (at `path`), opened (made when `create`);
 // nothing held, with errno set and the reason in `problem`, when it cannot be. Only the user's own lock
 // file counts: another user's in a folder both may write to (a shared runtime folder) is that user's
@@ -118,12 +127,7 @@ compat::UniqueFd openLockFolder(std::string& folder, std::string& problem)
 compat::UniqueFd openLockFileIn(int folder, const std::string& path, const char* name, bool create,
                                 std::string& problem)
 {
-    std::string safe;
-    for (const char* c = name; *c != '\0'; ++c) {
-        // A name is one file in the folder: no separators, no dot files.
-        safe += (*c == '/' || *c == '\\' || (*c == '.' && safe.empty())) ? '_' : *c;
-    }
-    safe += ".lock";
+    const std::string safe = lockFileName(name);
     const std::string file = path + "/" + safe;
     const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0);
     compat::UniqueFd fd(::openat(folder, safe.c_str(), flags, 0600));
@@ -250,6 +254,11 @@ HANDLE createMutexIn(const std::string& folder, LPCSTR name)
         return nullptr;
     }
     return takeLock(std::move(fd));
+}
+
+std::string lockFileIn(const std::string& folder, LPCSTR name)
+{
+    return folder + "/" + lockFileName(name);
 }
 
 UniqueFd openRuntimeLockFile(LPCSTR name)

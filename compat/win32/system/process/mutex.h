@@ -37,6 +37,8 @@ const std::string& mutexProblem();
 // lock on a place, whichever environment the process was started from. The same answers, and the same
 // refusal of another user's lock file.
 HANDLE createMutexIn(const std::string& folder, LPCSTR name);
+// The path of the lock file createMutexIn uses for that name in `folder`.
+std::string lockFileIn(const std::string& folder, LPCSTR name);
 
 // The lock file of that name in the mutexes' folder, under the same rules (the user's own folder and
 // file), opened and made when missing but not locked: for a caller that locks it its own way, shared or

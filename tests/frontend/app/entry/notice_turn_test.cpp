@@ -85,26 +85,37 @@ bool shows()
     return true;
 }
 
+// The answered copy's finish, as a step it tells: 'W' when others wait, 'l' when it was the last. Asked
+// twice, the answer stands.
+char answer(NoticeTurn& turn)
+{
+    const NoticeTurn::Remaining first = turn.finish();
+    if (turn.finish() != first)
+        return '?';
+    return first == NoticeTurn::Remaining::OthersWait ? 'W' : 'l';
+}
+
 TEST(NoticeTurn, ACopyWaitsWhileAnotherCopysNoticeShowsAndTakesItsTurnWhenThatOneEnds)
 {
     Copy first([](Copy& self) {
-        NoticeTurn turn(kDisplay, shows);
-        self.tell(turn.hasTurn() ? 'T' : 'n');
+        NoticeTurn turn(kDisplay);
+        self.tell(turn.waitForTurn(shows) ? 'T' : 'n');
         self.awaitWord(); // the player answers
-        self.tell(turn.othersWait() ? 'W' : 'l');
+        self.tell(answer(turn));
     });
     ASSERT_EQ(first.heard(30), 'T');
 
     Copy second([](Copy& self) {
         bool told = false;
-        NoticeTurn turn(kDisplay, [&] {
+        NoticeTurn turn(kDisplay);
+        const bool had = turn.waitForTurn([&] {
             if (!told)
                 self.tell('w'); // waiting, counted among the waiting
             told = true;
             return true;
         });
-        self.tell(turn.hasTurn() ? 'T' : 'n');
-        self.tell(turn.othersWait() ? 'W' : 'l');
+        self.tell(had ? 'T' : 'n');
+        self.tell(answer(turn));
     });
     ASSERT_EQ(second.heard(30), 'w');
     first.say();
@@ -118,31 +129,54 @@ TEST(NoticeTurn, ACopyWaitsWhileAnotherCopysNoticeShowsAndTakesItsTurnWhenThatOn
 TEST(NoticeTurn, ANoticeThatDoesNotShowHoldsNoCopyUpPastTheBound)
 {
     Copy holder([](Copy& self) {
-        NoticeTurn turn(kDisplay, shows);
-        self.tell(turn.hasTurn() ? 'T' : 'n');
+        NoticeTurn turn(kDisplay);
+        self.tell(turn.waitForTurn(shows) ? 'T' : 'n');
         self.awaitWord();
     });
     ASSERT_EQ(holder.heard(30), 'T');
     // Nothing shows on the display: the copy goes on to show its own notice while the holder lives.
-    NoticeTurn turn(
-        kDisplay, [] { return false; }, 200ms);
-    EXPECT_FALSE(turn.hasTurn());
+    NoticeTurn turn(kDisplay);
+    EXPECT_FALSE(turn.waitForTurn([] { return false; }, 200ms));
     holder.say();
     EXPECT_EQ(holder.ended(30), 0);
+}
+
+// A notice that shows holds the next copy up for as long as it shows, well past the bound for one that
+// does not, though a look now and then misses it (a window system's answer that came too late): the
+// copy takes its turn only once the holder ends, never beside it.
+TEST(NoticeTurn, ANoticeThatShowsHoldsTheNextCopyUpPastTheBound)
+{
+    Copy holder([](Copy& self) {
+        NoticeTurn turn(kDisplay);
+        self.tell(turn.waitForTurn(shows) ? 'T' : 'n');
+        self.awaitWord(); // the player reads on
+    });
+    ASSERT_EQ(holder.heard(30), 'T');
+    Copy next([](Copy& self) {
+        NoticeTurn turn(kDisplay);
+        int looks = 0;
+        self.tell(turn.waitForTurn([&looks] { return ++looks % 4 != 0; }, 1500ms) ? 'T' : 'n');
+    });
+    EXPECT_EQ(next.heard(4), 0) << "the copy stopped waiting while the notice before it showed";
+    holder.say();
+    EXPECT_EQ(holder.ended(30), 0);
+    EXPECT_EQ(next.heard(30), 'T');
+    EXPECT_EQ(next.ended(30), 0);
 }
 
 TEST(NoticeTurn, TheLastCopyAnsweredKeepsACopyStartedMeanwhileWaitingUntilItEnds)
 {
     Copy last([](Copy& self) {
-        NoticeTurn turn(kDisplay, shows);
-        self.tell(turn.othersWait() ? 'W' : 'l');
+        NoticeTurn turn(kDisplay);
+        turn.waitForTurn(shows);
+        self.tell(answer(turn));
         self.awaitWord(); // bringing the game back
     });
     ASSERT_EQ(last.heard(30), 'l');
 
     Copy started([](Copy& self) {
-        const NoticeTurn turn(kDisplay, shows);
-        self.tell(turn.hasTurn() ? 'T' : 'n');
+        NoticeTurn turn(kDisplay);
+        self.tell(turn.waitForTurn(shows) ? 'T' : 'n');
     });
     EXPECT_EQ(started.heard(0.5), 0) << "a copy took its turn while the game was being brought back";
     last.say();
@@ -159,9 +193,9 @@ TEST(NoticeTurn, WithoutARuntimeFolderNobodyWaits)
     const std::string saved = runtime != nullptr ? runtime : "";
     ::setenv("XDG_RUNTIME_DIR", "/nonexistent/runtime", 1);
     {
-        NoticeTurn turn(kDisplay, shows);
-        EXPECT_FALSE(turn.hasTurn());
-        EXPECT_FALSE(turn.othersWait());
+        NoticeTurn turn(kDisplay);
+        EXPECT_FALSE(turn.waitForTurn(shows));
+        EXPECT_EQ(turn.finish(), NoticeTurn::Remaining::NoneWait);
     }
     if (runtime != nullptr)
         ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
