@@ -1,5 +1,7 @@
 #include "compat/host/window/RunningCopy.h"
 
+#include "compat/host/window/XDesktop.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -7,7 +9,6 @@
 #include <atomic>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -38,52 +39,18 @@ struct XFreer {
     void operator()(void* data) const { XFree(data); }
 };
 
-// A property of a window: its items, `format` bits each; empty when the window has none of that type.
-template <class Item> std::vector<Item> property(Display* display, Window window, Atom name, Atom type)
-{
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, name, 0, 1L << 16, False, type, &actualType, &format, &count, &after,
-                           &data) != Success)
-        return {};
-    const std::unique_ptr<unsigned char, XFreer> owned(data);
-    if (data == nullptr || actualType != type || count == 0 || (format != 8 && format != 32))
-        return {};
-    if (format == 8)
-        return std::vector<Item>(data, data + count);
-    std::vector<Item> items;
-    // Xlib hands 32-bit items as longs, whatever their size on the wire.
-    const auto* longs = reinterpret_cast<const unsigned long*>(data);
-    for (unsigned long i = 0; i < count; ++i)
-        items.push_back(static_cast<Item>(longs[i]));
-    return items;
-}
-
-std::string titleOf(Display* display, Window window)
-{
-    const std::vector<char> name = property<char>(display, window, XInternAtom(display, "_NET_WM_NAME", False),
-                                                  XInternAtom(display, "UTF8_STRING", False));
-    if (!name.empty())
-        return std::string(name.begin(), name.end());
-    const std::vector<char> plain = property<char>(display, window, XA_WM_NAME, XA_STRING);
-    return std::string(plain.begin(), plain.end());
-}
-
 // The window is another process's of this user on this machine: the lock that told of a running copy
 // is this user's, and so is the copy that holds it. Another user's game on a shared display is theirs.
 bool ownedByAnotherOfOurs(Display* display, Window window)
 {
     const std::vector<unsigned long> pid =
-        property<unsigned long>(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL);
+        x::numbers(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL);
     if (pid.size() != 1 || pid[0] == 0 || pid[0] > INT_MAX || static_cast<pid_t>(pid[0]) == ::getpid())
         return false;
     char host[HOST_NAME_MAX + 1] = {};
     if (::gethostname(host, sizeof host - 1) != 0)
         return false;
-    const std::vector<char> machine = property<char>(display, window, XA_WM_CLIENT_MACHINE, XA_STRING);
-    if (std::string(machine.begin(), machine.end()) != host)
+    if (x::text(display, window, XA_WM_CLIENT_MACHINE) != host)
         return false;
     struct stat process {};
     return ::stat(("/proc/" + std::to_string(pid[0])).c_str(), &process) == 0 && process.st_uid == ::getuid();
@@ -123,8 +90,7 @@ bool ofOurClass(Display* display, Window window, const std::string& wanted)
 // The top-level windows: the window manager's list of the windows it manages, else the root's children.
 std::vector<Window> topLevelWindows(Display* display, Window root)
 {
-    std::vector<Window> listed =
-        property<Window>(display, root, XInternAtom(display, "_NET_CLIENT_LIST", False), XA_WINDOW);
+    std::vector<Window> listed = x::numbers(display, root, XInternAtom(display, "_NET_CLIENT_LIST", False), XA_WINDOW);
     if (!listed.empty())
         return listed;
     Window rootReturn = None, parent = None;
@@ -134,13 +100,6 @@ std::vector<Window> topLevelWindows(Display* display, Window root)
         return {};
     const std::unique_ptr<Window, XFreer> owned(children);
     return children != nullptr ? std::vector<Window>(children, children + count) : std::vector<Window>{};
-}
-
-bool windowManagerRuns(Display* display, Window root)
-{
-    const std::vector<Window> check =
-        property<Window>(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW);
-    return !check.empty() && check[0] != None;
 }
 
 // Mapped and on the screen. Without a window manager the root's children are every top-level window
@@ -154,17 +113,9 @@ bool shown(Display* display, Window window)
 
 void activate(Display* display, Window root, Window window, bool managed)
 {
+    // The player started the game again to have it: the request is made on the player's behalf.
     if (managed) {
-        // The player started the game again to have it: the request is made on the player's behalf (as
-        // a taskbar makes it), which a window manager grants where it would refuse a program's own.
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = 2; // from a pager: the player's own act
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        x::askToActivate(display, root, window);
         return;
     }
     XRaiseWindow(display, window);
@@ -210,10 +161,10 @@ bool bringBackRunningCopy(const std::string& title)
     if (display.get() == nullptr)
         return false;
     const Window root = DefaultRootWindow(display.get());
-    const bool managed = windowManagerRuns(display.get(), root);
+    const bool managed = x::windowManagerRuns(display.get(), root);
     const std::string wantedClass = ourWindowClass();
     for (const Window window : topLevelWindows(display.get(), root))
-        if ((managed || shown(display.get(), window)) && titleOf(display.get(), window) == title &&
+        if ((managed || shown(display.get(), window)) && x::titleOf(display.get(), window) == title &&
             ofOurClass(display.get(), window, wantedClass) && ownedByAnotherOfOurs(display.get(), window)) {
             activate(display.get(), root, window, managed);
             return true;
@@ -227,7 +178,7 @@ bool windowTitledShows(const std::string& title)
     if (display.get() == nullptr)
         return false;
     for (const Window window : topLevelWindows(display.get(), DefaultRootWindow(display.get())))
-        if (shown(display.get(), window) && titleOf(display.get(), window) == title)
+        if (shown(display.get(), window) && x::titleOf(display.get(), window) == title)
             return true;
     return false;
 }

@@ -1,8 +1,12 @@
 #include "compat/host/window/SdlBoxKeyboard.h"
 
+#include "compat/host/window/XDesktop.h"
+
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/prctl.h>
@@ -10,9 +14,6 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
-// Last: its macros (None, Bool, Status) would rewrite names above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 namespace compat::host {
 
@@ -21,7 +22,7 @@ namespace {
 // How long the hand waits for the watch to begin, and, once the box has gone, for it to leave the
 // screen: the X server answers within moments, or is not there to answer.
 constexpr int kWatchBeginsMilliseconds = 5000;
-constexpr int kBoxLeavesMilliseconds = 2000;
+constexpr std::chrono::milliseconds kBoxLeaves{2000};
 
 // A window gone between the hand's requests about it: there is nothing to do for it.
 int ignoreFailure(Display*, XErrorEvent*)
@@ -35,53 +36,10 @@ int endQuietly(Display*)
     ::_exit(0);
 }
 
-std::string textProperty(Display* display, Window window, Atom name)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string text;
-    if (XGetWindowProperty(display, window, name, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        if (format == 8)
-            text.assign(reinterpret_cast<const char*>(data), count);
-        XFree(data);
-    }
-    return text;
-}
-
-Window windowProperty(Display* display, Window window, Atom name)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    Window found = None;
-    if (XGetWindowProperty(display, window, name, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-            Success &&
-        data != nullptr) {
-        if (type == XA_WINDOW && format == 32 && count == 1)
-            found = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
-        XFree(data);
-    }
-    return found;
-}
-
-// A window manager names its check window on the root, and the window names itself.
-bool windowManagerRuns(Display* display, Window root)
-{
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    const Window named = windowProperty(display, root, check);
-    return named != None && windowProperty(display, named, check) == named;
-}
-
 class Hand {
 public:
     Hand(Display* display, std::string title)
-        : display(display), root(DefaultRootWindow(display)), title(std::move(title)),
-          netName(XInternAtom(display, "_NET_WM_NAME", False))
+        : display(display), root(DefaultRootWindow(display)), title(std::move(title))
     {
     }
 
@@ -116,7 +74,7 @@ private:
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable)
             return;
-        if (textProperty(display, window, netName) != title && textProperty(display, window, XA_WM_NAME) != title)
+        if (x::titleOf(display, window) != title)
             return;
         box = window;
         giveKeyboard();
@@ -134,15 +92,8 @@ private:
     // itself, and it falls back to wherever the pointer is when the box goes.
     void giveKeyboard()
     {
-        if (windowManagerRuns(display, root)) {
-            XEvent ask{};
-            ask.xclient.type = ClientMessage;
-            ask.xclient.window = box;
-            ask.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-            ask.xclient.format = 32;
-            ask.xclient.data.l[0] = 2; // on the player's behalf
-            ask.xclient.data.l[1] = CurrentTime;
-            XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
+        if (x::windowManagerRuns(display, root)) {
+            x::askToActivate(display, root, box);
         } else {
             int revert = 0;
             XGetInputFocus(display, &before, &revert);
@@ -172,7 +123,6 @@ private:
     Display* display;
     Window root;
     std::string title;
-    Atom netName;
     std::vector<Window> created; // the top-level windows made since the watch began
     Window box = None;
     Window before = None; // where the keyboard was when the hand gave it to the box, without a manager
@@ -195,7 +145,9 @@ private:
     XSync(display, False);
     ::close(ready); // the watch is on: the box may come
     Hand hand(display, title);
-    bool gone = false;
+    // Once the box has gone, the wait for it to leave the screen ends at a time fixed then: on a busy
+    // desktop other programs' windows come and go all the while, and each would start a wait anew.
+    std::optional<std::chrono::steady_clock::time_point> leaveBy;
     for (;;) {
         while (XPending(display) > 0) {
             XEvent event;
@@ -203,16 +155,23 @@ private:
             if (hand.take(event))
                 ::_exit(0);
         }
+        int timeout = -1;
+        if (leaveBy) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*leaveBy - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                ::_exit(0);
+            timeout = static_cast<int>(left.count());
+        }
         pollfd waiting[2] = {{ConnectionNumber(display), POLLIN, 0}, {boxGone, POLLIN, 0}};
-        const int woke = ::poll(waiting, gone ? 1 : 2, gone ? kBoxLeavesMilliseconds : -1);
+        const int woke = ::poll(waiting, leaveBy ? 1 : 2, timeout);
         if (woke < 0 && errno == EINTR)
             continue;
         if (woke <= 0 || (waiting[0].revents & (POLLERR | POLLHUP)) != 0)
             ::_exit(0);
-        if (!gone && waiting[1].revents != 0) {
-            gone = true;
+        if (!leaveBy && waiting[1].revents != 0) {
             if (!hand.sawBox())
                 ::_exit(0); // it never showed: there is no keyboard to give back
+            leaveBy = std::chrono::steady_clock::now() + kBoxLeaves;
         }
     }
 }

@@ -59,10 +59,11 @@ std::unique_ptr<Host> SdlHost::start(std::string& why)
         return nullptr;
     }
     // On X the window's own pixels go to the server as they are, not through a renderer that SDL
-    // would otherwise put behind them.
-    if (video == "x11")
+    // would otherwise put behind them; and only X lets a client reach other programs' windows.
+    const bool onX = video == "x11";
+    if (onX)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return std::make_unique<SdlWindowHost>();
+    return std::make_unique<SdlWindowHost>(onX);
 }
 
 } // namespace compat::host

@@ -6,8 +6,6 @@
 
 #include <SDL_syswm.h>
 
-#include <cstring>
-
 namespace compat::host {
 
 bool SdlWindowHost::openWindow(const std::string& title, int x, int y, int width, int height, bool fullScreen)
@@ -169,8 +167,7 @@ bool SdlWindowHost::windowShows(const std::string& title)
 
 bool SdlWindowHost::reachesOtherWindows() const
 {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && std::strcmp(driver, "x11") == 0 && !displayLost();
+    return onX && !displayLost();
 }
 
 std::uint32_t SdlWindowHost::windowId() const

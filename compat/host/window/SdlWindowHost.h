@@ -60,6 +60,8 @@ int virtualKeyOf(SDL_Keycode key);
 
 class SdlWindowHost final : public SdlHost {
 public:
+    // `onX`: the driver SDL started is its X one, on which a client reaches other programs' windows too.
+    explicit SdlWindowHost(bool onX) : onX(onX) {}
     ~SdlWindowHost() override;
 
     const char* name() const override { return "sdl"; }
@@ -99,7 +101,7 @@ private:
     // The window.
     void watchWindowSystem();
     void abandonWindow();
-    // Whether other programs' windows can be reached on this display: only X lets a client do that.
+    // Whether other programs' windows can be reached now: on X, while the display is there.
     bool reachesOtherWindows() const;
 
     // Boxes.
@@ -125,6 +127,7 @@ private:
     std::uintptr_t mouseFlags() const;
     void translate(const SDL_Event& event, std::vector<Message>& out);
 
+    const bool onX; // what the start found; SDL is not asked again
     // Declared in the order they depend on each other, so each goes before what it stands on.
     sdl::WindowOwner window;
     sdl::RendererOwner renderer;

@@ -5,7 +5,10 @@
 // and a window with the game's title and class shown by a process of another user. Each is met as a
 // window manager lists the windows it manages (_NET_CLIENT_LIST, the test standing in for the manager
 // and catching the request to activate) and as the bare server lists them (the root's children, bottom
-// first, where the window is raised and given the keyboard).
+// first, where the window is raised and given the keyboard); and the game is found, and given the
+// keyboard, where a window manager that has gone left its word on the root, and where the player chose
+// the game's window class (SDL_VIDEO_X11_WMCLASS). Whether a notice shows counts only a window on the
+// screen.
 #include "compat/host/window/RunningCopy.h"
 #include "compat/host/window/SdlHost.h"
 #include "support/BoundedWait.h"
@@ -13,6 +16,8 @@
 #include "support/desktop/OwnXServer.h"
 
 #include <gtest/gtest.h>
+
+#include "support/desktop/DesktopStandIns.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -66,10 +71,15 @@ void endChild(pid_t child)
 // What the decoy before the game is.
 enum class Decoy { Nothing, NotesWindow, OtherProgram, OtherUser };
 
+// Who keeps the windows: nobody, a window manager that lists them, or one that has gone and left its
+// words on the root (the check window it named is gone with it).
+enum class Desktop { Bare, Managed, ManagerGone };
+
 struct Case {
     const char* name;
     Decoy decoy;
-    bool managed; // a window manager lists the windows
+    Desktop desktop;
+    const char* windowClass = nullptr; // SDL_VIDEO_X11_WMCLASS, for the game and the second copy alike
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -87,9 +97,10 @@ protected:
             GTEST_SKIP() << testsupport::OwnXServer::kProgram << " is missing (scripts/install-deps installs xvfb)";
         server = std::make_unique<testsupport::OwnXServer>("800x600");
         ASSERT_FALSE(server->display.empty()) << "the test's X server did not start";
-        for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER"})
+        for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER", "SDL_VIDEO_X11_WMCLASS"})
             if (const char* value = std::getenv(name))
                 saved.emplace_back(name, value);
+        ::unsetenv("SDL_VIDEO_X11_WMCLASS");
         ::setenv("DISPLAY", server->display.c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
         display = XOpenDisplay(nullptr);
@@ -107,6 +118,7 @@ protected:
             XCloseDisplay(display);
         ::unsetenv("DISPLAY");
         ::unsetenv("SDL_VIDEODRIVER");
+        ::unsetenv("SDL_VIDEO_X11_WMCLASS");
         for (const auto& [name, value] : saved)
             ::setenv(name.c_str(), value.c_str(), 1);
     }
@@ -171,10 +183,7 @@ protected:
     // A top-level window as another program makes it, shown, at the bottom of the stack.
     Window decoy(const std::string& title, const std::string& name, const std::string& kind, pid_t pid)
     {
-        const Window window = XCreateSimpleWindow(display, root, 10, 10, 200, 100, 0, 0, 0);
-        XStoreName(display, window, title.c_str());
-        XChangeProperty(display, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+        const Window window = testsupport::titledWindow(display, root, title, 10, 10, 200, 100);
         XClassHint hint{const_cast<char*>(name.c_str()), const_cast<char*>(kind.c_str())};
         XSetClassHint(display, window, &hint);
         const unsigned long number = static_cast<unsigned long>(pid);
@@ -229,26 +238,7 @@ protected:
             XGetInputFocus(display, &focus, &revert);
             return focus == PointerRoot ? None : focus;
         }
-        XSync(display, False);
-        XEvent event{};
-        while (XCheckTypedEvent(display, ClientMessage, &event))
-            if (event.xclient.message_type == atom("_NET_ACTIVE_WINDOW"))
-                return event.xclient.window;
-        return None;
-    }
-
-    // Stands in for a window manager that lists these windows: it names its check window and hears the
-    // requests made of it.
-    void manage(const std::vector<Window>& listed)
-    {
-        const Window check = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
-        XChangeProperty(display, root, atom("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(&check), 1);
-        std::vector<long> ids(listed.begin(), listed.end());
-        XChangeProperty(display, root, atom("_NET_CLIENT_LIST"), XA_WINDOW, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(ids.data()), static_cast<int>(ids.size()));
-        XSelectInput(display, root, SubstructureRedirectMask);
-        XSync(display, False);
+        return testsupport::askedToActivate(display);
     }
 
     std::unique_ptr<testsupport::OwnXServer> server;
@@ -261,6 +251,8 @@ protected:
 TEST_P(RunningCopyWindow, OnlyTheGamesOwnWindowIsBroughtBack)
 {
     const Case c = GetParam();
+    if (c.windowClass != nullptr)
+        ::setenv("SDL_VIDEO_X11_WMCLASS", c.windowClass, 1);
     const Window gameWindow = openGame();
     ASSERT_NE(gameWindow, None) << "the SDL host's window never showed";
     XClassHint gameClass{};
@@ -284,25 +276,29 @@ TEST_P(RunningCopyWindow, OnlyTheGamesOwnWindowIsBroughtBack)
     }
     listed.push_back(gameWindow);
     XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
-    if (c.managed)
-        manage(listed);
+    if (c.desktop != Desktop::Bare)
+        testsupport::standInForWindowManager(display, listed, c.desktop == Desktop::ManagerGone);
     XSync(display, False);
 
     EXPECT_TRUE(compat::host::detail::bringBackRunningCopy(kTitle));
-    const Window asked = activated(c.managed);
+    const Window asked = activated(c.desktop == Desktop::Managed);
     EXPECT_EQ(asked, gameWindow) << (asked == None ? "nothing was brought back" : "another window was brought back");
 }
 
-INSTANTIATE_TEST_SUITE_P(Decoys, RunningCopyWindow,
-                         ::testing::Values(Case{"GameAloneManaged", Decoy::Nothing, true},
-                                           Case{"GameAloneBare", Decoy::Nothing, false},
-                                           Case{"NotesWindowManaged", Decoy::NotesWindow, true},
-                                           Case{"NotesWindowBare", Decoy::NotesWindow, false},
-                                           Case{"OtherProgramManaged", Decoy::OtherProgram, true},
-                                           Case{"OtherProgramBare", Decoy::OtherProgram, false},
-                                           Case{"OtherUserManaged", Decoy::OtherUser, true},
-                                           Case{"OtherUserBare", Decoy::OtherUser, false}),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Decoys, RunningCopyWindow,
+    ::testing::Values(Case{"GameAloneManaged", Decoy::Nothing, Desktop::Managed},
+                      Case{"GameAloneBare", Decoy::Nothing, Desktop::Bare},
+                      Case{"GameAloneManagerGone", Decoy::Nothing, Desktop::ManagerGone},
+                      Case{"NotesWindowManaged", Decoy::NotesWindow, Desktop::Managed},
+                      Case{"NotesWindowBare", Decoy::NotesWindow, Desktop::Bare},
+                      Case{"OtherProgramManaged", Decoy::OtherProgram, Desktop::Managed},
+                      Case{"OtherProgramBare", Decoy::OtherProgram, Desktop::Bare},
+                      Case{"OtherUserManaged", Decoy::OtherUser, Desktop::Managed},
+                      Case{"OtherUserBare", Decoy::OtherUser, Desktop::Bare},
+                      Case{"ClassChosenManaged", Decoy::OtherProgram, Desktop::Managed, "QuarrytideChosen"},
+                      Case{"ClassChosenBare", Decoy::OtherProgram, Desktop::Bare, "QuarrytideChosen"}),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // An update installed while a second copy waits replaces the program's file under it: the copy still
 // finds the game, whose window was named when its own file was in place. The copy is this program, from
@@ -342,6 +338,51 @@ TEST_F(RunningCopyFileReplaced, TheCopyStillFindsTheGame)
     ASSERT_EQ(spawned, 0) << "the second copy did not start";
     EXPECT_EQ(testsupport::waitForChild(second, 60), 0) << "the second copy did not find the game";
     EXPECT_EQ(activated(false), gameWindow) << "the game was not brought back";
+}
+
+// A second copy waits behind a notice only while the player can see it: one that is not on the screen (not
+// mapped, or in a frame the window manager has taken off the screen, as it minimises a window) cannot be
+// answered, and a copy waiting behind it would wait for nothing. The notice is met as the bare server
+// lists it (among the root's children) and as a window manager lists it (in a frame of its own).
+class NoticeShows : public RunningCopyWindow {};
+
+TEST_F(NoticeShows, OnlyANoticeOnTheScreenCounts)
+{
+    const std::string notice = "\u6CE8\u610F";
+    struct Shown {
+        const char* what;
+        bool framed;      // a window manager keeps it in a frame and lists it
+        bool mapped;      // the notice's own window
+        bool frameMapped; // its frame
+        bool shows;
+    };
+    const Shown cases[] = {
+        {"on the screen", false, true, false, true},
+        {"off the screen", false, false, false, false},
+        {"in a frame on the screen", true, true, true, true},
+        {"in a frame off the screen (minimised)", true, true, false, false},
+    };
+    for (const Shown& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Window frame = c.framed ? XCreateSimpleWindow(display, root, 40, 40, 220, 120, 0, 0, 0) : None;
+        const Window window = testsupport::titledWindow(display, c.framed ? frame : root, notice, 0, 0, 200, 100);
+        if (c.mapped)
+            XMapWindow(display, window);
+        if (c.frameMapped)
+            XMapWindow(display, frame);
+        if (c.framed)
+            testsupport::standInForWindowManager(display, {window});
+        XSync(display, False);
+
+        EXPECT_EQ(compat::host::detail::windowTitledShows(notice), c.shows);
+        EXPECT_FALSE(compat::host::detail::windowTitledShows("Quarrytide notes")) << "another title counted";
+
+        XSelectInput(display, root, NoEventMask);
+        XDeleteProperty(display, root, atom("_NET_CLIENT_LIST"));
+        XDeleteProperty(display, root, atom("_NET_SUPPORTING_WM_CHECK"));
+        XDestroyWindow(display, c.framed ? frame : window);
+        XSync(display, False);
+    }
 }
 
 } // namespace
