@@ -130,4 +130,13 @@ const std::string& selectionReport()
     return report;
 }
 
+bool desktopChosen()
+{
+    try {
+        return current().capabilities().window;
+    } catch (const HostUnavailable&) {
+        return false;
+    }
+}
+
 } // namespace compat::host

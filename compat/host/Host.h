@@ -137,5 +137,11 @@ Host& current();
 std::string unknownHostProblem();
 // What the choice tried, one line per host, e.g. "sdl: no display (...); headless: started".
 const std::string& selectionReport();
+// Whether the host chosen at start-up shows the game on a desktop (it reports a window); false when
+// no host can start. Chooses the host when nothing has yet. The one rule of whether anything shows:
+// the native windows and the toolkit's boxes show only beside such a host, so a game that runs headless
+// (asked to, or fallen back to: SDL on a stand-in driver, a display that does not open) shows nothing on
+// a display that happens to be named.
+bool desktopChosen();
 
 } // namespace compat::host

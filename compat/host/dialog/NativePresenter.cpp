@@ -4,8 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -34,17 +32,6 @@ std::mutex& toolkitMutex = *new std::mutex;
 std::thread::id toolkitOwner;
 bool toolkitTried = false;
 std::atomic<bool> toolkitStarted{false};
-
-// The host choice rules: a headless run shows nothing, nor does a machine without a display.
-bool toolkitWanted()
-{
-    const char* host = std::getenv("QUARRYTIDE_HOST");
-    if (host != nullptr && std::strcmp(host, "headless") == 0)
-        return false;
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
-}
 
 bool claimToolkit()
 {
@@ -128,19 +115,23 @@ private:
     bool claimed = false;
 };
 
+ThreadPresenter& threadPresenter()
+{
+    thread_local ThreadPresenter mine;
+    return mine;
+}
+
 } // namespace
 
 NativePresenter& nativePresenter()
 {
     static NullPresenter& none = *new NullPresenter; // lives on for threads that end after main
-    thread_local ThreadPresenter mine;
     if (NativePresenter* instead = hooks::presenter.load())
         return *instead;
-    if (mine.shows())
+    ThreadPresenter& mine = threadPresenter();
+    if (mine.shows() || (desktopChosen() && mine.claim()))
         return mine;
-    if (!toolkitWanted() || !mine.claim())
-        return none;
-    return mine;
+    return none;
 }
 
 std::optional<int> showToolkitMessageBox(const MessageBox& box, const Rect& screen, const Rect& game,
@@ -148,8 +139,9 @@ std::optional<int> showToolkitMessageBox(const MessageBox& box, const Rect& scre
 {
     if (hooks::presenter.load() != nullptr)
         return std::nullopt;
-    NativePresenter& presenter = nativePresenter();
-    if (!presenter.shows())
+    // Only a host that shows the game on a desktop asks: its box goes on that desktop.
+    ThreadPresenter& presenter = threadPresenter();
+    if (!presenter.claim())
         return std::nullopt;
     const int answer = showGtkMessageBox(box, screen, game, owner);
     presenter.release(); // free for another thread again, unless this one still shows windows
@@ -160,7 +152,7 @@ bool nativeWindowsShown()
 {
     if (hooks::presenter.load() != nullptr)
         return true;
-    if (!toolkitWanted())
+    if (!desktopChosen())
         return false;
     std::lock_guard<std::mutex> lock(toolkitMutex);
     if (!toolkitTried) {

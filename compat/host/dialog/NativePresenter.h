@@ -5,8 +5,9 @@
 //
 // A presenter belongs to one thread: the thread that owns the windows it shows. Every call on it comes
 // from that thread. The toolkit's own state is made lazily on the first thread that asks and only one
-// thread at a time drives it; any other thread, a headless run, or a toolkit that cannot reach a
-// display gets the null presenter, and the window model then works alone.
+// thread at a time drives it; any other thread, a run whose game shows on no desktop (desktopChosen in
+// compat/host/Host.h), or a toolkit that cannot reach a display gets the null presenter, and the window
+// model then works alone.
 #pragma once
 
 #include "compat/host/Host.h"
@@ -82,8 +83,8 @@ public:
 // The reference stays valid until the thread ends.
 NativePresenter& nativePresenter();
 // True when the native windows are shown to somebody: the desktop toolkit starts here (or a test's
-// presenter stands in). False in a headless run and where no display opens: a window then waits for
-// clicks that can never come. Starts the toolkit when nothing has yet.
+// presenter stands in). False where the game shows on no desktop and where the toolkit opens no display:
+// a window then waits for clicks that can never come. Starts the toolkit when nothing has yet.
 bool nativeWindowsShown();
 // Ends the wait of a thread that waits in its presenter, so a message posted or sent to it is not held
 // up until the wait times out. Safe from any thread; does nothing while no toolkit runs.
@@ -91,8 +92,9 @@ void wakeNativePresenter();
 
 // Shows a message box through the desktop toolkit on this thread, centred on `game` and kept on
 // `screen` (desktop pixels), over the X window `owner` (0: none), and answers the chosen button's id
-// (-1: closed without an answer). Empty when the toolkit cannot show it here (a headless run, no
-// toolkit, another thread drives it, a test's presenter stands in), so the caller shows its own.
+// (-1: closed without an answer). Asked by a host that shows the game on a desktop. Empty when the
+// toolkit cannot show it there (no toolkit, another thread drives it, a test's presenter stands in), so
+// the caller shows its own.
 std::optional<int> showToolkitMessageBox(const MessageBox& box, const Rect& screen, const Rect& game,
                                          unsigned long owner);
 

@@ -1,10 +1,13 @@
 #include "compat/host/Host.h"
+#include "compat/host/dialog/NativePresenter.h"
 #include "compat/host/testing.h"
 #include "support/TempDir.h"
+#include "support/desktop/OwnXServer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -110,6 +113,30 @@ TEST_F(HostChoice, WithoutADisplayTheChoiceFallsBackToHeadlessAndSaysWhy)
     } catch (const std::runtime_error& failure) {
         EXPECT_NE(std::string(failure.what()).find("tried sdl: no display ("), std::string::npos) << failure.what();
     }
+}
+
+// The native windows and the toolkit's boxes show where the game shows, by the one choice of the host:
+// with SDL on its stand-in driver the game runs headless, and nothing shows on the display that happens
+// to be named beside it, where nobody would look for it.
+TEST_F(HostChoice, NothingShowsOnADisplayTheGameDoesNotShowOn)
+{
+    if (!std::filesystem::exists(testsupport::OwnXServer::kProgram))
+        GTEST_SKIP() << testsupport::OwnXServer::kProgram << " is missing (scripts/install-deps installs xvfb)";
+    testsupport::OwnXServer server("640x480");
+    ASSERT_FALSE(server.display.empty()) << "the test's X server did not start";
+    unsetenv("QUARRYTIDE_HOST");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("DISPLAY", server.display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    compat::testing::resetHost();
+    EXPECT_FALSE(compat::host::desktopChosen()) << compat::host::selectionReport();
+    EXPECT_FALSE(compat::host::nativeWindowsShown()) << "the update dialog would show on a display the game is not on";
+    EXPECT_FALSE(compat::host::nativePresenter().shows());
+
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    compat::testing::resetHost();
+    EXPECT_TRUE(compat::host::desktopChosen()) << compat::host::selectionReport();
+    compat::testing::resetHost(); // SDL lets go of the display before its server goes
 }
 
 TEST(HeadlessHost, KeepsTheLastFrameWideningSixteenBits)
