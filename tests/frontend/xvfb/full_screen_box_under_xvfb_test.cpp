@@ -42,6 +42,8 @@ using playthrough::Area;
 constexpr int kWidth = 640, kHeight = 480;
 constexpr const char* kTitle = "Quarrytide";
 constexpr const char* kWindowManager = "/usr/bin/openbox";
+// The title of a second copy's notice that the game runs already.
+constexpr const char* kNotice = "\u6CE8\u610F";
 // The title's "Scores" button, and a resting place of the pointer over no button.
 constexpr int kScoresX = 198, kScoresY = 175;
 constexpr int kRestX = 620, kRestY = 470;
@@ -239,6 +241,22 @@ protected:
         playthrough::pause(1);
     }
 
+    // A second start while the game runs, as a player who double-clicks the game twice does: the second
+    // copy's notice that a game runs already (the toolkit's box, or SDL's own where the toolkit cannot
+    // start) comes, the player answers it with Enter, and the copy ends with 255; then afterTheBox.
+    void answerASecondCopy(bool sdlsOwnBox)
+    {
+        std::unique_ptr<testsupport::RunningProgram> second;
+        ASSERT_TRUE(answerBoxOf(kNotice, [&] {
+            std::vector<std::string> settings = gameSettings();
+            if (sdlsOwnBox)
+                settings.push_back("GDK_BACKEND=wayland"); // a backend that is not there
+            second = std::make_unique<testsupport::RunningProgram>(QUARRY_PROGRAM, home, settings);
+        }));
+        EXPECT_EQ(second->waitForExit(30), 255) << "the second copy said: " << testsupport::programOutput(home);
+        ASSERT_NO_FATAL_FAILURE(afterTheBox());
+    }
+
     // A picture for a person to look at, in the screenshot folder under a name of this run's own.
     static void keep(const std::string& name, const Picture& picture)
     {
@@ -427,21 +445,12 @@ TEST_P(SecondCopyUnderXvfb, OnceTheNoticeIsAnsweredTheRunningGameIsBackWithTheKe
     ASSERT_TRUE(fullScreenAndShown()) << "on the title, before the second start";
     const Picture before = playthrough::capture();
 
-    const std::string notice = "\u6CE8\u610F";
     whileTheBoxShows = [&] {
         bool shown = false, iconic = false, fullScreen = false;
-        EXPECT_TRUE(compat::testing::desktopWindowStateTitled(notice, shown, iconic, fullScreen) && shown && !iconic)
+        EXPECT_TRUE(compat::testing::desktopWindowStateTitled(kNotice, shown, iconic, fullScreen) && shown && !iconic)
             << "the notice does not show";
     };
-    std::unique_ptr<testsupport::RunningProgram> second;
-    ASSERT_TRUE(answerBoxOf(notice, [&] {
-        std::vector<std::string> settings = gameSettings();
-        if (sdlsOwnBox)
-            settings.push_back("GDK_BACKEND=wayland"); // a backend that is not there
-        second = std::make_unique<testsupport::RunningProgram>(QUARRY_PROGRAM, home, settings);
-    }));
-    EXPECT_EQ(second->waitForExit(30), 255) << "the second copy said: " << testsupport::programOutput(home);
-    ASSERT_NO_FATAL_FAILURE(afterTheBox());
+    ASSERT_NO_FATAL_FAILURE(answerASecondCopy(sdlsOwnBox));
 
     EXPECT_TRUE(fullScreenAndShown()) << "after the notice";
     EXPECT_EQ(compat::testing::desktopActiveWindowTitle(), kTitle) << "the game does not have the keyboard";
@@ -479,15 +488,7 @@ TEST_P(SecondCopyOnABareDesktopUnderXvfb, OnceTheNoticeIsAnsweredTheGameDrawsAnd
     ASSERT_NO_FATAL_FAILURE(reachTitle(true));
     const Picture before = playthrough::capture();
 
-    std::unique_ptr<testsupport::RunningProgram> second;
-    ASSERT_TRUE(answerBoxOf("\u6CE8\u610F", [&] {
-        std::vector<std::string> settings = gameSettings();
-        if (sdlsOwnBox)
-            settings.push_back("GDK_BACKEND=wayland"); // a backend that is not there
-        second = std::make_unique<testsupport::RunningProgram>(QUARRY_PROGRAM, home, settings);
-    }));
-    EXPECT_EQ(second->waitForExit(30), 255) << "the second copy said: " << testsupport::programOutput(home);
-    ASSERT_NO_FATAL_FAILURE(afterTheBox());
+    ASSERT_NO_FATAL_FAILURE(answerASecondCopy(sdlsOwnBox));
     const Picture after = playthrough::capture();
     EXPECT_LE(playthrough::differingShare(after, before, kTitleAnimations), 0.01)
         << "the title after the notice differs from the title before it";
@@ -592,7 +593,6 @@ TEST_P(ImpatientSecondCopyUnderXvfb, EachNoticeShowsInTurnAndTheGameComesBackAft
     ASSERT_TRUE(fullScreenAndShown()) << "on the title, before the second starts";
     const Picture before = playthrough::capture();
 
-    const std::string notice = "\u6CE8\u610F";
     std::atomic<bool> stop{false}, ok{false};
     std::thread frames([&] { ok = playFor(240, stop); });
     struct Joined {
@@ -619,7 +619,7 @@ TEST_P(ImpatientSecondCopyUnderXvfb, EachNoticeShowsInTurnAndTheGameComesBackAft
     int mostAtOnce = 0;
     bool noticeActive = false;
     const auto seen = [&] {
-        const int shown = windowsShownTitled(notice, noticeActive);
+        const int shown = windowsShownTitled(kNotice, noticeActive);
         mostAtOnce = std::max(mostAtOnce, shown);
         return shown;
     };
