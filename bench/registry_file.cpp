@@ -9,8 +9,8 @@
 // implies 511 keys); lines 512 levels deep with names of 255 characters; one key line after another
 // (the most keys the file holds); one key of many values; one value as long as the file; one key spelt
 // in every case (each line names the same key again); values of control bytes (each written as four
-// characters, so the text written would outgrow the limit); a deep chain split at every level by a
-// short line.
+// characters, so the text written would outgrow the limit: the value set is refused, and the file stays
+// as it was until the leaf's deletion fits); a deep chain split at every level by a short line.
 //
 // Counters: "peak_MiB", the highest resident memory a round adds, measured in a process of its own
 // started afresh; "written_KiB", the size of the file once the value is set. Goals: a round of any

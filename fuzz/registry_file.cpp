@@ -1,9 +1,10 @@
-// The registry file's reader on arbitrary text: whatever it keeps must write out in a form no longer
-// than the limit the registry reads, whose length it knew beforehand, and that reads back whole and
-// writes out the same again. The keys it read are then looked up halfway down, given a value there and
-// deleted, as the registry calls do, and the length it keeps must be the text's after each change.
+// The registry file's reader on arbitrary text: it keeps every line it can read, and what it keeps must
+// write out in a form whose length it knew beforehand, no longer than four times the text and the game's
+// first comment (so that a file costs in proportion to the part the registry reads), and that reads back
+// whole and writes out the same again. The keys it read are then looked up halfway down, given a value
+// there and deleted, as the registry calls do, and the length it keeps must be the text's after each
+// change.
 #include "compat/win32/registry/RegistryFile.h"
-#include "compat/win32/registry/registry.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,12 +39,13 @@ std::vector<std::string> keyPaths(const std::string& written, std::size_t most)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string text(reinterpret_cast<const char*>(data), size);
-    compat::RegistryFile first = compat::RegistryFile::parse(text, compat::kRegistryFileLimit);
+    compat::RegistryFile first = compat::RegistryFile::parse(text);
     std::string written = first.format();
-    if (written.size() != first.formattedSize() || written.size() > compat::kRegistryFileLimit)
+    if (written.size() != first.formattedSize() ||
+        written.size() > 4 * text.size() + compat::RegistryFile().formattedSize())
         std::abort();
-    compat::RegistryFile second = compat::RegistryFile::parse(written, compat::kRegistryFileLimit);
-    if (second.unreadableCount() != 0 || second.cutLine() != 0 || second.format() != written)
+    compat::RegistryFile second = compat::RegistryFile::parse(written);
+    if (second.unreadableCount() != 0 || second.format() != written)
         std::abort();
 
     // Each change formats the whole text to check it: a few changes on a small text keep a run fast.

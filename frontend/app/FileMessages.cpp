@@ -55,7 +55,8 @@ void onFileMessage(const std::string& text, const char* captionId)
 
 // The options and service settings live in the registry, below the game's own layers: it tells a write
 // that failed through a hook of its own, with the file's path and the reason, which the player is told:
-// only a write that the disk or the folder refused asks them to look at those.
+// only a write that the disk or the folder refused asks them to look at those; a folder where the file
+// should be is named as what stands in the way.
 void onRegistryWriteFailure(const std::string& path, compat::RegistryWriteFailure why)
 {
     const auto* store = LayoutDocument::propertyStore();
@@ -68,6 +69,11 @@ void onRegistryWriteFailure(const std::string& path, compat::RegistryWriteFailur
     case compat::RegistryWriteFailure::Full:
         format = propertyText(store, "STRING_ERROR_FULL_SETTINGS_TEXT",
                               "Your settings were not saved to %s: that file is full.");
+        break;
+    case compat::RegistryWriteFailure::NotAFile:
+        format = propertyText(store, "STRING_ERROR_NOT_A_SETTINGS_FILE_TEXT",
+                              "Your settings were not saved to %s: a folder or something else that is not a file "
+                              "stands there.");
         break;
     case compat::RegistryWriteFailure::NotWritten:
         format = propertyText(store, "STRING_ERROR_WRITING_SETTINGS_TEXT", "Your settings could not be saved to %s.");

@@ -117,13 +117,13 @@ TEST(DataRules, FormatTextsTakeTheArgumentsTheCodePasses)
 {
     // Every message about the player's files names the file.
     std::map<std::string, std::string> propertyFormats;
-    for (const char* id :
-         {"STRING_ERROR_READING_CONFIG_TEXT", "STRING_ERROR_DAMAGED_CONFIG_TEXT",
-          "STRING_ERROR_DAMAGED_CONFIG_IN_PLACE_TEXT", "STRING_ERROR_WRITING_CONFIG_TEXT",
-          "STRING_ERROR_NOT_WRITING_CONFIG_TEXT", "STRING_ERROR_NOT_WRITING_DAMAGED_CONFIG_TEXT",
-          "STRING_ERROR_READING_STATS_TEXT", "STRING_ERROR_WRITING_STATS_TEXT", "STRING_ERROR_NOT_WRITING_STATS_TEXT",
-          "STRING_ERROR_WRITING_SETTINGS_TEXT", "STRING_ERROR_NOT_WRITING_SETTINGS_TEXT",
-          "STRING_ERROR_FULL_SETTINGS_TEXT", "STRING_ERROR_NOT_WRITING_SAVEGAME_TEXT"})
+    for (const char* id : {"STRING_ERROR_READING_CONFIG_TEXT", "STRING_ERROR_DAMAGED_CONFIG_TEXT",
+                           "STRING_ERROR_DAMAGED_CONFIG_IN_PLACE_TEXT", "STRING_ERROR_WRITING_CONFIG_TEXT",
+                           "STRING_ERROR_NOT_WRITING_CONFIG_TEXT", "STRING_ERROR_NOT_WRITING_DAMAGED_CONFIG_TEXT",
+                           "STRING_ERROR_READING_STATS_TEXT", "STRING_ERROR_WRITING_STATS_TEXT",
+                           "STRING_ERROR_NOT_WRITING_STATS_TEXT", "STRING_ERROR_WRITING_SETTINGS_TEXT",
+                           "STRING_ERROR_NOT_WRITING_SETTINGS_TEXT", "STRING_ERROR_FULL_SETTINGS_TEXT",
+                           "STRING_ERROR_NOT_A_SETTINGS_FILE_TEXT", "STRING_ERROR_NOT_WRITING_SAVEGAME_TEXT"})
         propertyFormats[id] = "s";
     std::map<unsigned, std::string> serviceFormats = {
         {kServiceTextUpdateReady, "s"}, {kServiceTextVersionLine, "ss"}, {kServiceTextOffer, "d"}};

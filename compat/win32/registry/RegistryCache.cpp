@@ -156,7 +156,7 @@ void RegistryCache::read(const std::string& file)
     }
     // The same bytes as before keep the parsed registry; only their identity and time are new.
     if (!(known && ok && readable_ && bytes == text && cut == truncated))
-        registry = RegistryFile::parse(bytes, kRegistryFileLimit);
+        registry = RegistryFile::parse(bytes);
     valid = true;
     path = file;
     identity = found;
@@ -168,8 +168,9 @@ void RegistryCache::read(const std::string& file)
 
 RegistryCache::Written RegistryCache::write()
 {
-    // A file longer than the limit would not be read back whole. What was read always fits (the parse
-    // keeps no more than that); only a change can make it too long, and that change is not written.
+    // A file longer than the limit would not be read back whole, and no line that was read is dropped to
+    // make room: the change is not written, whether it grew the text or the file was already longer
+    // written as the game writes it than as it was read.
     if (registry.formattedSize() > kRegistryFileLimit) {
         forget();
         return Written::TooLong;
@@ -193,8 +194,7 @@ RegistryCache::Written RegistryCache::write()
 void RegistryCache::reportDropped() const
 {
     const int skipped = registry.unreadableCount();
-    const int cutLine = registry.cutLine();
-    if (skipped == 0 && !truncated && cutLine == 0)
+    if (skipped == 0 && !truncated)
         return;
     // One line however much was lost: a damaged file of a million lines must not flood the terminal.
     std::string line = "Registry file " + path + " was damaged; rewriting it dropped";
@@ -203,12 +203,7 @@ void RegistryCache::reportDropped() const
         line += " " + std::to_string(skipped) + (skipped == 1 ? " line" : " lines") + " that cannot be read (line " +
                 std::to_string(first.number) + ": " + printable(first.text) + ")";
     }
-    // Lines the written text could not have held within the limit (control bytes written as four
-    // characters, numbers written in full) go with everything after them, the part past the limit too.
-    if (cutLine > 0)
-        line += std::string(skipped > 0 ? " and" : "") + " everything from line " + std::to_string(cutLine) +
-                " on, which would not fit in its first " + std::to_string(kRegistryFileLimit) + " bytes";
-    else if (truncated)
+    if (truncated)
         line += std::string(skipped > 0 ? " and" : "") + " everything past its first " +
                 std::to_string(kRegistryFileLimit) + " bytes";
     line += "\n";

@@ -29,9 +29,10 @@ public:
 
     // Writes the registry that current() gave, as the caller changed it, over the file. Failed when it
     // could not be written, TooLong when its text would be longer than kRegistryFileLimit (nothing is
-    // tried then): either way the file stays as it was, and the copy in memory, which holds the change,
-    // is dropped, so the next call reads the file again. A write that drops lines it could not read, or
-    // the part of the file past kRegistryFileLimit, says so in one line on the debug output.
+    // tried then, and nothing read is left out to make room): either way the file stays as it was, and
+    // the copy in memory, which holds the change, is dropped, so the next call reads the file again. A
+    // write that drops lines it could not read, or the part of the file past kRegistryFileLimit, says so
+    // in one line on the debug output.
     enum class Written { Yes, Failed, TooLong };
     Written write();
 

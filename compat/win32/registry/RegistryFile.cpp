@@ -294,7 +294,7 @@ std::string RegistryFile::normalizePath(const std::string& path)
 
 RegistryFile::RegistryFile() : top(std::make_unique<RegistryKey>()), formatted(std::strlen(kHeader)) {}
 
-RegistryFile RegistryFile::parse(const std::string& text, std::size_t limit)
+RegistryFile RegistryFile::parse(const std::string& text)
 {
     RegistryFile file;
     RegistryKey* current = nullptr;
@@ -327,28 +327,13 @@ RegistryFile RegistryFile::parse(const std::string& text, std::size_t limit)
                 continue;
             }
             bool created = false;
-            current = file.locate(path, false, created);
-            if (current == nullptr) {
-                // A new key adds its line to the text at the most.
-                if (file.formatted + path.size() + 4 > limit) {
-                    file.cut = number;
-                    break;
-                }
-                current = file.locate(path, true, created);
-            }
+            current = file.locate(path, true, created);
             continue;
         }
         RegistryValue value;
         if (current == nullptr || !parseValueLine(line, value)) {
             skip();
             continue;
-        }
-        const RegistryValue* existing = current->findValue(value.name);
-        const size_t valueBytes =
-            current->valueBytes - (existing != nullptr ? valueLineSize(*existing) : 0) + valueLineSize(value);
-        if (file.formatted - file.textSize(*current) + current->pathLength + 4 + valueBytes > limit) {
-            file.cut = number;
-            break;
         }
         file.store(*current, value);
     }
@@ -398,7 +383,6 @@ void RegistryFile::forgetUnreadable()
 {
     unreadable = 0;
     firstSkipped = UnreadableLine{};
-    cut = 0;
 }
 
 std::size_t RegistryFile::textSize(const RegistryKey& key) const

@@ -108,20 +108,21 @@ public:
     // Whether a normalized path below a root names a key any call could name.
     static bool nameableKeyPath(const std::string& path);
 
-    // Reads the text, keeping what the written text can hold in `limit` characters: a line whose keeping
-    // would make format() longer than that is not kept, nor is any line after it (see cutLine()).
-    static RegistryFile parse(const std::string& text, std::size_t limit);
+    // Reads the text, keeping every line it can read, however much longer format() writes it (a shorter
+    // first comment, blanks, control bytes written as four characters, short numbers written in full):
+    // a player's line is never dropped to make room. The caller bounds the text; format()'s text is no
+    // longer than four times the text read and the game's first comment.
+    static RegistryFile parse(const std::string& text);
     std::string format() const;
-    // The length of format()'s text, kept up to date by every change. Each change ends by checking it
-    // against the text itself where such checks are on: always in a build without NDEBUG, and in the
-    // test programs, whose hook turns them on (a format per change, too costly for the game).
+    // The length of format()'s text, kept up to date by every change: whoever writes the text decides by
+    // it whether the text fits, without formatting it. It may exceed what the text was read from. Each
+    // change ends by checking it against the text itself where such checks are on: always in a build
+    // without NDEBUG, and in the test programs, whose hook turns them on (a format per change, too costly
+    // for the game).
     std::size_t formattedSize() const { return formatted; }
     // How many lines the parse skipped, and the first of them.
     int unreadableCount() const { return unreadable; }
     const UnreadableLine& firstUnreadable() const { return firstSkipped; }
-    // The number of the first line the parse left out, with every line after it, because the written
-    // text could not have held it; 0 when none was.
-    int cutLine() const { return cut; }
     // The file was written again from these contents: it no longer holds the skipped lines.
     void forgetUnreadable();
 
@@ -162,7 +163,6 @@ private:
     std::uint64_t splits = 0; // how many nodes split() has cut, so that a look-up knows it changed the tree
     int unreadable = 0;
     UnreadableLine firstSkipped;
-    int cut = 0;
 };
 
 // Case-insensitive comparison of key and value names (ASCII letters fold).

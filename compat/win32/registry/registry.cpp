@@ -130,15 +130,19 @@ private:
     compat::RegistryWriteFailure why = compat::RegistryWriteFailure::NotWritten;
 };
 
-// Why the registry file could not be read: it is there and a plain file (its mode, its owner, a read
-// error), so writing over it would lose what it holds; or something else stands in its place, which a
-// write cannot replace either.
-compat::RegistryWriteFailure unreadFile()
+// Why a change could not be written to the registry file. Something other than a plain file in its place
+// (a folder, say) is what stands in the way: told as such, since room on the disk or the folder's mode
+// would not help. A plain file that could not be read (its mode, its owner, a read error) is kept, since
+// writing over it would lose what it holds. A file the game cannot even look at is the folder's doing.
+compat::RegistryWriteFailure notWritten(bool readable)
 {
     struct stat info {};
     const std::string file = compat::registryFilePath();
-    return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? compat::RegistryWriteFailure::NotRead
-                                                                     : compat::RegistryWriteFailure::NotWritten;
+    if (::stat(file.c_str(), &info) != 0)
+        return compat::RegistryWriteFailure::NotWritten;
+    if (!S_ISREG(info.st_mode))
+        return compat::RegistryWriteFailure::NotAFile;
+    return readable ? compat::RegistryWriteFailure::NotWritten : compat::RegistryWriteFailure::NotRead;
 }
 
 // Writes the changed registry back (the old file stays whole until the new one is complete: temporary
@@ -153,9 +157,7 @@ bool saveRegistry(FailureTeller& teller)
         return true;
     }
     cache.forget();
-    teller.noteFailure(!readable                     ? unreadFile()
-                       : written == Written::TooLong ? compat::RegistryWriteFailure::Full
-                                                     : compat::RegistryWriteFailure::NotWritten);
+    teller.noteFailure(written == Written::TooLong ? compat::RegistryWriteFailure::Full : notWritten(readable));
     return false;
 }
 

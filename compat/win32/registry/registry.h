@@ -85,19 +85,22 @@ namespace compat {
 std::string registryFilePath();
 
 // How much of the registry file is read. A larger file is read up to its last whole line within the
-// limit; the next change writes only what was read, and says so on the debug output. No write is longer
-// than the limit, so that what was written is read back whole: the lines read that would not fit once
-// written are dropped (and told) with every line after them, and a change that would not fit is refused
-// as a write that failed, told as a full file (RegistryWriteFailure::Full). A key name longer than 255
-// characters, or a key more than 512 levels below its root, is refused by every call
-// (ERROR_INVALID_PARAMETER), as the file could not read it back.
+// limit; the next change writes only what was read, and says so on the debug output. Every line read is
+// kept, and no write is longer than the limit, so that what was written is read back whole: a change
+// after which the file, as the game writes it, would be longer than the limit is refused as a write that
+// failed, told as a full file (RegistryWriteFailure::Full), and the file stays byte for byte. That holds
+// as well for a file read whole that the game would write longer than it is (a shorter first comment, no
+// line end at its end, control bytes written as four characters): nothing read is dropped to make room.
+// A key name longer than 255 characters, or a key more than 512 levels below its root, is refused by
+// every call (ERROR_INVALID_PARAMETER), as the file could not read it back.
 constexpr std::size_t kRegistryFileLimit = 1 << 20;
 
 // Why a change to the registry was not written.
 enum class RegistryWriteFailure {
-    NotWritten, // the write failed: a full disk, a folder the user may not write, something else in its place
+    NotWritten, // the write failed: a full disk, a folder the user may not write
     NotRead,    // the file is there but could not be read, so it is kept as it is rather than written over
     Full,       // the file would have grown past kRegistryFileLimit: it holds no room for the change
+    NotAFile,   // something that is not a plain file (a folder, a pipe, a device) stands in the file's place
 };
 
 // Told when a change to the registry could not be written: `path` is the registry file, `why` the

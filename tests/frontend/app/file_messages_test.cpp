@@ -3,7 +3,6 @@
 // goes on.
 #include "compat/win32/atomic_file.h"
 #include "compat/win32/path.h"
-#include "compat/win32/registry/RegistryFile.h"
 #include "compat/win32/registry/registry.h"
 #include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/window/userdata.h"
@@ -25,6 +24,7 @@
 #include "support/TempDir.h"
 #include "support/files/FifoInPlace.h"
 #include "support/files/FullDisk.h"
+#include "support/files/RegistryFiles.h"
 #include "support/files/Unprivileged.h"
 #include "support/program/RunningProgram.h"
 
@@ -56,16 +56,11 @@ const char* const kProperties = R"xml(<String id="STRING_ERROR_READING_XML_HEADE
 <String id="STRING_ERROR_DAMAGED_CONFIG_IN_PLACE_TEXT">Players damaged, left in place at %s.</String>
 <String id="STRING_ERROR_WRITING_SETTINGS_TEXT">Settings not saved to %s.</String>
 <String id="STRING_ERROR_FULL_SETTINGS_TEXT">Settings full at %s.</String>
+<String id="STRING_ERROR_NOT_A_SETTINGS_FILE_TEXT">Settings blocked by what is not a file at %s.</String>
 )xml";
 
-// A registry file as the game writes it, filled to within `room` bytes of the most the game reads: no new
-// value or key fits in it.
-void writeFullRegistry(const std::string& path, std::size_t room = 10)
+void writeRegistry(const std::string& path, const std::string& text)
 {
-    std::string text = compat::RegistryFile().format() + "\n[HKEY_CURRENT_USER\\Software\\Other]\n";
-    for (int n = 0; text.size() + 1100 < compat::kRegistryFileLimit - room; ++n)
-        text += "\"v" + std::to_string(n) + "\"=\"" + std::string(1000, 'x') + "\"\n";
-    text += "\"last\"=\"" + std::string(compat::kRegistryFileLimit - room - text.size() - 10, 'y') + "\"\n";
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     testsupport::writeFile(path, text);
 }
@@ -418,7 +413,8 @@ TEST_F(FileMessages, AFifoInTheConfigurationsPlaceIsToldAndLeftWithoutWaiting)
 // The settings live in the registry, below the game's layers: a change that cannot be written is told
 // as the player's files are, once however many changes fail, with the registry file's full path and the
 // true reason. Only a write the disk or the folder refused asks the player to look at those: a file with
-// no room left for the settings is told as full, whatever room the disk has.
+// no room left for the settings is told as full, whatever room the disk has, and a folder where the file
+// should be is told as standing in its way.
 TEST_F(FileMessages, SettingsThatCannotBeSavedAreToldOnceWithTheirReason)
 {
     struct Restore {
@@ -434,13 +430,16 @@ TEST_F(FileMessages, SettingsThatCannotBeSavedAreToldOnceWithTheirReason)
         const char* told;
     } cases[] = {
         {"a folder in the file's place", (dir.path() / "config" / "registry").string(),
-         [](const std::string& registry) { std::filesystem::create_directories(registry); }, "Settings not saved to "},
+         [](const std::string& registry) { std::filesystem::create_directories(registry); },
+         "Settings blocked by what is not a file at "},
         {"a full disk", (dir.path() / "disk" / "registry").string(), [&](const std::string&) { fullDisk.emplace(); },
          "Settings not saved to "},
         {"a file with no room left", (dir.path() / "full" / "registry").string(),
-         [](const std::string& registry) { writeFullRegistry(registry); }, "Settings full at "},
+         [](const std::string& registry) { writeRegistry(registry, testsupport::fullRegistryText()); },
+         "Settings full at "},
         {"a full file named from the working folder", "relative/registry",
-         [](const std::string& registry) { writeFullRegistry(registry); }, "Settings full at "},
+         [](const std::string& registry) { writeRegistry(registry, testsupport::fullRegistryText()); },
+         "Settings full at "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -462,40 +461,52 @@ TEST_F(FileMessages, SettingsThatCannotBeSavedAreToldOnceWithTheirReason)
     }
 }
 
-// The real program with a settings file another program filled to the brim: every option it stores is
-// refused, yet the terminal hears of it once, and the player's box names the file and its true reason.
+// The real program with a settings file that has no room left for what the game stores: one another
+// program filled to the brim, and one made by hand just under the limit that reads whole but that the game
+// would write longer (a shorter first comment, no line end after its last line). Every option it stores
+// is refused and nothing read is dropped to make room: the file stays byte for byte, the terminal hears of
+// it once, and the player's box names the file and its true reason.
 TEST(SettingsFile, OneWithNoRoomLeftIsToldOnceAsFullByTheRunningGame)
 {
-    testsupport::TempDir home;
-    const std::string registry = home.file("registry");
-    writeFullRegistry(registry);
-    const std::string before = testsupport::readFile(registry);
-    // Removed by the game once it runs with its messages in place: the sign that it has started.
-    const std::filesystem::path stale =
-        home.path() / "quarrytide" / ("Quarrytide.cfg" + std::string(compat::kPartialMarker) + "Qw3rty");
-    std::filesystem::create_directories(stale.parent_path());
-    testsupport::writeFile(stale.string(), "left over");
-    testsupport::RunningProgram game(QUARRY_PROGRAM, home, {"QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"});
-    ASSERT_TRUE(game.started);
-    ASSERT_TRUE(testsupport::waitFor([&] { return !std::filesystem::exists(stale); }, 60))
-        << testsupport::readFile(home.file("stderr"));
-    ASSERT_EQ(0, kill(game.pid, SIGTERM));
-    EXPECT_EQ(game.waitForExit(60), 0) << testsupport::readFile(home.file("stderr"));
-
-    const std::string said = testsupport::readFile(home.file("stderr"));
-    const auto count = [&](const std::string& text) {
-        int n = 0;
-        for (auto at = said.find(text); at != std::string::npos; at = said.find(text, at + 1))
-            ++n;
-        return n;
+    const struct {
+        const char* what;
+        std::string text;
+    } files[] = {
+        {"filled by another program", testsupport::fullRegistryText()},
+        {"made by hand and read whole", testsupport::handMadeRegistryText()},
     };
-    EXPECT_EQ(count("Registry file " + registry + " "), 1) << said;
-    EXPECT_NE(said.find("Registry file " + registry + " is full: "), std::string::npos) << said;
-    const std::string box = "Message box \"Quarrytide - a file could not be written\": ";
-    EXPECT_EQ(count(box), 1) << said;
-    EXPECT_EQ(count(box + "Your settings were not saved to " + registry + ": that file is full."), 1) << said;
-    EXPECT_EQ(count("disk has room"), 0) << said;
-    EXPECT_EQ(testsupport::readFile(registry), before);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.what);
+        testsupport::TempDir home;
+        const std::string registry = home.file("registry");
+        writeRegistry(registry, file.text);
+        // Removed by the game once it runs with its messages in place: the sign that it has started.
+        const std::filesystem::path stale =
+            home.path() / "quarrytide" / ("Quarrytide.cfg" + std::string(compat::kPartialMarker) + "Qw3rty");
+        std::filesystem::create_directories(stale.parent_path());
+        testsupport::writeFile(stale.string(), "left over");
+        testsupport::RunningProgram game(QUARRY_PROGRAM, home, {"QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"});
+        ASSERT_TRUE(game.started);
+        ASSERT_TRUE(testsupport::waitFor([&] { return !std::filesystem::exists(stale); }, 60))
+            << testsupport::readFile(home.file("stderr"));
+        ASSERT_EQ(0, kill(game.pid, SIGTERM));
+        EXPECT_EQ(game.waitForExit(60), 0) << testsupport::readFile(home.file("stderr"));
+
+        const std::string said = testsupport::readFile(home.file("stderr"));
+        const auto count = [&](const std::string& text) {
+            int n = 0;
+            for (auto at = said.find(text); at != std::string::npos; at = said.find(text, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(count("Registry file " + registry + " "), 1) << said;
+        EXPECT_NE(said.find("Registry file " + registry + " is full: "), std::string::npos) << said;
+        const std::string box = "Message box \"Quarrytide - a file could not be written\": ";
+        EXPECT_EQ(count(box), 1) << said;
+        EXPECT_EQ(count(box + "Your settings were not saved to " + registry + ": that file is full."), 1) << said;
+        EXPECT_EQ(count("disk has room"), 0) << said;
+        EXPECT_TRUE(testsupport::readFile(registry) == file.text) << "the file did not stay byte for byte";
+    }
 }
 
 // Only names of the writer's exact form are taken: a marker then six letters or digits, after a name.

@@ -192,23 +192,24 @@ INSTANTIATE_TEST_SUITE_P(Disk, UnwritableDataFolder, testing::Values("read-only"
                          });
 
 // The options live in the registry file. One the player cannot write (a file the player may not read,
-// kept as it is; a folder in its place) is told once as the game ends, with the reason and the file, while
-// the game can still tell it; a run that loses the options in silence would lose a full-screen choice.
+// kept as it is; a folder in its place, told as what stands in the way, not as a disk without room) is
+// told once as the game ends, with the reason and the file, while the game can still tell it; a run that
+// loses the options in silence would lose a full-screen choice.
 TEST(PlayerFiles, SettingsThatCannotBeSavedAreToldOnceAsTheGameEnds)
 {
     struct Case {
         const char* name;
         void (*spoil)(const std::string& registry);
-        const char* told;
+        const char* why; // what the box says after the file's name
     } cases[] = {
         {"mode 000", [](const std::string& registry) { ::chmod(registry.c_str(), 0); },
-         "Your settings were not saved to "},
+         ": that file could not be read"},
         {"a folder in its place",
          [](const std::string& registry) {
              std::filesystem::remove(registry);
              std::filesystem::create_directory(registry);
          },
-         "Your settings could not be saved to "},
+         ": a folder, or something else that is not a file, stands where the settings file should be."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,7 +235,9 @@ TEST(PlayerFiles, SettingsThatCannotBeSavedAreToldOnceAsTheGameEnds)
             const std::string said = readFile(home.file("stderr"));
             const std::string box = "Message box \"Quarrytide - a file could not be written\": ";
             EXPECT_EQ(said.find(box), said.rfind(box)) << "told more than once: " << said;
-            EXPECT_NE(said.find(box + c.told + registry), std::string::npos) << said;
+            EXPECT_NE(said.find(box + "Your settings were not saved to " + registry + c.why), std::string::npos)
+                << said;
+            EXPECT_EQ(said.find("disk has room"), std::string::npos) << said;
         };
         RUN_UNPRIVILEGED(asUser);
         ::chmod(registry.c_str(), 0600);

@@ -1,5 +1,5 @@
-// The registry file's contents on their own: the size they keep beside their text, which decides what a
-// write may hold, and the parse's cut at the limit.
+// The registry file's contents on their own: the size they keep beside their text, which decides whether
+// a write may go ahead, and a parse that keeps every line it can read whatever that size comes to.
 #include "compat/win32/registry/RegistryFile.h"
 
 #include <gtest/gtest.h>
@@ -74,43 +74,41 @@ TEST(RegistryFileSize, TheSizeKeptIsTheTextsLengthAfterEveryChange)
         step.change();
         const std::string written = file.format();
         ASSERT_EQ(file.formattedSize(), written.size()) << written;
-        const RegistryFile read = RegistryFile::parse(written, written.size());
+        const RegistryFile read = RegistryFile::parse(written);
         EXPECT_EQ(read.format(), written);
         EXPECT_EQ(read.unreadableCount(), 0);
-        EXPECT_EQ(read.cutLine(), 0);
     }
 }
 
-// A line the written text could not hold within the limit goes with every line after it, even lines
-// that would fit on their own: the report says everything from that line on was dropped, and a later
-// line kept would both make that untrue and keep a value without the ones before it.
-TEST(RegistryFileSize, ALineThatWouldNotFitGoesWithEverythingAfterIt)
+// Text that the game writes longer than it was read (no first comment, no line end after the last line,
+// control bytes written as four characters, short numbers written in full, blanks dropped) is read whole:
+// every line is kept, and the size kept is the longer text's, which decides whether a write may go ahead.
+TEST(RegistryFileSize, EveryLineIsKeptHoweverLongerItIsWritten)
 {
-    const std::size_t header = RegistryFile().formattedSize();
-    const std::string key = "[HKEY_CURRENT_USER\\A]\n"; // 23 characters written, as "\n[...]\n"
-    const std::string small = "\"s\"=dword:00000001\n"; // 19 characters
-    const std::string big = "\"big\"=\"" + std::string(100, 'x') + "\"\n";
-    const std::string longKey = "[HKEY_CURRENT_USER\\" + std::string(100, 'k') + "]\n";
-    const std::size_t limit = header + 23 + 19 + 10; // room for the key and the small value, no more
-    const struct Case {
-        const char* what;
-        std::string text;
-        int cutLine;
-    } cases[] = {
-        {"a value line", key + big + small + "[HKEY_CURRENT_USER\\B]\n", 2},
-        {"a key line", longKey + small + key + small, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        RegistryFile file = RegistryFile::parse(c.text, limit);
-        EXPECT_EQ(file.cutLine(), c.cutLine);
-        EXPECT_EQ(file.unreadableCount(), 0) << "the lines after the cut are dropped, not read as damaged";
-        const std::string written = file.format();
-        EXPECT_EQ(written.find("\"s\"="), std::string::npos) << written;
-        EXPECT_EQ(written.find("HKEY_CURRENT_USER\\B"), std::string::npos) << written;
-        EXPECT_LE(written.size(), limit);
-        EXPECT_EQ(file.formattedSize(), written.size());
-    }
+    const std::string controls(300, '\x01');
+    const std::string text = "[HKEY_CURRENT_USER\\A]\n"
+                             "\"c\"=\"" +
+                             controls +
+                             "\"\n"
+                             "\"n\" = dword:1\n"
+                             "\n[HKEY_CURRENT_USER\\B]\n"
+                             "\"last\"=\"z\"";
+    RegistryFile file = RegistryFile::parse(text);
+    EXPECT_EQ(file.unreadableCount(), 0);
+    const std::string written = file.format();
+    EXPECT_GT(written.size(), RegistryFile().formattedSize() + text.size() + 3 * controls.size()) << written;
+    EXPECT_EQ(file.formattedSize(), written.size());
+    RegistryKey* a = file.findKeySplitting("HKEY_CURRENT_USER\\A");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->findValue("c"), nullptr);
+    EXPECT_EQ(a->findValue("c")->text, controls);
+    ASSERT_NE(a->findValue("n"), nullptr);
+    EXPECT_EQ(a->findValue("n")->number, 1u);
+    RegistryKey* b = file.findKeySplitting("HKEY_CURRENT_USER\\B");
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->findValue("last"), nullptr);
+    EXPECT_EQ(b->findValue("last")->text, "z");
+    EXPECT_EQ(RegistryFile::parse(written).format(), written);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "compat/win32/registry/registry.h"
 
-#include "compat/win32/registry/RegistryFile.h"
 #include "support/BoundedWait.h"
 #include "support/TempDir.h"
 #include "support/files/FullDisk.h"
+#include "support/files/RegistryFiles.h"
 #include "support/files/SettledFile.h"
 #include "support/files/Unprivileged.h"
 
@@ -320,8 +320,9 @@ LONG trySetDword(const char* key, const char* name, DWORD value)
     return result;
 }
 
-// However many changes fail, the failure is told once, with the registry file's path; once a change
-// was written again, the next failure is told again.
+// However many changes fail, the failure is told once, with the registry file's path and what stands in
+// the way: a folder or a pipe in the file's place, or a disk without room; once a change was written
+// again, the next failure is told again.
 TEST_F(Registry, AWriteThatFailsIsToldOnceUntilOneSucceeds)
 {
     compat::setRegistryWriteFailureHandler(recordFailure);
@@ -331,14 +332,21 @@ TEST_F(Registry, AWriteThatFailsIsToldOnceUntilOneSucceeds)
         const char* what;
         std::function<void()> spoil;
         std::function<void()> mend;
+        Why why;
     } cases[] = {
         {"a folder in the file's place",
          [&] {
              std::filesystem::remove(file);
              std::filesystem::create_directory(file);
          },
-         [&] { std::filesystem::remove(file); }},
-        {"a full disk", [&] { full.emplace(); }, [&] { full.reset(); }},
+         [&] { std::filesystem::remove(file); }, Why::NotAFile},
+        {"a pipe in the file's place",
+         [&] {
+             std::filesystem::remove(file);
+             ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+         },
+         [&] { std::filesystem::remove(file); }, Why::NotAFile},
+        {"a full disk", [&] { full.emplace(); }, [&] { full.reset(); }, Why::NotWritten},
     };
     for (const Case& c : cases) {
         toldFailures.clear();
@@ -351,7 +359,7 @@ TEST_F(Registry, AWriteThatFailsIsToldOnceUntilOneSucceeds)
             EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\B", &k), ERROR_CANTWRITE) << c.what;
             c.mend();
             EXPECT_EQ(toldFailures, std::vector<std::string>(time + 1, file)) << c.what;
-            EXPECT_EQ(toldReasons, std::vector<Why>(time + 1, Why::NotWritten)) << c.what;
+            EXPECT_EQ(toldReasons, std::vector<Why>(time + 1, c.why)) << c.what;
             EXPECT_EQ(trySetDword("Software\\A", "n", 12 + time), ERROR_SUCCESS) << c.what;
         }
     }
@@ -873,47 +881,69 @@ TEST_F(Registry, DeepLinesAreWrittenBackNoLongerThanTheyWereRead)
     EXPECT_LE(std::filesystem::file_size(file), text.size() + 1024);
 }
 
-// The file written back is never longer than the part the registry reads: a file whose lines would be
-// written longer than they are (control bytes written as four characters each) keeps the lines that fit
-// and drops, and tells, the rest; a change that would not fit is not written, and that is told too.
-TEST_F(Registry, TheFileWrittenBackNeverOutgrowsWhatTheRegistryReads)
+// Every line the registry read is kept, however much longer the game would write it: a file made by hand
+// just under the limit (a first comment shorter than the game's, no line end after its last line), and one
+// whose control bytes the game writes as four characters each, read whole. A change after which the file,
+// as the game writes it, would be longer than the limit is refused, told once as a full file, and the file
+// stays byte for byte: nothing read is dropped to make room, nor told as damage. A change that brings the
+// file within the limit is written, and what it wrote reads back whole.
+TEST_F(Registry, AFileReadWholeIsNeverCutToMakeRoomForAChange)
 {
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    std::string text = "[HKEY_CURRENT_USER\\Software\\A]\n";
+    std::string controlBytes = "[HKEY_CURRENT_USER\\Software\\Hand\\k1]\n";
     const std::string raw(250, '\x01');
-    const int values = 2000; // half a MiB, written as two
-    for (int value = 0; value < values; ++value)
-        text += "\"" + std::to_string(value) + "\"=\"" + raw + "\"\n";
-    testsupport::writeFile(file, text);
-    DWORD type = 0;
-    std::string bytes;
-    EXPECT_TRUE(query("Software\\A", "0", type, bytes));
-    EXPECT_FALSE(query("Software\\A", std::to_string(values - 1).c_str(), type, bytes));
-
-    ::testing::internal::CaptureStderr();
-    setDword("Software\\A", "new", 5);
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("everything from line "), std::string::npos) << log;
-    EXPECT_NE(log.find(" on, which would not fit in its first 1048576 bytes"), std::string::npos) << log;
-    EXPECT_LE(std::filesystem::file_size(file), compat::kRegistryFileLimit);
-    EXPECT_EQ(dword("Software\\A", "new"), 5u);
-
+    for (int value = 0; controlBytes.size() < compat::kRegistryFileLimit / 2; ++value) // half a MiB, written as two
+        controlBytes += "\"" + std::to_string(value) + "\"=\"" + raw + "\"\n";
+    controlBytes += "[HKEY_CURRENT_USER\\Software\\Hand\\k0]\n\"last\"=\"z\"\n";
+    const struct Case {
+        const char* what;
+        std::string text;
+        const char* shrink; // a key whose deletion brings the file within the limit
+    } cases[] = {
+        {"made by hand just under the limit", testsupport::handMadeRegistryText(), "Software\\Hand\\k0"},
+        {"control bytes written as four characters", controlBytes, "Software\\Hand\\k1"},
+    };
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
     compat::setRegistryWriteFailureHandler(recordFailure);
-    toldFailures.clear();
-    toldReasons.clear();
-    const std::string before = testsupport::readFile(file);
-    const std::string large(64 * 1024, 'x');
-    HKEY k = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\A", 0, KEY_WRITE, &k), ERROR_SUCCESS);
-    EXPECT_EQ(RegSetValueExA(k, "large", 0, REG_SZ, reinterpret_cast<const BYTE*>(large.data()),
-                             static_cast<DWORD>(large.size())),
-              ERROR_CANTWRITE);
-    RegCloseKey(k);
-    EXPECT_EQ(toldFailures, std::vector<std::string>{file});
-    EXPECT_EQ(toldReasons, std::vector<Why>{Why::Full});
-    EXPECT_EQ(testsupport::readFile(file), before);
-    EXPECT_FALSE(query("Software\\A", "large", type, bytes));
-    EXPECT_EQ(dword("Software\\A", "new"), 5u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::writeFile(file, c.text);
+        toldFailures.clear();
+        toldReasons.clear();
+        // The file's last line: "last" in the last key named.
+        const std::size_t lastKeyLine = c.text.rfind("[HKEY_CURRENT_USER\\") + 19;
+        const std::string lastKey = c.text.substr(lastKeyLine, c.text.find(']', lastKeyLine) - lastKeyLine);
+        const auto lastLineRead = [&] {
+            DWORD type = 0;
+            std::string bytes;
+            return query(lastKey.c_str(), "last", type, bytes) && type == REG_SZ && bytes.size() >= 2 &&
+                   bytes[bytes.size() - 2] == 'z';
+        };
+        EXPECT_TRUE(lastLineRead());
+
+        // The game's first start: its own key and its values.
+        ::testing::internal::CaptureStderr();
+        HKEY k = nullptr;
+        EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Game", &k), ERROR_CANTWRITE);
+        EXPECT_EQ(trySetDword("Software\\Game", "n", 1), ERROR_CANTWRITE);
+        EXPECT_EQ(trySetDword(lastKey.c_str(), "n", 1), ERROR_CANTWRITE);
+        std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(said.rfind("Registry file " + file + " is full: ", 0), 0u) << said;
+        EXPECT_EQ(toldReasons, std::vector<Why>{Why::Full});
+        EXPECT_TRUE(testsupport::readFile(file) == c.text) << "the file did not stay byte for byte";
+        EXPECT_TRUE(lastLineRead());
+
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, c.shrink), ERROR_SUCCESS);
+        said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "") << "nothing was dropped";
+        EXPECT_LE(std::filesystem::file_size(file), compat::kRegistryFileLimit);
+        // Read afresh from the disk: the registry looks at another file in between.
+        compat::testing::setRegistryFile(file + ".elsewhere");
+        EXPECT_FALSE(lastLineRead());
+        compat::testing::setRegistryFile(file);
+        EXPECT_TRUE(lastLineRead());
+    }
     compat::setRegistryWriteFailureHandler(nullptr);
 }
 
@@ -925,12 +955,9 @@ TEST_F(Registry, AFileWithNoRoomForAChangeIsToldOnceAsFull)
 {
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
     const std::size_t room = 10; // less than any new value or key takes
-    std::string text = compat::RegistryFile().format() + "\n[HKEY_CURRENT_USER\\Software\\Other]\n";
-    for (int n = 0; text.size() + 1100 < compat::kRegistryFileLimit - room; ++n)
-        text += "\"v" + std::to_string(n) + "\"=\"" + std::string(1000, 'x') + "\"\n";
-    const std::size_t left = compat::kRegistryFileLimit - room - text.size();
-    text += "\"last\"=\"" + std::string(left - 10, 'y') + "\"\n"; // 10 characters besides the text
+    const std::string text = testsupport::fullRegistryText(room);
     ASSERT_EQ(text.size(), compat::kRegistryFileLimit - room);
+    const std::size_t lastText = text.size() - text.rfind("\"last\"=\"") - 10; // the y's of its last value
     testsupport::writeFile(file, text);
     compat::setRegistryWriteFailureHandler(recordFailure);
     toldFailures.clear();
@@ -954,7 +981,7 @@ TEST_F(Registry, AFileWithNoRoomForAChangeIsToldOnceAsFull)
     EXPECT_EQ(testsupport::readFile(file), text);
 
     // A change that takes no more room is written; the next refusal is told again.
-    setString("Software\\Other", "last", std::string(left - 10, 'z'), static_cast<DWORD>(left - 10));
+    setString("Software\\Other", "last", std::string(lastText, 'z'), static_cast<DWORD>(lastText));
     EXPECT_EQ(std::filesystem::file_size(file), text.size());
     said = failMany();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
