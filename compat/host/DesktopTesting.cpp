@@ -10,6 +10,7 @@
 // ever, and SDL shows its own message box from a forked child.
 #include "compat/host/dialog/GtkPresenter.h"
 #include "compat/host/dialog/NativePresenter.h"
+#include "compat/host/window/XDesktop.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -235,23 +236,8 @@ template <class Action> bool withWindowTitled(const std::string& title, Action a
 // The 32-bit items of a window's property (atoms, windows, cardinals); empty when it has none.
 std::vector<unsigned long> longProperty(Display* display, Window window, const char* name, Atom type)
 {
-    std::vector<unsigned long> items;
     const Atom property = XInternAtom(display, name, True);
-    if (property == None)
-        return items;
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 64, False, type, &actualType, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr && format == 32) {
-        const auto* values = reinterpret_cast<const unsigned long*>(data);
-        items.assign(values, values + count);
-    }
-    if (data != nullptr)
-        XFree(data);
-    return items;
+    return property != None ? compat::host::x::numbers(display, window, property, type) : std::vector<unsigned long>{};
 }
 
 bool holdsAtom(Display* display, const std::vector<unsigned long>& atoms, const char* name)
@@ -287,9 +273,7 @@ bool desktopHasWindowManager()
     Connection c;
     if (c.display == nullptr)
         return false;
-    const std::vector<unsigned long> check =
-        longProperty(c.display, DefaultRootWindow(c.display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-    return !check.empty() && check[0] != 0;
+    return compat::host::x::windowManagerRuns(c.display, DefaultRootWindow(c.display));
 }
 
 bool desktopManagesWindows()

@@ -42,17 +42,6 @@ std::string noticeDisplay()
     return {};
 }
 
-// Whether the notice shows on a desktop; without one it is told on standard error and nobody waits
-// for it.
-bool onADesktop()
-{
-    try {
-        return compat::host::current().capabilities().window;
-    } catch (const compat::host::HostUnavailable&) {
-        return false;
-    }
-}
-
 // A full-screen game steps aside (minimises) when the notice takes the keyboard, and the player who
 // started the game again wants it back, not an empty desktop. But a player who started it several times
 // at once gets a notice from each copy: they are shown one at a time, each when the one before it is
@@ -60,7 +49,8 @@ bool onADesktop()
 // notices still to come.
 void tellAnotherRuns()
 {
-    if (!onADesktop()) {
+    // Without a desktop the notice is told on standard error, and nobody waits for it.
+    if (!compat::host::desktopChosen()) {
         showNotice();
         return;
     }

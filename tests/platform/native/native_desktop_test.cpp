@@ -296,10 +296,10 @@ TEST_F(NativeDesktop, TheUpdateDialogShowsAndIsDrivenByRealKeysAndClicks)
     UnregisterClassA("DesktopTestGame", nullptr);
 }
 
-// Where the toolkit cannot reach a display, the window model works alone: the frame is made, shown
-// and driven by its messages as in a headless run. Run from a headless run only, which has not started
-// the toolkit in this process.
-TEST(NativeWithoutDisplay, TheModelWorksAloneWhenTheToolkitCannotOpenADisplay)
+// A game that shows nothing on a desktop (its host chosen headless) shows no native window either,
+// whatever display the environment names meanwhile: the window model works alone, the frame made, shown
+// and driven by its messages, and nothing presented. Run from a headless run only.
+TEST(NativeWithoutDisplay, TheModelWorksAloneBesideAHeadlessHostWhateverDisplayIsNamed)
 {
     const char* host = std::getenv("QUARRYTIDE_HOST");
     if (host == nullptr || std::strcmp(host, "headless") != 0)
@@ -309,7 +309,7 @@ TEST(NativeWithoutDisplay, TheModelWorksAloneWhenTheToolkitCannotOpenADisplay)
     const char* display = std::getenv("DISPLAY");
     const std::string savedDisplay = display != nullptr ? display : "";
     unsetenv("QUARRYTIDE_HOST");
-    setenv("DISPLAY", "127.0.0.1:97", 1); // no X server answers there
+    setenv("DISPLAY", "127.0.0.1:97", 1);
 
     auto frame = std::make_unique<ButtonFrame>();
     HWND window = frame->getHandle();
