@@ -1,6 +1,7 @@
 #include "compat/host/Host.h"
 #include "compat/host/dialog/NativePresenter.h"
 #include "compat/host/testing.h"
+#include "support/BoundedWait.h"
 #include "support/TempDir.h"
 #include "support/desktop/OwnXServer.h"
 
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -127,16 +129,29 @@ TEST_F(HostChoice, NothingShowsOnADisplayTheGameDoesNotShowOn)
     unsetenv("QUARRYTIDE_HOST");
     unsetenv("WAYLAND_DISPLAY");
     setenv("DISPLAY", server.display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    compat::testing::resetHost();
-    EXPECT_FALSE(compat::host::desktopChosen()) << compat::host::selectionReport();
-    EXPECT_FALSE(compat::host::nativeWindowsShown()) << "the update dialog would show on a display the game is not on";
-    EXPECT_FALSE(compat::host::nativePresenter().shows());
-
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    compat::testing::resetHost();
-    EXPECT_TRUE(compat::host::desktopChosen()) << compat::host::selectionReport();
-    compat::testing::resetHost(); // SDL lets go of the display before its server goes
+    // SDL with a display named starts libraries (D-Bus finds its bus through the display) that keep
+    // allocations until the process ends: the choices are made in a child, which ends without the leak
+    // check, and says by its status which of them went wrong.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        compat::testing::resetHost();
+        int wrong = compat::host::desktopChosen() ? 1 : 0;
+        wrong |= compat::host::nativeWindowsShown() ? 2 : 0;
+        wrong |= compat::host::nativePresenter().shows() ? 4 : 0;
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        compat::testing::resetHost();
+        wrong |= compat::host::desktopChosen() ? 0 : 8;
+        compat::testing::resetHost(); // SDL lets go of the display before its server goes
+        ::_exit(wrong);
+    }
+    const int wrong = testsupport::waitForChild(child, 60);
+    ASSERT_GE(wrong, 0) << "the choices did not end within a minute";
+    EXPECT_EQ(wrong & 1, 0) << "SDL's stand-in driver was taken for a desktop";
+    EXPECT_EQ(wrong & 2, 0) << "the update dialog would show on a display the game is not on";
+    EXPECT_EQ(wrong & 4, 0) << "the toolkit's boxes would show on a display the game is not on";
+    EXPECT_EQ(wrong & 8, 0) << "SDL on the display was not taken for a desktop";
 }
 
 TEST(HeadlessHost, KeepsTheLastFrameWideningSixteenBits)
