@@ -428,6 +428,12 @@ INSTANTIATE_TEST_SUITE_P(Boxes, FullScreenStartBoxUnderXvfb,
                                            StartBox{"DamagedSdlsOwnBoxGameMinimised", false, true, true}),
                          [](const ::testing::TestParamInfo<StartBox>& info) { return info.param.name; });
 
+// A notice's case by the box that shows it: the toolkit's, or SDL's own.
+std::string noticeBoxName(const ::testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "SdlsOwnBox" : "ToolkitBox";
+}
+
 // A second start while the full-screen game runs, as a player who double-clicks the game twice does: the
 // second copy's notice that a game runs already (the toolkit's box, or SDL's own where the toolkit cannot
 // start) takes the keyboard, and the running game steps aside for it. Once the notice is answered the
@@ -464,10 +470,7 @@ TEST_P(SecondCopyUnderXvfb, OnceTheNoticeIsAnsweredTheRunningGameIsBackWithTheKe
     EXPECT_EQ(0, game.close(kTitle));
 }
 
-INSTANTIATE_TEST_SUITE_P(Notices, SecondCopyUnderXvfb, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "SdlsOwnBox" : "ToolkitBox";
-                         });
+INSTANTIATE_TEST_SUITE_P(Notices, SecondCopyUnderXvfb, ::testing::Values(false, true), noticeBoxName);
 
 // The same on a desktop without a window manager: nobody minimises the game when it steps aside for
 // the notice, nor tells it that it is restored. Once the notice is answered the game has the keyboard
@@ -506,10 +509,7 @@ TEST_P(SecondCopyOnABareDesktopUnderXvfb, OnceTheNoticeIsAnsweredTheGameDrawsAnd
     EXPECT_EQ(0, game.close(kTitle));
 }
 
-INSTANTIATE_TEST_SUITE_P(Notices, SecondCopyOnABareDesktopUnderXvfb, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "SdlsOwnBox" : "ToolkitBox";
-                         });
+INSTANTIATE_TEST_SUITE_P(Notices, SecondCopyOnABareDesktopUnderXvfb, ::testing::Values(false, true), noticeBoxName);
 
 // Two more starts at once while the full-screen game runs, as an impatient double-click does: each copy
 // shows its notice in turn, never two at once, and each notice shows with the keyboard while the game
@@ -659,9 +659,6 @@ TEST_P(ImpatientSecondCopyUnderXvfb, EachNoticeShowsInTurnAndTheGameComesBackAft
     EXPECT_EQ(0, game.close(kTitle));
 }
 
-INSTANTIATE_TEST_SUITE_P(Notices, ImpatientSecondCopyUnderXvfb, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "SdlsOwnBox" : "ToolkitBox";
-                         });
+INSTANTIATE_TEST_SUITE_P(Notices, ImpatientSecondCopyUnderXvfb, ::testing::Values(false, true), noticeBoxName);
 
 } // namespace
