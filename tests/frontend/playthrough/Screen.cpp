@@ -152,7 +152,7 @@ SteppedGame::SteppedGame(std::vector<std::string> settings, const Launch& launch
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
         return;
-    // The game's end is inherited by the program, and only by it.
+    // The game's end is inherited by what the launch starts (the program, or the shell that starts it).
     ::fcntl(ends[1], F_SETFD, 0);
     settings.push_back("QUARRYTIDE_TEST_LOCKSTEP=" + std::to_string(ends[1]));
     program = launch(std::move(settings));

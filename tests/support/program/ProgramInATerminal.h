@@ -91,7 +91,12 @@ public:
         }
         // The game, killed, is this process's own once the shell has gone.
         if (started && !ended)
-            waitFor([&] { return ::waitpid(pid, nullptr, WNOHANG) == pid || errno == ECHILD; }, 10);
+            waitFor(
+                [&] {
+                    const pid_t reaped = ::waitpid(pid, nullptr, WNOHANG);
+                    return reaped == pid || (reaped < 0 && errno == ECHILD);
+                },
+                10);
         ended = true;
         if (terminal >= 0)
             ::close(terminal);
