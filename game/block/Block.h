@@ -176,6 +176,7 @@ protected:
 
 private:
     // The steps of a frame, in the order tick takes them; `f` is the canvas's frame ratio.
+
     // A block made disabled brightens a step in each frame once enabled.
     void fadeIn();
     // A selected gold block now and then sparkles.
