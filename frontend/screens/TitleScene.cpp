@@ -404,58 +404,104 @@ void TitleScene::onDialogClosed(Dialog* dialog)
     idle = true;
     if (!dialog)
         return;
-    const std::string& name = dialog->getName();
     ButtonBlit* result = dialog->getResult();
-    const std::string pressed = result ? result->getName() : std::string();
-    GameSettings* settings = playSettings();
+    if (const CloseAction action = closeActionFor(dialog->getName(), result ? result->getName() : std::string()))
+        (this->*action)(*dialog);
+}
 
-    if (sameName(name, "DIALOG_EXIT_GAME")) {
-        if (sameName(pressed, "BUTTON_YES")) {
-            if (ShellLink::get().hasShellWindow())
-                ShellLink::get().postToShell(ShellMessageId::GameClosing, 0, 0);
-            if (Application* app = getOwner())
-                app->requestQuit();
-        }
-    } else if (sameName(name, "DIALOG_NAME_ENTRY")) {
-        if (sameName(pressed, "BUTTON_OK"))
-            if (auto* entry = dynamic_cast<NameEntryDialog*>(dialog)) {
-                // The optional entry lets OK through with nothing typed: the current player stays.
-                if (!entry->getEnteredName().empty())
-                    config.selectPlayer(entry->getEnteredName());
-                updateTexts();
-            }
-    } else if (sameName(name, "DIALOG_NAME_SELECT")) {
-        if (sameName(pressed, "BUTTON_OK"))
-            if (auto* list = dynamic_cast<NameSelectDialog*>(dialog)) {
-                if (!list->getSelectedName().empty())
-                    config.selectPlayer(list->getSelectedName());
-                updateTexts();
-            }
-    } else if (sameName(name, "DIALOG_START_GAME")) {
-        auto* start = dynamic_cast<StartGameDialog*>(dialog);
-        if (sameName(pressed, "BUTTON_OK") && start && settings) {
-            const LayoutStringList& names = getResourceList("LIST_DIFFICULTY_NAMES");
-            const int difficulty = start->getDifficulty();
-            if (difficulty >= 0 && static_cast<std::size_t>(difficulty) < names.size())
-                settings->difficulty = names[static_cast<std::size_t>(difficulty)];
-            settings->blockset = start->getBlockSet();
-            settings->quattro = start->getGroupSize() == 4;
-            settings->continueSaved = 0;
-            startGame();
-        } else if (sameName(pressed, "BUTTON_CANCEL")) {
-            canvas->removeSprite(dialog);
-        }
-    } else if (sameName(name, "DIALOG_START_SAVEGAME_QUESTION") && settings) {
-        if (sameName(pressed, "BUTTON_YES")) {
-            settings->continueSaved = 1;
-            startGame();
-        } else if (sameName(pressed, "BUTTON_NO")) {
-            idle = false;
-            canvas->removeSprite(dialog);
-            if (const GameMode* mode = findGameMode(settings->mode))
-                showDialog(openStartGameDialog(*mode).get(), false);
-        }
-    }
+TitleScene::CloseAction TitleScene::closeActionFor(const std::string& dialog, const std::string& pressed)
+{
+    struct Answer {
+        const char* dialog;
+        const char* button;
+        CloseAction action;
+    };
+    // Every other answer, and every other dialog the screen shows (help, options, the score tables),
+    // does nothing more than give the tooltips back and let the chest shine.
+    static const Answer answers[] = {
+        {"DIALOG_EXIT_GAME", "BUTTON_YES", &TitleScene::quitGame},
+        {"DIALOG_NAME_ENTRY", "BUTTON_OK", &TitleScene::takeEnteredName},
+        {"DIALOG_NAME_SELECT", "BUTTON_OK", &TitleScene::takeSelectedName},
+        {"DIALOG_START_GAME", "BUTTON_OK", &TitleScene::startChosenGame},
+        {"DIALOG_START_GAME", "BUTTON_CANCEL", &TitleScene::removeAnswered},
+        {"DIALOG_START_SAVEGAME_QUESTION", "BUTTON_YES", &TitleScene::continueSavedGame},
+        {"DIALOG_START_SAVEGAME_QUESTION", "BUTTON_NO", &TitleScene::offerNewGameInstead},
+    };
+    for (const Answer& answer : answers)
+        if (sameName(dialog, answer.dialog) && sameName(pressed, answer.button))
+            return answer.action;
+    return nullptr;
+}
+
+void TitleScene::quitGame(Dialog&)
+{
+    if (ShellLink::get().hasShellWindow())
+        ShellLink::get().postToShell(ShellMessageId::GameClosing, 0, 0);
+    if (Application* app = getOwner())
+        app->requestQuit();
+}
+
+void TitleScene::takeEnteredName(Dialog& dialog)
+{
+    auto* entry = dynamic_cast<NameEntryDialog*>(&dialog);
+    if (!entry)
+        return;
+    // The optional entry lets OK through with nothing typed: the current player stays.
+    if (!entry->getEnteredName().empty())
+        config.selectPlayer(entry->getEnteredName());
+    updateTexts();
+}
+
+void TitleScene::takeSelectedName(Dialog& dialog)
+{
+    auto* list = dynamic_cast<NameSelectDialog*>(&dialog);
+    if (!list)
+        return;
+    if (!list->getSelectedName().empty())
+        config.selectPlayer(list->getSelectedName());
+    updateTexts();
+}
+
+void TitleScene::startChosenGame(Dialog& dialog)
+{
+    auto* start = dynamic_cast<StartGameDialog*>(&dialog);
+    GameSettings* settings = playSettings();
+    if (!start || !settings)
+        return;
+    const LayoutStringList& names = getResourceList("LIST_DIFFICULTY_NAMES");
+    const int difficulty = start->getDifficulty();
+    if (difficulty >= 0 && static_cast<std::size_t>(difficulty) < names.size())
+        settings->difficulty = names[static_cast<std::size_t>(difficulty)];
+    settings->blockset = start->getBlockSet();
+    settings->quattro = start->getGroupSize() == 4;
+    settings->continueSaved = 0;
+    startGame();
+}
+
+void TitleScene::removeAnswered(Dialog& dialog)
+{
+    canvas->removeSprite(&dialog);
+}
+
+void TitleScene::continueSavedGame(Dialog&)
+{
+    GameSettings* settings = playSettings();
+    if (!settings)
+        return;
+    settings->continueSaved = 1;
+    startGame();
+}
+
+void TitleScene::offerNewGameInstead(Dialog& dialog)
+{
+    GameSettings* settings = playSettings();
+    if (!settings)
+        return;
+    // The start-game dialog follows at once: the chest keeps resting.
+    idle = false;
+    canvas->removeSprite(&dialog);
+    if (const GameMode* mode = findGameMode(settings->mode))
+        showDialog(openStartGameDialog(*mode).get(), false);
 }
 
 void TitleScene::startGame()

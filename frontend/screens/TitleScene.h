@@ -35,6 +35,8 @@ public:
     bool onClick(ButtonBlit* button) override;
     bool onEnter(ButtonBlit* button) override;
     bool onLeave(ButtonBlit* button) override;
+    // A dialog of the screen was answered: the tooltips come back and the chest may shine again, then the
+    // answer does what closeActionFor gives for it.
     void onDialogClosed(Dialog* dialog) override;
 
     // Starts the game the play screen's settings describe (a new one deletes the mode's saved game).
@@ -73,6 +75,24 @@ private:
     // The continue question built from the mode's saved game, or null when the game cannot be read.
     Ref<Dialog> savedGameQuestion(GameSettings& settings);
     void showDialog(Dialog* dialog, bool closeOnButton);
+
+    // What an answer to one of the screen's dialogs does, given the answered dialog.
+    using CloseAction = void (TitleScene::*)(Dialog& dialog);
+    // The action of the dialog's answer, both named as the dialog and its button are (case aside); null
+    // for an answer that does nothing more.
+    static CloseAction closeActionFor(const std::string& dialog, const std::string& pressed);
+    // The quit question's YES: the portal's shell is told, then the program ends.
+    void quitGame(Dialog& dialog);
+    // The name entry's and the name list's OK: the name typed or picked plays (none keeps the player).
+    void takeEnteredName(Dialog& dialog);
+    void takeSelectedName(Dialog& dialog);
+    // The start-game dialog's OK: its choices go into the play screen's settings and a new game starts.
+    void startChosenGame(Dialog& dialog);
+    // A dialog that stays after its answer (the start-game dialog's CANCEL) goes.
+    void removeAnswered(Dialog& dialog);
+    // The saved-game question's YES continues the saved game; its NO offers a new one of the mode instead.
+    void continueSavedGame(Dialog& dialog);
+    void offerNewGameInstead(Dialog& dialog);
     void setTooltipsEnabled(bool enabled);
     void makeSparkle(double progress);
 

@@ -84,6 +84,15 @@ float smoothStep(float t)
     return t * t * (3.0f - 2.0f * t);
 }
 
+// How many frames a block made disabled takes to brighten once enabled. The layout's entries live as long
+// as the process and a layout loaded later overwrites them in place, so the entry is found once and its
+// value, whichever layout gave it, read where it stands.
+const int& fadeSteps()
+{
+    static const int& steps = getResourceInt("INT_DEBUG_ENDLESS_NUM_FADE_STEPS");
+    return steps;
+}
+
 } // namespace
 
 Block::Block(Level* owner, int newColumn, int newRow, int newType, int newColour, int newMultiplier, bool enabled)
@@ -544,32 +553,50 @@ void Block::stepRainbowColour()
 void Block::tick()
 {
     const float f = getFrameRate().ratio();
+    fadeIn();
+    maybeSparkle();
+    cycleRainbow();
+    fall(f);
+    slide(f);
+    shake();
+}
 
-    if (isEnabled() && fade > 0.0f) {
-        const int steps = getResourceInt("INT_DEBUG_ENDLESS_NUM_FADE_STEPS");
-        fade = steps > 0 ? fade - 1.0f / static_cast<float>(steps) : 0.0f;
-        if (fade < 0.0f)
-            fade = 0.0f;
-        invalidatePicture();
-    }
+void Block::fadeIn()
+{
+    if (!isEnabled() || !(fade > 0.0f))
+        return;
+    const int steps = fadeSteps();
+    fade = steps > 0 ? fade - 1.0f / static_cast<float>(steps) : 0.0f;
+    if (fade < 0.0f)
+        fade = 0.0f;
+    invalidatePicture();
+}
 
+void Block::maybeSparkle()
+{
     if (type == BlockTypeGold && state == BlockStateSelected && getAlpha() == 255 && getCanvas()) {
         if (Random::global().nextInt(1000) < 3)
             sparkle();
     }
+}
 
-    if (type == BlockTypeRainbow && rainbowTimer && isLevelAlive() &&
-        rainbowTimer->getElapsedScaled(getFrameRate().getRate()) >= level->getRainbowChangeTime()) {
-        rainbowTimer->restart(timeGetTime());
-        stepRainbowColour();
-        if (state == BlockStateSelected && level->getSelectionOrigin() == this) {
-            // The selection follows the new colour.
-            level->deselectAll();
-            level->setSelectionOrigin(this);
-            level->selectGroup(this);
-        }
+void Block::cycleRainbow()
+{
+    if (type != BlockTypeRainbow || !rainbowTimer || !isLevelAlive() ||
+        rainbowTimer->getElapsedScaled(getFrameRate().getRate()) < level->getRainbowChangeTime())
+        return;
+    rainbowTimer->restart(timeGetTime());
+    stepRainbowColour();
+    if (state == BlockStateSelected && level->getSelectionOrigin() == this) {
+        // The selection follows the new colour.
+        level->deselectAll();
+        level->setSelectionOrigin(this);
+        level->selectGroup(this);
     }
+}
 
+void Block::fall(float f)
+{
     if (fallStarted && isLevelAlive()) {
         const int target = level->getY() + row * cellHeight();
         if (fallTargetY != target) {
@@ -579,37 +606,42 @@ void Block::tick()
             fallTargetY += shift;
         }
     }
-    if (fallStartY != fallTargetY) {
-        fallProgress += f * fallSpeed;
-        fallSpeed += f * fallAcceleration;
-        setY(static_cast<int>(
-            interpolate(static_cast<float>(fallStartY), static_cast<float>(fallTargetY), fallProgress)));
-        if (fallProgress > 1.0f) {
-            setY(fallTargetY);
-            fallStartY = fallTargetY;
-        }
+    if (fallStartY == fallTargetY)
+        return;
+    fallProgress += f * fallSpeed;
+    fallSpeed += f * fallAcceleration;
+    setY(static_cast<int>(interpolate(static_cast<float>(fallStartY), static_cast<float>(fallTargetY), fallProgress)));
+    if (fallProgress > 1.0f) {
+        setY(fallTargetY);
+        fallStartY = fallTargetY;
     }
+}
 
-    if (slideStartX != slideTargetX) {
-        slideProgress += f * slideSpeed;
-        slideSpeed += f * slideAcceleration;
-        const float t = slideAcceleration <= 0.0f ? smoothStep(slideProgress) : slideProgress;
-        setX(static_cast<int>(interpolate(static_cast<float>(slideStartX), static_cast<float>(slideTargetX), t)));
-        if (slideProgress > 1.0f) {
-            slideProgress = 1.0f;
-            setX(slideTargetX);
-            slideStartX = slideTargetX;
-        }
+void Block::slide(float f)
+{
+    if (slideStartX == slideTargetX)
+        return;
+    slideProgress += f * slideSpeed;
+    slideSpeed += f * slideAcceleration;
+    const float t = slideAcceleration <= 0.0f ? smoothStep(slideProgress) : slideProgress;
+    setX(static_cast<int>(interpolate(static_cast<float>(slideStartX), static_cast<float>(slideTargetX), t)));
+    if (slideProgress > 1.0f) {
+        slideProgress = 1.0f;
+        setX(slideTargetX);
+        slideStartX = slideTargetX;
     }
+}
 
-    if (shaking) {
-        const float r1 = Random::global().nextFloat();
-        const float r2 = Random::global().nextFloat();
-        shakeX = static_cast<int>(r1 - 1.5f) + 1;
-        shakeY = static_cast<int>(r2 - 1.5f);
-        setX(homeX);
-        setY(homeY);
-    }
+void Block::shake()
+{
+    if (!shaking)
+        return;
+    const float r1 = Random::global().nextFloat();
+    const float r2 = Random::global().nextFloat();
+    shakeX = static_cast<int>(r1 - 1.5f) + 1;
+    shakeY = static_cast<int>(r2 - 1.5f);
+    setX(homeX);
+    setY(homeY);
 }
 
 void Block::sparkle()

@@ -173,4 +173,20 @@ protected:
     float fade = 0.0f;
 
     static std::int32_t currentBlockSet;
+
+private:
+    // The steps of a frame, in the order tick takes them; `f` is the canvas's frame ratio.
+
+    // A block made disabled brightens a step in each frame once enabled.
+    void fadeIn();
+    // A selected gold block now and then sparkles.
+    void maybeSparkle();
+    // A rainbow block takes its next colour when its time is up; a selection it started follows it.
+    void cycleRainbow();
+    // Falling to the row's place, which moves along when the level does.
+    void fall(float f);
+    // Sliding to the column's place.
+    void slide(float f);
+    // A block in the shaking rows stands a pixel off its place, anew each frame.
+    void shake();
 };

@@ -5,6 +5,7 @@
 #include "compat/win32/registry/registry.h"
 #include "compat/win32/system/notify/messagebox.h"
 #include "compat/win32/system/process/shell.h"
+#include "compat/win32/window/window.h"
 #include "frontend/app/GameApp.h"
 #include "frontend/app/GameFieldServices.h"
 #include "frontend/app/PlayerConfig.h"
@@ -15,6 +16,7 @@
 #include "frontend/screens/QuarrytideTransition.h"
 #include "frontend/screens/TitleScene.h"
 #include "game/field/PlayScene.h"
+#include "game/field/ScoreHandOver.h"
 #include "game/mode/GameMode.h"
 #include "game/screen/GameScene.h"
 #include "game/stats/StatsManager.h"
@@ -368,6 +370,107 @@ TEST_F(TitleSceneTest, ASavedGameIsOfferedAndNoFallsBackToTheStartGameDialogKeep
             EXPECT_TRUE(savedGameExists("Ann", "CLASSIC"));
         }
     }
+}
+
+// Every answer to a dialog of the title and what it does: the quit question's YES tells the portal's
+// shell and ends the program, a start's OK or the saved game's YES starts a game (new or continued), NO
+// offers the start-game dialog instead with the chest still resting, CANCEL takes the start-game dialog
+// away, and any other answer or dialog only gives the tooltips back and lets the chest shine again.
+TEST_F(TitleSceneTest, EachAnswerToTheTitlesDialogsDoesWhatItSays)
+{
+    struct FakeShell : ShellLink {
+        bool hasShellWindow() override { return true; }
+        void postToShell(unsigned message, long wParam, long lParam) override
+        {
+            posts.push_back(std::to_string(message) + " " + std::to_string(wParam) + " " + std::to_string(lParam));
+        }
+        std::vector<std::string> posts;
+    } shell;
+    ShellLink::install(&shell);
+    const GameSettings before = StatsManager::instance().prevSettings["CLASSIC"];
+    const std::string save =
+        "<SaveGame difficulty=\"HARD\" blockset=\"1\" isquattro=\"1\" levelnr=\"7\" score=\"1200\"/>";
+    // The name list answers OK with a name picked: the one who plays.
+    playerConfig.players().defineChild("Ann");
+    struct Case {
+        bool saved; // a saved classic game waits
+        const char* opener;
+        const char* dialog;
+        const char* answer;
+        bool starts;           // the play screen is asked for
+        int continueSaved;     // the settings' flag after a start
+        const char* shownThen; // the dialog the screen shows after the answer, or null
+        bool idle;
+        bool quits; // the quit is the last answer: a program that ends does so once
+    };
+    const Case cases[] = {
+        {false, "BUTTON_TITLE_QUIT", "DIALOG_EXIT_GAME", "BUTTON_NO", false, 0, nullptr, true, false},
+        {false, "BUTTON_TITLE_HELP", "DIALOG_HELP", "BUTTON_OK", false, 0, nullptr, true, false},
+        {false, "BUTTON_TITLE_OPTIONS", "DIALOG_OPTIONS", "BUTTON_CANCEL", false, 0, nullptr, true, false},
+        {false, "BUTTON_TITLE_CHANGENAME", "DIALOG_NAME_SELECT", "BUTTON_OK", false, 0, nullptr, true, false},
+        {false, "BUTTON_TITLE_CLASSIC", "DIALOG_START_GAME", "BUTTON_CANCEL", false, 0, nullptr, true, false},
+        {false, "BUTTON_TITLE_CLASSIC", "DIALOG_START_GAME", "BUTTON_OK", true, 0, "DIALOG_START_GAME", true, false},
+        {true, "BUTTON_TITLE_CLASSIC", "DIALOG_START_SAVEGAME_QUESTION", "BUTTON_YES", true, 1,
+         "DIALOG_START_SAVEGAME_QUESTION", true, false},
+        {true, "BUTTON_TITLE_CLASSIC", "DIALOG_START_SAVEGAME_QUESTION", "BUTTON_NO", false, 0, "DIALOG_START_GAME",
+         false, false},
+        {false, "BUTTON_TITLE_QUIT", "DIALOG_EXIT_GAME", "BUTTON_YES", false, 0, nullptr, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " answered " + c.answer);
+        app->switchScene(nullptr);
+        canvas()->removeAll();
+        canvas()->removeObsolete();
+        removeXMLDocument(savedGameName("Ann", "CLASSIC"));
+        if (c.saved)
+            writeSave("CLASSIC", "Ann", save);
+        enterAs("Ann");
+        app->requested = nullptr;
+        play->getSettings().continueSaved = -1;
+        shell.posts.clear();
+
+        click(c.opener);
+        auto* dialog = find<Dialog>(c.dialog);
+        ASSERT_NE(dialog, nullptr);
+        click(c.answer);
+        EXPECT_EQ(app->requested, c.starts ? play : nullptr);
+        if (c.starts) {
+            EXPECT_EQ(play->getSettings().continueSaved, c.continueSaved);
+            EXPECT_EQ(savedGameExists("Ann", "CLASSIC"), c.continueSaved == 1) << "a new game replaces the save";
+        } else {
+            EXPECT_EQ(savedGameExists("Ann", "CLASSIC"), c.saved) << "no game started, the save stays";
+        }
+        Dialog* shown = nullptr;
+        for (Sprite* sprite : canvas()->getSprites())
+            if (auto* open = dynamic_cast<Dialog*>(sprite))
+                shown = open;
+        EXPECT_EQ(shown ? shown->getName() : "", c.shownThen ? c.shownThen : "");
+        if (shown && c.shownThen && std::string(c.dialog) != c.shownThen) {
+            EXPECT_FALSE(shown->getCloseOnButton()) << "the title takes the start-game dialog away itself";
+        }
+        EXPECT_EQ(title->isIdle(), c.idle);
+        EXPECT_TRUE(title->getTooltipManager()->isEnabled());
+        EXPECT_EQ(playerConfig.currentPlayer(), "Ann");
+        EXPECT_EQ(app->isQuitting() != 0, c.quits);
+        EXPECT_EQ(shell.posts, c.quits ? std::vector<std::string>{"11035 0 0"} : std::vector<std::string>{});
+    }
+    // The program's end is posted to its own message queue; taken away here, it ends no later test's loop.
+    MSG quit{};
+    EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    ShellLink::install(nullptr);
+    StatsManager::instance().prevSettings["CLASSIC"] = before;
+
+    // Names match whatever their case.
+    enterAs("Ann");
+    Ref<Dialog> start = makeRef<Dialog>(0, 0, 10, 10);
+    start->setName("dialog_start_game");
+    Ref<ButtonBlit> cancel = makeRef<ButtonBlit>();
+    cancel->setName("button_cancel");
+    start->setResult(cancel.get());
+    canvas()->addSprite(start.get());
+    title->onDialogClosed(start.get());
+    canvas()->removeObsolete();
+    EXPECT_EQ(canvas()->indexOf(start.get()), -1);
 }
 
 // The mark stands beside the button of the mode whose game is saved, not always beside the first one.

@@ -272,6 +272,31 @@ TEST_F(BlockTest, DisabledBlockIsDarkenedAndBrightensAfterEnabling)
     EXPECT_EQ(iconPixel(block), plainPixel("IMAGE_BLOCK_DYNAMITE"));
 }
 
+// The fade-in counts the steps of the layout in use, also when another layout is loaded after blocks
+// have already faded in with the first one (powers of two, so that the steps add up to 1 exactly).
+TEST_F(BlockTest, TheFadeInTakesTheStepsOfTheLayoutLoadedLast)
+{
+    for (const int steps : {kFadeSteps, 2, 8}) {
+        SCOPED_TRACE(std::to_string(steps) + " steps");
+        std::string layout = defaultLayout();
+        const std::string entry = "\"INT_DEBUG_ENDLESS_NUM_FADE_STEPS\">" + std::to_string(kFadeSteps) + "<";
+        layout.replace(layout.find(entry), entry.size(),
+                       "\"INT_DEBUG_ENDLESS_NUM_FADE_STEPS\">" + std::to_string(steps) + "<");
+        loadLayout(layout);
+        Block* block = keep(makeRef<Block>(level, 0, 0, BlockTypeColour, 0, 1, false));
+        block->addToCanvas(canvas);
+        block->setEnabled(true);
+        frame();
+        EXPECT_FLOAT_EQ(block->getFade(), 1.0f - 1.0f / static_cast<float>(steps));
+        int frames = 1;
+        while (block->getFade() > 0.0f && frames < 100) {
+            frame();
+            ++frames;
+        }
+        EXPECT_EQ(frames, steps);
+    }
+}
+
 TEST_F(BlockTest, SameKindMeansSameTypeAndColour)
 {
     Block* a = makeBlock(BlockTypeColour, 2);
