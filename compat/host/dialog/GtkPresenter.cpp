@@ -698,19 +698,27 @@ void showWithKeyboard(GtkWidget* dialog)
         gdk_window_focus(shown, GDK_CURRENT_TIME);
 }
 
+// A termination request (a logout, Ctrl+C) closes the box as its close box does, so the game's orderly
+// end runs instead of waiting for a player who has gone: the source that hears it for the box's wait,
+// attached; null where no request can come.
+GSource* hearCloseRequests(BoxWait& wait)
+{
+    const int requestDescriptor = closeRequestDescriptor();
+    if (requestDescriptor < 0)
+        return nullptr;
+    GSource* request = g_unix_fd_source_new(requestDescriptor, G_IO_IN);
+    g_source_set_callback(request, G_SOURCE_FUNC(onCloseRequest), &wait, nullptr);
+    g_source_attach(request, nullptr);
+    return request;
+}
+
 // Runs the box until it is answered, or goes unanswered, and answers the chosen button's id. A
-// termination request (a logout, Ctrl+C) closes the box as its close box does, so the game's orderly
-// end runs instead of waiting for a player who has gone, and so does another program that destroys the
+// termination request closes it as its close box does, and so does another program that destroys the
 // box's window; a box that must be answered goes unanswered then.
 int runBox(const MessageBox& box, BoxWait& wait)
 {
     g_object_set_data(G_OBJECT(wait.dialog), boxKey, &wait);
-    GSource* request = nullptr;
-    if (const int requestDescriptor = closeRequestDescriptor(); requestDescriptor >= 0) {
-        request = g_unix_fd_source_new(requestDescriptor, G_IO_IN);
-        g_source_set_callback(request, G_SOURCE_FUNC(onCloseRequest), &wait, nullptr);
-        g_source_attach(request, nullptr);
-    }
+    GSource* request = hearCloseRequests(wait);
     const int count = static_cast<int>(box.buttons.size());
     int answer = kBoxClosedUnanswered;
     for (;;) {
