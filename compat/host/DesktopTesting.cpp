@@ -10,7 +10,8 @@
 // ever, and SDL shows its own message box from a forked child.
 #include "compat/host/dialog/GtkPresenter.h"
 #include "compat/host/dialog/NativePresenter.h"
-#include "compat/host/window/XDesktop.h"
+#include "compat/host/x11/XConnection.h"
+#include "compat/host/x11/XDesktop.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -20,7 +21,6 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -33,20 +33,10 @@ namespace {
 // Held through every hook's calls, and by fork() while it forks. Never destroyed, so a thread that ends
 // after main may still use the hooks.
 std::mutex& hookMutex = *new std::mutex;
-std::atomic<Display*> hookDisplay{nullptr};
-// Windows of other programs come and go while a hook walks the window tree: a request about one that
-// has just gone fails. Such failures on the hooks' connection are ignored (the call then finds nothing
-// there); every other connection's go to the handler that was there before (SDL's, GTK's or the
-// library's, which ends the program).
-std::atomic<XErrorHandler> earlierHandler{nullptr};
-
-int tolerateHookErrors(Display* display, XErrorEvent* error)
-{
-    if (display == hookDisplay.load())
-        return 0;
-    const XErrorHandler earlier = earlierHandler.load();
-    return earlier != nullptr ? earlier(display, error) : 0;
-}
+// The hooks' connection, kept for the process once it opened: windows of other programs come and go
+// while a hook walks the window tree, and a request about one that has just gone fails harmlessly there
+// (the call then finds nothing). Null while there is no display.
+compat::host::x::Connection* hookConnection = nullptr;
 
 void lockForFork()
 {
@@ -57,37 +47,30 @@ void unlockAfterFork()
     hookMutex.unlock();
 }
 
-// The hooks' connection while a hook uses it; null without a display.
-class Connection {
+// One hook's hold on the hooks' connection; its display is null without one.
+class HookCall {
 public:
-    Connection()
+    HookCall()
     {
         static std::once_flag forkGuard;
         std::call_once(forkGuard, [] { pthread_atfork(lockForFork, unlockAfterFork, unlockAfterFork); });
         lock = std::unique_lock<std::mutex>(hookMutex);
-        if (hookDisplay.load() == nullptr)
-            hookDisplay = XOpenDisplay(nullptr);
-        display = hookDisplay.load();
-        if (display == nullptr)
-            return;
-        // Put in front once. Whatever goes in front later passes the hooks' failures on to it, or ignores
-        // them: GDK's handler ignores those of a connection not its own. Put back each time, it would
-        // take the place of GDK's while a trap of GDK's is held on another thread, which GDK warns of on
-        // the terminal.
-        static std::once_flag inFront;
-        std::call_once(inFront, [] {
-            const XErrorHandler current = XSetErrorHandler(tolerateHookErrors);
-            if (current != tolerateHookErrors)
-                earlierHandler = current;
-        });
+        if (hookConnection == nullptr) {
+            auto* opened = new compat::host::x::Connection;
+            if (*opened)
+                hookConnection = opened; // never closed: a thread that ends after main may still use it
+            else
+                delete opened;
+        }
+        display = hookConnection != nullptr ? hookConnection->get() : nullptr;
     }
-    ~Connection()
+    ~HookCall()
     {
         if (display != nullptr)
             XSync(display, False); // the errors of this hook's requests arrive while it is ours
     }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+    HookCall(const HookCall&) = delete;
+    HookCall& operator=(const HookCall&) = delete;
 
     Display* display = nullptr;
 
@@ -103,7 +86,7 @@ bool hasXTest(Display* display)
 
 bool clickButtonAt(int x, int y, unsigned button)
 {
-    Connection c;
+    HookCall c;
     if (c.display == nullptr || !hasXTest(c.display))
         return false;
     XTestFakeMotionEvent(c.display, DefaultScreen(c.display), x, y, CurrentTime);
@@ -122,73 +105,30 @@ bool managedOrShown(Display* display, Window window)
     if (XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable)
         return true;
     const Atom wmState = XInternAtom(display, "WM_STATE", True);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool kept = wmState != None &&
-                      XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count, &after,
-                                         &data) == Success &&
-                      type == wmState && count > 0;
-    if (data != nullptr)
-        XFree(data);
-    return kept;
+    return wmState != None && !compat::host::x::numbers(display, window, wmState, wmState).empty();
 }
 
-// A window's name as _NET_WM_NAME gives it, in UTF-8; empty when it has none.
-std::string utf8Name(Display* display, Window window)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    std::string name;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False, utf8, &type,
-                           &format, &count, &after, &data) == Success &&
-        data != nullptr && type == utf8 && format == 8)
-        name.assign(reinterpret_cast<const char*>(data), count);
-    if (data != nullptr)
-        XFree(data);
-    return name;
-}
-
-// Depth first through the window tree for a window whose name is the title; with `managed`, only one
-// that shows or that the window manager keeps.
+// Depth first through the window tree for a window whose title is that one; with `managed`, only one
+// that shows or that the window manager keeps. A title is compared as the window gives it: a title of
+// ASCII reads the same in every encoding, and one beyond Latin-1 a toolkit gives only in UTF-8.
 Window findTitled(Display* display, Window window, const std::string& title, int depth, bool managed)
 {
-    // The name's bytes as they are: a title of ASCII reads the same in every encoding a window may give
-    // it (SDL's own message box names itself in UTF-8, which XFetchName does not read).
-    XTextProperty name{};
-    bool same = false;
-    if (XGetWMName(display, window, &name) != 0 && name.value != nullptr) {
-        same = name.format == 8 && title == std::string(reinterpret_cast<const char*>(name.value), name.nitems);
-        XFree(name.value);
-    }
-    // A toolkit gives a title beyond Latin-1 only in UTF-8, as _NET_WM_NAME.
-    if (!same && !title.empty())
-        same = title == utf8Name(display, window);
-    if (same && (!managed || managedOrShown(display, window)))
+    if (compat::host::x::titleOf(display, window) == title && (!managed || managedOrShown(display, window)))
         return window;
     if (depth > 8)
         return 0;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
-        return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && found == 0; ++i)
-        found = findTitled(display, children[i], title, depth + 1, managed);
-    if (children != nullptr)
-        XFree(children);
-    return found;
+    for (const Window child : compat::host::x::children(display, window))
+        if (const Window found = findTitled(display, child, title, depth + 1, managed); found != 0)
+            return found;
+    return 0;
 }
 
 // The window of that title, a shown or managed one before any other (GTK's hidden leader window bears
-// the program's name too).
+// the program's name too); none for an empty title, which every window without a name would bear.
 Window findTitled(Display* display, const std::string& title)
 {
+    if (title.empty())
+        return 0;
     const Window root = DefaultRootWindow(display);
     const Window managed = findTitled(display, root, title, 0, true);
     return managed != 0 ? managed : findTitled(display, root, title, 0, false);
@@ -223,7 +163,7 @@ void sendClose(Display* display, Window window)
 // a window.
 template <class Action> bool withWindowTitled(const std::string& title, Action action)
 {
-    Connection c;
+    HookCall c;
     if (c.display == nullptr)
         return false;
     const Window window = findTitled(c.display, title);
@@ -250,7 +190,7 @@ bool holdsAtom(Display* display, const std::vector<unsigned long>& atoms, const 
 
 bool desktopWindowStateTitled(const std::string& title, bool& shown, bool& iconic, bool& fullScreen)
 {
-    Connection c;
+    HookCall c;
     if (c.display == nullptr)
         return false;
     const Window window = findTitled(c.display, title);
@@ -270,7 +210,7 @@ bool desktopWindowStateTitled(const std::string& title, bool& shown, bool& iconi
 
 bool desktopHasWindowManager()
 {
-    Connection c;
+    HookCall c;
     if (c.display == nullptr)
         return false;
     return compat::host::x::windowManagerRuns(c.display, DefaultRootWindow(c.display));
@@ -278,7 +218,7 @@ bool desktopHasWindowManager()
 
 bool desktopManagesWindows()
 {
-    Connection c;
+    HookCall c;
     if (c.display == nullptr)
         return false;
     const Window root = DefaultRootWindow(c.display);
@@ -287,14 +227,8 @@ bool desktopManagesWindows()
     XSync(c.display, False);
     bool managed = false;
     for (int look = 0; look < 50 && !managed; ++look) {
-        Window top = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(c.display, probe, &top, &parent, &children, &count) != 0) {
-            if (children != nullptr)
-                XFree(children);
-            managed = parent != root; // framed by the window manager
-        }
+        const Window parent = compat::host::x::parentOf(c.display, probe);
+        managed = parent != None && parent != root; // framed by the window manager
         if (!managed)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -304,18 +238,23 @@ bool desktopManagesWindows()
 
 std::string desktopActiveWindowTitle()
 {
-    Connection c;
+    HookCall c;
     if (c.display == nullptr)
         return "";
     const std::vector<unsigned long> active =
         longProperty(c.display, DefaultRootWindow(c.display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
-    XTextProperty name{};
-    if (active.empty() || active[0] == 0 || XGetWMName(c.display, active[0], &name) == 0 || name.value == nullptr)
+    return !active.empty() && active[0] != None ? compat::host::x::titleOf(c.display, active[0]) : "";
+}
+
+std::string desktopKeyboardWindowTitle()
+{
+    HookCall c;
+    if (c.display == nullptr)
         return "";
-    const std::string title =
-        name.format == 8 ? std::string(reinterpret_cast<const char*>(name.value), name.nitems) : "";
-    XFree(name.value);
-    return title;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(c.display, &focus, &revert);
+    return focus != None && focus != PointerRoot ? compat::host::x::titleOf(c.display, focus) : "";
 }
 
 bool destroyDesktopWindowTitled(const std::string& title)
@@ -336,7 +275,7 @@ bool iconifyDesktopWindowTitled(const std::string& title)
 
 bool openDesktopHooks()
 {
-    Connection c;
+    HookCall c;
     return c.display != nullptr;
 }
 
@@ -352,7 +291,7 @@ bool rightClickDesktopAt(int x, int y)
 
 bool moveDesktopPointer(int x, int y)
 {
-    Connection c;
+    HookCall c;
     if (c.display == nullptr || !hasXTest(c.display))
         return false;
     XTestFakeMotionEvent(c.display, DefaultScreen(c.display), x, y, CurrentTime);
@@ -362,7 +301,7 @@ bool moveDesktopPointer(int x, int y)
 
 bool pressDesktopButton(unsigned button, bool down)
 {
-    Connection c;
+    HookCall c;
     if (c.display == nullptr || !hasXTest(c.display))
         return false;
     XTestFakeButtonEvent(c.display, button, down ? True : False, CurrentTime);
@@ -372,7 +311,7 @@ bool pressDesktopButton(unsigned button, bool down)
 
 bool typeDesktopText(const std::string& text)
 {
-    Connection c;
+    HookCall c;
     if (c.display == nullptr || !hasXTest(c.display))
         return false;
     const KeyCode shiftCode = XKeysymToKeycode(c.display, XK_Shift_L);
@@ -394,7 +333,7 @@ bool closeDesktopWindowTitled(const std::string& title)
 
 bool pressDesktopChord(const char* modifierName, const char* keysymName)
 {
-    Connection c;
+    HookCall c;
     if (c.display == nullptr || modifierName == nullptr || keysymName == nullptr || !hasXTest(c.display))
         return false;
     const KeySym modifier = XStringToKeysym(modifierName), key = XStringToKeysym(keysymName);
@@ -412,7 +351,7 @@ bool pressDesktopChord(const char* modifierName, const char* keysymName)
 
 bool desktopWindowTitled(const std::string& title, int& x, int& y, int& width, int& height)
 {
-    Connection c;
+    HookCall c;
     if (c.display == nullptr)
         return false;
     const Window root = DefaultRootWindow(c.display);
@@ -430,7 +369,7 @@ bool desktopWindowTitled(const std::string& title, int& x, int& y, int& width, i
 
 bool pressDesktopKey(const char* keysymName, bool shift)
 {
-    Connection c;
+    HookCall c;
     if (c.display == nullptr || keysymName == nullptr || !hasXTest(c.display))
         return false;
     const KeySym symbol = XStringToKeysym(keysymName);
@@ -445,7 +384,7 @@ bool pressDesktopKey(const char* keysymName, bool shift)
 bool focusDesktopWindow(std::uintptr_t handle)
 {
     const unsigned long id = compat::host::desktopWindowId(handle);
-    Connection c;
+    HookCall c;
     if (c.display == nullptr || id == 0)
         return false;
     XSetInputFocus(c.display, id, RevertToParent, CurrentTime);
@@ -456,7 +395,7 @@ bool focusDesktopWindow(std::uintptr_t handle)
 bool closeDesktopWindow(std::uintptr_t handle)
 {
     const unsigned long id = compat::host::desktopWindowId(handle);
-    Connection c;
+    HookCall c;
     if (c.display == nullptr || id == 0)
         return false;
     sendClose(c.display, id);
@@ -465,7 +404,7 @@ bool closeDesktopWindow(std::uintptr_t handle)
 
 bool captureDesktop(int& width, int& height, std::vector<std::uint32_t>& pixels)
 {
-    Connection c;
+    HookCall c;
     if (c.display == nullptr)
         return false;
     const Window root = DefaultRootWindow(c.display);

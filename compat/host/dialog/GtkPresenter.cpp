@@ -2,7 +2,7 @@
 
 #include "compat/host/CloseSignals.h"
 #include "compat/host/dialog/GtkCalls.h"
-#include "compat/host/window/LostDisplay.h"
+#include "compat/host/x11/LostDisplay.h"
 
 #include <map>
 #include <mutex>
@@ -621,13 +621,140 @@ GdkFilterReturn onWindowSystemEvent(GdkXEvent* native, GdkEvent*, gpointer)
     return GDK_FILTER_CONTINUE; // GDK lets go of the window it has destroyed
 }
 
-// A termination request ends the box's wait (see showGtkMessageBox).
+// A termination request ends the box's wait (see runBox).
 gboolean onCloseRequest(gint, GIOCondition, gpointer data)
 {
     auto* wait = static_cast<BoxWait*>(data);
     wait->ended = true;
     gtk_dialog_response(GTK_DIALOG(wait->dialog), GTK_RESPONSE_DELETE_EVENT);
     return G_SOURCE_REMOVE;
+}
+
+GtkMessageType messageTypeOf(MessageBox::Icon icon)
+{
+    switch (icon) {
+    case MessageBox::Icon::Error: return GTK_MESSAGE_ERROR;
+    case MessageBox::Icon::Warning: return GTK_MESSAGE_WARNING;
+    case MessageBox::Icon::Information: return GTK_MESSAGE_INFO;
+    case MessageBox::Icon::Question: return GTK_MESSAGE_QUESTION;
+    default: return GTK_MESSAGE_OTHER; // no icon
+    }
+}
+
+// The box as GTK's message dialog, not yet shown. Each button answers its index; the caller's ids may be
+// anything.
+GtkWidget* makeBoxDialog(const MessageBox& box)
+{
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, messageTypeOf(box.icon), GTK_BUTTONS_NONE,
+                                               "%s", box.text.c_str());
+    GtkWindow* window = GTK_WINDOW(dialog);
+    gtk_window_set_title(window, box.caption.c_str());
+    gtk_window_set_resizable(window, FALSE);
+    gtk_window_set_keep_above(window, TRUE);
+    for (std::size_t i = 0; i < box.buttons.size(); ++i)
+        gtk_dialog_add_button(GTK_DIALOG(dialog), box.buttons[i].text.c_str(), static_cast<gint>(i));
+    if (box.defaultButton >= 0 && box.defaultButton < static_cast<int>(box.buttons.size())) {
+        // Enter chooses the default button wherever the focus starts: it starts on that button.
+        gtk_dialog_set_default_response(GTK_DIALOG(dialog), box.defaultButton);
+        if (GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), box.defaultButton))
+            gtk_widget_grab_focus(button);
+    }
+    return dialog;
+}
+
+// Placed before it is shown, from the size it asks for, so it never appears elsewhere first.
+void moveBoxIntoPlace(GtkWidget* dialog, const Rect& screen, const Rect& game)
+{
+    GtkRequisition natural{};
+    gtk_widget_get_preferred_size(dialog, nullptr, &natural);
+    const Rect place = placeBox(screen, game, natural.width, natural.height);
+    gtk_window_move(GTK_WINDOW(dialog), place.x, place.y);
+}
+
+// Makes the box a transient window of the X window `owner` (the game's), so a window manager keeps it
+// over the game. Answers the owner as GDK knows it, for the caller to let go of once the box has gone;
+// null for none.
+GdkWindow* keepOverOwner(GtkWidget* dialog, unsigned long owner)
+{
+    gtk_widget_realize(dialog);
+    GdkDisplay* display = gdk_display_get_default();
+    GdkWindow* own = gtk_widget_get_window(dialog);
+    GdkWindow* parent = nullptr;
+    if (owner != 0 && own != nullptr && GDK_IS_X11_DISPLAY(display))
+        parent = gdk_x11_window_foreign_new_for_display(display, owner);
+    if (parent != nullptr)
+        gdk_window_set_transient_for(own, parent);
+    return parent;
+}
+
+// Shown and given the keyboard, so Enter and Esc answer it even where no window manager hands the
+// keyboard to a new window. The request carries no time of a user's event: GTK would give the last
+// event it saw, and the X server ignores a request older than the focus's last change (the game's
+// window taking it).
+void showWithKeyboard(GtkWidget* dialog)
+{
+    gtk_widget_show(dialog);
+    if (GdkWindow* shown = gtk_widget_get_window(dialog))
+        gdk_window_focus(shown, GDK_CURRENT_TIME);
+}
+
+// A termination request (a logout, Ctrl+C) closes the box as its close box does, so the game's orderly
+// end runs instead of waiting for a player who has gone: the source that hears it for the box's wait,
+// attached; null where no request can come.
+GSource* hearCloseRequests(BoxWait& wait)
+{
+    const int requestDescriptor = closeRequestDescriptor();
+    if (requestDescriptor < 0)
+        return nullptr;
+    GSource* request = g_unix_fd_source_new(requestDescriptor, G_IO_IN);
+    g_source_set_callback(request, G_SOURCE_FUNC(onCloseRequest), &wait, nullptr);
+    g_source_attach(request, nullptr);
+    return request;
+}
+
+// Runs the box until it is answered, or goes unanswered, and answers the chosen button's id. A
+// termination request closes it as its close box does, and so does another program that destroys the
+// box's window; a box that must be answered goes unanswered then.
+int runBox(const MessageBox& box, BoxWait& wait)
+{
+    g_object_set_data(G_OBJECT(wait.dialog), boxKey, &wait);
+    GSource* request = hearCloseRequests(wait);
+    const int count = static_cast<int>(box.buttons.size());
+    int answer = kBoxClosedUnanswered;
+    for (;;) {
+        const gint response = gtk_dialog_run(GTK_DIALOG(wait.dialog));
+        if (response >= 0 && response < count) {
+            answer = box.buttons[static_cast<std::size_t>(response)].id;
+            break;
+        }
+        // Esc or the close box: the escape button's answer. A box without one must be answered.
+        if (box.escapeButton >= 0 && box.escapeButton < count) {
+            answer = box.buttons[static_cast<std::size_t>(box.escapeButton)].id;
+            break;
+        }
+        if (response != GTK_RESPONSE_DELETE_EVENT || wait.ended || wait.destroyed)
+            break; // the dialog went away by other means, or nobody is left to answer it
+    }
+    if (request != nullptr) {
+        g_source_destroy(request);
+        g_source_unref(request);
+    }
+    return answer;
+}
+
+// Takes the box down, unless it went with its window, and lets go of its owner: the box leaves the
+// screen before the game draws again.
+void takeBoxDown(const BoxWait& wait, GdkWindow* owner)
+{
+    if (!wait.destroyed) {
+        g_object_set_data(G_OBJECT(wait.dialog), boxKey, nullptr);
+        gtk_widget_destroy(wait.dialog);
+    }
+    if (owner != nullptr)
+        g_object_unref(owner);
+    while (g_main_context_iteration(nullptr, FALSE) != FALSE) {
+    }
+    gdk_display_flush(gdk_display_get_default());
 }
 
 } // namespace
@@ -670,96 +797,13 @@ void wakeGtk()
 int showGtkMessageBox(const MessageBox& box, const Rect& screen, const Rect& game, unsigned long owner)
 {
     const HeldFailures held;
-    GtkMessageType type = GTK_MESSAGE_OTHER;
-    switch (box.icon) {
-    case MessageBox::Icon::Error: type = GTK_MESSAGE_ERROR; break;
-    case MessageBox::Icon::Warning: type = GTK_MESSAGE_WARNING; break;
-    case MessageBox::Icon::Information: type = GTK_MESSAGE_INFO; break;
-    case MessageBox::Icon::Question: type = GTK_MESSAGE_QUESTION; break;
-    default: break; // no icon
-    }
-    GtkWidget* dialog =
-        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s", box.text.c_str());
-    GtkWindow* window = GTK_WINDOW(dialog);
-    gtk_window_set_title(window, box.caption.c_str());
-    gtk_window_set_resizable(window, FALSE);
-    gtk_window_set_keep_above(window, TRUE);
-    // Each button answers its index; the caller's ids may be anything.
-    for (std::size_t i = 0; i < box.buttons.size(); ++i)
-        gtk_dialog_add_button(GTK_DIALOG(dialog), box.buttons[i].text.c_str(), static_cast<gint>(i));
-    const int count = static_cast<int>(box.buttons.size());
-    if (box.defaultButton >= 0 && box.defaultButton < count) {
-        // Enter chooses the default button wherever the focus starts: it starts on that button.
-        gtk_dialog_set_default_response(GTK_DIALOG(dialog), box.defaultButton);
-        if (GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), box.defaultButton))
-            gtk_widget_grab_focus(button);
-    }
-
-    // Placed before it is shown, from the size it asks for, so it never appears elsewhere first.
-    GtkRequisition natural{};
-    gtk_widget_get_preferred_size(dialog, nullptr, &natural);
-    const Rect place = placeBox(screen, game, natural.width, natural.height);
-    gtk_window_move(window, place.x, place.y);
-
-    // A transient window of the game's, so a window manager keeps it over the game.
-    gtk_widget_realize(dialog);
-    GdkDisplay* display = gdk_display_get_default();
-    GdkWindow* own = gtk_widget_get_window(dialog);
-    GdkWindow* parent = nullptr;
-    if (owner != 0 && own != nullptr && GDK_IS_X11_DISPLAY(display))
-        parent = gdk_x11_window_foreign_new_for_display(display, owner);
-    if (parent != nullptr)
-        gdk_window_set_transient_for(own, parent);
-
-    // Shown and given the keyboard, so Enter and Esc answer it even where no window manager hands the
-    // keyboard to a new window. The request carries no time of a user's event: GTK would give the last
-    // event it saw, and the X server ignores a request older than the focus's last change (the game's
-    // window taking it).
-    gtk_widget_show(dialog);
-    if (GdkWindow* shown = gtk_widget_get_window(dialog))
-        gdk_window_focus(shown, GDK_CURRENT_TIME);
-
-    // A termination request (a logout, Ctrl+C) closes the box as its close box does, so the game's
-    // orderly end runs instead of waiting for a player who has gone, and so does another program that
-    // destroys the box's window; a box that must be answered goes unanswered then.
+    GtkWidget* dialog = makeBoxDialog(box);
+    moveBoxIntoPlace(dialog, screen, game);
+    GdkWindow* ownerWindow = keepOverOwner(dialog, owner);
+    showWithKeyboard(dialog);
     BoxWait wait{dialog};
-    g_object_set_data(G_OBJECT(dialog), boxKey, &wait);
-    GSource* request = nullptr;
-    if (const int requestDescriptor = closeRequestDescriptor(); requestDescriptor >= 0) {
-        request = g_unix_fd_source_new(requestDescriptor, G_IO_IN);
-        g_source_set_callback(request, G_SOURCE_FUNC(onCloseRequest), &wait, nullptr);
-        g_source_attach(request, nullptr);
-    }
-
-    int answer = kBoxClosedUnanswered;
-    for (;;) {
-        const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
-        if (response >= 0 && response < count) {
-            answer = box.buttons[static_cast<std::size_t>(response)].id;
-            break;
-        }
-        // Esc or the close box: the escape button's answer. A box without one must be answered.
-        if (box.escapeButton >= 0 && box.escapeButton < count) {
-            answer = box.buttons[static_cast<std::size_t>(box.escapeButton)].id;
-            break;
-        }
-        if (response != GTK_RESPONSE_DELETE_EVENT || wait.ended || wait.destroyed)
-            break; // the dialog went away by other means, or nobody is left to answer it
-    }
-    if (request != nullptr) {
-        g_source_destroy(request);
-        g_source_unref(request);
-    }
-    if (!wait.destroyed) { // else gone with its window
-        g_object_set_data(G_OBJECT(dialog), boxKey, nullptr);
-        gtk_widget_destroy(dialog);
-    }
-    if (parent != nullptr)
-        g_object_unref(parent);
-    // The box leaves the screen before the game draws again.
-    while (g_main_context_iteration(nullptr, FALSE) != FALSE) {
-    }
-    gdk_display_flush(display);
+    const int answer = runBox(box, wait);
+    takeBoxDown(wait, ownerWindow);
     return answer;
 }
 

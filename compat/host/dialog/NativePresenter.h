@@ -156,6 +156,9 @@ bool desktopManagesWindows();
 // The title of the window the window manager says has the keyboard (_NET_ACTIVE_WINDOW); empty when
 // none has it, or no window manager says.
 std::string desktopActiveWindowTitle();
+// The title of the window the X server gives the keyboard to (its input focus), with or without a window
+// manager; empty when the keyboard follows the pointer or has no window, or that window has no title.
+std::string desktopKeyboardWindowTitle();
 // Destroys the top-level window of that title from this connection, as another program on the desktop
 // can (xdotool windowclose); false when none has that title.
 bool destroyDesktopWindowTitled(const std::string& title);

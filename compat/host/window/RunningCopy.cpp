@@ -1,15 +1,14 @@
 #include "compat/host/window/RunningCopy.h"
 
-#include "compat/host/window/XDesktop.h"
+#include "compat/host/x11/XConnection.h"
+#include "compat/host/x11/XDesktop.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <atomic>
 #include <climits>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,26 +17,6 @@
 namespace compat::host::detail {
 
 namespace {
-
-// A window listed a moment ago may be gone by the time it is asked about: such a failure on this
-// connection means only "not this one". Any other goes where it went before.
-std::atomic<Display*> ownConnection{nullptr};
-std::atomic<XErrorHandler> handlerBefore{nullptr};
-
-int onRequestFailed(Display* display, XErrorEvent* error)
-{
-    if (display == ownConnection.load())
-        return 0;
-    const XErrorHandler before = handlerBefore.load();
-    return before != nullptr ? before(display, error) : 0;
-}
-
-struct ConnectionCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-struct XFreer {
-    void operator()(void* data) const { XFree(data); }
-};
 
 // The window is another process's of this user on this machine: the lock that told of a running copy
 // is this user's, and so is the copy that holds it. Another user's game on a shared display is theirs.
@@ -83,7 +62,7 @@ bool ofOurClass(Display* display, Window window, const std::string& wanted)
     XClassHint hint{};
     if (XGetClassHint(display, window, &hint) == 0)
         return false;
-    const std::unique_ptr<char, XFreer> name(hint.res_name), kind(hint.res_class);
+    const x::XOwned<char> name(hint.res_name), kind(hint.res_class);
     return name != nullptr && kind != nullptr && wanted == name.get() && wanted == kind.get();
 }
 
@@ -91,15 +70,7 @@ bool ofOurClass(Display* display, Window window, const std::string& wanted)
 std::vector<Window> topLevelWindows(Display* display, Window root)
 {
     std::vector<Window> listed = x::numbers(display, root, XInternAtom(display, "_NET_CLIENT_LIST", False), XA_WINDOW);
-    if (!listed.empty())
-        return listed;
-    Window rootReturn = None, parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) == 0)
-        return {};
-    const std::unique_ptr<Window, XFreer> owned(children);
-    return children != nullptr ? std::vector<Window>(children, children + count) : std::vector<Window>{};
+    return !listed.empty() ? listed : x::children(display, root);
 }
 
 // Mapped and on the screen. Without a window manager the root's children are every top-level window
@@ -122,42 +93,11 @@ void activate(Display* display, Window root, Window window, bool managed)
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
 }
 
-// A connection of this process's own for one look at the display, on which a window gone meanwhile
-// is no failure; empty when there is no display.
-class OwnConnection {
-public:
-    OwnConnection() : display(XOpenDisplay(nullptr))
-    {
-        if (display == nullptr)
-            return;
-        ownConnection = display.get();
-        before = XSetErrorHandler(onRequestFailed);
-        handlerBefore = before;
-    }
-    ~OwnConnection()
-    {
-        if (display == nullptr)
-            return;
-        // Every request has been answered, and every failure handled, before the handler goes.
-        XSync(display.get(), False);
-        XSetErrorHandler(before);
-        ownConnection = nullptr;
-    }
-    OwnConnection(const OwnConnection&) = delete;
-    OwnConnection& operator=(const OwnConnection&) = delete;
-
-    Display* get() const { return display.get(); }
-
-private:
-    std::unique_ptr<Display, ConnectionCloser> display;
-    XErrorHandler before = nullptr;
-};
-
 } // namespace
 
 bool bringBackRunningCopy(const std::string& title)
 {
-    const OwnConnection display;
+    const x::Connection display;
     if (display.get() == nullptr)
         return false;
     const Window root = DefaultRootWindow(display.get());
@@ -174,7 +114,7 @@ bool bringBackRunningCopy(const std::string& title)
 
 bool windowTitledShows(const std::string& title)
 {
-    const OwnConnection display;
+    const x::Connection display;
     if (display.get() == nullptr)
         return false;
     for (const Window window : topLevelWindows(display.get(), DefaultRootWindow(display.get())))

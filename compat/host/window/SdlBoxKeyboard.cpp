@@ -1,6 +1,7 @@
 #include "compat/host/window/SdlBoxKeyboard.h"
 
-#include "compat/host/window/XDesktop.h"
+#include "compat/host/x11/XConnection.h"
+#include "compat/host/x11/XDesktop.h"
 
 #include <cerrno>
 #include <chrono>
@@ -23,12 +24,6 @@ namespace {
 // screen: the X server answers within moments, or is not there to answer.
 constexpr int kWatchBeginsMilliseconds = 5000;
 constexpr std::chrono::milliseconds kBoxLeaves{2000};
-
-// A window gone between the hand's requests about it: there is nothing to do for it.
-int ignoreFailure(Display*, XErrorEvent*)
-{
-    return 0;
-}
 
 // The display gone: the box is gone with it.
 int endQuietly(Display*)
@@ -128,19 +123,15 @@ private:
     Window before = None; // where the keyboard was when the hand gave it to the box, without a manager
 };
 
-[[noreturn]] void watch(const std::string& title, int ready, int boxGone)
+// Watches the display until the box has left the screen and the keyboard is back, the box never
+// showed, or the wait for it to leave has run out. A window gone between the hand's requests about it
+// leaves nothing to do for it: the connection takes such failures as harmless.
+void watch(const std::string& title, int ready, int boxGone)
 {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    // The socket to the game is not the hand's to hold: the game waits for its last holder to let go.
-    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    ::dup2(nothing, STDIN_FILENO);
-    ::dup2(nothing, STDOUT_FILENO);
-    ::close(nothing);
-    XSetErrorHandler(ignoreFailure);
-    XSetIOErrorHandler(endQuietly);
-    Display* display = XOpenDisplay(nullptr);
+    const x::Connection connection;
+    Display* display = connection.get();
     if (display == nullptr)
-        ::_exit(0);
+        return;
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
     ::close(ready); // the watch is on: the box may come
@@ -153,13 +144,13 @@ private:
             XEvent event;
             XNextEvent(display, &event);
             if (hand.take(event))
-                ::_exit(0);
+                return;
         }
         int timeout = -1;
         if (leaveBy) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(*leaveBy - std::chrono::steady_clock::now());
             if (left.count() <= 0)
-                ::_exit(0);
+                return;
             timeout = static_cast<int>(left.count());
         }
         pollfd waiting[2] = {{ConnectionNumber(display), POLLIN, 0}, {boxGone, POLLIN, 0}};
@@ -167,13 +158,27 @@ private:
         if (woke < 0 && errno == EINTR)
             continue;
         if (woke <= 0 || (waiting[0].revents & (POLLERR | POLLHUP)) != 0)
-            ::_exit(0);
+            return;
         if (!leaveBy && waiting[1].revents != 0) {
             if (!hand.sawBox())
-                ::_exit(0); // it never showed: there is no keyboard to give back
+                return; // it never showed: there is no keyboard to give back
             leaveBy = std::chrono::steady_clock::now() + kBoxLeaves;
         }
     }
+}
+
+// The hand's process: it holds nothing of the game's, and ends quietly when the display goes.
+[[noreturn]] void handProcess(const std::string& title, int ready, int boxGone)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The socket to the game is not the hand's to hold: the game waits for its last holder to let go.
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    ::dup2(nothing, STDIN_FILENO);
+    ::dup2(nothing, STDOUT_FILENO);
+    ::close(nothing);
+    XSetIOErrorHandler(endQuietly);
+    watch(title, ready, boxGone);
+    ::_exit(0);
 }
 
 } // namespace
@@ -192,7 +197,7 @@ SdlBoxKeyboard::SdlBoxKeyboard(const std::string& title)
     if (hand == 0) {
         ::close(ready[0]);
         ::close(gone[1]);
-        watch(title, ready[1], gone[0]);
+        handProcess(title, ready[1], gone[0]);
     }
     ::close(ready[1]);
     ::close(gone[0]);
@@ -213,11 +218,16 @@ SdlBoxKeyboard::~SdlBoxKeyboard()
     finish();
 }
 
-void SdlBoxKeyboard::finish()
+void SdlBoxKeyboard::boxHasGone()
 {
     if (boxGone >= 0)
         ::close(boxGone);
     boxGone = -1;
+}
+
+void SdlBoxKeyboard::finish()
+{
+    boxHasGone();
     if (hand > 0) {
         int status = 0;
         while (::waitpid(hand, &status, 0) < 0 && errno == EINTR) {

@@ -24,8 +24,10 @@ public:
     SdlBoxKeyboard(const SdlBoxKeyboard&) = delete;
     SdlBoxKeyboard& operator=(const SdlBoxKeyboard&) = delete;
 
-    // The box has gone (SDL's call has returned): waits, a bounded time, for the hand to give the
-    // keyboard back and end.
+    // SDL's call has returned: the box is going, though its window may not have left the screen yet. The
+    // hand waits a bounded time for it to leave, gives the keyboard back once it has, and ends.
+    void boxHasGone();
+    // Tells the hand the box has gone, if not yet told, and waits for it to end (within its own bound).
     void finish();
 
 private:

@@ -4,6 +4,7 @@
 #include "compat/host/Host.h"
 #include "compat/host/window/BoxLines.h"
 #include "compat/host/window/SdlBoxKeyboard.h"
+#include "compat/host/x11/XConnection.h"
 
 #include <SDL.h>
 
@@ -257,9 +258,15 @@ std::string fitSdlBoxMessage(const std::string& message, int widest, bool measur
 {
     if (widest <= 0)
         return message;
-    Display* display = measureOnScreen ? XOpenDisplay(nullptr) : nullptr;
-    if (display == nullptr)
+    const auto unmeasured = [&] {
         return breakIntoLines(message, widest - 2 * (kTallestLine + 2), widestCharacterMeasure(kWidestCharacter));
+    };
+    if (!measureOnScreen)
+        return unmeasured();
+    const x::Connection connection;
+    Display* display = connection.get();
+    if (display == nullptr)
+        return unmeasured();
     // The font set SDL's box will make, made the way it makes it.
     const char* current = std::setlocale(LC_ALL, nullptr);
     const std::string locale = current != nullptr ? current : "C";
@@ -281,10 +288,9 @@ std::string fitSdlBoxMessage(const std::string& message, int widest, bool measur
         });
         XFreeFontSet(display, fonts);
     } else {
-        lines = breakIntoLines(message, widest - 2 * (kTallestLine + 2), widestCharacterMeasure(kWidestCharacter));
+        lines = unmeasured();
     }
     std::setlocale(LC_ALL, locale.c_str());
-    XCloseDisplay(display);
     return lines;
 }
 

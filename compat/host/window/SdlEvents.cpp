@@ -1,8 +1,8 @@
 // The SDL host's events: SDL's events become the window messages the game reads, in this one place,
 // and the window system's word that another program destroyed the game's window is watched for as they
 // pass.
-#include "compat/host/window/LostDisplay.h"
 #include "compat/host/window/SdlWindowHost.h"
+#include "compat/host/x11/LostDisplay.h"
 
 #include <SDL_syswm.h>
 

@@ -2,9 +2,9 @@
 // game's window; and the game's window settled once a box has gone.
 #include "compat/host/CloseSignals.h"
 #include "compat/host/dialog/NativePresenter.h"
-#include "compat/host/window/LostDisplay.h"
 #include "compat/host/window/SdlBoxProcess.h"
 #include "compat/host/window/SdlWindowHost.h"
+#include "compat/host/x11/LostDisplay.h"
 
 #include <SDL_syswm.h>
 

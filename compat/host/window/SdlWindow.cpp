@@ -1,8 +1,8 @@
 // The SDL host's window: opened, placed, shown, made full screen and closed as the game asks, its
 // cursor, and the window system watched for what other programs do to it.
-#include "compat/host/window/LostDisplay.h"
 #include "compat/host/window/RunningCopy.h"
 #include "compat/host/window/SdlWindowHost.h"
+#include "compat/host/x11/LostDisplay.h"
 
 #include <SDL_syswm.h>
 

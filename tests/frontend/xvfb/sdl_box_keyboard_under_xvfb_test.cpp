@@ -14,38 +14,11 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-// Last: its macros (None, Bool, Status) would rewrite the test framework's own names.
-#include <X11/Xlib.h>
 
 namespace {
 
 constexpr const char* kTitle = "Quarrytide";
 const std::string kNotice = "\u6CE8\u610F";
-
-// The title of the window that has the keyboard; empty when none of a title has it.
-std::string keyboardTitle()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        return "";
-    Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    std::string title;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (focus > PointerRoot &&
-        XGetWindowProperty(display, focus, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False, AnyPropertyType,
-                           &type, &format, &count, &after, &data) == Success &&
-        data != nullptr) {
-        title.assign(reinterpret_cast<const char*>(data), count);
-        XFree(data);
-    }
-    XCloseDisplay(display);
-    return title;
-}
 
 std::vector<std::string> gameSettings()
 {
@@ -61,7 +34,7 @@ TEST(SdlBoxKeyboardUnderXvfb, TheSecondCopysNoticeTakesTheKeyboardAndGivesItBack
     testsupport::TempDir home;
     testsupport::RunningProgram game(QUARRY_PROGRAM, home, gameSettings());
     ASSERT_TRUE(game.started);
-    ASSERT_TRUE(testsupport::waitFor([] { return keyboardTitle() == kTitle; }, 120))
+    ASSERT_TRUE(testsupport::waitFor([] { return compat::testing::desktopKeyboardWindowTitle() == kTitle; }, 120))
         << "the game's window never had the keyboard; it said: " << testsupport::programOutput(home);
     // The player's pointer rests on the game, away from the notice in the screen's middle.
     compat::testing::moveDesktopPointer(8, 8);
@@ -74,8 +47,8 @@ TEST(SdlBoxKeyboardUnderXvfb, TheSecondCopysNoticeTakesTheKeyboardAndGivesItBack
     ASSERT_TRUE(
         testsupport::waitFor([&] { return compat::testing::desktopWindowTitled(kNotice, x, y, width, height); }, 60))
         << "no notice came; the second copy said: " << testsupport::programOutput(home);
-    EXPECT_TRUE(testsupport::waitFor([] { return keyboardTitle() == kNotice; }, 10))
-        << "the notice never had the keyboard; \"" << keyboardTitle() << "\" has it";
+    EXPECT_TRUE(testsupport::waitFor([] { return compat::testing::desktopKeyboardWindowTitle() == kNotice; }, 10))
+        << "the notice never had the keyboard; \"" << compat::testing::desktopKeyboardWindowTitle() << "\" has it";
 
     compat::testing::pressDesktopKey("Return", false);
     int status = second.waitForExit(20);
@@ -85,8 +58,9 @@ TEST(SdlBoxKeyboardUnderXvfb, TheSecondCopysNoticeTakesTheKeyboardAndGivesItBack
         status = second.waitForExit(20);
     }
     EXPECT_EQ(status, 255);
-    EXPECT_TRUE(testsupport::waitFor([] { return keyboardTitle() == kTitle; }, 10))
-        << "the game did not have the keyboard back; \"" << keyboardTitle() << "\" has it";
+    EXPECT_TRUE(testsupport::waitFor([] { return compat::testing::desktopKeyboardWindowTitle() == kTitle; }, 10))
+        << "the game did not have the keyboard back; \"" << compat::testing::desktopKeyboardWindowTitle()
+        << "\" has it";
 
     ::kill(game.pid, SIGTERM); // ends as a close does
     EXPECT_EQ(game.waitForExit(30), 0) << "the game said: " << testsupport::programOutput(home);

@@ -2,8 +2,9 @@
 // window and the box itself. Without a window manager, or where one that has gone left its word on the
 // root, the hand gives the box the keyboard and gives it back to the game once the box goes: the game
 // here is in a window, with the pointer resting elsewhere, so the keyboard does not follow the pointer
-// back to it. Where a window manager runs, the hand asks it to activate the box instead. Once the box
-// has gone, the hand's wait for it to leave the screen ends within its bound however busy the desktop.
+// back to it, whether the box's window leaves the screen before SDL's call returns or just after. Where a
+// window manager runs, the hand asks it to activate the box instead. Once the box has gone, the hand's
+// wait for it to leave the screen ends within its bound however busy the desktop.
 #include "compat/host/window/SdlBoxKeyboard.h"
 #include "support/BoundedWait.h"
 #include "support/desktop/OwnXServer.h"
@@ -113,8 +114,17 @@ TEST_F(SdlBoxKeyboardHand, WithoutAWindowManagerTheBoxHasTheKeyboardAndTheGameHa
     struct Case {
         const char* what;
         bool managerGone;
+        // The box's window is still on the screen when SDL's call returns, and leaves within the hand's
+        // bound after it: the hand waits for it, rather than ending with the keyboard on a box going.
+        bool leavesAfterTheCall;
     };
-    for (const Case c : {Case{"no window manager", false}, Case{"a window manager gone, its word left", true}}) {
+    // The manager's words stay on the root once left there: the cases without them come first.
+    const Case cases[] = {
+        {"no window manager", false, false},
+        {"no window manager, the box leaving after SDL's call", false, true},
+        {"a window manager gone, its word left", true, false},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.managerGone)
             testsupport::standInForWindowManager(display, {}, true);
@@ -123,6 +133,8 @@ TEST_F(SdlBoxKeyboardHand, WithoutAWindowManagerTheBoxHasTheKeyboardAndTheGameHa
         const Window box = showBox();
         EXPECT_TRUE(testsupport::waitFor([&] { return keyboard() == box; }, 10)) << "the box never had the keyboard";
 
+        if (c.leavesAfterTheCall)
+            hand.boxHasGone();
         XDestroyWindow(display, box);
         XSync(display, False);
         {

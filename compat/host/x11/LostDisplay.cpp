@@ -1,4 +1,4 @@
-#include "compat/host/window/LostDisplay.h"
+#include "compat/host/x11/LostDisplay.h"
 
 #include <X11/Xlib.h>
 

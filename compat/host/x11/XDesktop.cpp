@@ -1,6 +1,7 @@
-#include "compat/host/window/XDesktop.h"
+#include "compat/host/x11/XDesktop.h"
 
-#include <memory>
+#include "compat/host/x11/XConnection.h"
+
 #include <string>
 #include <vector>
 // Last: its macros (None, Bool, Status) would rewrite names above.
@@ -10,13 +11,9 @@ namespace compat::host::x {
 
 namespace {
 
-struct XFreer {
-    void operator()(unsigned char* data) const { XFree(data); }
-};
-
 // One read of a property: its items, `format` bits each, with the type they came as.
 struct Read {
-    std::unique_ptr<unsigned char, XFreer> data;
+    XOwned<unsigned char> data;
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
@@ -60,6 +57,28 @@ std::string titleOf(Display* display, Window window)
 {
     std::string title = text(display, window, XInternAtom(display, "_NET_WM_NAME", False));
     return !title.empty() ? title : text(display, window, XA_WM_NAME);
+}
+
+std::vector<Window> children(Display* display, Window window)
+{
+    Window root = None, parent = None;
+    Window* items = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &root, &parent, &items, &count) == 0)
+        return {};
+    const XOwned<Window> owned(items);
+    return items != nullptr ? std::vector<Window>(items, items + count) : std::vector<Window>{};
+}
+
+Window parentOf(Display* display, Window window)
+{
+    Window root = None, parent = None;
+    Window* items = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &root, &parent, &items, &count) == 0)
+        return None;
+    const XOwned<Window> owned(items);
+    return parent;
 }
 
 // The root's word alone is not enough: a window manager that ended (killed, crashed, replaced by none)

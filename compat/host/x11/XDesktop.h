@@ -1,8 +1,11 @@
 // What the host asks of the X desktop beyond its own window, each question answered once: a window's
-// properties and title, whether a window manager runs, and the request that has it activate a window.
-// A second copy's search for the running game (RunningCopy.cpp) and the keyboard hand of SDL's box
-// (SdlBoxKeyboard.cpp) ask them, each on a connection of its own on which a request about a window gone
-// meanwhile fails harmlessly. Internal to the host layer.
+// properties, title and place in the window tree, whether a window manager runs, and the request that has
+// it activate a window. Internal to the host layer.
+//
+// Its users, each on a connection of its own (XConnection.h), where a request about a window gone
+// meanwhile fails harmlessly and the answer is then empty: a second copy's search for the running game
+// (window/RunningCopy.cpp), the keyboard hand of SDL's box (window/SdlBoxKeyboard.cpp), and the test
+// hooks that find windows by their titles and read their state (DesktopTesting.cpp).
 #pragma once
 
 #include <string>
@@ -20,6 +23,12 @@ std::string text(Display* display, Window window, Atom name);
 // The title a window bears: its name as the desktop standard says (_NET_WM_NAME, UTF-8), else the one
 // of the older convention (WM_NAME); empty when it has neither.
 std::string titleOf(Display* display, Window window);
+
+// A window's children, bottom first; empty when it has none, or is gone.
+std::vector<Window> children(Display* display, Window window);
+// A window's parent: the root for a top-level window, a window manager's frame for one it manages; None
+// when the window is gone.
+Window parentOf(Display* display, Window window);
 
 // Whether a window manager runs on the display: it names a check window on the root, and that window
 // names itself.
