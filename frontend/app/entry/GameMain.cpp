@@ -4,7 +4,7 @@
 #include "frontend/app/entry/GameMain.h"
 
 #include "compat/host/Host.h"
-#include "compat/host/window/LostDisplay.h"
+#include "compat/host/x11/LostDisplay.h"
 #include "compat/win32/path.h"
 #include "compat/win32/registry/registry.h"
 #include "compat/win32/system/notify/messagebox.h"
