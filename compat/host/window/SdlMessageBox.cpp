@@ -28,13 +28,13 @@ int SdlWindowHost::showMessageBox(const MessageBox& box)
     return answer;
 }
 
-// The box lies on the screen, centred on the game's window. The toolkit's box is placed where it
-// should be before it shows. SDL's own box is the fallback, and it gets no parent: SDL places a box
-// with a parent from the parent's position counted twice (on X11 both the window's offset and its
-// translation to the screen), which sends it past the screen's edge for a window away from the top
-// left corner; without one it is centred on the screen. It grows as wide as its message's longest
-// line, so the message is broken into lines as the toolkit's box breaks its own: the box fits the
-// screen, and the game's window where that is narrower, with room for a window manager's frame.
+// The toolkit's box lies on the screen, centred on the game's window: it is placed there before it
+// shows. SDL's own box is the fallback, and it gets no parent: SDL places a box with a parent from the
+// parent's position counted twice (on X11 both the window's offset and its translation to the screen),
+// which sends it past the screen's edge for a window away from the top left corner; without one SDL
+// centres it across the screen, a third of the way down. It grows as wide as its message's longest line,
+// so the message is broken into lines as the toolkit's box breaks its own: the box fits the screen, and
+// the game's window where that is narrower, with room for a window manager's frame.
 int SdlWindowHost::askDesktop(const MessageBox& box)
 {
     Rect screen, game;
