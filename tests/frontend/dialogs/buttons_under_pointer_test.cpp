@@ -79,15 +79,15 @@ bool lightable(int state)
            state == ButtonBlit::StateSelectedNormal || state == ButtonBlit::StateSelectedHighlight;
 }
 
-// The screen points the button's drawn frame paints: the pixels its mask lets through, or its whole
-// picture where it has no mask; a button that draws no picture of its own (a spot over a picture another
-// sprite draws, a list's entry) is face on its whole box. Cut to its clip rectangle and to the screen.
-std::vector<bool> faceOf(ButtonBlit* button)
+// Marks in `owner` (one entry a screen point) the points the button's drawn frame paints as its own:
+// the pixels its mask lets through, or its whole picture where it has no mask; a button that draws no
+// picture of its own (a spot over a picture another sprite draws, a list's entry) is face on its whole
+// box. Cut to its clip rectangle and to the screen.
+void markFace(ButtonBlit* button, int index, std::vector<int>& owner)
 {
-    std::vector<bool> face(kWidth * kHeight, false);
     if (!button->isVisible() || button->isObsolete() || button->getAlpha() <= 0)
-        return face;
-    Box box = boxOf(button);
+        return;
+    const Box box = boxOf(button);
     const Rect* source = button->getSourceRect();
     const int sourceX = source != nullptr ? source->x : 0;
     const int sourceY = source != nullptr ? source->y : 0;
@@ -107,9 +107,9 @@ std::vector<bool> faceOf(ButtonBlit* button)
                           static_cast<unsigned>(py) < desc.height &&
                           (mask == nullptr || (Surface::getPixel(mask, px, py) & 0xFFFFFF) != 0);
             }
-            face[y * kWidth + x] = painted;
+            if (painted)
+                owner[y * kWidth + x] = index;
         }
-    return face;
 }
 
 class ButtonsUnderThePointer : public testsupport::ScreenTour {
@@ -147,10 +147,7 @@ protected:
         std::vector<int> owner(kWidth * kHeight, -1);
         std::vector<bool> swept(kWidth * kHeight, false);
         for (int i = static_cast<int>(reachable.size()) - 1; i >= 0; --i) {
-            const std::vector<bool> face = faceOf(reachable[i]);
-            for (int p = 0; p < kWidth * kHeight; ++p)
-                if (face[p])
-                    owner[p] = i;
+            markFace(reachable[i], i, owner);
             const Rect answers = reachable[i]->getTooltipRect();
             for (const Box& area : {boxOf(reachable[i]), Box{answers.x, answers.y, answers.width, answers.height}}) {
                 const Box inside = area.cut({0, 0, kWidth, kHeight});
