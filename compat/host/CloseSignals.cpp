@@ -52,7 +52,8 @@ void onRequest(int signalNumber)
 {
     const std::int64_t now = monotonicMilliseconds();
     std::int64_t first = 0;
-    // Signals may reach two threads at once: exactly one of them is the first.
+    // Signals may reach two threads at once: exactly one of them is the first. For every later one the
+    // failed exchange leaves the first request's time in `first`, and that time is never replaced.
     if (firstRequestAt.compare_exchange_strong(first, now)) {
         firstSignal = signalNumber;
         sem_post(&requested);

@@ -4,9 +4,10 @@
 // Signals that come within kSameRequestMilliseconds of the first are that same request (the same one
 // twice, or two of SIGTERM, SIGINT and SIGHUP). A request a moment later, while the first is still being
 // handled, ends the program at once, and so does the first when the orderly end has not finished within
-// kOrderlyEndSeconds: the process is then killed by the signal that asked, as its default action would. A box waiting for its answer would hold the
-// orderly end up until then, so a box watches for the request beside its own events and, when one
-// comes, closes as its close box would (closeRequestDescriptor).
+// kOrderlyEndSeconds: the process is then killed by the signal that asked, as its default action would.
+// A box waiting for its answer would hold the orderly end up until then, so a box watches for the
+// request beside its own events and, when one comes, closes as its close box would
+// (closeRequestDescriptor).
 #pragma once
 
 namespace compat::host {

@@ -109,6 +109,10 @@ public:
     // Whether a window of that title, whoever shows it, shows now on this desktop (mapped, not
     // minimised). False when this host reaches no desktop or cannot look.
     virtual bool windowShows(const std::string& title) { return false; }
+    // The display this host shows the game on, as the window system names it (an X display such as
+    // ":0", a Wayland socket): what copies of the game on one display share, and copies on another do
+    // not. Empty when it shows on none.
+    virtual std::string displayName() const { return {}; }
 
     // Shows the frame in the window.
     virtual void present(const Frame& frame) = 0;

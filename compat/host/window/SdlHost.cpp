@@ -4,6 +4,22 @@
 
 namespace compat::host {
 
+namespace {
+
+// The display SDL's driver connected to, named as its client library found it: X's and Wayland's read
+// their variable (Wayland's socket is "wayland-0" without it); any other driver shows on the one
+// display it drives.
+std::string connectedDisplay(const std::string& video)
+{
+    const char* variable = video == "x11" ? "DISPLAY" : video == "wayland" ? "WAYLAND_DISPLAY" : nullptr;
+    const char* named = variable != nullptr ? SDL_getenv(variable) : nullptr;
+    if (named != nullptr && named[0] != '\0')
+        return named;
+    return video == "wayland" ? "wayland-0" : video;
+}
+
+} // namespace
+
 SdlWindowHost::~SdlWindowHost()
 {
     // Everything SDL made goes before its video subsystem does; a window destroyed from outside is
@@ -63,7 +79,7 @@ std::unique_ptr<Host> SdlHost::start(std::string& why)
     const bool onX = video == "x11";
     if (onX)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return std::make_unique<SdlWindowHost>(onX);
+    return std::make_unique<SdlWindowHost>(onX, connectedDisplay(video));
 }
 
 } // namespace compat::host

@@ -14,7 +14,9 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 
 struct _XDisplay;
 
@@ -61,7 +63,8 @@ int virtualKeyOf(SDL_Keycode key);
 class SdlWindowHost final : public SdlHost {
 public:
     // `onX`: the driver SDL started is its X one, on which a client reaches other programs' windows too.
-    explicit SdlWindowHost(bool onX) : onX(onX) {}
+    // `display`: the display that driver connected to.
+    SdlWindowHost(bool onX, std::string display) : onX(onX), display(std::move(display)) {}
     ~SdlWindowHost() override;
 
     const char* name() const override { return "sdl"; }
@@ -79,6 +82,7 @@ public:
     void setCursor(int systemCursor) override;
     bool bringBackRunningCopy(const std::string& title) override;
     bool windowShows(const std::string& title) override;
+    std::string displayName() const override { return display; }
     std::uint32_t windowId() const override;
     void resize(int width, int height) override;
 
@@ -127,7 +131,8 @@ private:
     std::uintptr_t mouseFlags() const;
     void translate(const SDL_Event& event, std::vector<Message>& out);
 
-    const bool onX; // what the start found; SDL is not asked again
+    const bool onX;            // what the start found; SDL is not asked again
+    const std::string display; // likewise
     // Declared in the order they depend on each other, so each goes before what it stands on.
     sdl::WindowOwner window;
     sdl::RendererOwner renderer;

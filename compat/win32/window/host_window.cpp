@@ -107,12 +107,11 @@ void deliverHostMessage(const compat::host::Message& m)
         break;
     }
     case WM_SIZE:
-        if (m.wParam == SIZE_MINIMIZED)
-            setShowState(window, true, false, true);
-        else if (m.wParam == SIZE_MAXIMIZED)
-            setShowState(window, false, true, true);
-        else
-            setShowState(window, false, false, true);
+        setShowState(window,
+                     m.wParam == SIZE_MINIMIZED   ? ShowState::Minimized
+                     : m.wParam == SIZE_MAXIMIZED ? ShowState::Maximized
+                                                  : ShowState::Restored,
+                     AskedBy::Host);
         break;
     case WM_PAINT: InvalidateRect(window, nullptr, FALSE); break;
     case WM_SETFOCUS: {
@@ -127,7 +126,7 @@ void deliverHostMessage(const compat::host::Message& m)
             minimized = w != nullptr && w->minimized;
         }
         if (minimized)
-            setShowState(window, false, false, true);
+            setShowState(window, ShowState::Restored, AskedBy::Host);
         sendDirect(window, m.message, m.wParam, m.lParam);
         break;
     }

@@ -128,7 +128,13 @@ SIZE clientSize(const Window& w);
 WNDPROC procedureOf(HWND handle);
 DWORD threadOf(HWND handle);
 LRESULT sendDirect(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void setShowState(HWND handle, bool minimize, bool maximize, bool fromHost);
+// How a shown window lies on the desktop: as placed, minimised or maximised.
+enum class ShowState { Restored, Minimized, Maximized };
+// Who asked for a show state: the program (ShowWindow, the system menu), which the host then carries out
+// on the desktop, or the host, telling what the window system did already.
+enum class AskedBy { Program, Host };
+// Puts the window in that state and tells its procedure (WM_SIZE); nothing when it is in it already.
+void setShowState(HWND handle, ShowState state, AskedBy asker);
 
 // Tells the host where the shown window's client area is.
 void placeOnHost(const Window& w);

@@ -11,8 +11,10 @@ using namespace compat::win32::detail;
 
 namespace compat::win32::detail {
 
-void setShowState(HWND handle, bool minimize, bool maximize, bool fromHost)
+void setShowState(HWND handle, ShowState state, AskedBy asker)
 {
+    const bool minimize = state == ShowState::Minimized;
+    const bool maximize = state == ShowState::Maximized;
     UINT sizeType;
     LPARAM sizeParam;
     {
@@ -28,7 +30,7 @@ void setShowState(HWND handle, bool minimize, bool maximize, bool fromHost)
         const SIZE size = clientSize(*w);
         sizeType = minimize ? SIZE_MINIMIZED : maximize ? SIZE_MAXIMIZED : SIZE_RESTORED;
         sizeParam = minimize ? 0 : MAKELPARAM(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy));
-        if (!fromHost && handle == hosted)
+        if (asker == AskedBy::Program && handle == hosted)
             compat::host::current().showWindow(minimize   ? compat::host::Show::Minimized
                                                : maximize ? compat::host::Show::Maximized
                                                           : compat::host::Show::Normal);
@@ -261,10 +263,10 @@ BOOL ShowWindow(HWND window, int command)
         break;
     }
     case SW_MINIMIZE:
-    case SW_SHOWMINIMIZED: setShowState(window, true, false, false); break;
-    case SW_MAXIMIZE: setShowState(window, false, true, false); break;
+    case SW_SHOWMINIMIZED: setShowState(window, ShowState::Minimized, AskedBy::Program); break;
+    case SW_MAXIMIZE: setShowState(window, ShowState::Maximized, AskedBy::Program); break;
     case SW_RESTORE:
-    case SW_SHOWNORMAL: setShowState(window, false, false, false); [[fallthrough]];
+    case SW_SHOWNORMAL: setShowState(window, ShowState::Restored, AskedBy::Program); [[fallthrough]];
     default: {
         std::lock_guard<std::recursive_mutex> lock(tableMutex);
         Window* w = find(window);

@@ -12,10 +12,7 @@
 #include "frontend/app/entry/NoticeTurn.h"
 #include "platform/app/Application.h"
 
-#include <cstdlib>
 #include <string>
-
-#include <sys/stat.h>
 
 // Reached by the soak too, which stands a new start in one process for a new process.
 HANDLE systemGuard = nullptr;
@@ -32,16 +29,6 @@ void showNotice()
     MessageBoxW(nullptr, L"\u5DF2\u7ECF\u6709CorvelGame\u6E38\u620F\u5728\u8FD0\u884C\u4E86!", kNoticeCaption, 0);
 }
 
-// The display the notice shows on, which names the notices' turn: copies on another display neither
-// see this one's notices nor wait for them.
-std::string noticeDisplay()
-{
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* display = std::getenv(name); display != nullptr && display[0] != '\0')
-            return display;
-    return {};
-}
-
 // A full-screen game steps aside (minimises) when the notice takes the keyboard, and the player who
 // started the game again wants it back, not an empty desktop. But a player who started it several times
 // at once gets a notice from each copy: they are shown one at a time, each when the one before it is
@@ -54,17 +41,17 @@ void tellAnotherRuns()
         showNotice();
         return;
     }
-    NoticeTurn turn(noticeDisplay());
+    // Chosen already by desktopChosen: asking for it again cannot fail.
+    compat::host::Host& host = compat::host::current();
+    // The display the notice shows on names the notices' turn: copies on another display neither see
+    // this one's notices nor wait for them.
+    NoticeTurn turn(host.displayName());
     const std::string title = compat::win32::boxText(kNoticeCaption);
-    turn.waitForTurn([&title] { return compat::host::current().windowShows(title); });
+    turn.waitForTurn([&host, &title] { return host.windowShows(title); });
     showNotice();
     if (turn.finish() == NoticeTurn::Remaining::OthersWait)
         return;
-    try {
-        compat::host::current().bringBackRunningCopy(kProgramTitle);
-    } catch (const compat::host::HostUnavailable&) {
-        // The desktop went meanwhile: nothing to bring back.
-    }
+    host.bringBackRunningCopy(kProgramTitle);
 }
 
 } // namespace
@@ -111,8 +98,7 @@ Guard takeDataFolderGuard(std::string& unlockedWhy)
     const std::string folder = compat::userDataFolder();
     HANDLE guard = compat::createMutexIn(folder, "Quarrytide");
     if (guard == nullptr) {
-        struct stat placed {};
-        if (::lstat(compat::lockFileIn(folder, "Quarrytide").c_str(), &placed) == 0)
+        if (compat::mutexFailure() == compat::MutexFailure::PlaceTaken)
             return Guard::Unavailable;
         unlockedWhy = "No lock in the data folder: " + compat::mutexProblem() + "\n";
         return Guard::Taken;

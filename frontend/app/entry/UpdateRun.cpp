@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -39,11 +38,10 @@ int endUpdateRunAtOnce(const std::atomic<bool>* ownCheckEnded = nullptr)
 }
 
 // Prints the check's outcome on standard output; false, said on standard error, when it could not be
-// written there (a full disk, a closed stream, a reader that went away).
+// written there (a full disk, a closed stream, a reader that went away: the program's entry has made
+// that a failed write, not a signal that ends the run unheard).
 bool printOutcome(const std::string& text)
 {
-    // A reader that went away is a failed write to tell, not a signal that ends the run unheard.
-    std::signal(SIGPIPE, SIG_IGN);
     const bool printed = !standardOutputWasClosed() && std::fputs(text.c_str(), stdout) >= 0 &&
                          std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (!printed)

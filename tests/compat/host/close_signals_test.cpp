@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -18,8 +19,10 @@
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,11 +33,38 @@ constexpr double kPromisedSeconds = 5.0;
 constexpr double kMomentLater = 1.5;
 constexpr const char* kBoundSaid = "The game did not end within its time after the termination request; it ends now.\n";
 
+// What a child that tells every signal it takes writes to, and the handlers it passes them on to.
+int tellingEnd = -1;
+struct sigaction passedOn[NSIG];
+
+void tellAndPassOn(int signalNumber)
+{
+    const int savedErrno = errno;
+    const char mark = 1;
+    [[maybe_unused]] const ssize_t written = ::write(tellingEnd, &mark, 1);
+    errno = savedErrno;
+    passedOn[signalNumber].sa_handler(signalNumber);
+}
+
+// Puts a handler before each termination signal's own that says on `end` that the signal was taken.
+void tellEverySignalOn(int end)
+{
+    tellingEnd = end;
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction telling {};
+        sigaction(signalNumber, nullptr, &passedOn[signalNumber]);
+        telling = passedOn[signalNumber];
+        telling.sa_handler = tellAndPassOn;
+        sigaction(signalNumber, &telling, nullptr);
+    }
+}
+
 // A child with the handlers in, whose orderly end never finishes. It says on a pipe when it is ready,
-// and again once a request has reached it.
+// and again once a request has reached it; or, `tellingEach`, each time it takes a termination signal.
 class WaitingChild {
 public:
-    explicit WaitingChild(const testsupport::TempDir& home, const std::string& name) : said(home.file(name))
+    explicit WaitingChild(const testsupport::TempDir& home, const std::string& name, bool tellingEach = false)
+        : said(home.file(name))
     {
         int ends[2];
         if (::pipe(ends) != 0)
@@ -46,9 +76,14 @@ public:
             if (errors < 0 || ::dup2(errors, STDERR_FILENO) < 0)
                 ::_exit(97);
             compat::host::closeWindowOnTerminationSignals();
+            if (tellingEach)
+                tellEverySignalOn(ends[1]);
             const char mark = 1;
             if (::write(ends[1], &mark, 1) != 1)
                 ::_exit(98);
+            if (tellingEach)
+                for (;;)
+                    ::pause();
             // The request is noted and nothing ever acts on it: the orderly end never finishes.
             pollfd request{compat::host::closeRequestDescriptor(), POLLIN, 0};
             while (::poll(&request, 1, -1) != 1) {
@@ -163,21 +198,46 @@ TEST(CloseSignals, SignalsThatComeTogetherAreOneRequest)
     }
 }
 
-// A second request a moment after the first was taken, as a person presses Ctrl+C again: the child ends
-// at once by it, long before the bound.
+// Requests a moment after the first was taken, as a person presses Ctrl+C again: the child ends at once
+// by the first signal that comes a second or more after the first, long before the bound. One that
+// comes between is the first request's own, and moves that moment no later. Each signal is sent only
+// once the child has said it took the one before, at its time counted from when the first was taken:
+// a busy machine only widens the gaps, and the child still ends at once, at the latest by the last.
+struct Later {
+    const char* name;
+    std::vector<std::pair<double, int>> signals; // seconds after the first was taken, and the signal
+};
+
 TEST(CloseSignals, ARequestAMomentLaterEndsTheProcessAtOnce)
 {
+    const Later cases[] = {
+        {"SIGINT 1.5 s after SIGTERM", {{0.0, SIGTERM}, {kMomentLater, SIGINT}}},
+        {"SIGTERM at 0, 0.6 and 1.2 s", {{0.0, SIGTERM}, {0.6, SIGTERM}, {1.2, SIGTERM}}},
+    };
     testsupport::TempDir home;
-    WaitingChild child(home, "stderr");
-    ASSERT_GT(child.pid, 0);
-    ASSERT_TRUE(child.hears()) << "the child never installed its handlers";
-    ASSERT_EQ(::kill(child.pid, SIGTERM), 0);
-    ASSERT_TRUE(child.hears()) << "the first signal was never taken";
-    std::this_thread::sleep_for(std::chrono::duration<double>(kMomentLater));
-    ASSERT_EQ(::kill(child.pid, SIGINT), 0);
-
-    EXPECT_EQ(child.end(kPromisedSeconds + 25), 128 + SIGINT) << "not ended by the second request";
-    EXPECT_EQ(testsupport::readFile(child.said), "") << "the bound ended it, not the second request";
+    for (const Later& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaitingChild child(home, "stderr", true);
+        ASSERT_GT(child.pid, 0);
+        ASSERT_TRUE(child.hears()) << "the child never installed its handlers";
+        std::chrono::steady_clock::time_point firstTaken;
+        for (const auto& [after, signalNumber] : c.signals) {
+            std::this_thread::sleep_until(firstTaken + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                           std::chrono::duration<double>(after)));
+            // Ended already by one that came a second after the first: what follows has nothing to end.
+            siginfo_t ended{};
+            if (::waitid(P_PID, static_cast<id_t>(child.pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                ended.si_pid == child.pid)
+                break;
+            ASSERT_EQ(::kill(child.pid, signalNumber), 0);
+            ASSERT_TRUE(child.hears()) << "the signal sent " << after << " s after the first was never taken";
+            if (after == 0.0)
+                firstTaken = std::chrono::steady_clock::now();
+        }
+        EXPECT_EQ(child.end(kPromisedSeconds + 25), 128 + c.signals.back().second)
+            << "not ended by a later request (-1: not ended in 30 s)";
+        EXPECT_EQ(testsupport::readFile(child.said), "") << "the bound ended it, not a later request";
+    }
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 // control) in a pseudo-terminal of the test's own, and run as that shell's foreground job, its standard
 // streams on the terminal. closeTerminal() does what closing the terminal's window does: the terminal's
 // side goes, the kernel hangs up the shell, the shell passes the hang-up on to its jobs and ends, and the
-// kernel hangs up the job it left in the foreground. The test process takes in the orphans of its
-// children (it is their subreaper), so once the shell has gone the game is its child, and how the game
-// ended is known.
+// kernel hangs up the job it left in the foreground. Those two hang-ups come a moment apart, and a
+// signal sent again before the game took it the first time reaches the game once; so the shell's exit
+// trap, which runs after it has hung up its jobs and before it ends, waits until the game has taken the
+// shell's hang-up, and the kernel's then comes as a second signal, as it does whenever the game is
+// quick enough. The test process takes in the orphans of its children (it is their subreaper), so once
+// the shell has gone the game is its child, and how the game ended is known.
 #pragma once
 
 #include "support/BoundedWait.h"
@@ -12,11 +15,13 @@
 #include "support/program/RunningProgram.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -28,6 +33,13 @@ public:
     ProgramInATerminal(const std::string& program, const TempDir& home, std::vector<std::string> settings)
     {
         if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+            return;
+        if (::mkfifo(exitGatePath().c_str(), 0600) != 0)
+            return;
+        // Opened for writing and reading, which waits for no reader: the line written stays in it until
+        // the shell's exit trap reads it.
+        exitGate = ::open(exitGatePath().c_str(), O_RDWR | O_CLOEXEC);
+        if (exitGate < 0)
             return;
         terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0)
@@ -66,7 +78,10 @@ public:
         if (shell < 0)
             return;
         ::fcntl(terminal, F_SETFL, O_NONBLOCK);
-        const std::string typed = "./" + path.filename().string() + "\n";
+        // The exit trap says that the shell has hung up its jobs, and waits (for 30 seconds at most) for
+        // the word that the game has taken that hang-up.
+        const std::string typed = "trap ': > " + hungUpPath() + "; read -r -t 30 word <> " + exitGatePath() +
+                                  "' EXIT\n./" + path.filename().string() + "\n";
         if (::write(terminal, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size()))
             return;
         // The game is the shell's child that runs the program.
@@ -100,14 +115,22 @@ public:
         ended = true;
         if (terminal >= 0)
             ::close(terminal);
+        if (exitGate >= 0)
+            ::close(exitGate);
     }
 
-    // The terminal's window closed.
-    void closeTerminal()
+    // The terminal's window closed. False when the shell did not pass its hang-up on to the game, or the
+    // game did not take it, within the bound; the shell then ends all the same.
+    bool closeTerminal()
     {
         drain();
         ::close(terminal);
         terminal = -1;
+        const bool passedOn = waitFor([&] { return std::filesystem::exists(hungUpPath()); }, 30);
+        const bool taken = passedOn && waitFor([&] { return !hangUpWaits(); }, 30);
+        const char word[] = "taken\n";
+        const bool told = ::write(exitGate, word, sizeof word - 1) == static_cast<ssize_t>(sizeof word - 1);
+        return passedOn && taken && told;
     }
     // Whether the shell has ended (and was reaped), as it does once its terminal hangs up.
     bool shellEnded()
@@ -148,6 +171,22 @@ public:
     static constexpr int kStatusWentToTheShell = 1000;
 
 private:
+    std::string hungUpPath() const { return trapFolder.file("jobs-hung-up"); }
+    std::string exitGatePath() const { return trapFolder.file("exit-gate"); }
+
+    // Whether a hang-up sent to the game waits for it to take it: pending for the whole process, as a
+    // signal sent to its group is.
+    bool hangUpWaits() const
+    {
+        const std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
+        const std::string key = "\nShdPnd:";
+        const std::size_t at = status.find(key);
+        if (at == std::string::npos)
+            return false; // gone
+        const unsigned long long pending = std::strtoull(status.c_str() + at + key.size(), nullptr, 16);
+        return (pending & (1ULL << (SIGHUP - 1))) != 0;
+    }
+
     void drain()
     {
         char buffer[4096];
@@ -174,6 +213,8 @@ private:
         return 0;
     }
 
+    TempDir trapFolder; // the exit trap's word and its gate
+    int exitGate = -1;
     int terminal = -1;
     pid_t shell = -1;
     std::string seen;

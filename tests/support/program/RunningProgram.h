@@ -23,8 +23,8 @@ extern char** environ;
 namespace testsupport {
 
 // Where the program's standard output goes: the home's "stdout" file, a full disk, nowhere (closed),
-// or a pipe whose reader has gone.
-enum class StandardOutput { File, FullDisk, Closed, CutPipe };
+// a pipe whose reader has gone, or that pipe with standard error too (`2>&1 | cat`, the reader gone).
+enum class StandardOutput { File, FullDisk, Closed, CutPipe, CutPipeWithErrors };
 
 class RunningProgram {
 public:
@@ -53,9 +53,12 @@ public:
             break;
         case StandardOutput::Closed: posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO); break;
         case StandardOutput::CutPipe:
+        case StandardOutput::CutPipeWithErrors:
             if (::pipe2(cutPipe, O_CLOEXEC) == 0) {
                 ::close(cutPipe[0]);
                 posix_spawn_file_actions_adddup2(&actions, cutPipe[1], STDOUT_FILENO);
+                if (output == StandardOutput::CutPipeWithErrors)
+                    posix_spawn_file_actions_adddup2(&actions, cutPipe[1], STDERR_FILENO);
             }
             break;
         }
@@ -66,7 +69,16 @@ public:
                                     (argument.empty() ? "" : " \"" + argument + "\"");
         char* arguments[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), const_cast<char*>(command.c_str()),
                              nullptr};
-        started = posix_spawn(&pid, "/bin/sh", &actions, nullptr, arguments, environment.data()) == 0;
+        // A player's shell leaves SIGPIPE at its default, whatever the test's runner ignores (CTest does).
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        started = posix_spawn(&pid, "/bin/sh", &actions, &attributes, arguments, environment.data()) == 0;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         if (cutPipe[1] >= 0)
             ::close(cutPipe[1]);

@@ -16,9 +16,11 @@
 
 namespace {
 
-// This thread's last error and why its last lock could not be had (mutexProblem): each thread has its own.
+// This thread's last error and why its last lock could not be had (mutexProblem, mutexFailure): each
+// thread has its own.
 thread_local DWORD lastError = ERROR_SUCCESS;
 thread_local std::string lastProblem;
+thread_local compat::MutexFailure lastFailure = compat::MutexFailure::None;
 
 struct MutexHandle {
     compat::UniqueFd fd;
@@ -121,11 +123,12 @@ std::string lockFileName(const char* name)
 }
 
 // The lock file of a mutex name in the open folder `folder` (at `path`), opened (made when `create`);
-// nothing held, with errno set and the reason in `problem`, when it cannot be. Only the user's own lock
-// file counts: another user's in a folder both may write to (a shared runtime folder) is that user's
-// game, not a running copy of this user's, and taking it would tie the two users' games together.
+// nothing held, with errno set and the reason in `problem`, when it cannot be: `placeTaken` says whether
+// something stood in its place. Only the user's own lock file counts: another user's in a folder both
+// may write to (a shared runtime folder) is that user's game, not a running copy of this user's, and
+// taking it would tie the two users' games together.
 compat::UniqueFd openLockFileIn(int folder, const std::string& path, const char* name, bool create,
-                                std::string& problem)
+                                std::string& problem, bool& placeTaken)
 {
     const std::string safe = lockFileName(name);
     const std::string file = path + "/" + safe;
@@ -135,6 +138,7 @@ compat::UniqueFd openLockFileIn(int folder, const std::string& path, const char*
     struct stat status {};
     const bool examined =
         fd ? ::fstat(fd.get(), &status) == 0 : ::fstatat(folder, safe.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    placeTaken = examined;
     if (examined && status.st_uid != ::geteuid()) {
         problem = "the lock file " + file + " belongs to another user";
         errno = EACCES;
@@ -148,13 +152,21 @@ compat::UniqueFd openLockFileIn(int folder, const std::string& path, const char*
     return fd;
 }
 
-compat::UniqueFd openLockFile(const char* name, bool create, std::string& problem)
+compat::UniqueFd openLockFile(const char* name, bool create, std::string& problem, bool& placeTaken)
 {
+    placeTaken = false;
     std::string path;
     const compat::UniqueFd folder = openLockFolder(path, problem);
     if (!folder)
         return compat::UniqueFd();
-    return openLockFileIn(folder.get(), path, name, create, problem);
+    return openLockFileIn(folder.get(), path, name, create, problem, placeTaken);
+}
+
+// Notes why a lock file could not be had, for GetLastError and mutexFailure.
+void noteFailure(int error, bool placeTaken)
+{
+    lastError = static_cast<DWORD>(error);
+    lastFailure = placeTaken ? compat::MutexFailure::PlaceTaken : compat::MutexFailure::NotMade;
 }
 
 // Takes the lock of an opened lock file for a new handle: held by it, or ERROR_ALREADY_EXISTS when
@@ -186,14 +198,16 @@ void SetLastError(DWORD error)
 HANDLE CreateMutexA(LPVOID, BOOL, LPCSTR name)
 {
     lastProblem.clear();
+    lastFailure = compat::MutexFailure::None;
     if (name == nullptr || name[0] == '\0') {
         // An unnamed mutex is private to the process and never exists already.
         lastError = ERROR_SUCCESS;
         return new MutexHandle();
     }
-    compat::UniqueFd fd = openLockFile(name, true, lastProblem);
+    bool placeTaken = false;
+    compat::UniqueFd fd = openLockFile(name, true, lastProblem, placeTaken);
     if (!fd) {
-        lastError = static_cast<DWORD>(errno);
+        noteFailure(errno, placeTaken);
         return nullptr;
     }
     return takeLock(std::move(fd));
@@ -207,7 +221,8 @@ HANDLE OpenMutexA(DWORD, BOOL, LPCSTR name)
         return nullptr;
     }
     std::string ignored;
-    const compat::UniqueFd fd = openLockFile(name, false, ignored);
+    bool placeTaken = false;
+    const compat::UniqueFd fd = openLockFile(name, false, ignored, placeTaken);
     if (!fd) {
         lastError = ERROR_FILE_NOT_FOUND;
         return nullptr;
@@ -238,27 +253,31 @@ const std::string& mutexProblem()
     return lastProblem;
 }
 
+MutexFailure mutexFailure()
+{
+    return lastFailure;
+}
+
 HANDLE createMutexIn(const std::string& folder, LPCSTR name)
 {
     lastProblem.clear();
+    lastFailure = MutexFailure::None;
     UniqueFd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!opened) {
         const int error = errno;
         lastProblem = "the folder " + folder + " cannot be opened: " + std::strerror(error);
-        lastError = static_cast<DWORD>(error);
+        // A folder that may be entered but not read can still hold something in the lock file's place.
+        struct stat placed {};
+        noteFailure(error, ::lstat((folder + "/" + lockFileName(name)).c_str(), &placed) == 0);
         return nullptr;
     }
-    UniqueFd fd = openLockFileIn(opened.get(), folder, name, true, lastProblem);
+    bool placeTaken = false;
+    UniqueFd fd = openLockFileIn(opened.get(), folder, name, true, lastProblem, placeTaken);
     if (!fd) {
-        lastError = static_cast<DWORD>(errno);
+        noteFailure(errno, placeTaken);
         return nullptr;
     }
     return takeLock(std::move(fd));
-}
-
-std::string lockFileIn(const std::string& folder, LPCSTR name)
-{
-    return folder + "/" + lockFileName(name);
 }
 
 UniqueFd openRuntimeLockFile(LPCSTR name)
@@ -266,7 +285,8 @@ UniqueFd openRuntimeLockFile(LPCSTR name)
     lastProblem.clear();
     if (name == nullptr || name[0] == '\0')
         return UniqueFd();
-    return openLockFile(name, true, lastProblem);
+    bool placeTaken = false;
+    return openLockFile(name, true, lastProblem, placeTaken);
 }
 
 } // namespace compat

@@ -33,12 +33,17 @@ namespace compat {
 // and what is wrong with it); empty after a call that did not fail that way.
 const std::string& mutexProblem();
 
+// What kept the last CreateMutexA or createMutexIn on this thread from its lock file: something stands
+// in the lock file's place that is no lock of this user's to take (another user's file, a folder, a
+// link, a file that cannot be opened), which another copy may hold; or no lock file could be made (its
+// folder cannot be had, opened or written). None after a call that did not fail that way.
+enum class MutexFailure { None, PlaceTaken, NotMade };
+MutexFailure mutexFailure();
+
 // CreateMutexA with the lock file in `folder` (which must exist) rather than in the runtime folder: a
 // lock on a place, whichever environment the process was started from. The same answers, and the same
 // refusal of another user's lock file.
 HANDLE createMutexIn(const std::string& folder, LPCSTR name);
-// The path of the lock file createMutexIn uses for that name in `folder`.
-std::string lockFileIn(const std::string& folder, LPCSTR name);
 
 // The lock file of that name in the mutexes' folder, under the same rules (the user's own folder and
 // file), opened and made when missing but not locked: for a caller that locks it its own way, shared or

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -254,6 +255,44 @@ TEST_F(Windows, HostEventsBecomeMessagesOfTheShownWindow)
     SendMessageA(w, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_TRUE(IsIconic(w));
     EXPECT_EQ(compat::testing::headlessState().shown, compat::host::Show::Minimized);
+}
+
+// The shown window gets the keyboard: one still minimised (on a desktop where nothing restores it) shows
+// as placed again; any other keeps its state, a maximised one stays maximised. The window procedure
+// hears of the keyboard either way.
+TEST_F(Windows, TheKeyboardRestoresOnlyAMinimisedWindow)
+{
+    const struct {
+        const char* name;
+        int shown;
+        bool iconic, zoomed;
+        std::vector<WPARAM> sizes; // the WM_SIZE the keyboard brings
+    } cases[] = {
+        {"minimised", SW_MINIMIZE, false, false, {SIZE_RESTORED}},
+        {"maximised", SW_MAXIMIZE, false, true, {}},
+        {"as placed", SW_SHOWNORMAL, false, false, {}},
+    };
+    HWND w = make(WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    ASSERT_EQ(compat::win32::hostedWindow(), w);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowWindow(w, SW_SHOWNORMAL);
+        ShowWindow(w, c.shown);
+        seen().clear();
+        compat::testing::injectHostMessage(WM_SETFOCUS, 0, 0);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&m);
+        EXPECT_EQ(IsIconic(w) != FALSE, c.iconic) << "minimised after the keyboard came";
+        EXPECT_EQ(IsZoomed(w) != FALSE, c.zoomed) << "maximised after the keyboard came";
+        std::vector<WPARAM> sizes;
+        for (const Seen& s : seen())
+            if (s.window == w && s.message == WM_SIZE)
+                sizes.push_back(s.wParam);
+        EXPECT_EQ(sizes, c.sizes) << "the sizes the window procedure heard (SIZE_RESTORED is 0)";
+        const std::vector<UINT> heard = messagesTo(w);
+        EXPECT_NE(std::find(heard.begin(), heard.end(), static_cast<UINT>(WM_SETFOCUS)), heard.end());
+    }
 }
 
 TEST_F(Windows, MouseInputOverAVisibleChildGoesToItInItsOwnCoordinates)

@@ -2,8 +2,9 @@
 // the real program typed at an interactive shell in a pseudo-terminal, on a 640x480 virtual X screen
 // (so it takes the whole screen), driven in lock-step with real pointer events. The closed terminal
 // hangs up the game twice over (the shell passes its hang-up on, then the kernel hangs up the job the
-// shell left in the foreground); that is one request to end, and the game saves the game in progress
-// and its settings and ends with status 0.
+// shell left in the foreground), and both reach it: the shell waits to end until the game has taken
+// its hang-up. That is one request to end, and the game saves the game in progress and its settings and
+// ends with status 0.
 // CTest starts it under xvfb-run as ClosedTerminalUnderXvfb.
 #include "../../playthrough/FieldModel.h"
 #include "../../playthrough/Screen.h"
@@ -69,7 +70,9 @@ TEST(ClosedTerminalUnderXvfb, TheGameInProgressIsSavedAndTheGameEndsWithStatusZe
     const std::string registry = testsupport::readFile(home.file("registry"));
     ASSERT_NE(registry.find("\"shutdowncorrect\"=dword:00000000"), std::string::npos) << registry;
 
-    terminal->closeTerminal();
+    ASSERT_TRUE(terminal->closeTerminal())
+        << "the shell did not pass its hang-up on, or the game did not take it; the terminal showed: "
+        << terminal->shown();
     // The game waits for its next frame while the shell passes the hang-up on and ends; the game is then
     // this test's own child, and its end is seen.
     ASSERT_TRUE(testsupport::waitFor([&] { return terminal->shellEnded(); }, 30)) << "the shell did not hang up";

@@ -6,6 +6,7 @@
 #include "support/desktop/WindowHost.h"
 #include "support/program/AppTestSupport.h"
 
+#include "compat/host/Host.h"
 #include "compat/host/testing.h"
 #include "compat/host/window/SdlHost.h"
 #include "compat/win32/window/messages.h"
@@ -186,6 +187,16 @@ TEST_F(SdlWindow, AResizedWindowShowsTheUnchangedFrameAgain)
     compat::testing::resizeSdlWindow(800, 700);
     frames(10);
     expectWindowShowsBackBuffer(8, "resized.png");
+}
+
+// The display the game shows on, which keeps the notices of copies on one display apart from those on
+// another, is the one the host connected to: here the virtual X server's, as DISPLAY names it.
+TEST_F(SdlWindow, TheHostNamesTheDisplayItShowsOn)
+{
+    start(true);
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(compat::host::current().displayName(), display);
 }
 
 } // namespace

@@ -9,11 +9,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace compat {
+
+// The failure named in a test's message.
+void PrintTo(MutexFailure failure, std::ostream* out)
+{
+    *out << (failure == MutexFailure::None         ? "None"
+             : failure == MutexFailure::PlaceTaken ? "PlaceTaken (something stands in the lock file's place)"
+                                                   : "NotMade (no lock file could be made)");
+}
+
+} // namespace compat
 
 namespace {
 
@@ -116,6 +129,83 @@ TEST_F(MutexTest, ALockInAChosenFolderHoldsAcrossRuntimeFolders)
         EXPECT_EQ(compat::createMutexIn(folder, "Theirs"), nullptr);
         EXPECT_NE(compat::mutexProblem().find(theirs + " belongs to another user"), std::string::npos)
             << compat::mutexProblem();
+    }
+}
+
+// A lock in a chosen folder that cannot be had says whether something stands in its file's place, which
+// another copy could hold as its lock, or no lock file could be made at all, which no copy could write
+// over either. Each case runs as an ordinary user, after a failure of the other kind, so the answer is
+// that call's own.
+TEST_F(MutexTest, ALockThatCannotBeHadSaysWhetherSomethingStandsInItsPlace)
+{
+    using compat::MutexFailure;
+    const std::filesystem::path place = "Lock.lock";
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& folder)> make; // in the folder, handed to the user
+        MutexFailure failure;
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {"nothing in the way", [](const std::filesystem::path&) {}, MutexFailure::None},
+        {"a folder in its place",
+         [&](const auto& folder) {
+             std::filesystem::create_directory(folder / place);
+             testsupport::giveToCaseUser(folder / place);
+         },
+         MutexFailure::PlaceTaken},
+        {"a dangling link in its place",
+         [&](const auto& folder) {
+             std::filesystem::create_symlink(folder / "gone", folder / place);
+             testsupport::giveToCaseUser(folder / place);
+         },
+         MutexFailure::PlaceTaken},
+        {"a file of mode 000 in its place",
+         [&](const auto& folder) {
+             testsupport::writeFile((folder / place).string(), "");
+             testsupport::giveToCaseUser(folder / place);
+             testsupport::closeToCaseUser(folder / place, testsupport::Closed::ModeNone);
+         },
+         MutexFailure::PlaceTaken},
+        {"another user's file in its place",
+         [&](const auto& folder) {
+             testsupport::writeFile((folder / place).string(), "");
+             testsupport::closeToCaseUser(folder / place, testsupport::Closed::AnotherOwner);
+         },
+         MutexFailure::PlaceTaken, true},
+        {"a folder the user may not write", [](const auto& folder) { ::chmod(folder.c_str(), 0500); },
+         MutexFailure::NotMade},
+        {"a folder the user may enter but not read, nothing in the place",
+         [](const auto& folder) { ::chmod(folder.c_str(), 0100); }, MutexFailure::NotMade},
+        {"a folder the user may enter but not read, a file in the place",
+         [&](const auto& folder) {
+             testsupport::writeFile((folder / place).string(), "");
+             testsupport::giveToCaseUser(folder / place);
+             ::chmod(folder.c_str(), 0100);
+         },
+         MutexFailure::PlaceTaken},
+        {"a folder that is not there", [](const auto& folder) { std::filesystem::remove(folder); },
+         MutexFailure::NotMade},
+    };
+    ::chmod(dir.path().c_str(), 0755);
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !testsupport::runningAsRoot())
+            continue;
+        const std::filesystem::path folder = dir.path() / ("case-" + std::to_string(++number));
+        std::filesystem::create_directory(folder);
+        testsupport::giveToCaseUser(folder);
+        c.make(folder);
+        auto asUser = [&] {
+            EXPECT_EQ(compat::createMutexIn((dir.path() / "gone").string(), "Lock"), nullptr);
+            EXPECT_EQ(compat::mutexFailure(), MutexFailure::NotMade) << "a missing folder";
+            const HANDLE handle = compat::createMutexIn(folder.string(), "Lock");
+            EXPECT_EQ(handle != nullptr, c.failure == MutexFailure::None) << compat::mutexProblem();
+            EXPECT_EQ(compat::mutexFailure(), c.failure) << compat::mutexProblem();
+        };
+        RUN_UNPRIVILEGED(asUser);
+        ::chmod(folder.c_str(), 0700);
     }
 }
 
