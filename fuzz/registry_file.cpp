@@ -3,7 +3,8 @@
 // first comment (so that a file costs in proportion to the part the registry reads), and that reads back
 // whole and writes out the same again. The keys it read are then looked up halfway down, given a value
 // there and deleted, as the registry calls do, and the length it keeps must be the text's after each
-// change.
+// change. Keys held in memory are made below them too: those change nothing in the text until one gets a
+// value, and go again without changing it.
 #include "compat/win32/registry/RegistryFile.h"
 
 #include <cstddef>
@@ -54,9 +55,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     compat::RegistryValue value;
     value.name = "fuzz";
     value.type = 1; // REG_SZ
+    bool odd = false;
     for (const std::string& path : keyPaths(written, 8)) {
         const std::size_t half = path.find('\\', path.size() / 2);
         const std::string upper = half == std::string::npos ? path : path.substr(0, half);
+        // Below the key halfway down, and below the key itself: a chain of held keys, which the text does
+        // not show, and every other time one of them given a value, which brings it and the held keys
+        // above it into the text.
+        for (const std::string& below : {upper, path}) {
+            const std::string heldPath = below + "\\held\\a\\b";
+            if (!compat::RegistryFile::nameableKeyPath(heldPath))
+                continue;
+            const std::string before = second.format();
+            bool created = false;
+            compat::RegistryKey& held = second.holdKey(heldPath, created);
+            if (!created) // the text holds it
+                continue;
+            if (second.format() != before || !held.heldInMemory())
+                std::abort();
+            checkSize(second);
+            if ((odd = !odd)) {
+                value.text = below;
+                second.setValue(*second.findKeySplitting(below + "\\held\\a"), value);
+                checkSize(second);
+            }
+            const std::string kept = second.format();
+            if (!second.removeKey(heldPath) || second.format() != kept)
+                std::abort();
+            checkSize(second);
+        }
         if (compat::RegistryKey* key = second.findKeySplitting(upper)) {
             checkSize(second);
             value.text = path;

@@ -155,8 +155,13 @@ void RegistryCache::read(const std::string& file)
         cut = false;
     }
     // The same bytes as before keep the parsed registry; only their identity and time are new.
-    if (!(known && ok && readable_ && bytes == text && cut == truncated))
+    const bool parsed = !(known && ok && readable_ && bytes == text && cut == truncated);
+    if (parsed)
         registry = RegistryFile::parse(bytes);
+    if (file != path)
+        heldKeys.clear();
+    else if (parsed)
+        holdKeysAgain();
     valid = true;
     path = file;
     identity = found;
@@ -183,12 +188,61 @@ RegistryCache::Written RegistryCache::write()
     }
     reportDropped();
     registry.forgetUnreadable();
+    forgetWrittenKeys();
     identity = identify(path);
     checkedAt = started;
     text = bytes;
     truncated = false;
     readable_ = true;
     return Written::Yes;
+}
+
+RegistryKey& RegistryCache::holdKey(const std::string& file, const std::string& keyPath, bool& created)
+{
+    RegistryKey& key = current(file).holdKey(keyPath, created);
+    if (created)
+        heldKeys.push_back(key.path());
+    return key;
+}
+
+void RegistryCache::deletedKey(const std::string& keyPath)
+{
+    const auto same = [&](const std::string& held) { return sameRegistryName(held, keyPath); };
+    heldKeys.erase(std::remove_if(heldKeys.begin(), heldKeys.end(), same), heldKeys.end());
+    // A chain of keys made at once leaves the keys above the deleted one, held still.
+    const std::size_t last = keyPath.rfind('\\');
+    if (last == std::string::npos)
+        return;
+    const std::string above = keyPath.substr(0, last);
+    const RegistryKey* key = registry.findKeySplitting(above);
+    if (key == nullptr || !key->heldInMemory())
+        return;
+    if (std::none_of(heldKeys.begin(), heldKeys.end(),
+                     [&](const std::string& held) { return sameRegistryName(held, above); }))
+        heldKeys.push_back(key->path());
+}
+
+void RegistryCache::holdKeysAgain()
+{
+    // A key the file holds now, written by another process, is no longer this process's to hold.
+    std::size_t kept = 0;
+    for (const std::string& keyPath : heldKeys) {
+        bool created = false;
+        if (registry.holdKey(keyPath, created).heldInMemory())
+            heldKeys[kept++] = keyPath;
+    }
+    heldKeys.resize(kept);
+}
+
+void RegistryCache::forgetWrittenKeys()
+{
+    std::size_t kept = 0;
+    for (const std::string& keyPath : heldKeys) {
+        const RegistryKey* key = registry.findKeySplitting(keyPath);
+        if (key != nullptr && key->heldInMemory())
+            heldKeys[kept++] = keyPath;
+    }
+    heldKeys.resize(kept);
 }
 
 void RegistryCache::reportDropped() const

@@ -5,6 +5,12 @@
 // last read, the bytes on disk are compared with the bytes read before (a read, no parse). The
 // process's own changes update the copy in memory as they write the file.
 //
+// The keys this process made without a value are held in memory only (RegistryFile): the cache keeps
+// their paths and makes them again, held, whenever it reads the file anew (another process changed it, a
+// write was refused), so that a key a call made is there for this process until a call deletes it. One
+// that gets a value is written with it; one that never gets a value is never written, and goes with the
+// process. A file of another name starts without them.
+//
 // Not locked: the registry calls hold their own mutex around every use.
 #pragma once
 
@@ -14,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <time.h>
+#include <vector>
 
 namespace compat {
 
@@ -39,6 +46,13 @@ public:
     // Drops the copy in memory: the next call reads the file.
     void forget() { valid = false; }
 
+    // The key at `keyPath` in the registry held in the file at `path`, made and held in memory, with the
+    // keys above it, when it is missing: the file is not written. `created` tells whether any was made.
+    RegistryKey& holdKey(const std::string& path, const std::string& keyPath, bool& created);
+    // After the key at `keyPath` was deleted: it is no longer made again. The key above it, when this
+    // process made it (with it) and it is still held in memory, is made again instead.
+    void deletedKey(const std::string& keyPath);
+
 private:
     // What the file system says about the file.
     struct Identity {
@@ -58,6 +72,10 @@ private:
     static bool settled(const Identity& file, const timespec& checked);
     void read(const std::string& path);
     void reportDropped() const;
+    // After a parse: makes the held keys again, but for those the file holds now.
+    void holdKeysAgain();
+    // After a write: forgets the keys it wrote, those that got a value.
+    void forgetWrittenKeys();
 
     bool valid = false;
     std::string path;     // the file the copy was read from
@@ -67,6 +85,7 @@ private:
     bool readable_ = true;
     bool truncated = false; // the file is longer than what was read
     RegistryFile registry;
+    std::vector<std::string> heldKeys; // the paths of the keys this process made that `path` does not hold
 };
 
 } // namespace compat

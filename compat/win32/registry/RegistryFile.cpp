@@ -327,7 +327,7 @@ RegistryFile RegistryFile::parse(const std::string& text)
                 continue;
             }
             bool created = false;
-            current = file.locate(path, true, created);
+            current = file.locate(path, Make::PartOfText, created);
             continue;
         }
         RegistryValue value;
@@ -387,8 +387,9 @@ void RegistryFile::forgetUnreadable()
 
 std::size_t RegistryFile::textSize(const RegistryKey& key) const
 {
-    // A key with sub-keys and no values is implied by the lines of the keys below it.
-    if (key.parent == nullptr || (key.values_.empty() && !key.children.empty()))
+    // A key held in memory is not in the text, and a key with sub-keys in the text and no values is implied
+    // by the lines of the keys below it.
+    if (key.parent == nullptr || key.held || (key.values_.empty() && key.children.size() > key.heldChildren))
         return 0;
     return key.pathLength + 4 + key.valueBytes; // "\n[" path "]\n", then the values' lines
 }
@@ -417,12 +418,18 @@ void RegistryFile::checkSize() const
     std::abort();
 }
 
-RegistryKey& RegistryFile::attach(RegistryKey& parent, std::string names)
+RegistryKey& RegistryFile::attach(RegistryKey& parent, std::string names, bool hold)
 {
+    // A key of the text below a held one makes that one part of the text too, as its line implies it.
+    if (!hold && parent.held)
+        release(parent);
     const std::size_t parentBefore = textSize(parent);
     auto made = std::make_unique<RegistryKey>();
     RegistryKey& key = *made;
     key.parent = &parent;
+    key.held = hold;
+    if (hold)
+        ++parent.heldChildren;
     key.pathLength = (parent.parent != nullptr ? parent.pathLength + 1 : 0) + names.size();
     key.names = std::move(names);
     const std::string_view first = firstName(key.names);
@@ -433,6 +440,20 @@ RegistryKey& RegistryFile::attach(RegistryKey& parent, std::string names)
     changed(parent, parentBefore);
     changed(key, 0);
     return key;
+}
+
+void RegistryFile::release(RegistryKey& key)
+{
+    // From the key up to the first key of the text: each stops being held, and the one above counts it as
+    // a sub-key in the text (a held key above has no values, so it is implied and adds nothing itself).
+    for (RegistryKey* held = &key; held->held; held = held->parent) {
+        RegistryKey& parent = *held->parent;
+        const std::size_t parentBefore = textSize(parent);
+        held->held = false;
+        --parent.heldChildren;
+        changed(*held, 0);
+        changed(parent, parentBefore);
+    }
 }
 
 RegistryKey& RegistryFile::split(RegistryKey& key, std::size_t count)
@@ -454,6 +475,8 @@ RegistryKey& RegistryFile::split(RegistryKey& key, std::size_t count)
     lower->children = std::move(key.children);
     lower->childIndex = std::move(key.childIndex);
     lower->inOrder = key.inOrder;
+    lower->held = key.held;
+    lower->heldChildren = key.heldChildren;
     for (const auto& child : lower->children)
         child->parent = lower.get();
 
@@ -466,14 +489,17 @@ RegistryKey& RegistryFile::split(RegistryKey& key, std::size_t count)
     key.children.clear();
     key.childIndex.clear();
     key.inOrder = true;
+    key.heldChildren = lower->held ? 1 : 0;
     key.childIndex.emplace(foldedName(firstName(lower->names)), lower.get());
     key.children.push_back(std::move(lower));
     ++splits;
     return key;
 }
 
-RegistryKey* RegistryFile::locate(const std::string& path, bool create, bool& created)
+RegistryKey* RegistryFile::locate(const std::string& path, Make make, bool& created)
 {
+    const bool create = make != Make::Nothing;
+    const bool hold = make == Make::Held;
     const std::vector<std::string_view> names = splitNames(path);
     RegistryKey* key = top.get();
     std::size_t next = 0; // the first name of `names` below `key`
@@ -483,7 +509,7 @@ RegistryKey* RegistryFile::locate(const std::string& path, bool create, bool& cr
             if (!create)
                 return nullptr;
             created = true;
-            return &attach(*key, joinNames(names, next));
+            return &attach(*key, joinNames(names, next), hold);
         }
         RegistryKey* child = found->second;
         // The child's further names, each an implied key, must match the path's as far as it goes.
@@ -498,7 +524,7 @@ RegistryKey* RegistryFile::locate(const std::string& path, bool create, bool& cr
                     return nullptr;
                 created = true;
                 RegistryKey& upper = split(*child, matched);
-                return &attach(upper, joinNames(names, next + matched));
+                return &attach(upper, joinNames(names, next + matched), hold);
             }
             at = end < held.size() ? end : std::string_view::npos;
         }
@@ -512,7 +538,7 @@ RegistryKey* RegistryFile::findKeySplitting(const std::string& path)
 {
     const std::uint64_t splitsBefore = splits;
     bool created = false;
-    RegistryKey* key = locate(path, false, created);
+    RegistryKey* key = locate(path, Make::Nothing, created);
     if (splits != splitsBefore)
         checkSize();
     return key;
@@ -521,7 +547,16 @@ RegistryKey* RegistryFile::findKeySplitting(const std::string& path)
 RegistryKey& RegistryFile::createKey(const std::string& path, bool& created)
 {
     const std::uint64_t splitsBefore = splits;
-    RegistryKey* key = locate(path, true, created);
+    RegistryKey* key = locate(path, Make::PartOfText, created);
+    if (created || splits != splitsBefore)
+        checkSize();
+    return key != nullptr ? *key : *top;
+}
+
+RegistryKey& RegistryFile::holdKey(const std::string& path, bool& created)
+{
+    const std::uint64_t splitsBefore = splits;
+    RegistryKey* key = locate(path, Make::Held, created);
     if (created || splits != splitsBefore)
         checkSize();
     return key != nullptr ? *key : *top;
@@ -537,6 +572,9 @@ bool RegistryFile::setValue(RegistryKey& key, const RegistryValue& value)
 
 bool RegistryFile::store(RegistryKey& key, const RegistryValue& value)
 {
+    // A held key has no values: this one is new, and brings the key into the text.
+    if (key.held)
+        release(key);
     const std::size_t before = textSize(key);
     const std::string folded = foldedName(value.name);
     auto found = key.valueIndex.find(folded);
@@ -590,6 +628,8 @@ bool RegistryFile::removeKey(const std::string& path)
     RegistryKey& parent = *key->parent;
     const std::size_t parentBefore = textSize(parent);
     formatted -= before;
+    if (key->held)
+        --parent.heldChildren;
     parent.childIndex.erase(foldedName(firstName(key->names)));
     parent.children.erase(std::find_if(parent.children.begin(), parent.children.end(),
                                        [&](const auto& child) { return child.get() == key; }));

@@ -18,6 +18,12 @@
 // implied keys (each without values, the only sub-key of the one above) is held as one node of several
 // names until a call or a line needs one of them on its own.
 //
+// A key a call makes without a value (RegCreateKeyEx) is held in memory only: this process opens,
+// enumerates and deletes it like any other, but the text neither names it nor counts it as a sub-key of
+// the key above it, until it, or a key below it, gets a value. An empty key is thus never a change of
+// the text on its own, and a key whose values cannot be written leaves the text as it was; one that
+// never gets a value is never written. Keys read from a text are part of it, empty or not.
+//
 // Keys are found name by name through each key's index of its sub-keys, and values through each key's
 // index of its values, so a look-up costs the length of its path whatever the size of the registry.
 // Sub-keys are put in case-insensitive name order when first enumerated after a change, not at every
@@ -62,6 +68,9 @@ public:
     // How many keys lie directly below.
     std::size_t subKeyCount() const { return children.size(); }
 
+    // Made by a call and held in memory only: the text holds neither it nor any key below it.
+    bool heldInMemory() const { return held; }
+
 private:
     friend class RegistryFile;
 
@@ -77,6 +86,9 @@ private:
     std::vector<std::unique_ptr<RegistryKey>> children;       // in name order when `inOrder`
     std::unordered_map<std::string, RegistryKey*> childIndex; // folded first name -> child
     bool inOrder = true;
+    // Held in memory only: then it has no values and every key below it is held too.
+    bool held = false;
+    std::size_t heldChildren = 0; // how many of `children` are held
 };
 
 class RegistryFile {
@@ -130,27 +142,35 @@ public:
     // inside a chain held as one node splits that node, so that the key it returns is a node of its own
     // (the text stays the same).
     RegistryKey* findKeySplitting(const std::string& path);
-    // Makes the key and every key above it that is missing; `created` tells whether any was made.
+    // Makes the key and every key above it that is missing; `created` tells whether any was made. A held
+    // key it ends at stays held; a key it makes below a held one brings that one into the text with it.
     RegistryKey& createKey(const std::string& path, bool& created);
+    // The same, but the keys it makes are held in memory: the text stays as it was.
+    RegistryKey& holdKey(const std::string& path, bool& created);
     // Sets the value, keeping the spelling of the name of a value it replaces; false when the key held
-    // that value already, the same type and contents.
+    // that value already, the same type and contents. A key held in memory, and the held keys above it,
+    // become part of the text with it.
     bool setValue(RegistryKey& key, const RegistryValue& value);
     // The name of the sub-key at `index` (below subKeyCount()) in case-insensitive name order.
     std::string subKeyName(RegistryKey& key, std::size_t index);
     // Removes the key and its values; false when there is no such key, or when it has sub-keys (the
-    // caller decides what happens to those first).
+    // caller decides what happens to those first). A key held in memory goes without changing the text.
     bool removeKey(const std::string& path);
 
 private:
-    // The key at `path`, made (with the keys above it) when `create` is set; null when it is missing.
-    // Splits a chain the path ends inside of.
-    RegistryKey* locate(const std::string& path, bool create, bool& created);
+    // How locate() makes the keys that are missing.
+    enum class Make { Nothing, PartOfText, Held };
+    // The key at `path`, made (with the keys above it) as `make` says; null when it is missing. Splits a
+    // chain the path ends inside of.
+    RegistryKey* locate(const std::string& path, Make make, bool& created);
     // setValue() without its check, for the parse, which checks once at its end.
     bool store(RegistryKey& key, const RegistryValue& value);
     // Cuts `key`'s names after the first `count`, which become a key of their own above it.
     RegistryKey& split(RegistryKey& key, std::size_t count);
-    // Makes a key of `names` (one or more) below `parent`.
-    RegistryKey& attach(RegistryKey& parent, std::string names);
+    // Makes a key of `names` (one or more) below `parent`, held in memory or part of the text.
+    RegistryKey& attach(RegistryKey& parent, std::string names, bool hold);
+    // Makes a key held in memory part of the text, with the held keys above it.
+    void release(RegistryKey& key);
     // What `key` adds to the written text, and the bookkeeping of a change to it.
     std::size_t textSize(const RegistryKey& key) const;
     void changed(RegistryKey& key, std::size_t sizeBefore);

@@ -98,7 +98,7 @@ public:
             handler(path, why);
     }
 
-    // Under the mutex: a write that worked. The next failure is told again.
+    // Under the mutex: a write that worked, and only that: the next failure is told again.
     void noteWritten()
     {
         failureToldFor.clear();
@@ -243,7 +243,6 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY 
 LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
                      LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition)
 {
-    FailureTeller teller;
     std::lock_guard<std::mutex> lock(registryMutex);
     if (result == nullptr)
         return ERROR_INVALID_PARAMETER;
@@ -251,12 +250,15 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DW
     if (LONG error = fullPath(key, subKey, path); error != ERROR_SUCCESS)
         return error;
     bool created = false;
-    if (!isRootPath(path)) {
-        ChangeLock change;
-        path = currentRegistry().createKey(path, created).path();
-        if (created && !saveRegistry(teller))
-            return ERROR_CANTWRITE;
-    }
+    // A new key is made in memory and held there: the file is not written for it. A change is written
+    // whole or not at all, and an empty key is none: it is written with its first value (or the first
+    // value of a key below it), and one that never gets a value, or whose values are all refused, never
+    // reaches the file and goes with the process. Until then this process opens, enumerates and deletes
+    // it like any other, whatever else is written or refused meanwhile (RegistryCache keeps it). So the
+    // call succeeds wherever the key can be named; a file with no room for it, or one that cannot be
+    // written, is told at the first value, once.
+    if (!isRootPath(path))
+        path = cache.holdKey(compat::registryFilePath(), path, created).path();
     if (disposition != nullptr)
         *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     *result = newHandle(path);
@@ -383,7 +385,12 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR subKey)
         return ERROR_FILE_NOT_FOUND;
     if (found->subKeyCount() > 0)
         return ERROR_ACCESS_DENIED;
+    // A key held in memory was never written: its going changes nothing in the file.
+    const bool inFile = !found->heldInMemory();
     registry.removeKey(path);
+    cache.deletedKey(path);
+    if (!inFile)
+        return ERROR_SUCCESS;
     return saveRegistry(teller) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 

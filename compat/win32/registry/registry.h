@@ -4,7 +4,8 @@
 // strings always come back terminated. Every change rewrites the file atomically (temporary file,
 // then rename), so a crash never leaves half a registry behind, and holds an exclusive lock on the lock
 // file beside it (the registry file's name + ".lock") from reading the file to writing it back, so
-// processes changing the registry at the same time lose none of each other's values.
+// processes changing the registry at the same time lose none of each other's values. A change is
+// written whole or not at all: a key made without a value is not written on its own (see RegCreateKeyExA).
 //
 // The parsed file is kept in memory: every call looks at the file on disk (its identity, size and
 // times) and reads it again only when it changed, or when it changed so recently that a change within
@@ -56,6 +57,11 @@ constexpr REGSAM KEY_WRITE = 0x20006;
 constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 
 LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
+// A key that is missing is made, with the keys above it, in this process's memory only: the file is
+// written when it, or a key below it, gets a value, and with that value. Until then this process opens,
+// enumerates and deletes it like any other; one that never gets a value is never written. The call thus
+// succeeds wherever the name is sound, even where the file has no room or cannot be written: that is told
+// at the first value refused.
 LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
                      LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
 LONG RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result);

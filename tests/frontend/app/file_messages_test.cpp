@@ -461,6 +461,49 @@ TEST_F(FileMessages, SettingsThatCannotBeSavedAreToldOnceWithTheirReason)
     }
 }
 
+// Runs the real program with `text` as its settings file until it runs with its file messages in place,
+// then ends it as a player's signal does: what it said on standard error, and the file as it left it.
+struct SettingsRun {
+    std::string said;
+    std::string file;
+    // How many times `text` stands in what it said.
+    int count(const std::string& text) const
+    {
+        int n = 0;
+        for (auto at = said.find(text); at != std::string::npos; at = said.find(text, at + 1))
+            ++n;
+        return n;
+    }
+};
+SettingsRun runWithSettingsFile(const std::string& text)
+{
+    testsupport::TempDir home;
+    const std::string registry = home.file("registry");
+    writeRegistry(registry, text);
+    // Removed by the game once it runs with its messages in place: the sign that it has started.
+    const std::filesystem::path stale =
+        home.path() / "quarrytide" / ("Quarrytide.cfg" + std::string(compat::kPartialMarker) + "Qw3rty");
+    std::filesystem::create_directories(stale.parent_path());
+    testsupport::writeFile(stale.string(), "left over");
+    testsupport::RunningProgram game(QUARRY_PROGRAM, home, {"QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"});
+    EXPECT_TRUE(game.started);
+    if (!game.started)
+        return {};
+    EXPECT_TRUE(testsupport::waitFor([&] { return !std::filesystem::exists(stale); }, 60))
+        << testsupport::readFile(home.file("stderr"));
+    EXPECT_EQ(0, kill(game.pid, SIGTERM));
+    EXPECT_EQ(game.waitForExit(60), 0) << testsupport::readFile(home.file("stderr"));
+    std::string said = testsupport::readFile(home.file("stderr"));
+    // The file's name as the run named it, so that the text compares alike from run to run.
+    for (auto at = said.find(registry); at != std::string::npos; at = said.find(registry, at))
+        said.replace(at, registry.size(), "REGISTRY");
+    return {said, testsupport::readFile(registry)};
+}
+
+const char* const kFullBox =
+    "Message box \"Quarrytide - a file could not be written\": Your settings were not saved to REGISTRY: that "
+    "file is full.";
+
 // The real program with a settings file that has no room left for what the game stores: one another
 // program filled to the brim, and one made by hand just under the limit that reads whole but that the game
 // would write longer (a shorter first comment, no line end after its last line). Every option it stores
@@ -477,35 +520,43 @@ TEST(SettingsFile, OneWithNoRoomLeftIsToldOnceAsFullByTheRunningGame)
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.what);
-        testsupport::TempDir home;
-        const std::string registry = home.file("registry");
-        writeRegistry(registry, file.text);
-        // Removed by the game once it runs with its messages in place: the sign that it has started.
-        const std::filesystem::path stale =
-            home.path() / "quarrytide" / ("Quarrytide.cfg" + std::string(compat::kPartialMarker) + "Qw3rty");
-        std::filesystem::create_directories(stale.parent_path());
-        testsupport::writeFile(stale.string(), "left over");
-        testsupport::RunningProgram game(QUARRY_PROGRAM, home, {"QUARRYTIDE_HOST=headless", "SDL_AUDIODRIVER=dummy"});
-        ASSERT_TRUE(game.started);
-        ASSERT_TRUE(testsupport::waitFor([&] { return !std::filesystem::exists(stale); }, 60))
-            << testsupport::readFile(home.file("stderr"));
-        ASSERT_EQ(0, kill(game.pid, SIGTERM));
-        EXPECT_EQ(game.waitForExit(60), 0) << testsupport::readFile(home.file("stderr"));
+        const SettingsRun run = runWithSettingsFile(file.text);
+        EXPECT_EQ(run.count("Registry file REGISTRY "), 1) << run.said;
+        EXPECT_EQ(run.count("Registry file REGISTRY is full: "), 1) << run.said;
+        EXPECT_EQ(run.count("Message box \"Quarrytide - a file could not be written\": "), 1) << run.said;
+        EXPECT_EQ(run.count(kFullBox), 1) << run.said;
+        EXPECT_EQ(run.count("disk has room"), 0) << run.said;
+        EXPECT_TRUE(run.file == file.text) << "the file did not stay byte for byte";
+    }
+}
 
-        const std::string said = testsupport::readFile(home.file("stderr"));
-        const auto count = [&](const std::string& text) {
-            int n = 0;
-            for (auto at = said.find(text); at != std::string::npos; at = said.find(text, at + 1))
-                ++n;
-            return n;
-        };
-        EXPECT_EQ(count("Registry file " + registry + " "), 1) << said;
-        EXPECT_NE(said.find("Registry file " + registry + " is full: "), std::string::npos) << said;
-        const std::string box = "Message box \"Quarrytide - a file could not be written\": ";
-        EXPECT_EQ(count(box), 1) << said;
-        EXPECT_EQ(count(box + "Your settings were not saved to " + registry + ": that file is full."), 1) << said;
-        EXPECT_EQ(count("disk has room"), 0) << said;
-        EXPECT_TRUE(testsupport::readFile(registry) == file.text) << "the file did not stay byte for byte";
+// The real program's first start with a settings file it wrote, with less room left than its first change
+// takes: its installation key (59 bytes with the blank line before it) with that key's first value (18).
+// With 48 bytes of room, less than its own key's line; 49, exactly that line; 58 and 59, up to what the
+// installation key's line takes, no change fits whole, and none is written in part, not a key on its own
+// either: the file stays byte for byte, the terminal hears of it once, and the player sees one box. With
+// room for exactly that first change it is written whole, and every later one is refused and told once.
+TEST(SettingsFile, TheGamesFirstStartWritesAWholeChangeOrNothing)
+{
+    const std::string firstChange = "\n[HKEY_CURRENT_USER\\Software\\Vantrel\\games\\4107\\zevuzuded]\n"
+                                    "\"version\"=\"1.1.0\"\n";
+    ASSERT_EQ(firstChange.size(), 77u);
+    for (const std::size_t room : {48u, 49u, 58u, 59u, 77u}) {
+        SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
+        const std::string text = testsupport::fullRegistryText(room);
+        ASSERT_EQ(text.size(), compat::kRegistryFileLimit - room);
+        const SettingsRun run = runWithSettingsFile(text);
+        EXPECT_EQ(run.count("Registry file REGISTRY "), 1) << run.said;
+        EXPECT_EQ(run.count("Registry file REGISTRY is full: "), 1) << run.said;
+        EXPECT_EQ(run.count("Message box \"Quarrytide - a file could not be written\": "), 1) << run.said;
+        EXPECT_EQ(run.count(kFullBox), 1) << run.said;
+        if (room < firstChange.size()) {
+            EXPECT_TRUE(run.file == text) << "the file did not stay byte for byte; it grew by "
+                                          << static_cast<long long>(run.file.size() - text.size());
+        } else {
+            EXPECT_EQ(run.file.size(), compat::kRegistryFileLimit);
+            EXPECT_TRUE(run.file == text + firstChange) << "the first change was not written whole, alone";
+        }
     }
 }
 

@@ -35,14 +35,23 @@ RegistryValue text(const std::string& name, const std::string& contents)
 // Every kind of change, one after another, as a long session and its deletions make them: the size kept
 // by hand is the length of the text after each, and the text reads back as itself. The chains of implied
 // keys held as one node are split by a look-up, by a branch and by a value, and shortened by deletions.
+// Keys held in memory leave the text as it was, whether made, looked up inside or deleted, until they or
+// a key below them get a value; nor does a held key make an empty key of the text above it implied.
 TEST(RegistryFileSize, TheSizeKeptIsTheTextsLengthAfterEveryChange)
 {
     const std::string deep = "HKEY_CURRENT_USER\\Software\\Deep";
     RegistryFile file;
     bool created = false;
+    const auto hold = [&](const std::string& path) {
+        RegistryKey& key = file.holdKey(path, created);
+        EXPECT_TRUE(created);
+        EXPECT_TRUE(key.heldInMemory());
+    };
+    const bool textStays = true;
     const struct Step {
         const char* what;
         std::function<void()> change;
+        bool textStays = false;
     } steps[] = {
         {"a chain made at once", [&] { file.createKey(deep + "\\a\\b\\c\\d", created); }},
         {"a value at its end", [&] { file.setValue(file.createKey(deep + "\\a\\b\\c\\d", created), dword("n", 1)); }},
@@ -68,11 +77,39 @@ TEST(RegistryFileSize, TheSizeKeptIsTheTextsLengthAfterEveryChange)
         {"its middle made a key of its own", [&] { file.createKey("HKEY_LOCAL_MACHINE\\P\\Q", created); }},
         {"its end deleted, its middle a leaf", [&] { EXPECT_TRUE(file.removeKey("HKEY_LOCAL_MACHINE\\P\\Q\\R")); }},
         {"its middle deleted", [&] { EXPECT_TRUE(file.removeKey("HKEY_LOCAL_MACHINE\\P\\Q")); }},
+        {"a chain held in memory below a key with sub-keys", [&] { hold(deep + "\\held\\x\\y"); }, textStays},
+        {"a look-up inside the held chain",
+         [&] { EXPECT_TRUE(file.findKeySplitting(deep + "\\HELD\\x")->heldInMemory()); }, textStays},
+        {"an empty key of the text", [&] { file.createKey(deep + "\\leaf", created); }},
+        {"a key held below it, which stays named", [&] { hold(deep + "\\leaf\\below\\more"); }, textStays},
+        {"a value on the held chain's middle",
+         [&] { file.setValue(*file.findKeySplitting(deep + "\\held\\x"), dword("v", 5)); }},
+        {"a key of the text below a held one", [&] { file.createKey(deep + "\\leaf\\below\\more\\text", created); }},
+        {"a held chain below a root of its own", [&] { hold("HKEY_USERS\\gone\\a\\b"); }, textStays},
+        {"its end deleted", [&] { EXPECT_TRUE(file.removeKey("HKEY_USERS\\gone\\a\\b")); }, textStays},
+        {"the rest of it deleted in turn",
+         [&] {
+             EXPECT_TRUE(file.findKeySplitting("HKEY_USERS\\gone\\a")->heldInMemory());
+             EXPECT_TRUE(file.removeKey("HKEY_USERS\\gone\\a"));
+             EXPECT_TRUE(file.removeKey("HKEY_USERS\\gone"));
+         },
+         textStays},
+        {"a held key made below held ones and deleted",
+         [&] {
+             hold(deep + "\\held\\x\\y\\z");
+             EXPECT_TRUE(file.removeKey(deep + "\\held\\x\\y\\z"));
+         },
+         textStays},
     };
+    std::string before = file.format();
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();
         const std::string written = file.format();
+        if (step.textStays) {
+            EXPECT_EQ(written, before);
+        }
+        before = written;
         ASSERT_EQ(file.formattedSize(), written.size()) << written;
         const RegistryFile read = RegistryFile::parse(written);
         EXPECT_EQ(read.format(), written);

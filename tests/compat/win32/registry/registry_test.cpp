@@ -287,8 +287,8 @@ TEST_F(Registry, WritesGoThroughATemporaryFileAndFailuresAreReported)
     std::filesystem::remove(file);
     std::filesystem::create_directory(file);
     HKEY k = nullptr;
-    EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\A", &k), ERROR_CANTWRITE);
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "", 0, KEY_WRITE, &k), ERROR_SUCCESS);
+    // Making the key writes nothing, so nothing fails there: its value does.
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\A", &k), ERROR_SUCCESS);
     DWORD two = 2;
     EXPECT_EQ(RegSetValueExA(k, "x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4), ERROR_CANTWRITE);
     RegCloseKey(k);
@@ -355,12 +355,15 @@ TEST_F(Registry, AWriteThatFailsIsToldOnceUntilOneSucceeds)
             c.spoil();
             EXPECT_EQ(trySetDword("Software\\A", "n", 10), ERROR_CANTWRITE) << c.what;
             EXPECT_EQ(trySetDword("Software\\A", "n", 11), ERROR_CANTWRITE) << c.what;
+            // A key made without a value writes nothing: it neither fails nor is told.
             HKEY k = nullptr;
-            EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\B", &k), ERROR_CANTWRITE) << c.what;
+            EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\B", &k), ERROR_SUCCESS) << c.what;
+            RegCloseKey(k);
             c.mend();
             EXPECT_EQ(toldFailures, std::vector<std::string>(time + 1, file)) << c.what;
             EXPECT_EQ(toldReasons, std::vector<Why>(time + 1, c.why)) << c.what;
             EXPECT_EQ(trySetDword("Software\\A", "n", 12 + time), ERROR_SUCCESS) << c.what;
+            EXPECT_EQ(testsupport::readFile(file).find("Software\\B"), std::string::npos) << c.what;
         }
     }
     compat::setRegistryWriteFailureHandler(nullptr);
@@ -401,10 +404,12 @@ TEST_F(Registry, ARegistryTheUserMayNotWriteOrReadIsKeptAndTold)
             EXPECT_EQ(trySetDword("Software\\A", "m", 3), ERROR_CANTWRITE) << c.what;
             EXPECT_EQ(toldFailures, std::vector<std::string>{file}) << c.what;
             EXPECT_EQ(toldReasons, std::vector<Why>{c.why}) << c.what;
+            // The value the file held is known only where it could be read.
             HKEY k = nullptr;
-            const LONG open = RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\A", 0, KEY_READ, &k);
+            ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\A", 0, KEY_READ, &k), ERROR_SUCCESS) << c.what;
+            const LONG query = RegQueryValueExA(k, "n", nullptr, nullptr, nullptr, nullptr);
             RegCloseKey(k);
-            EXPECT_EQ(open, c.readable ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND) << c.what;
+            EXPECT_EQ(query, c.readable ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND) << c.what;
         });
         std::filesystem::permissions(folder, std::filesystem::perms(0755));
         std::filesystem::permissions(file, std::filesystem::perms(0644));
@@ -820,8 +825,11 @@ TEST_F(Registry, NoCallMakesAKeyTheFileCouldNotReadBack)
         SCOPED_TRACE(c.subKey.size());
         HKEY k = nullptr;
         EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, c.subKey.c_str(), &k), c.result);
-        if (k != nullptr)
+        if (k != nullptr) {
+            const DWORD one = 1; // a key is written with its first value
+            EXPECT_EQ(RegSetValueExA(k, "v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
             RegCloseKey(k);
+        }
         EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, c.subKey.c_str(), 0, KEY_READ, &k),
                   c.result == ERROR_SUCCESS ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER);
         if (k != nullptr)
@@ -922,8 +930,6 @@ TEST_F(Registry, AFileReadWholeIsNeverCutToMakeRoomForAChange)
 
         // The game's first start: its own key and its values.
         ::testing::internal::CaptureStderr();
-        HKEY k = nullptr;
-        EXPECT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Game", &k), ERROR_CANTWRITE);
         EXPECT_EQ(trySetDword("Software\\Game", "n", 1), ERROR_CANTWRITE);
         EXPECT_EQ(trySetDword(lastKey.c_str(), "n", 1), ERROR_CANTWRITE);
         std::string said = ::testing::internal::GetCapturedStderr();
@@ -988,6 +994,257 @@ TEST_F(Registry, AFileWithNoRoomForAChangeIsToldOnceAsFull)
     EXPECT_EQ(said.rfind(toldLine, 0), 0u) << said;
     EXPECT_EQ(toldReasons, std::vector<Why>(2, Why::Full));
     compat::setRegistryWriteFailureHandler(nullptr);
+}
+
+// The keys the game's first start stores its values in: its registry script's installation key, then the
+// key of its own options.
+const char kInstallationKey[] = "Software\\Vantrel\\games\\4107\\zevuzuded";
+const char kGameKey[] = "Software\\Vantrel\\Quarrytide";
+
+// What the game's first start stores, in its order, each value as the game stores it: its key made
+// (RegCreateKeyEx), then the value set in it. The results of the values set, in order.
+std::vector<LONG> storeAsTheGameStarts()
+{
+    const struct Stored {
+        const char* key;
+        const char* name;
+        const char* text; // a REG_SZ value, else the REG_DWORD `number`
+        DWORD number;
+    } stored[] = {
+        {kInstallationKey, "version", "1.1.0", 0},
+        {kInstallationKey, "updateurl", "http://update.quarrytide.invalid/check", 0},
+        {kInstallationKey, "downloadurl", "http://www.quarrytide.invalid/download", 0},
+        {kInstallationKey, "moregamesurl", "http://www.quarrytide.invalid/games", 0},
+        {kInstallationKey, "debugurl", "http://report.quarrytide.invalid/report", 0},
+        {kInstallationKey, "gamesetid", nullptr, 1},
+        {kInstallationKey, "skinnedgameid", nullptr, 0x1013},
+        {kInstallationKey, "adinterval", nullptr, 0},
+        {kInstallationKey, "adminseconds", nullptr, 0},
+        {kGameKey, "lookandfeel", "", 0},
+        {kGameKey, "country", "", 0},
+        {kGameKey, "language", "", 0},
+        {kGameKey, "shutdowncorrect", nullptr, 0},
+        {kGameKey, "sfxvolume", nullptr, 255},
+        {kGameKey, "musicvolume", nullptr, 128},
+        {kGameKey, "fullscreenwarning", nullptr, 1},
+        {kGameKey, "fullscreen", nullptr, 1},
+    };
+    std::vector<LONG> results;
+    for (const Stored& value : stored) {
+        HKEY k = nullptr;
+        const LONG made = RegCreateKeyExA(HKEY_CURRENT_USER, value.key, 0, const_cast<char*>(""),
+                                          REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &k, nullptr);
+        EXPECT_EQ(made, ERROR_SUCCESS) << value.key;
+        if (made != ERROR_SUCCESS) {
+            results.push_back(made);
+            continue;
+        }
+        if (value.text != nullptr)
+            results.push_back(RegSetValueExA(k, value.name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.text),
+                                             static_cast<DWORD>(std::strlen(value.text) + 1)));
+        else
+            results.push_back(
+                RegSetValueExA(k, value.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value.number), 4));
+        RegCloseKey(k);
+    }
+    return results;
+}
+
+// A settings file the game wrote, with little room left, at the game's first start. Its first change is
+// the installation key with that key's first value: 59 bytes for the key's line and the blank line before
+// it, 18 for the value's line; the smallest change to its own key takes 62. With less room than any whole
+// change, nothing the game stores is written, nor any key on its own: the file stays byte for byte, the
+// terminal hears of it in one line and the handler once, and the keys made are there for the run to open.
+// With room for exactly the first change, it is written whole, the file is then as long as the most the
+// registry reads, and read again, as the next run reads it, it is whole.
+TEST_F(Registry, TheGamesFirstChangeIsWrittenWholeOrNotAtAll)
+{
+    const std::string keyLine = std::string("\n[HKEY_CURRENT_USER\\") + kInstallationKey + "]\n";
+    const std::string valueLine = "\"version\"=\"1.1.0\"\n";
+    ASSERT_EQ(keyLine.size(), 59u);
+    ASSERT_EQ(keyLine.size() + valueLine.size(), 77u);
+    compat::setRegistryWriteFailureHandler(recordFailure);
+    for (const std::size_t room : {48u, 49u, 58u, 59u, 77u}) {
+        SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
+        // A file of its own for each, so that each is told as the first full file.
+        const std::string full = dir.file("room" + std::to_string(room) + "/registry");
+        compat::testing::setRegistryFile(full);
+        std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+        const std::string text = testsupport::fullRegistryText(room);
+        ASSERT_EQ(text.size(), compat::kRegistryFileLimit - room);
+        const std::size_t lastText = text.size() - text.rfind("\"last\"=\"") - 10; // the y's of its last value
+        testsupport::writeFile(full, text);
+        toldFailures.clear();
+        toldReasons.clear();
+
+        ::testing::internal::CaptureStderr();
+        const std::vector<LONG> results = storeAsTheGameStarts();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const bool fits = room >= keyLine.size() + valueLine.size();
+        std::vector<LONG> expected(results.size(), ERROR_CANTWRITE);
+        if (fits)
+            expected[0] = ERROR_SUCCESS;
+        EXPECT_EQ(results, expected);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(said.rfind("Registry file " + full + " is full: ", 0), 0u) << said;
+        EXPECT_EQ(toldFailures, std::vector<std::string>{full});
+        EXPECT_EQ(toldReasons, std::vector<Why>{Why::Full});
+        const std::string now = testsupport::readFile(full);
+        if (fits) {
+            EXPECT_EQ(now.size(), compat::kRegistryFileLimit);
+            EXPECT_TRUE(now == text + keyLine + valueLine) << "the change was not written whole";
+        } else {
+            EXPECT_TRUE(now == text) << "the file did not stay byte for byte";
+        }
+        for (const char* made : {kInstallationKey, kGameKey}) {
+            HKEY k = nullptr;
+            EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, made, 0, KEY_READ, &k), ERROR_SUCCESS) << made;
+            RegCloseKey(k);
+        }
+
+        // Read afresh from the disk: the registry looks at another file in between.
+        compat::testing::setRegistryFile(full + ".elsewhere");
+        HKEY k = nullptr;
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kInstallationKey, 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+        compat::testing::setRegistryFile(full);
+        ::testing::internal::CaptureStderr();
+        DWORD type = 0;
+        std::string bytes;
+        EXPECT_TRUE(query("Software\\Other", "last", type, bytes));
+        EXPECT_EQ(bytes, std::string(lastText, 'y') + '\0');
+        EXPECT_EQ(query(kInstallationKey, "version", type, bytes), fits);
+        // Written again as it was read: nothing was cut off to be dropped, nor damaged.
+        setString("Software\\Other", "last", std::string(lastText, 'z'), static_cast<DWORD>(lastText));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(std::filesystem::file_size(full), now.size());
+    }
+    compat::setRegistryWriteFailureHandler(nullptr);
+}
+
+// At the limit itself: a change after which the file is exactly as long as the most the registry reads is
+// written, and reads back whole; one that would make it a byte longer is refused, and the file stays byte
+// for byte.
+TEST_F(Registry, AChangeUpToTheLimitIsWrittenAndOneByteMoreIsRefused)
+{
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    const std::size_t room = 100;
+    const std::string text = testsupport::fullRegistryText(room);
+    const std::size_t lastText = text.size() - text.rfind("\"last\"=\"") - 10; // the y's of its last value
+    testsupport::writeFile(file, text);
+    compat::setRegistryWriteFailureHandler(recordFailure);
+    toldReasons.clear();
+    // "fill"="..." and its line end: 10 characters besides the text.
+    const auto fill = [&](std::size_t size) {
+        const std::string filling(size, 'f');
+        HKEY k = nullptr;
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Other", 0, KEY_WRITE, &k), ERROR_SUCCESS);
+        const LONG result = RegSetValueExA(k, "fill", 0, REG_SZ, reinterpret_cast<const BYTE*>(filling.c_str()),
+                                           static_cast<DWORD>(size + 1));
+        RegCloseKey(k);
+        return result;
+    };
+    EXPECT_EQ(fill(room - 10 + 1), ERROR_CANTWRITE);
+    EXPECT_TRUE(testsupport::readFile(file) == text) << "the file did not stay byte for byte";
+    EXPECT_EQ(toldReasons, std::vector<Why>{Why::Full});
+
+    EXPECT_EQ(fill(room - 10), ERROR_SUCCESS);
+    const std::string written = testsupport::readFile(file);
+    EXPECT_EQ(written.size(), compat::kRegistryFileLimit);
+    EXPECT_TRUE(written == text + "\"fill\"=\"" + std::string(room - 10, 'f') + "\"\n");
+    compat::testing::setRegistryFile(file + ".elsewhere");
+    HKEY k = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Other", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+    compat::testing::setRegistryFile(file);
+    ::testing::internal::CaptureStderr();
+    DWORD type = 0;
+    std::string bytes;
+    EXPECT_TRUE(query("Software\\Other", "last", type, bytes));
+    EXPECT_EQ(bytes, std::string(lastText, 'y') + '\0');
+    EXPECT_TRUE(query("Software\\Other", "fill", type, bytes));
+    EXPECT_EQ(bytes, std::string(room - 10, 'f') + '\0');
+    setString("Software\\Other", "last", std::string(lastText, 'z'), static_cast<DWORD>(lastText));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "what was written was not read back whole";
+    EXPECT_EQ(std::filesystem::file_size(file), compat::kRegistryFileLimit);
+    EXPECT_EQ(toldReasons, std::vector<Why>{Why::Full});
+    compat::setRegistryWriteFailureHandler(nullptr);
+}
+
+// A key made without a value is held in this process's memory, not written: no file is made for it, and
+// a file there is not written again. The process opens it, finds it among the sub-keys of the key above
+// and deletes it like any other, also after a refused write and after another process's write, which
+// have the file read again. It reaches the file with its first value. An empty key the file holds stays
+// written when a key is made below it.
+TEST_F(Registry, AKeyMadeWithoutAValueIsWrittenOnlyWithOne)
+{
+    const auto make = [](const char* subKey) {
+        HKEY k = nullptr;
+        DWORD disposition = 0;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+                                  &k, &disposition),
+                  ERROR_SUCCESS)
+            << subKey;
+        RegCloseKey(k);
+        return disposition;
+    };
+    const auto opens = [](const char* subKey) {
+        HKEY k = nullptr;
+        const LONG result = RegOpenKeyExA(HKEY_CURRENT_USER, subKey, 0, KEY_READ, &k);
+        if (result == ERROR_SUCCESS)
+            RegCloseKey(k);
+        return result == ERROR_SUCCESS;
+    };
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    EXPECT_EQ(make("Software\\Made\\Deep\\Er"), static_cast<DWORD>(REG_CREATED_NEW_KEY));
+    EXPECT_EQ(make("SOFTWARE\\made\\deep\\er"), static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+    EXPECT_FALSE(std::filesystem::exists(file)) << "a file was made for an empty key";
+    EXPECT_TRUE(opens("Software\\Made\\Deep"));
+
+    setDword("Software\\A", "n", 1);
+    EXPECT_EQ(testsupport::readFile(file).find("Made"), std::string::npos) << testsupport::readFile(file);
+    HKEY software = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &software), ERROR_SUCCESS);
+    LONG last = ERROR_SUCCESS;
+    EXPECT_EQ(enumerate(software, last), (std::vector<std::string>{"A", "Made"}));
+    RegCloseKey(software);
+
+    // A refused write (a folder in the file's place), then another process's write.
+    std::filesystem::rename(file, file + ".kept");
+    std::filesystem::create_directory(file);
+    EXPECT_EQ(trySetDword("Software\\A", "n", 2), ERROR_CANTWRITE);
+    EXPECT_TRUE(opens("Software\\Made\\Deep\\Er"));
+    std::filesystem::remove(file);
+    std::filesystem::rename(file + ".kept", file);
+    ASSERT_TRUE(writeFromAnotherProcess(3)) << "the other process's write failed or did not end within 30 s";
+    EXPECT_EQ(dword("Software\\A", "n"), 3u);
+    EXPECT_TRUE(opens("Software\\Made\\Deep\\Er"));
+    EXPECT_EQ(testsupport::readFile(file).find("Made"), std::string::npos) << testsupport::readFile(file);
+
+    // Deleted without a write; the keys made above it with it stay, the next time the file is read too.
+    const auto written = inode();
+    ASSERT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Made\\Deep\\Er"), ERROR_SUCCESS);
+    EXPECT_EQ(inode(), written) << "the file was written again for a key it never held";
+    EXPECT_FALSE(opens("Software\\Made\\Deep\\Er"));
+    ASSERT_TRUE(writeFromAnotherProcess(4)) << "the other process's write failed or did not end within 30 s";
+    EXPECT_EQ(dword("Software\\A", "n"), 4u);
+    EXPECT_TRUE(opens("Software\\Made\\Deep"));
+    EXPECT_FALSE(opens("Software\\Made\\Deep\\Er"));
+
+    // Its first value brings it into the file.
+    setDword("Software\\Made\\Deep", "v", 5);
+    std::string text = testsupport::readFile(file);
+    EXPECT_NE(text.find("\n[HKEY_CURRENT_USER\\Software\\Made\\Deep]\n\"v\"=dword:00000005\n"), std::string::npos)
+        << text;
+
+    testsupport::writeFile(file, text + "\n[HKEY_CURRENT_USER\\Software\\Empty]\n");
+    EXPECT_EQ(make("Software\\Empty\\Below"), static_cast<DWORD>(REG_CREATED_NEW_KEY));
+    setDword("Software\\A", "n", 6);
+    text = testsupport::readFile(file);
+    EXPECT_NE(text.find("\n[HKEY_CURRENT_USER\\Software\\Empty]\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Below"), std::string::npos) << text;
+    EXPECT_TRUE(opens("Software\\Empty\\Below"));
 }
 
 TEST(RegistryLocation, EnvironmentChoosesTheFile)
