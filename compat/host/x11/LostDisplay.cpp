@@ -1,5 +1,7 @@
 #include "compat/host/x11/LostDisplay.h"
 
+#include "compat/host/x11/XConnection.h"
+
 #include <X11/Xlib.h>
 
 #include <atomic>
@@ -48,15 +50,8 @@ int onRequestFailed(Display* display, XErrorEvent* error)
 {
     if (display == watched.load() && (error->error_code == BadWindow || error->error_code == BadDrawable))
         return 0;
-    // Handlers put in front of each other may lead back here: once through is enough.
     thread_local bool handing = false;
-    const XErrorHandler earlier = earlierHandler.load();
-    if (handing || earlier == nullptr)
-        return 0;
-    handing = true;
-    const int result = earlier(display, error);
-    handing = false;
-    return result;
+    return x::passOn(earlierHandler.load(), handing, display, error);
 }
 
 } // namespace

@@ -27,15 +27,8 @@ int onRequestFailed(Display* display, XErrorEvent* error)
 {
     if (ours(display))
         return 0;
-    // Handlers put in front of each other may lead back here: once through is enough.
     thread_local bool handing = false;
-    const XErrorHandler before = handlerBefore.load();
-    if (handing || before == nullptr)
-        return 0;
-    handing = true;
-    const int result = before(display, error);
-    handing = false;
-    return result;
+    return passOn(handlerBefore.load(), handing, display, error);
 }
 
 void putHandlerInFront()
@@ -59,6 +52,16 @@ int takeSlot(Display* display)
 }
 
 } // namespace
+
+int passOn(XErrorHandler earlier, bool& handing, Display* display, XErrorEvent* error)
+{
+    if (handing || earlier == nullptr)
+        return 0;
+    handing = true;
+    const int result = earlier(display, error);
+    handing = false;
+    return result;
+}
 
 Connection::Connection()
 {

@@ -32,6 +32,11 @@ struct XFreer {
 };
 template <class T> using XOwned = std::unique_ptr<T, XFreer>;
 
+// Hands a failure on to the handler that was in front before one of ours (`earlier`; with none the
+// failure is dropped). Handlers put in front of each other may lead back to ours: `handing`, the calling
+// handler's own flag for this thread, lets a failure through once.
+int passOn(XErrorHandler earlier, bool& handing, Display* display, XErrorEvent* error);
+
 class Connection {
 public:
     // Opens the display DISPLAY names; empty when there is none.

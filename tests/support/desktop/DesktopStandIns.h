@@ -5,6 +5,10 @@
 // names.
 #pragma once
 
+#include "support/desktop/OwnXServer.h"
+
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,44 @@
 #include <X11/Xlib.h>
 
 namespace testsupport {
+
+// An X server of the test's own that this process shows on: DISPLAY names it for as long as it lives
+// and is put back as it was after, and `display` is a connection of the test's own to it (null when the
+// server did not start or could not be reached; `server.display` is then empty, or names what failed).
+class OwnDesktop {
+public:
+    explicit OwnDesktop(const std::string& size) : server(size)
+    {
+        if (server.display.empty())
+            return;
+        if (const char* value = std::getenv("DISPLAY"))
+            savedDisplay = value;
+        ::setenv("DISPLAY", server.display.c_str(), 1);
+        display = XOpenDisplay(nullptr);
+        if (display != nullptr)
+            root = DefaultRootWindow(display);
+    }
+    ~OwnDesktop()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+        if (server.display.empty())
+            return;
+        if (savedDisplay)
+            ::setenv("DISPLAY", savedDisplay->c_str(), 1);
+        else
+            ::unsetenv("DISPLAY");
+    }
+    OwnDesktop(const OwnDesktop&) = delete;
+    OwnDesktop& operator=(const OwnDesktop&) = delete;
+
+    OwnXServer server; // killed last, once the connection is closed
+    Display* display = nullptr;
+    Window root = None;
+
+private:
+    std::optional<std::string> savedDisplay;
+};
 
 // A window of `parent` (the root: a top-level window) bearing the title as toolkits name a window: the
 // desktop standard's UTF-8 name and the older WM_NAME alike. Not yet mapped.

@@ -13,10 +13,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -34,14 +32,11 @@ protected:
     {
         if (!std::filesystem::exists(testsupport::OwnXServer::kProgram))
             GTEST_SKIP() << testsupport::OwnXServer::kProgram << " is missing (scripts/install-deps installs xvfb)";
-        server = std::make_unique<testsupport::OwnXServer>("800x600");
-        ASSERT_FALSE(server->display.empty()) << "the test's X server did not start";
-        if (const char* value = std::getenv("DISPLAY"))
-            savedDisplay = value;
-        ::setenv("DISPLAY", server->display.c_str(), 1);
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr) << "cannot open " << server->display;
-        root = DefaultRootWindow(display);
+        desktop = std::make_unique<testsupport::OwnDesktop>("800x600");
+        ASSERT_FALSE(desktop->server.display.empty()) << "the test's X server did not start";
+        ASSERT_NE(desktop->display, nullptr) << "cannot open " << desktop->server.display;
+        display = desktop->display;
+        root = desktop->root;
         // The game in a window at the top left, with the keyboard; the player's pointer rests at the
         // bottom right, on neither the game nor the box.
         game = XCreateSimpleWindow(display, root, 20, 20, 320, 240, 0, 0, 0);
@@ -57,14 +52,7 @@ protected:
             ::kill(noise, SIGKILL);
             testsupport::waitForChild(noise, 30);
         }
-        if (display != nullptr)
-            XCloseDisplay(display);
-        if (server == nullptr)
-            return;
-        if (savedDisplay)
-            ::setenv("DISPLAY", savedDisplay->c_str(), 1);
-        else
-            ::unsetenv("DISPLAY");
+        desktop.reset();
     }
 
     Window keyboard()
@@ -101,8 +89,7 @@ protected:
         ::_exit(0);
     }
 
-    std::unique_ptr<testsupport::OwnXServer> server;
-    std::optional<std::string> savedDisplay;
+    std::unique_ptr<testsupport::OwnDesktop> desktop;
     Display* display = nullptr;
     Window root = None;
     Window game = None;

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <spawn.h>
 #include <string>
 #include <vector>
@@ -39,26 +38,13 @@ protected:
             return; // the display is the test's that started this copy
         if (!std::filesystem::exists(testsupport::OwnXServer::kProgram))
             GTEST_SKIP() << testsupport::OwnXServer::kProgram << " is missing (scripts/install-deps installs xvfb)";
-        server = std::make_unique<testsupport::OwnXServer>("640x480");
-        ASSERT_FALSE(server->display.empty()) << "the test's X server did not start";
-        if (const char* value = std::getenv("DISPLAY"))
-            savedDisplay = value;
-        ::setenv("DISPLAY", server->display.c_str(), 1);
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr) << "cannot open " << server->display;
-        root = DefaultRootWindow(display);
+        desktop = std::make_unique<testsupport::OwnDesktop>("640x480");
+        ASSERT_FALSE(desktop->server.display.empty()) << "the test's X server did not start";
+        ASSERT_NE(desktop->display, nullptr) << "cannot open " << desktop->server.display;
+        display = desktop->display;
+        root = desktop->root;
     }
-    void TearDown() override
-    {
-        if (display != nullptr)
-            XCloseDisplay(display);
-        if (server == nullptr)
-            return;
-        if (savedDisplay)
-            ::setenv("DISPLAY", savedDisplay->c_str(), 1);
-        else
-            ::unsetenv("DISPLAY");
-    }
+    void TearDown() override { desktop.reset(); }
 
     // A window made and destroyed at once: every request about it fails.
     Window goneWindow()
@@ -69,8 +55,7 @@ protected:
         return window;
     }
 
-    std::unique_ptr<testsupport::OwnXServer> server;
-    std::optional<std::string> savedDisplay;
+    std::unique_ptr<testsupport::OwnDesktop> desktop;
     Display* display = nullptr;
     Window root = None;
 };
