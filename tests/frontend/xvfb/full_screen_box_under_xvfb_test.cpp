@@ -17,8 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include "compat/host/x11/XConnection.h"
+#include "compat/host/x11/XDesktop.h"
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -518,68 +519,29 @@ INSTANTIATE_TEST_SUITE_P(Notices, SecondCopyOnABareDesktopUnderXvfb, ::testing::
 // title as before. CTest starts it with the second copy's test, as SecondCopyUnderXvfb.
 class ImpatientSecondCopyUnderXvfb : public FullScreenBoxUnderXvfb, public ::testing::WithParamInterface<bool> {
 protected:
-    // The title a window bears, as the window manager shows it (_NET_WM_NAME, UTF-8, where the window
-    // names itself so); empty when it has none.
-    static std::string titleOf(Display* display, Window window)
-    {
-        for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
-            Atom type = None;
-            int format = 0;
-            unsigned long length = 0, left = 0;
-            unsigned char* text = nullptr;
-            const bool read = XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 1024, False,
-                                                 AnyPropertyType, &type, &format, &length, &left, &text) == Success;
-            std::string title = read && text != nullptr && format == 8
-                                    ? std::string(reinterpret_cast<const char*>(text), length)
-                                    : std::string();
-            if (text != nullptr)
-                XFree(text);
-            if (!title.empty())
-                return title;
-        }
-        return "";
-    }
-
-    // A list of windows the root holds in a property.
-    static std::vector<Window> windowsOf(Display* display, const char* property)
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::vector<Window> windows;
-        if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, property, False), 0, 1024,
-                               False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-            data != nullptr && format == 32)
-            windows.assign(reinterpret_cast<const unsigned long*>(data),
-                           reinterpret_cast<const unsigned long*>(data) + count);
-        if (data != nullptr)
-            XFree(data);
-        return windows;
-    }
-
     // How many top-level windows of that title show now (mapped and viewable), as the window manager
-    // lists them, and whether the one with the keyboard (_NET_ACTIVE_WINDOW) is one of them.
+    // lists them, and whether the one with the keyboard (_NET_ACTIVE_WINDOW) is one of them. A window
+    // listed a moment ago may be gone when it is asked about: then it shows no more.
     static int windowsShownTitled(const std::string& title, bool& active)
     {
+        namespace x = compat::host::x;
         active = false;
-        Display* display = XOpenDisplay(nullptr);
+        const x::Connection connection;
+        Display* display = connection.get();
         if (display == nullptr)
             return 0;
-        // A window listed a moment ago may be gone when it is asked about: then it shows no more.
-        const XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        const auto windowsOf = [display](const char* property) {
+            return x::numbers(display, DefaultRootWindow(display), XInternAtom(display, property, False), XA_WINDOW);
+        };
         int shown = 0;
-        for (const Window window : windowsOf(display, "_NET_CLIENT_LIST")) {
+        for (const Window window : windowsOf("_NET_CLIENT_LIST")) {
             XWindowAttributes attributes{};
-            if (titleOf(display, window) == title && XGetWindowAttributes(display, window, &attributes) != 0 &&
+            if (x::titleOf(display, window) == title && XGetWindowAttributes(display, window, &attributes) != 0 &&
                 attributes.map_state == IsViewable)
                 ++shown;
         }
-        const std::vector<Window> activeWindow = windowsOf(display, "_NET_ACTIVE_WINDOW");
-        active = !activeWindow.empty() && activeWindow[0] != None && titleOf(display, activeWindow[0]) == title;
-        XSync(display, False);
-        XSetErrorHandler(before);
-        XCloseDisplay(display);
+        const std::vector<unsigned long> activeWindow = windowsOf("_NET_ACTIVE_WINDOW");
+        active = !activeWindow.empty() && activeWindow[0] != None && x::titleOf(display, activeWindow[0]) == title;
         return shown;
     }
 };

@@ -37,8 +37,9 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-// Last: its macros (None, Bool, Status) would rewrite the test framework's own names.
-#include <X11/Xlib.h>
+// Last: Xlib's macros (None, Bool, Status) would rewrite the test framework's own names.
+#include "compat/host/x11/XConnection.h"
+#include "compat/host/x11/XDesktop.h"
 
 extern char** environ;
 
@@ -482,70 +483,43 @@ TEST_F(MessageBoxUnderXvfb, ABoxDestroyedByAnotherProgramAnswersAsItsCloseBox)
     EXPECT_EQ(said.text(), "");
 }
 
-// A connection of the test's own to the X server, as another program on the desktop has.
+namespace x = compat::host::x;
+
+// A connection of the test's own to the X server, as another program on the desktop has: a request
+// about a window gone meanwhile fails harmlessly on it.
 class OtherClient {
 public:
-    OtherClient() : display(XOpenDisplay(nullptr)) {}
-    ~OtherClient()
-    {
-        if (display != nullptr)
-            XCloseDisplay(display);
-    }
-    OtherClient(const OtherClient&) = delete;
-    OtherClient& operator=(const OtherClient&) = delete;
+    Display* display() const { return connection.get(); }
 
     // The top-level window of that title (a window manager's frame looked into), 0 when none.
-    Window titled(const std::string& title)
-    {
-        return display != nullptr ? find(DefaultRootWindow(display), title, 2) : 0;
-    }
+    Window titled(const std::string& title) { return connection ? find(DefaultRootWindow(display()), title, 2) : 0; }
 
     // The title of the window that has the keyboard (or of the top-level window it lies in).
     std::string keyboardTitle()
     {
-        if (display == nullptr)
+        if (!connection)
             return "";
         Window focus = 0;
         int revert = 0;
-        XGetInputFocus(display, &focus, &revert);
-        return focus > PointerRoot ? titleOf(focus) : "";
+        XGetInputFocus(display(), &focus, &revert);
+        return focus > PointerRoot ? x::titleOf(display(), focus) : "";
     }
-
-    Display* const display;
 
 private:
-    std::string titleOf(Window window)
-    {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::string title;
-        if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
-                               AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-            data != nullptr) {
-            title.assign(reinterpret_cast<const char*>(data), count);
-            XFree(data);
-        }
-        return title;
-    }
-
     Window find(Window under, const std::string& title, int depth)
     {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display, under, &root, &parent, &children, &count) == 0)
-            return 0;
-        Window found = 0;
-        for (unsigned i = 0; i < count && found == 0; ++i)
-            if (titleOf(children[i]) == title)
-                found = children[i];
-        for (unsigned i = 0; i < count && found == 0 && depth > 1; ++i)
-            found = find(children[i], title, depth - 1);
-        if (children != nullptr)
-            XFree(children);
-        return found;
+        const std::vector<Window> windows = x::children(display(), under);
+        for (const Window window : windows)
+            if (x::titleOf(display(), window) == title)
+                return window;
+        if (depth > 1)
+            for (const Window window : windows)
+                if (const Window found = find(window, title, depth - 1))
+                    return found;
+        return 0;
     }
+
+    x::Connection connection;
 };
 
 // SDL's own box mapped its window and never asked for the keyboard: with no window manager to hand it
@@ -636,8 +610,8 @@ TEST_F(MessageBoxUnderXvfb, SdlsOwnBoxTakenAwayAnswersAsItsCloseBoxAndPrintsNoth
          [](const std::string& title) {
              OtherClient desktop;
              if (const Window window = desktop.titled(title)) {
-                 XKillClient(desktop.display, window);
-                 XSync(desktop.display, False);
+                 XKillClient(desktop.display(), window);
+                 XSync(desktop.display(), False);
              }
          }},
     };
