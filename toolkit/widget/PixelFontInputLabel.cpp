@@ -8,6 +8,7 @@
 #include "toolkit/sprite/SpriteCanvas.h"
 
 #include <algorithm>
+#include <limits>
 
 const ClassRecord PixelFontInputLabel::classRecord("PixelFontInputLabel", &PixelFontLabel::classRecord);
 
@@ -135,7 +136,11 @@ void PixelFontInputLabel::setCursor(int position)
 void PixelFontInputLabel::scrollToCursor()
 {
     const int length = static_cast<int>(text.size());
-    const int room = getWidth() - cursorWidth;
+    // The layout may give any width and cursor width: the room between them is worked out wide, and a
+    // field with less than none shows from the cursor on.
+    const int room = static_cast<int>(std::clamp(static_cast<long long>(getWidth()) - cursorWidth,
+                                                 static_cast<long long>(std::numeric_limits<int>::min()),
+                                                 static_cast<long long>(std::numeric_limits<int>::max())));
     firstShown = std::clamp(firstShown, 0, length);
     if (highBytesBefore(firstShown) % 2 == 1)
         firstShown = stepLeft(firstShown);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -482,6 +483,27 @@ TEST_F(InputLabelTest, AFieldWithoutAFontEditsButDrawsNothing)
     bare->draw(target);
     for (int x = 0; x < 40; ++x)
         ASSERT_EQ(peek(target, x, 0), 0u) << x;
+}
+
+// A layout may give a field any width and cursor width, however far out: placing the cursor works the
+// room out without overflowing (the sanitizer build holds it), and the cursor stays in the text.
+TEST_F(InputLabelTest, AnyWidthAndCursorWidthPlaceTheCursorInTheText)
+{
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const struct {
+        int width, cursorWidth;
+    } cases[] = {{kMin, 2}, {kMin, kMax}, {kMax, kMin}, {0, kMin}, {-5, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " wide, cursor " + std::to_string(c.cursorWidth));
+        Field* field = focused("abcdef");
+        field->setWidth(c.width);
+        field->setCursorWidth(c.cursorWidth);
+        field->setCursor(3);
+        key(Field::KeyLeft);
+        EXPECT_EQ(field->getCursor(), 2);
+        canvas->removeSprite(field);
+    }
 }
 
 TEST_F(InputLabelTest, LayoutElementConfiguresTheField)
