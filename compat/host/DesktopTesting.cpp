@@ -265,6 +265,14 @@ bool destroyDesktopWindowTitled(const std::string& title)
     });
 }
 
+bool killDesktopClientTitled(const std::string& title)
+{
+    return withWindowTitled(title, [](Display* display, Window window) {
+        XKillClient(display, window);
+        XSync(display, False);
+    });
+}
+
 bool iconifyDesktopWindowTitled(const std::string& title)
 {
     return withWindowTitled(title, [](Display* display, Window window) {

@@ -443,22 +443,21 @@ void TitleScene::quitGame(Dialog&)
 
 void TitleScene::takeEnteredName(Dialog& dialog)
 {
-    auto* entry = dynamic_cast<NameEntryDialog*>(&dialog);
-    if (!entry)
-        return;
     // The optional entry lets OK through with nothing typed: the current player stays.
-    if (!entry->getEnteredName().empty())
-        config.selectPlayer(entry->getEnteredName());
-    updateTexts();
+    if (auto* entry = dynamic_cast<NameEntryDialog*>(&dialog))
+        playAs(entry->getEnteredName());
 }
 
 void TitleScene::takeSelectedName(Dialog& dialog)
 {
-    auto* list = dynamic_cast<NameSelectDialog*>(&dialog);
-    if (!list)
-        return;
-    if (!list->getSelectedName().empty())
-        config.selectPlayer(list->getSelectedName());
+    if (auto* list = dynamic_cast<NameSelectDialog*>(&dialog))
+        playAs(list->getSelectedName());
+}
+
+void TitleScene::playAs(const std::string& name)
+{
+    if (!name.empty())
+        config.selectPlayer(name);
     updateTexts();
 }
 

@@ -86,6 +86,8 @@ private:
     // The name entry's and the name list's OK: the name typed or picked plays (none keeps the player).
     void takeEnteredName(Dialog& dialog);
     void takeSelectedName(Dialog& dialog);
+    // That player plays, and the screen greets them (an empty name keeps the current player).
+    void playAs(const std::string& name);
     // The start-game dialog's OK: its choices go into the play screen's settings and a new game starts.
     void startChosenGame(Dialog& dialog);
     // A dialog that stays after its answer (the start-game dialog's CANCEL) goes.

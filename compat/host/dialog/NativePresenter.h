@@ -162,6 +162,9 @@ std::string desktopKeyboardWindowTitle();
 // Destroys the top-level window of that title from this connection, as another program on the desktop
 // can (xdotool windowclose); false when none has that title.
 bool destroyDesktopWindowTitled(const std::string& title);
+// Ends the X connection of the program that shows the top-level window of that title, as another program
+// on the desktop can (xkill); false when none has that title.
+bool killDesktopClientTitled(const std::string& title);
 // Asks the window manager to minimise the top-level window of that title, as "show desktop" or a
 // taskbar does (XIconifyWindow); false when none has that title.
 bool iconifyDesktopWindowTitled(const std::string& title);

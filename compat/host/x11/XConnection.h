@@ -12,7 +12,8 @@
 //
 // Its users: a second copy's look for the running game (window/RunningCopy.cpp), the keyboard hand of
 // SDL's box and the box process's measure of its font (window/SdlBoxKeyboard.cpp, window/SdlBoxProcess.cpp),
-// and the test hooks that act on the desktop (DesktopTesting.cpp), which keep theirs for the process.
+// and the test hooks that act on the desktop (DesktopTesting.cpp), which keep theirs for the process;
+// beside them, the desktop test of copies started together (tests/frontend/xvfb/full_screen_box_under_xvfb_test.cpp).
 #pragma once
 
 #include <memory>

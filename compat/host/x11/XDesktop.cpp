@@ -33,6 +33,21 @@ Read read(Display* display, Window window, Atom name, Atom type)
     return got;
 }
 
+// A window's place in the window tree: its parent (None when it is gone), and its children into `below`
+// when asked for.
+Window placeInTree(Display* display, Window window, std::vector<Window>* below)
+{
+    Window root = None, parent = None;
+    Window* items = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, window, &root, &parent, &items, &count) == 0)
+        return None;
+    const XOwned<Window> owned(items);
+    if (below != nullptr && items != nullptr)
+        below->assign(items, items + count);
+    return parent;
+}
+
 } // namespace
 
 std::vector<unsigned long> numbers(Display* display, Window window, Atom name, Atom type)
@@ -61,24 +76,14 @@ std::string titleOf(Display* display, Window window)
 
 std::vector<Window> children(Display* display, Window window)
 {
-    Window root = None, parent = None;
-    Window* items = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, window, &root, &parent, &items, &count) == 0)
-        return {};
-    const XOwned<Window> owned(items);
-    return items != nullptr ? std::vector<Window>(items, items + count) : std::vector<Window>{};
+    std::vector<Window> below;
+    placeInTree(display, window, &below);
+    return below;
 }
 
 Window parentOf(Display* display, Window window)
 {
-    Window root = None, parent = None;
-    Window* items = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, window, &root, &parent, &items, &count) == 0)
-        return None;
-    const XOwned<Window> owned(items);
-    return parent;
+    return placeInTree(display, window, nullptr);
 }
 
 // The root's word alone is not enough: a window manager that ended (killed, crashed, replaced by none)

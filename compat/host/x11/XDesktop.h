@@ -5,7 +5,9 @@
 // Its users, each on a connection of its own (XConnection.h), where a request about a window gone
 // meanwhile fails harmlessly and the answer is then empty: a second copy's search for the running game
 // (window/RunningCopy.cpp), the keyboard hand of SDL's box (window/SdlBoxKeyboard.cpp), and the test
-// hooks that find windows by their titles and read their state (DesktopTesting.cpp).
+// hooks that find windows by their titles and read their state (DesktopTesting.cpp); beside them, the
+// desktop test of copies started together, which looks at the desktop as a window manager's pager does
+// (tests/frontend/xvfb/full_screen_box_under_xvfb_test.cpp).
 #pragma once
 
 #include <string>

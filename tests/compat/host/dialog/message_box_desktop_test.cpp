@@ -12,6 +12,7 @@
 #include "compat/host/window/SdlHost.h"
 #include "support/BoundedWait.h"
 #include "support/TempDir.h"
+#include "support/program/TestsAgain.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +31,14 @@
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-// Last: Xlib's macros (None, Bool, Status) would rewrite the test framework's own names.
-#include "compat/host/x11/XConnection.h"
-#include "compat/host/x11/XDesktop.h"
-
-extern char** environ;
+// Last: its macros (None, Bool, Status) would rewrite the test framework's own names.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -483,45 +480,6 @@ TEST_F(MessageBoxUnderXvfb, ABoxDestroyedByAnotherProgramAnswersAsItsCloseBox)
     EXPECT_EQ(said.text(), "");
 }
 
-namespace x = compat::host::x;
-
-// A connection of the test's own to the X server, as another program on the desktop has: a request
-// about a window gone meanwhile fails harmlessly on it.
-class OtherClient {
-public:
-    Display* display() const { return connection.get(); }
-
-    // The top-level window of that title (a window manager's frame looked into), 0 when none.
-    Window titled(const std::string& title) { return connection ? find(DefaultRootWindow(display()), title, 2) : 0; }
-
-    // The title of the window that has the keyboard (or of the top-level window it lies in).
-    std::string keyboardTitle()
-    {
-        if (!connection)
-            return "";
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(display(), &focus, &revert);
-        return focus > PointerRoot ? x::titleOf(display(), focus) : "";
-    }
-
-private:
-    Window find(Window under, const std::string& title, int depth)
-    {
-        const std::vector<Window> windows = x::children(display(), under);
-        for (const Window window : windows)
-            if (x::titleOf(display(), window) == title)
-                return window;
-        if (depth > 1)
-            for (const Window window : windows)
-                if (const Window found = find(window, title, depth - 1))
-                    return found;
-        return 0;
-    }
-
-    x::Connection connection;
-};
-
 // SDL's own box mapped its window and never asked for the keyboard: with no window manager to hand it
 // over, the keyboard stayed with the game's window under the box, Return went to the game, and only a
 // click answered the box. The box has the keyboard while it is up, wherever the pointer rests, and the
@@ -545,11 +503,11 @@ TEST_F(MessageBoxUnderXvfb, SdlsOwnBoxHasTheKeyboardWithoutAWindowManager)
     box.defaultButton = 0;
     std::atomic<bool> done{false};
     std::thread hand([&] {
-        OtherClient desktop;
-        const bool keyboard = testsupport::waitFor([&] { return done || desktop.keyboardTitle() == box.caption; }, 20);
+        const auto keyboardTitle = compat::testing::desktopKeyboardWindowTitle;
+        const bool keyboard = testsupport::waitFor([&] { return done || keyboardTitle() == box.caption; }, 20);
         if (done)
             return;
-        EXPECT_TRUE(keyboard) << "the box never had the keyboard; \"" << desktop.keyboardTitle() << "\" has it";
+        EXPECT_TRUE(keyboard) << "the box never had the keyboard; \"" << keyboardTitle() << "\" has it";
         compat::testing::pressDesktopKey("Return", false);
         if (testsupport::waitFor([&] { return done.load(); }, 10))
             return;
@@ -607,13 +565,7 @@ TEST_F(MessageBoxUnderXvfb, SdlsOwnBoxTakenAwayAnswersAsItsCloseBoxAndPrintsNoth
         {"destroyed by another program", -1, compat::host::kBoxClosedUnanswered,
          [](const std::string& title) { compat::testing::destroyDesktopWindowTitled(title); }},
         {"its connection killed by another program", -1, compat::host::kBoxClosedUnanswered,
-         [](const std::string& title) {
-             OtherClient desktop;
-             if (const Window window = desktop.titled(title)) {
-                 XKillClient(desktop.display(), window);
-                 XSync(desktop.display(), False);
-             }
-         }},
+         [](const std::string& title) { compat::testing::killDesktopClientTitled(title); }},
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.what);
@@ -682,19 +634,9 @@ TEST(SdlBoxOfAKilledGame, GameShowsTheBoxUntilKilled)
 TEST_F(MessageBoxUnderXvfb, SdlsOwnBoxGoesWithAGameKilledWhileItShows)
 {
     const std::string title = "Quarrytide - left behind " + std::to_string(::getpid());
-    std::vector<std::string> settings;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        settings.emplace_back(*entry);
-    settings.push_back("QUARRYTIDE_BOX_GAME_TITLE=" + title);
-    std::vector<char*> environment;
-    for (std::string& setting : settings)
-        environment.push_back(setting.data());
-    environment.push_back(nullptr);
-    char name[] = "quarrytide-game";
-    char filter[] = "--gtest_filter=SdlBoxOfAKilledGame.GameShowsTheBoxUntilKilled";
-    char* arguments[] = {name, filter, nullptr};
-    pid_t game = 0;
-    ASSERT_EQ(::posix_spawn(&game, "/proc/self/exe", nullptr, nullptr, arguments, environment.data()), 0);
+    const pid_t game = testsupport::startTestsAgain("/proc/self/exe", "SdlBoxOfAKilledGame.GameShowsTheBoxUntilKilled",
+                                                    {"QUARRYTIDE_BOX_GAME_TITLE=" + title}, false, "quarrytide-game");
+    ASSERT_GT(game, 0) << "the game did not start";
 
     Seen seen;
     const bool shown = testsupport::waitFor(

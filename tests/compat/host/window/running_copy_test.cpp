@@ -14,6 +14,7 @@
 #include "support/BoundedWait.h"
 #include "support/TempDir.h"
 #include "support/desktop/OwnXServer.h"
+#include "support/program/TestsAgain.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,13 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <spawn.h>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -321,21 +318,9 @@ TEST_F(RunningCopyFileReplaced, TheCopyStillFindsTheGame)
     XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
     XSync(display, False);
 
-    const std::string filter = "--gtest_filter=RunningCopyFileReplaced.*";
-    const std::string role = std::string(kReplacedCopy) + "=" + copy;
-    std::vector<char*> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        environment.push_back(*entry);
-    environment.push_back(const_cast<char*>(role.c_str()));
-    environment.push_back(nullptr);
-    char* arguments[] = {const_cast<char*>(copy.c_str()), const_cast<char*>(filter.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t second = -1;
-    const int spawned = posix_spawn(&second, copy.c_str(), &actions, nullptr, arguments, environment.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0) << "the second copy did not start";
+    const pid_t second = testsupport::startTestsAgain(copy, "RunningCopyFileReplaced.*",
+                                                      {std::string(kReplacedCopy) + "=" + copy}, true);
+    ASSERT_GT(second, 0) << "the second copy did not start";
     EXPECT_EQ(testsupport::waitForChild(second, 60), 0) << "the second copy did not find the game";
     EXPECT_EQ(activated(false), gameWindow) << "the game was not brought back";
 }

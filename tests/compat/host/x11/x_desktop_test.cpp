@@ -5,21 +5,19 @@
 // against programs stealing the keyboard still grants.
 #include "support/BoundedWait.h"
 #include "support/desktop/OwnXServer.h"
+#include "support/program/TestsAgain.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <spawn.h>
 #include <string>
 #include <vector>
 // Last: Xlib's macros (None, Bool, Status) would rewrite the test framework's own names.
 #include "compat/host/x11/XConnection.h"
 #include "compat/host/x11/XDesktop.h"
 #include "support/desktop/DesktopStandIns.h"
-
-extern char** environ;
 
 namespace {
 
@@ -84,19 +82,11 @@ int toolkitsHandler(Display* display, XErrorEvent* error)
 TEST_F(XHelpers, AFailureIsHarmlessOnTheHostsConnectionsAndGoesOnFromAnyOther)
 {
     if (std::getenv(kFreshProcess) == nullptr) {
-        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-        const std::string role = std::string(kFreshProcess) + "=1";
-        std::vector<char*> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry)
-            environment.push_back(*entry);
-        environment.push_back(const_cast<char*>(role.c_str()));
-        environment.push_back(nullptr);
-        char* arguments[] = {const_cast<char*>(self.c_str()), const_cast<char*>(filter.c_str()), nullptr};
-        pid_t fresh = -1;
-        ASSERT_EQ(posix_spawn(&fresh, self.c_str(), nullptr, nullptr, arguments, environment.data()), 0)
-            << "the fresh copy did not start";
+        const pid_t fresh = testsupport::startTestsAgain(std::filesystem::read_symlink("/proc/self/exe").string(),
+                                                         std::string(test->test_suite_name()) + "." + test->name(),
+                                                         {std::string(kFreshProcess) + "=1"});
+        ASSERT_GT(fresh, 0) << "the fresh copy did not start";
         EXPECT_EQ(testsupport::waitForChild(fresh, 60), 0) << "the fresh copy found a fault (its report is above)";
         return;
     }
